@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the program with the given arguments.
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+"$root/tools/deps.sh" build run
+"$root/tools/build.sh"
+exec "${SORAMINE_BUILD_DIR:-$root/build}/soramine" "$@"

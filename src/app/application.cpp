@@ -1,0 +1,51 @@
+#include "application.h"
+
+#include "start_routine.h"
+#include "ui/main_window.h"
+#include "ui/picture_route.h"
+#include "ui/viewer_window.h"
+
+#include <QApplication>
+
+namespace soramine::app {
+
+Application::Application(Prompt &prompt) : m_prompt(prompt)
+{
+    core::EngineServices services{&m_options, &m_prompt, &m_clock, &m_random, &m_events};
+    m_engine = std::make_unique<core::Engine>(m_model, services);
+    m_viewer = std::make_unique<ui::ViewerWindow>(*m_engine, m_options);
+    m_main = std::make_unique<ui::MainWindow>(*m_engine, m_prompt);
+    m_pictureRoute = std::make_unique<ui::PictureRoute>(m_viewer->surface());
+
+    core::DisplayRoutes routes;
+    routes.picture = m_pictureRoute.get();
+    m_engine->setRoutes(routes);
+    m_engine->setViewer(m_viewer.get());
+    m_engine->setMainWindow(m_main.get());
+
+    QObject::connect(m_main.get(), &ui::MainWindow::quitRequested, qApp, [this] {
+        m_viewer->close();
+        QCoreApplication::quit();
+    });
+}
+
+Application::~Application()
+{
+    m_engine->setViewer(nullptr);
+    m_engine->setMainWindow(nullptr);
+}
+
+void Application::load()
+{
+    m_main->load();
+    m_viewer->load(0, 0, 3000, 3000);
+    m_main->show();
+}
+
+void Application::actOnCommandLine(const QString &commandLine)
+{
+    StartContext context{m_engine.get(), m_main.get(), m_main.get(), &m_prompt, &m_random, &m_clock};
+    ActOnCommandLine(commandLine, context);
+}
+
+} // namespace soramine::app

@@ -1,0 +1,50 @@
+#pragma once
+// Owns the program's long-lived parts and wires them together: the run
+// model, the options model, the services, the engine and the two windows.
+#include "core/engine.h"
+#include "core/run_state.h"
+#include "platform/prompt.h"
+#include "platform/services.h"
+#include "settings/options_model.h"
+
+#include <memory>
+
+namespace soramine::ui {
+class MainWindow;
+class ViewerWindow;
+class PictureRoute;
+} // namespace soramine::ui
+
+namespace soramine::app {
+
+class Application {
+public:
+    // The prompt is the one the program shows its boxes with.
+    explicit Application(Prompt &prompt);
+    ~Application();
+
+    // Loads the main window, then the viewer, then shows the main window.
+    void load();
+    // Acts on the command line (after load).
+    void actOnCommandLine(const QString &commandLine);
+
+    core::Engine &engine() { return *m_engine; }
+    ui::MainWindow &mainWindow() { return *m_main; }
+    ui::ViewerWindow &viewer() { return *m_viewer; }
+    Random &random() { return m_random; }
+    const Clock &clock() const { return m_clock; }
+
+private:
+    Prompt &m_prompt;
+    SystemClock m_clock;
+    StdRandom m_random;
+    QtEventPump m_events;
+    core::RunModel m_model;
+    settings::OptionsModel m_options;
+    std::unique_ptr<core::Engine> m_engine;
+    std::unique_ptr<ui::ViewerWindow> m_viewer;
+    std::unique_ptr<ui::MainWindow> m_main;
+    std::unique_ptr<ui::PictureRoute> m_pictureRoute;
+};
+
+} // namespace soramine::app

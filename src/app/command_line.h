@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace soramine::app {
+
+// The whole argument text after the program name, as one string: the
+// arguments the shell split are joined again with single blanks.
+QString JoinCommandLine(const QStringList &arguments);
+// "/uninstall", compared after lower-casing the whole command line.
+bool IsUninstall(const QString &commandLine);
+// The one argument: trimmed; when it starts with a double quote and another
+// follows, the text between them; with no closing quote, the text unchanged.
+QString TakeArgument(const QString &commandLine);
+
+} // namespace soramine::app

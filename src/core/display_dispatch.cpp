@@ -1,0 +1,58 @@
+#include "display_dispatch.h"
+
+#include "lists/path_functions.h"
+#include "settings/options_model.h"
+
+namespace soramine::core {
+
+QString DisplayExtension(const QString &path)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return (dot < 0 ? path : path.mid(dot + 1)).toLower();
+}
+
+bool IsRealPlayerExtension(const QString &extension)
+{
+    const QStringList list = kRealPlayerExtensions.split(QLatin1Char('|'));
+    return list.contains(extension);
+}
+
+DisplayKind ShowFile(const QString &path, const DisplayRoutes &routes, const settings::OptionsModel &options)
+{
+    if (!lists::FileExists(path))
+        return DisplayKind::Nothing;
+    // Only regular files are opened: a folder, a FIFO or a device is never
+    // showable (reading one could block the program).
+    if (!lists::IsRegularFile(path))
+        return DisplayKind::Nothing;
+
+    if (options.checkState(QStringLiteral("chkUseSusiePlugin")) == 1 && routes.plugin
+        && routes.plugin->accept(path) == RouteResult::Shown)
+        return DisplayKind::Picture;
+
+    const QString extension = DisplayExtension(path);
+    if (extension == QLatin1String("gif"))
+        return DisplayKind::Nothing; // GIF files are shown only through a plug-in
+
+    if (routes.picture && routes.picture->accept(path) == RouteResult::Shown)
+        return DisplayKind::Picture;
+
+    if (options.checkState(QStringLiteral("chkMp_PlayRealAudio")) == 1 && IsRealPlayerExtension(extension)
+        && routes.realPlayer) {
+        // A clip that opened without a picture is refused outright; one that
+        // failed or did not open in time goes on to the Media Player.
+        switch (routes.realPlayer->accept(path)) {
+        case RouteResult::Shown: return DisplayKind::RealPlayerMovie;
+        case RouteResult::Refused: return DisplayKind::Nothing;
+        case RouteResult::Declined: break;
+        }
+    }
+
+    if (options.checkState(QStringLiteral("chkMp_PlayMovie")) != 0 && routes.mediaPlayer
+        && routes.mediaPlayer->accept(path) == RouteResult::Shown)
+        return DisplayKind::MediaPlayerMovie;
+
+    return DisplayKind::Nothing;
+}
+
+} // namespace soramine::core

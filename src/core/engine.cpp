@@ -1,0 +1,484 @@
+#include "engine.h"
+
+#include "lists/path_functions.h"
+#include "platform/errors.h"
+#include "platform/prompt.h"
+#include "platform/services.h"
+#include "platform/units.h"
+#include "settings/options_model.h"
+
+#include <cmath>
+
+namespace soramine::core {
+
+namespace {
+
+// Stand-ins for ports that are not connected: they do nothing.
+class NullViewer : public ViewerPort {
+public:
+    void moveContentToOrigin() override {}
+    void applyTopmost() override {}
+    void measure() override {}
+    void hideScrollBars() override {}
+    void resetContent() override {}
+    QSize contentSize(DisplayKind) const override { return QSize(1, 1); }
+    void sizeAndPlace() override {}
+    void setCaption(const QString &) override {}
+    void setStatus(const QString &, const QString &) override {}
+    void showContent(DisplayKind) override {}
+    void setViewerVisible(bool v) override { m_visible = v; }
+    bool isViewerVisible() const override { return m_visible; }
+    void setTickTimerEnabled(bool e) override { m_tick = e; }
+    bool isTickTimerEnabled() const override { return m_tick; }
+    void setCursorWatchEnabled(bool) override {}
+
+private:
+    bool m_visible = false;
+    bool m_tick = false;
+};
+
+class NullMainWindow : public MainWindowPort {
+public:
+    bool showAndRestore() override { return false; }
+    bool isTrayAvailable() const override { return false; }
+    void hideToTray() override {}
+    void setCaption(const QString &) override {}
+    void minimize() override {}
+    void closeJumpDialog() override {}
+};
+
+class NullMovies : public MoviePort {
+public:
+    void setRate(double) override {}
+    void playMovie() override {}
+    void pauseMovie() override {}
+    void closeMovies() override {}
+    bool isMovieBarEnabled() const override { return m_enabled; }
+    void setMovieBarEnabled(bool e) override { m_enabled = e; }
+    void updateSlider() override {}
+
+private:
+    bool m_enabled = false;
+};
+
+class NullBgm : public BgmPort {
+public:
+    void start() override {}
+    void pause() override {}
+    void resume() override {}
+    void close() override {}
+    void rememberEntry() override {}
+};
+
+NullViewer g_nullViewer;
+NullMainWindow g_nullMain;
+NullMovies g_nullMovies;
+NullBgm g_nullBgm;
+
+const QString kTitle = QStringLiteral("ソラミネ");
+
+} // namespace
+
+Engine::Engine(RunModel &model, EngineServices services, QObject *parent)
+    : QObject(parent), m_model(model), m_services(services), m_viewer(&g_nullViewer), m_main(&g_nullMain),
+      m_movies(&g_nullMovies), m_bgm(&g_nullBgm)
+{
+}
+
+Engine::~Engine() = default;
+
+void Engine::setViewer(ViewerPort *viewer) { m_viewer = viewer ? viewer : &g_nullViewer; }
+void Engine::setMainWindow(MainWindowPort *mainWindow) { m_main = mainWindow ? mainWindow : &g_nullMain; }
+void Engine::setMovies(MoviePort *movies) { m_movies = movies ? movies : &g_nullMovies; }
+void Engine::setBgm(BgmPort *bgm) { m_bgm = bgm ? bgm : &g_nullBgm; }
+
+void Engine::startShow()
+{
+    m_viewer->moveContentToOrigin();
+    m_model.runState = Running;
+    if (m_model.inTray)
+        m_model.trayPicture = TrayPicture::Pause;
+    m_viewer->applyTopmost();
+    m_viewer->measure();
+    m_viewer->setTickTimerEnabled(true);
+    m_model.clockRunning = true;
+    m_movies->setRate(1.0);
+    notify();
+
+    showNextFile();
+
+    if (m_model.playList.count() > 0 && m_model.runState != 0) {
+        m_viewer->setViewerVisible(true);
+        if (options().checkState(QStringLiteral("chkBGM_Enable")) == 1
+            && !options().text(QStringLiteral("txtBGM")).isEmpty())
+            m_bgm->start();
+    }
+    notify();
+}
+
+void Engine::stopShow()
+{
+    m_model.runState = 0;
+    rememberBgmEntry();
+    m_bgm->close();
+    m_movies->closeMovies();
+    m_movies->setMovieBarEnabled(false);
+    m_model.displayKind = DisplayKind::Nothing;
+    m_viewer->setTickTimerEnabled(false);
+    m_viewer->setCursorWatchEnabled(false);
+    m_main->closeJumpDialog();
+    m_viewer->setViewerVisible(false);
+    if (m_main->showAndRestore() && m_model.inTray)
+        removeTrayIcon();
+    if (m_model.inTray) {
+        m_model.trayTip = kTitle;
+        m_model.trayPicture = TrayPicture::Stop;
+    }
+    notify();
+}
+
+void Engine::showNextFile()
+{
+    try {
+        showNextFileSteps();
+    } catch (const RuntimeError &error) {
+        reportRuntimeError(*m_services.prompt, error);
+        stopShow();
+    }
+    notify();
+}
+
+bool Engine::randomPick() const
+{
+    return options().isSelected(QStringLiteral("optSortRandom"))
+           && options().checkState(QStringLiteral("chkSortRandom")) == 0;
+}
+
+int Engine::pickPosition(int count)
+{
+    if (randomPick()) {
+        const double r = m_services.random->next();
+        int position = static_cast<int>(std::floor(r * count)) + 1;
+        return position > count ? count : position;
+    }
+    const int position = m_model.nextPage;
+    m_model.nextPage += m_model.has(Reverse) ? -1 : 1;
+    return position;
+}
+
+void Engine::noShowableFileLeft()
+{
+    stopShow();
+    m_services.prompt->message(kNoShowableFile, PromptIcon::Exclamation);
+}
+
+void Engine::showNextFileSteps()
+{
+    RunModel &m = m_model;
+    // Each pass of this loop is one attempt; a failed file or a wrap-around
+    // starts the next pass instead of a nested call.
+    for (;;) {
+        m.movieEnded = false;
+        m.waitMovieEnd = false;
+        m.ignoreMovieEnd = true;
+        m.displayKind = DisplayKind::Nothing;
+        m_viewer->hideScrollBars();
+        m_viewer->setTickTimerEnabled(false);
+
+        const int count = m.playList.count();
+        if (m.nextPage < 1 || m.nextPage > count) {
+            if (count > 0 && options().isChecked(QStringLiteral("chkLoop"))) {
+                m.nextPage = m.nextPage >= 1 ? 1 : count;
+                m_services.events->letPendingEventsRun();
+                if (m.isStopped())
+                    return; // the run was stopped while events ran
+                continue;
+            }
+            stopShow();
+            return;
+        }
+
+        m.resized = false;
+        m_viewer->resetContent();
+        m.page = pickPosition(count);
+        const QString path = m.playList.path(m.page);
+
+        const DisplayKind kind = ShowFile(path, m_routes, options());
+        if (kind == DisplayKind::Nothing) {
+            m.playList.removeAt(m.page);
+            m.nextPage = m.page;
+            if (m.playList.count() > 0) {
+                m_services.events->letPendingEventsRun();
+                if (m.isStopped())
+                    return;
+                continue;
+            }
+            noShowableFileLeft();
+            return;
+        }
+        m.displayKind = kind;
+
+        const QSize size = m_viewer->contentSize(kind);
+        if (size.width() == 0)
+            throw RuntimeError::fromNumber(size.height() == 0 ? ErrOverflow : ErrDivisionByZero);
+        m.aspect = static_cast<float>(size.height()) / static_cast<float>(size.width());
+
+        m_viewer->sizeAndPlace();
+
+        if (options().isChecked(QStringLiteral("chkShowTitlebar")))
+            m_viewer->setCaption(lists::GetFileName(path));
+        m_viewer->setStatus(QString::number(m.page) + QLatin1Char('/') + QString::number(count), path);
+
+        if (kind == DisplayKind::Picture) {
+            m_viewer->showContent(kind);
+            if (m_movies->isMovieBarEnabled())
+                m_movies->setMovieBarEnabled(false);
+        } else {
+            m.ignoreMovieEnd = false;
+            m_viewer->showContent(kind);
+            if (!m_movies->isMovieBarEnabled())
+                m_movies->setMovieBarEnabled(true);
+            if (!m.has(Paused) && !m.has(Hidden))
+                m_movies->playMovie();
+        }
+        m.showStart = m_services.clock->timeOfDay();
+        m_viewer->setTickTimerEnabled(true);
+        if (m.inTray)
+            m.trayTip = kTitle + QStringLiteral(" - ") + lists::GetFileName(path);
+        return;
+    }
+}
+
+void Engine::tick()
+{
+    RunModel &m = m_model;
+    try {
+        if (m.movieLength > 0 && m.displayKind == DisplayKind::MediaPlayerMovie && m.sliderDrag == 0)
+            m_movies->updateSlider();
+
+        if (m.pendingMove != 0) {
+            switch (static_cast<PendingMove>(m.pendingMove)) {
+            case PendingMove::First: moveFirst(); break;
+            case PendingMove::Last: moveLast(); break;
+            case PendingMove::Previous: movePrevious(); break;
+            case PendingMove::Next: moveNext(); break;
+            default: break;
+            }
+            m.pendingMove = 0;
+            return;
+        }
+
+        if (!m.clockRunning)
+            return;
+
+        if (m.waitMovieEnd) {
+            if (m.movieLength == 0 || m.movieEnded)
+                showNextFile();
+            return;
+        }
+
+        const float now = m_services.clock->timeOfDay();
+        if (now < m.showStart)
+            m.showStart -= 86400.0f; // midnight has passed
+
+        if (m.has(Nonestop)
+            || (options().checkState(QStringLiteral("chkMp_NextImmediately")) == 1 && m.movieEnded)) {
+            showNextFile();
+            return;
+        }
+
+        const float interval = toSingle(options().text(QStringLiteral("txtMinutes")));
+        if (m.showStart + interval > now)
+            return;
+
+        if (m.isMovieShown() && options().checkState(QStringLiteral("chkMp_PlayAll")) == 1) {
+            m.waitMovieEnd = true;
+            return;
+        }
+        showNextFile();
+    } catch (const RuntimeError &error) {
+        reportRuntimeError(*m_services.prompt, error);
+        stopShow();
+    }
+}
+
+void Engine::suspendClock()
+{
+    if (!m_model.clockRunning)
+        return;
+    m_model.clockRunning = false;
+    m_model.pauseStart = m_services.clock->timeOfDay();
+}
+
+void Engine::resumeClock()
+{
+    RunModel &m = m_model;
+    if (m.clockRunning)
+        return;
+    const float now = m_services.clock->timeOfDay();
+    if (m.pauseStart > m.showStart || (m.pauseStart < m.showStart && now < m.showStart))
+        m.showStart = now - (m.pauseStart - m.showStart); // keeps the time already spent
+    else
+        m.showStart = now;
+    m.clockRunning = true;
+}
+
+void Engine::pauseShow()
+{
+    RunModel &m = m_model;
+    if (!m.has(Running) || m.has(Paused) || m.has(Hidden))
+        return;
+    suspendClock();
+    m.runState |= Paused;
+    if (m.inTray)
+        m.trayPicture = TrayPicture::Play;
+    if (options().checkState(QStringLiteral("chkBGM_AutoPause")) == 1)
+        pauseBgm();
+    if (m.isMovieShown())
+        m_movies->pauseMovie();
+    notify();
+}
+
+void Engine::resumeShow()
+{
+    RunModel &m = m_model;
+    if (!m.has(Paused) || m.has(Hidden))
+        return;
+    resumeClock();
+    m.runState &= static_cast<quint16>(~Paused);
+    if (m.inTray)
+        m.trayPicture = TrayPicture::Pause;
+    if (options().checkState(QStringLiteral("chkBGM_AutoPause")) == 1)
+        resumeBgm();
+    if (m.isMovieShown())
+        m_movies->playMovie();
+    notify();
+}
+
+void Engine::hideViewer(bool hiddenByMouse)
+{
+    RunModel &m = m_model;
+    if (!m.has(Running) || m.has(Hidden))
+        return;
+    m.runState |= Hidden;
+    m_viewer->setViewerVisible(false);
+    if (!m.has(Paused))
+        suspendClock();
+    if (hiddenByMouse)
+        m_viewer->setCursorWatchEnabled(true);
+    if (m.isMovieShown())
+        m_movies->pauseMovie();
+    notify();
+}
+
+void Engine::unhideViewer()
+{
+    RunModel &m = m_model;
+    if (!m.has(Hidden))
+        return;
+    m.runState &= static_cast<quint16>(~Hidden);
+    m_viewer->setCursorWatchEnabled(false);
+    m_viewer->setViewerVisible(true);
+    if (!m.has(Paused))
+        resumeClock();
+    if (m.isMovieShown())
+        m_movies->playMovie();
+    notify();
+}
+
+void Engine::toggleNonestop()
+{
+    if (!m_model.has(Running))
+        return;
+    m_model.runState ^= Nonestop;
+    notify();
+}
+
+void Engine::toggleReverse()
+{
+    RunModel &m = m_model;
+    if (m.has(Reverse)) {
+        m.runState &= static_cast<quint16>(~Reverse);
+        m.nextPage += 2;
+    } else {
+        m.runState |= Reverse;
+        m.nextPage -= 2;
+    }
+    notify();
+}
+
+void Engine::moveFirst()
+{
+    if (!m_model.has(Running) || m_model.has(Hidden))
+        return;
+    m_model.nextPage = 1;
+    showNextFile();
+}
+
+void Engine::moveLast()
+{
+    if (!m_model.has(Running) || m_model.has(Hidden))
+        return;
+    m_model.nextPage = m_model.playList.count();
+    showNextFile();
+}
+
+void Engine::moveNext()
+{
+    if (!m_model.has(Running) || m_model.has(Hidden))
+        return;
+    showNextFile();
+}
+
+void Engine::movePrevious()
+{
+    if (!m_model.has(Running) || m_model.has(Hidden))
+        return;
+    m_model.nextPage += m_model.has(Reverse) ? 2 : -2;
+    showNextFile();
+}
+
+void Engine::removeCurrentFile()
+{
+    RunModel &m = m_model;
+    if (m.runState == 0)
+        return;
+    if (m.page >= 1 && m.page <= m.playList.count())
+        m.playList.removeAt(m.page);
+    m.nextPage = m.page;
+    if (m.playList.count() > 0) {
+        m_services.events->letPendingEventsRun();
+        if (!m.isStopped())
+            showNextFile();
+    } else {
+        noShowableFileLeft();
+    }
+    notify();
+}
+
+void Engine::minimizeToTray()
+{
+    RunModel &m = m_model;
+    if (!options().isChecked(QStringLiteral("chkShowTaskTray")) || !m_main->isTrayAvailable())
+        return;
+    if (m.has(Running))
+        m.trayPicture = m.has(Paused) ? TrayPicture::Play : TrayPicture::Pause;
+    else
+        m.trayPicture = TrayPicture::Stop;
+    m.trayTip = kTitle;
+    m.inTray = true;
+    m_main->hideToTray();
+    notify();
+}
+
+void Engine::removeTrayIcon()
+{
+    m_model.inTray = false;
+    notify();
+}
+
+void Engine::pauseBgm() { m_bgm->pause(); }
+void Engine::resumeBgm() { m_bgm->resume(); }
+void Engine::rememberBgmEntry() { m_bgm->rememberEntry(); }
+
+} // namespace soramine::core

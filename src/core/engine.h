@@ -1,0 +1,95 @@
+#pragma once
+// The slideshow engine: steps through the play list, shows each file through
+// the display routes, changes file when the interval has passed, and carries
+// out the run commands. It changes the run state and announces every change
+// through stateChanged(); menus, toolbar and tray follow that one signal.
+#include "display_dispatch.h"
+#include "ports.h"
+#include "run_state.h"
+
+#include <QObject>
+
+namespace soramine {
+class Prompt;
+class Clock;
+class Random;
+class EventPump;
+namespace settings {
+class OptionsModel;
+}
+} // namespace soramine
+
+namespace soramine::core {
+
+struct EngineServices {
+    settings::OptionsModel *options = nullptr;
+    Prompt *prompt = nullptr;
+    Clock *clock = nullptr;
+    Random *random = nullptr;
+    EventPump *events = nullptr;
+};
+
+inline const QString kNoShowableFile = QStringLiteral("表示可能なファイルがありません。");
+
+class Engine : public QObject {
+    Q_OBJECT
+public:
+    Engine(RunModel &model, EngineServices services, QObject *parent = nullptr);
+    ~Engine() override;
+
+    void setViewer(ViewerPort *viewer);
+    void setMainWindow(MainWindowPort *mainWindow);
+    void setMovies(MoviePort *movies);
+    void setBgm(BgmPort *bgm);
+    void setRoutes(const DisplayRoutes &routes) { m_routes = routes; }
+
+    RunModel &model() { return m_model; }
+    const RunModel &model() const { return m_model; }
+    settings::OptionsModel &options() const { return *m_services.options; }
+
+    void startShow();
+    void stopShow();
+    void showNextFile();
+    void pauseShow();
+    void resumeShow();
+    void hideViewer(bool hiddenByMouse);
+    void unhideViewer();
+    void toggleNonestop();
+    void toggleReverse();
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    void removeCurrentFile();
+    void suspendClock();
+    void resumeClock();
+    void minimizeToTray();
+    void removeTrayIcon();
+    void pauseBgm();
+    void resumeBgm();
+    void rememberBgmEntry();
+
+    // The slideshow tick, every 50 ms while the tick timer is enabled.
+    void tick();
+
+Q_SIGNALS:
+    // The run state, positions, display kind or tray state changed.
+    void stateChanged();
+
+private:
+    void showNextFileSteps();
+    int pickPosition(int count);
+    void notify() { Q_EMIT stateChanged(); }
+    void noShowableFileLeft();
+    bool randomPick() const;
+
+    RunModel &m_model;
+    EngineServices m_services;
+    DisplayRoutes m_routes;
+    ViewerPort *m_viewer;
+    MainWindowPort *m_main;
+    MoviePort *m_movies;
+    BgmPort *m_bgm;
+};
+
+} // namespace soramine::core

@@ -1,0 +1,40 @@
+#pragma once
+// Path functions. "/" is the separator; a folder that is searched always
+// ends in "/", so a match's path is the folder followed by the entry name.
+#include <QString>
+
+namespace soramine::lists {
+
+inline constexpr QChar kSeparator = QLatin1Char('/');
+
+// False for an empty path or one that cannot be examined; else whether it is a folder.
+bool IsFolder(const QString &path);
+// False for an empty path; otherwise whether the path exists (file or folder).
+bool FileExists(const QString &path);
+// A regular file (after following links); only these are opened for display.
+bool IsRegularFile(const QString &path);
+// Appends "/" unless the path already ends with it; an empty path becomes "/".
+QString AddBackslash(QString &path);
+// Drops one trailing "/".
+QString RemoveBackslash(QString &path);
+// The text after the last "/"; empty when there is none.
+QString GetFileName(const QString &path);
+// The text up to and including the last "/"; empty when there is none.
+QString GetFolderName(const QString &path);
+// The text after the last "." when it lies after the last "/"; else empty.
+QString GetExtension(const QString &path);
+// Wrapped in double quotes (inner quotes doubled) when it holds "," or a blank.
+QString QuoteIfNeeded(const QString &text);
+// There are no short names here: the absolute, cleaned path when it exists, else empty.
+QString GetLongPath(const QString &path);
+
+// Entries of one folder (which ends in "/") in the order the file system
+// returns them, "." and ".." left out. Hidden entries are included.
+struct FolderEntry {
+    QString name;
+    bool isFolder = false;
+};
+// Returns false when the folder cannot be read.
+bool ReadFolder(const QString &folder, QList<FolderEntry> *entries);
+
+} // namespace soramine::lists

@@ -1,0 +1,48 @@
+#include "services.h"
+
+#include <QCoreApplication>
+#include <QTime>
+#include <cmath>
+
+namespace soramine {
+
+float SystemClock::timeOfDay() const
+{
+    return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f;
+}
+
+void TestClock::advance(float seconds)
+{
+    double t = static_cast<double>(m_now) + seconds;
+    t = std::fmod(t, 86400.0);
+    if (t < 0)
+        t += 86400.0;
+    m_now = static_cast<float>(t);
+}
+
+void Random::seedFromClock(const Clock &clock)
+{
+    seed(static_cast<quint32>(clock.timeOfDay() * 1000.0f) ^ static_cast<quint32>(QTime::currentTime().msec() * 7919));
+}
+
+double StdRandom::next()
+{
+    // 53 random bits, always below 1.
+    return std::generate_canonical<double, 53>(m_engine) * (1.0 - 1e-16);
+}
+
+double SequenceRandom::next()
+{
+    if (m_values.empty())
+        return 0.0;
+    double v = m_values[m_next % m_values.size()];
+    ++m_next;
+    return v;
+}
+
+void QtEventPump::letPendingEventsRun()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+} // namespace soramine

@@ -1,0 +1,90 @@
+#pragma once
+// Small services that replace the platform facilities the slideshow relies
+// on: the time of day, random numbers, and letting pending events run.
+// Each has a system implementation and one that tests control.
+#include <QtGlobal>
+#include <functional>
+#include <random>
+
+namespace soramine {
+
+// Time of day in seconds since local midnight, single precision.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual float timeOfDay() const = 0;
+};
+
+class SystemClock : public Clock {
+public:
+    float timeOfDay() const override;
+};
+
+class TestClock : public Clock {
+public:
+    float timeOfDay() const override { return m_now; }
+    void set(float seconds) { m_now = seconds; }
+    // Advances, wrapping past midnight as the time of day does.
+    void advance(float seconds);
+
+private:
+    float m_now = 36000.0f;
+};
+
+// Uniform numbers in [0, 1).
+class Random {
+public:
+    virtual ~Random() = default;
+    virtual double next() = 0;
+    virtual void seed(quint32 value) = 0;
+    void seedFromClock(const Clock &clock);
+};
+
+class StdRandom : public Random {
+public:
+    double next() override;
+    void seed(quint32 value) override { m_engine.seed(value); }
+
+private:
+    std::mt19937 m_engine{5489u};
+};
+
+// Returns the given numbers in turn (cycling), for tests.
+class SequenceRandom : public Random {
+public:
+    explicit SequenceRandom(std::vector<double> values = {0.0}) : m_values(std::move(values)) {}
+    double next() override;
+    void seed(quint32) override { ++seeds; }
+    int seeds = 0;
+
+private:
+    std::vector<double> m_values;
+    size_t m_next = 0;
+};
+
+// Lets pending window events run (timers, input, repaints).
+class EventPump {
+public:
+    virtual ~EventPump() = default;
+    virtual void letPendingEventsRun() = 0;
+};
+
+class QtEventPump : public EventPump {
+public:
+    void letPendingEventsRun() override;
+};
+
+// Counts the calls and runs a hook, so a test can act "while events run".
+class TestEventPump : public EventPump {
+public:
+    void letPendingEventsRun() override
+    {
+        ++calls;
+        if (hook)
+            hook();
+    }
+    int calls = 0;
+    std::function<void()> hook;
+};
+
+} // namespace soramine

@@ -1,0 +1,55 @@
+#pragma once
+// The per-user store of string values, addressed by section and key (the
+// application is always this program). Sections and keys keep the order in
+// which they were created. Values live in memory; save() writes them out.
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace soramine::settings {
+
+using KeyValue = QPair<QString, QString>;
+
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    // The stored text, or the default when the key or section is absent.
+    virtual QString getValue(const QString &section, const QString &key, const QString &defaultText = QString()) const = 0;
+    // Creates the section and key when needed and replaces the old text.
+    virtual void setValue(const QString &section, const QString &key, const QString &text) = 0;
+    // A missing key or section is no error.
+    virtual void deleteKey(const QString &section, const QString &key) = 0;
+    virtual void deleteSection(const QString &section) = 0;
+    // All pairs of the section in store order; empty when it is absent.
+    virtual QList<KeyValue> getSection(const QString &section) const = 0;
+    virtual bool hasSection(const QString &section) const = 0;
+    // Writes the values to their lasting place. Returns false when that failed
+    // (the values stay in memory, the old file stays whole).
+    virtual bool save() = 0;
+};
+
+// A store that keeps everything in memory, for tests and as the base of the
+// file store.
+class MemorySettingsStore : public SettingsStore {
+public:
+    QString getValue(const QString &section, const QString &key, const QString &defaultText = QString()) const override;
+    void setValue(const QString &section, const QString &key, const QString &text) override;
+    void deleteKey(const QString &section, const QString &key) override;
+    void deleteSection(const QString &section) override;
+    QList<KeyValue> getSection(const QString &section) const override;
+    bool hasSection(const QString &section) const override;
+    bool save() override { ++saves; return true; }
+    QStringList sections() const;
+    int saves = 0;
+
+protected:
+    struct Section {
+        QString name;
+        QList<KeyValue> keys;
+    };
+    const Section *find(const QString &section) const;
+    Section *find(const QString &section);
+    QList<Section> m_sections;
+};
+
+} // namespace soramine::settings

@@ -1,0 +1,136 @@
+# Helpers for end-to-end tests: a private X server with openbox, the real
+# program started in it, and ways to watch its windows and its message boxes.
+#
+#   source "$(dirname "$0")/lib.sh"
+#   e2e_setup                       # Xvfb + openbox, DISPLAY exported
+#   e2e_start /some/folder          # starts soramine with these arguments
+#   id=$(e2e_wait_window 'a\.png')  # waits for a window whose name matches
+#   e2e_expect_prompt '複数起動'     # waits for a message box with that text
+#   e2e_screenshot viewer           # $E2E_ARTIFACTS/<test>-viewer.png
+#   e2e_pass
+#
+# Message boxes are not shown: the program appends each to $E2E_PROMPTS
+# (tab-separated: box, icon, title, text, answer) and answers from
+# $E2E_ANSWERS, one answer per line (Ok, Cancel, Yes, No, text:...).
+set -u
+
+E2E_NAME=$(basename "$0" .sh)
+E2E_DIR=${SORAMINE_TEST_DIR:-$(mktemp -d)}/e2e
+E2E_PROMPTS=$E2E_DIR/prompts.log
+E2E_ANSWERS=$E2E_DIR/answers.txt
+E2E_ARTIFACTS=${E2E_ARTIFACTS:-$E2E_DIR/artifacts}
+E2E_PIDS=()
+E2E_APP_PID=
+
+e2e_log() { echo "[$E2E_NAME] $*" >&2; }
+e2e_fail() {
+  e2e_log "FAIL: $*"
+  if [ -f "$E2E_PROMPTS" ]; then e2e_log "prompts:"; cat "$E2E_PROMPTS" >&2; fi
+  [ -f "$E2E_DIR/app.log" ] && { e2e_log "program output:"; tail -n 40 "$E2E_DIR/app.log" >&2; }
+  e2e_screenshot failure || true
+  exit 1
+}
+e2e_pass() { e2e_log "PASS"; exit 0; }
+
+e2e_cleanup() {
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+  sleep 0.2
+  for pid in "${E2E_PIDS[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  return 0
+}
+
+e2e_setup() {
+  mkdir -p "$E2E_DIR" "$E2E_ARTIFACTS"
+  : > "$E2E_PROMPTS"
+  [ -f "$E2E_ANSWERS" ] || : > "$E2E_ANSWERS"
+  trap e2e_cleanup EXIT
+  local fifo=$E2E_DIR/displayfd
+  rm -f "$fifo"; mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 ${E2E_SCREEN:-1280x1024x24} -nolisten tcp 3>"$fifo" >"$E2E_DIR/xvfb.log" 2>&1 &
+  E2E_PIDS+=($!)
+  local display
+  read -r -t 20 display <"$fifo" || e2e_fail "Xvfb did not start"
+  export DISPLAY=":$display"
+  openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
+  E2E_PIDS+=($!)
+  local i
+  for i in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  e2e_fail "openbox did not start"
+}
+
+# e2e_start ARGS...: starts the program in the background.
+e2e_start() {
+  SORAMINE_PROMPT_LOG=$E2E_PROMPTS SORAMINE_PROMPT_ANSWERS=$E2E_ANSWERS \
+    "$SORAMINE_BIN" "$@" >>"$E2E_DIR/app.log" 2>&1 &
+  E2E_APP_PID=$!
+  E2E_PIDS+=($E2E_APP_PID)
+}
+
+# e2e_run ARGS...: runs the program in the foreground (for one that should end at once).
+e2e_run() {
+  SORAMINE_PROMPT_LOG=$E2E_PROMPTS SORAMINE_PROMPT_ANSWERS=$E2E_ANSWERS \
+    timeout 60 "$SORAMINE_BIN" "$@" >>"$E2E_DIR/app.log" 2>&1
+}
+
+e2e_app_running() { [ -n "$E2E_APP_PID" ] && kill -0 "$E2E_APP_PID" 2>/dev/null; }
+
+# e2e_wait_until TIMEOUT COMMAND...: polls every 0.1 s until COMMAND succeeds.
+e2e_wait_until() {
+  local timeout=$1; shift
+  local end=$(( $(date +%s%N) + timeout * 1000000000 ))
+  while [ "$(date +%s%N)" -lt "$end" ]; do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# e2e_find_window REGEX: the id of a visible window of the program whose name matches.
+e2e_find_window() {
+  xdotool search --onlyvisible --pid "$E2E_APP_PID" --name "$1" 2>/dev/null | head -n 1
+}
+
+# e2e_wait_window REGEX [TIMEOUT]: waits for such a window and prints its id.
+e2e_wait_window() {
+  local re=$1 timeout=${2:-20} id=
+  e2e_wait_until "$timeout" bash -c "xdotool search --onlyvisible --pid $E2E_APP_PID --name '$re' | grep -q ." \
+    || e2e_fail "no window named /$re/ within ${timeout}s; windows: $(e2e_window_names | tr '\n' ';')"
+  e2e_find_window "$re"
+}
+
+e2e_window_names() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$E2E_APP_PID" --name '' 2>/dev/null); do
+    xdotool getwindowname "$id"
+  done
+}
+
+e2e_window_name() { xdotool getwindowname "$1"; }
+
+# e2e_client_geometry ID: "X Y WIDTH HEIGHT" of the client area in screen pixels.
+e2e_client_geometry() {
+  local info x y w h
+  info=$(xwininfo -id "$1") || return 1
+  x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+  y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+  w=$(awk '/Width:/ {print $2}' <<<"$info")
+  h=$(awk '/Height:/ {print $2}' <<<"$info")
+  echo "$x $y $w $h"
+}
+
+# e2e_expect_prompt REGEX [TIMEOUT]: waits for a message box whose line matches.
+e2e_expect_prompt() {
+  local re=$1 timeout=${2:-20}
+  e2e_wait_until "$timeout" grep -q -E -- "$re" "$E2E_PROMPTS" || e2e_fail "no message box matching /$re/"
+}
+
+e2e_screenshot() {
+  mkdir -p "$E2E_ARTIFACTS"
+  import -window root "$E2E_ARTIFACTS/$E2E_NAME-$1.png" 2>/dev/null
+}
+
+# e2e_key KEYS...: sends keys to the focused window.
+e2e_key() { xdotool key --clearmodifiers "$@"; }
