@@ -8,6 +8,7 @@
 #include <QCollatorSortKey>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <numeric>
@@ -49,79 +50,90 @@ unsigned workerCount()
     return n == 0 ? 1 : std::min(n, 32u);
 }
 
-// The collation keys of n texts, computed once. Large sets are split over
-// several threads, each with a collator of its own.
-class KeySet {
-public:
-    KeySet(size_t n, const std::function<QString(size_t)> &textOf)
-    {
-        constexpr size_t minPerThread = 4096;
-        const size_t threads = std::max<size_t>(1, std::min<size_t>(workerCount(), n / minPerThread));
-        m_chunks.resize(threads);
-        const size_t per = (n + threads - 1) / threads;
-        auto work = [&](size_t t) {
-            const QCollator collator = makeCollator();
-            const size_t begin = std::min(n, t * per), end = std::min(n, begin + per);
-            std::vector<QCollatorSortKey> &chunk = m_chunks[t];
-            chunk.reserve(end - begin);
-            for (size_t i = begin; i < end; ++i)
-                chunk.push_back(collator.sortKey(textOf(i)));
-        };
-        if (threads == 1) {
-            work(0);
-        } else {
-            std::vector<std::thread> pool;
-            pool.reserve(threads - 1);
-            for (size_t t = 1; t < threads; ++t)
-                pool.emplace_back(work, t);
-            work(0);
-            for (std::thread &th : pool)
-                th.join();
-        }
-        m_keys.reserve(n);
-        for (const auto &chunk : m_chunks)
-            for (const QCollatorSortKey &k : chunk)
-                m_keys.push_back(&k);
-    }
-    const QCollatorSortKey &operator[](size_t i) const { return *m_keys[i]; }
-
-private:
-    std::vector<std::vector<QCollatorSortKey>> m_chunks;
-    std::vector<const QCollatorSortKey *> m_keys;
+// The collation keys of n texts, computed once, each with the index of its
+// text. Large sets are split over several threads, each with a collator of
+// its own.
+struct Item {
+    QCollatorSortKey key;
+    int original;
 };
 
-// The quicksort over a permutation of key indices. Both parts of a partition
-// are disjoint, so the order in which they are sorted does not change the
-// result: the smaller part is sorted by recursion (or on another thread when
-// it is large), the larger one by the loop, so the stack stays shallow.
+std::vector<Item> makeItems(size_t n, const std::function<QString(size_t)> &textOf)
+{
+    constexpr size_t minPerThread = 4096;
+    const size_t threads = std::max<size_t>(1, std::min<size_t>(workerCount(), n / minPerThread));
+    std::vector<std::vector<QCollatorSortKey>> chunks(threads);
+    const size_t per = (n + threads - 1) / threads;
+    auto work = [&](size_t t) {
+        const QCollator collator = makeCollator();
+        const size_t begin = std::min(n, t * per), end = std::min(n, begin + per);
+        std::vector<QCollatorSortKey> &chunk = chunks[t];
+        chunk.reserve(end - begin);
+        for (size_t i = begin; i < end; ++i)
+            chunk.push_back(collator.sortKey(textOf(i)));
+    };
+    if (threads == 1) {
+        work(0);
+    } else {
+        std::vector<std::thread> pool;
+        pool.reserve(threads - 1);
+        for (size_t t = 1; t < threads; ++t)
+            pool.emplace_back(work, t);
+        work(0);
+        for (std::thread &th : pool)
+            th.join();
+    }
+    std::vector<Item> items;
+    items.reserve(n);
+    int i = 0;
+    for (const auto &chunk : chunks)
+        for (const QCollatorSortKey &k : chunk)
+            items.push_back(Item{k, i++});
+    return items;
+}
+
+// The quicksort over the items. Both parts of a partition are disjoint, so
+// the order in which they are sorted does not change the result: the smaller
+// part is sorted by recursion (or on another thread when it is large and a
+// thread is free), the larger one by the loop, so the stack stays shallow.
 class QuickSorter {
 public:
-    QuickSorter(const KeySet &keys, std::vector<int> &index, SortOrder order) : m_keys(keys), m_index(index), m_order(order) {}
+    QuickSorter(std::vector<Item> &items, SortOrder order) : m_items(items), m_order(order) {}
 
-    void sort(int lo, int hi)
-    {
-        int depth = 0;
-        for (unsigned n = workerCount(); n > 1; n >>= 1)
-            ++depth;
-        sortRange(lo, hi, depth + 1);
-    }
+    void sort(int lo, int hi) { sortRange(lo, hi); }
 
 private:
-    static constexpr int kParallelMinimum = 16384;
+    static constexpr int kParallelMinimum = 8192;
 
-    const QCollatorSortKey &key(int position) const { return m_keys[static_cast<size_t>(m_index[static_cast<size_t>(position)])]; }
-    void exchange(int a, int b) { std::swap(m_index[static_cast<size_t>(a)], m_index[static_cast<size_t>(b)]); }
+    Item &at(int position) { return m_items[static_cast<size_t>(position)]; }
+    void exchange(int a, int b)
+    {
+        if (a == b)
+            return;
+        Item &x = at(a);
+        Item &y = at(b);
+        x.key.swap(y.key);
+        std::swap(x.original, y.original);
+    }
+    bool takeThread()
+    {
+        int active = m_active.load();
+        while (active < m_limit)
+            if (m_active.compare_exchange_weak(active, active + 1))
+                return true;
+        return false;
+    }
 
-    void sortRange(int lo, int hi, int spawnDepth)
+    void sortRange(int lo, int hi)
     {
         std::vector<std::thread> helpers;
         while (lo < hi) {
             exchange(lo, lo + (hi - lo) / 2);
-            const QCollatorSortKey &pivot = key(lo);
+            const QCollatorSortKey &pivot = at(lo).key;
             int last = lo;
             int equal = 0;
             for (int i = lo + 1; i <= hi; ++i) {
-                const int c = sign(key(i).compare(pivot));
+                const int c = sign(at(i).key.compare(pivot));
                 if (c == m_order) {
                     ++last;
                     exchange(last, i);
@@ -143,11 +155,13 @@ private:
                 std::swap(sLo, bLo);
                 std::swap(sHi, bHi);
             }
-            if (spawnDepth > 0 && sHi - sLo >= kParallelMinimum) {
-                --spawnDepth;
-                helpers.emplace_back([this, sLo, sHi, spawnDepth] { sortRange(sLo, sHi, spawnDepth); });
+            if (sHi - sLo >= kParallelMinimum && takeThread()) {
+                helpers.emplace_back([this, sLo, sHi] {
+                    sortRange(sLo, sHi);
+                    m_active.fetch_sub(1);
+                });
             } else {
-                sortRange(sLo, sHi, spawnDepth);
+                sortRange(sLo, sHi);
             }
             lo = bLo;
             hi = bHi;
@@ -156,17 +170,20 @@ private:
             t.join();
     }
 
-    const KeySet &m_keys;
-    std::vector<int> &m_index;
+    std::vector<Item> &m_items;
     SortOrder m_order;
+    std::atomic<int> m_active{0};
+    const int m_limit = static_cast<int>(workerCount()) - 1;
 };
 
 std::vector<int> sortedIndex(size_t n, const std::function<QString(size_t)> &textOf, SortOrder order)
 {
-    const KeySet keys(n, textOf);
-    std::vector<int> index(n);
-    std::iota(index.begin(), index.end(), 0);
-    QuickSorter(keys, index, order).sort(0, static_cast<int>(n) - 1);
+    std::vector<Item> items = makeItems(n, textOf);
+    QuickSorter(items, order).sort(0, static_cast<int>(n) - 1);
+    std::vector<int> index;
+    index.reserve(n);
+    for (const Item &item : items)
+        index.push_back(item.original);
     return index;
 }
 
@@ -242,16 +259,12 @@ void SortListBox(QStringList &lines, BusyPointer *window)
         window->setBusy(true);
     const size_t n = static_cast<size_t>(lines.size());
     if (n > 1) {
-        const KeySet keys(n, [&](size_t i) { return lines.at(static_cast<qsizetype>(i)); });
-        std::vector<int> index(n);
-        std::iota(index.begin(), index.end(), 0);
-        std::stable_sort(index.begin(), index.end(), [&](int a, int b) {
-            return keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]) < 0;
-        });
+        std::vector<Item> items = makeItems(n, [&](size_t i) { return lines.at(static_cast<qsizetype>(i)); });
+        std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) { return a.key.compare(b.key) < 0; });
         QStringList sorted;
         sorted.reserve(static_cast<qsizetype>(n));
-        for (int i : index)
-            sorted.append(lines.at(i));
+        for (const Item &item : items)
+            sorted.append(lines.at(item.original));
         lines = std::move(sorted);
     }
     if (window)
