@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -382,6 +383,24 @@ TEST(FieldKeys, FiltersByField)
     EXPECT_TRUE(FieldAcceptsKey(QStringLiteral("txtMaxWidth"), QLatin1Char('\b')));
     EXPECT_TRUE(FieldAcceptsKey(QStringLiteral("txtFixX"), QLatin1Char('-')));
     EXPECT_TRUE(FieldAcceptsKey(QStringLiteral("txtMinutes"), QLatin1Char('x')));
+}
+
+// Writes a picture of every settings page into the build tree for review.
+TEST_F(MainWindowTest, ScreenshotsOfEveryPage)
+{
+    const QString out = qEnvironmentVariable("SORAMINE_ARTIFACTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "SORAMINE_ARTIFACTS is not set";
+    ASSERT_TRUE(QDir().mkpath(out));
+    window->show();
+    QTest::qWaitForWindowExposed(window.get());
+    ui::OptionPages *pages = window->optionPages();
+    for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        QApplication::processEvents();
+        const QString file = out + QStringLiteral("/main-window-page%1.png").arg(i + 1);
+        EXPECT_TRUE(window->grab().save(file)) << qPrintable(file);
+    }
 }
 
 TEST_F(MainWindowTest, CtrlTabCyclesThroughTheTabs)
