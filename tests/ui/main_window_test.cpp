@@ -385,6 +385,26 @@ TEST(FieldKeys, FiltersByField)
     EXPECT_TRUE(FieldAcceptsKey(QStringLiteral("txtMinutes"), QLatin1Char('x')));
 }
 
+TEST_F(MainWindowTest, RestoringDuringARunPausesItAndMinimisingResumesIt)
+{
+    sources = files;
+    options.setChecked(QStringLiteral("chkMinWhenStart"), false);
+    window->show();
+    QTest::qWaitForWindowExposed(window.get());
+    a("mnuOparation_Stop")->trigger();
+    ASSERT_TRUE(model.has(core::Running));
+    window->showMinimized();
+    QApplication::processEvents();
+    EXPECT_FALSE(model.has(core::Paused));
+    EXPECT_FALSE(model.inTray) << "no tray here: the window stays minimised";
+    window->showNormal();
+    QApplication::processEvents();
+    EXPECT_TRUE(model.has(core::Paused));
+    window->showMinimized();
+    QApplication::processEvents();
+    EXPECT_FALSE(model.has(core::Paused));
+}
+
 // Writes a picture of every settings page into the build tree for review.
 TEST_F(MainWindowTest, ScreenshotsOfEveryPage)
 {
