@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "start_routine.h"
+#include "ui/list_windows.h"
 #include "ui/main_window.h"
 #include "ui/picture_route.h"
 #include "ui/viewer_window.h"
@@ -17,6 +18,7 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_viewer = std::make_unique<ui::ViewerWindow>(*m_engine, m_options);
     m_main = std::make_unique<ui::MainWindow>(*m_engine, m_prompt);
     m_pictureRoute = std::make_unique<ui::PictureRoute>(m_viewer->surface());
+    m_lists = std::make_unique<ui::ListWindows>(*m_main, *m_engine, m_prompt, m_events, m_random, m_clock);
 
     core::DisplayRoutes routes;
     routes.picture = m_pictureRoute.get();
@@ -54,6 +56,7 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
 
 Application::~Application()
 {
+    m_lists.reset();
     m_engine->setViewer(nullptr);
     m_engine->setMainWindow(nullptr);
 }

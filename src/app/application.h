@@ -13,6 +13,7 @@ namespace soramine::ui {
 class MainWindow;
 class ViewerWindow;
 class PictureRoute;
+class ListWindows;
 } // namespace soramine::ui
 
 namespace soramine::app {
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<ui::ViewerWindow> m_viewer;
     std::unique_ptr<ui::MainWindow> m_main;
     std::unique_ptr<ui::PictureRoute> m_pictureRoute;
+    std::unique_ptr<ui::ListWindows> m_lists;
     QString m_lastStateLine;
 };
 
