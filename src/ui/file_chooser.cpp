@@ -67,9 +67,15 @@ OpenDialogAnswer RunQtFileDialog(QWidget *parent, const OpenDialogRequest &reque
     if (dialog.exec() != QDialog::Accepted)
         return answer;
     answer.selection = JoinSelection(dialog.selectedFiles());
-    answer.filterIndex = static_cast<int>(request.nameFilters.indexOf(dialog.selectedNameFilter())) + 1;
-    if (answer.filterIndex < 1)
-        answer.filterIndex = 1;
+    // With the details hidden the dialog names a filter by its description.
+    const QString chosen = dialog.selectedNameFilter();
+    for (qsizetype i = 0; i < request.nameFilters.size(); ++i) {
+        const QString &f = request.nameFilters.at(i);
+        if (f == chosen || f.startsWith(chosen + QStringLiteral(" ("))) {
+            answer.filterIndex = static_cast<int>(i) + 1;
+            break;
+        }
+    }
     return answer;
 }
 

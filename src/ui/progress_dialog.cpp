@@ -59,13 +59,15 @@ bool ShowProgressDialog(QWidget *owner, bool topmost, const std::function<void(l
     dialog.setCursor(Qt::WaitCursor);
     if (owner) {
         owner->setEnabled(false);
-        dialog.move(CentredOver(owner->frameGeometry(), dialog.frameGeometry().size()));
         // Owned by the main window, so that it stays in front of it.
         dialog.winId();
         if (owner->window()->windowHandle())
             dialog.windowHandle()->setTransientParent(owner->window()->windowHandle());
     }
     dialog.show();
+    // Placed once it has its frame, so that the outer sizes are compared.
+    if (owner)
+        dialog.move(CentredOver(owner->frameGeometry(), dialog.frameGeometry().size()));
     if (whileShown)
         whileShown(dialog);
     build(dialog);
