@@ -7,6 +7,7 @@
 #include "settings/options_model.h"
 #include "settings/settings_store.h"
 #include "support/fake_ports.h"
+#include "ui/add_folder_dialog.h"
 #include "ui/file_list_editor.h"
 #include "ui/list_windows.h"
 #include "ui/main_window.h"
@@ -16,6 +17,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QWindow>
@@ -117,7 +120,12 @@ TEST_F(ListWindowsTest, StartBuildsFromAFolderBehindTheProgressDialog)
     tree.file(QStringLiteral("pics/b.png"));
     tree.file(QStringLiteral("pics/a.png"));
     tree.file(QStringLiteral("pics/c.txt"));
-    page().dropPaths({folder.chopped(1)});
+    // Added through the add-folder dialog, as the user does.
+    page().setFolderDialogInteraction([&](ui::AddFolderDialog &d) {
+        d.findChild<QLineEdit *>(QStringLiteral("txtFolderName"))->setText(folder.chopped(1));
+        d.clickOk();
+    });
+    page().addMenu()->actions().at(1)->trigger();
     start();
 
     ASSERT_TRUE(model.has(core::Running));

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The file-list editor in the real program: opened from the View menu, a
+# folder added through the add-folder dialog (its own files, not the
+# subfolder's), the list saved to a file.
+source "$(dirname "$0")/../e2e/lib.sh"
+e2e_setup
+
+pics=$E2E_DIR/pictures
+mkdir -p "$pics/sub"
+convert -size 32x32 xc:red "$pics/a.png"
+convert -size 32x32 xc:blue "$pics/b.jpg"
+convert -size 32x32 xc:green "$pics/sub/c.png"
+out=$E2E_DIR/list.txt
+
+# The id of the program's visible window with exactly this name (names are
+# compared as text: xdotool's own patterns are not reliable with Japanese).
+named() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$E2E_APP_PID" --name '' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+wait_named() {
+  e2e_wait_until 20 named "$1" || e2e_fail "no window named '$1'; windows: $(e2e_window_names | grep . | tr '\n' ';')"
+  named "$1"
+}
+gone() { ! named "$1" >/dev/null; }
+
+# Gives a window the focus by clicking into its margin.
+focus() {
+  xdotool mousemove --window "$1" 3 3 click 1
+  sleep 0.4
+}
+
+e2e_start
+main=$(wait_named ソラミネ)
+focus "$main"
+e2e_key alt+v
+sleep 0.3
+e2e_key f
+editor=$(wait_named ﾌｧｲﾙﾘｽﾄの作成)
+focus "$editor"
+e2e_key alt+f
+sleep 0.3
+e2e_key d
+dialog=$(wait_named フォルダの選択)
+focus "$dialog"
+# The folder box (its label's access key), then OK.
+e2e_key alt+f
+sleep 0.2
+e2e_key ctrl+a
+xdotool type --delay 20 "$pics"
+sleep 0.3
+e2e_screenshot dialog
+e2e_key Return
+e2e_wait_until 10 gone フォルダの選択 || e2e_fail "the add-folder dialog stayed open"
+e2e_screenshot editor
+focus "$editor"
+e2e_key alt+f
+sleep 0.3
+e2e_key s
+save=$(wait_named ファイルリストの保存)
+sleep 0.5
+xdotool type --delay 5 "$out"
+e2e_key Return
+e2e_wait_until 10 test -s "$out" || e2e_fail "no list was written"
+expected=$(printf '%s\r\n' "$pics/a.png" "$pics/b.jpg" | sort)
+actual=$(sort "$out")
+[ "$actual" = "$expected" ] || e2e_fail "the list holds: $(cat -A "$out")"
+grep -q . "$E2E_PROMPTS" && e2e_fail "unexpected message box"
+e2e_app_running || e2e_fail "the program ended"
+e2e_pass
