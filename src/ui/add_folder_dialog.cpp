@@ -199,6 +199,12 @@ void AddFolderDialog::buildBasicPage()
         m_folderName->setText(m_dirPath);
     };
     connect(m_dir, &QTreeView::clicked, this, follow);
+    connect(m_dir, &QTreeView::expanded, this, [this] { m_followCurrent = false; });
+    connect(m_dir, &QTreeView::clicked, this, [this] { m_followCurrent = false; });
+    connect(m_dirModel, &QFileSystemModel::directoryLoaded, this, [this] {
+        if (m_followCurrent)
+            m_dir->scrollTo(m_dir->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
     connect(m_dir->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [follow](const QModelIndex &current) { follow(current); });
 }
@@ -335,8 +341,14 @@ void AddFolderDialog::setFolderListPath(const QString &path)
     const QModelIndex index = m_dirModel->index(m_dirPath);
     QSignalBlocker block(m_dir->selectionModel());
     if (index.isValid()) {
+        m_dir->collapseAll();
+        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+            m_dir->expand(p);
         m_dir->setCurrentIndex(index);
-        m_dir->scrollTo(index);
+        m_dir->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        // The folders are read in the background: keep the chosen one in
+        // view until the user moves in the list.
+        m_followCurrent = true;
     }
 }
 

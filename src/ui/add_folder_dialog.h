@@ -110,7 +110,7 @@ private:
     QLineEdit *m_dateMax = nullptr;
     bool m_okFlag = false;
     bool m_validating = false;
-    bool m_settingDrive = false;
+    bool m_followCurrent = false;
     std::function<void(AddFolderDialog &)> m_interact;
 };
 

@@ -413,3 +413,25 @@ TEST_F(AddFolderDialogTest, CtrlTabCyclesThroughTheTabsThereAre)
 }
 
 } // namespace
+
+namespace {
+
+// Pictures of both pages of the extended form, for a look at the layout.
+TEST_F(AddFolderDialogTest, WritesPicturesOfItsPages)
+{
+    const QString out = qEnvironmentVariable("SORAMINE_ARTIFACTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "SORAMINE_ARTIFACTS is not set";
+    ASSERT_TRUE(QDir().mkpath(out));
+    runEx([&](AddFolderDialog &d) {
+        for (int n = 1; n <= 2; ++n) {
+            d.ShowFolderPage(n);
+            QApplication::processEvents();
+            const QString file = out + QStringLiteral("/add-folder-page%1.png").arg(n);
+            EXPECT_TRUE(d.grab().save(file)) << qPrintable(file);
+        }
+        d.clickCancel();
+    }, tree.root());
+}
+
+} // namespace
