@@ -32,6 +32,11 @@ ListWindows::ListWindows(MainWindow &main, core::Engine &engine, Prompt &prompt,
 
     main.setPlayListBuilder([this] { return buildPlayList(); });
     main.setCommand(QStringLiteral("mnuView_FileList"), [this] { showFileListEditor(); });
+    // Leaving the program closes the editor as any other way of closing it does.
+    connect(&main, &MainWindow::quitRequested, this, [this] {
+        if (m_editor)
+            m_editor->close();
+    });
 }
 
 ListWindows::~ListWindows()

@@ -209,6 +209,12 @@ TEST_F(ListWindowsTest, TheEditorOpensFromTheViewMenuAndTheMakeButton)
     page().button(QStringLiteral("cmdMakeFileList"))->click();
     ASSERT_NE(lists->fileListEditor(), nullptr);
     EXPECT_EQ(lists->fileListEditor()->list()->count(), 0);
+
+    // Leaving the program closes the editor, which remembers its place.
+    lists->fileListEditor()->move(30, 40);
+    window->close();
+    EXPECT_EQ(store.getValue(ui::kFileListEditorSection, QStringLiteral("Left")), QStringLiteral("450"));
+    EXPECT_EQ(store.getValue(ui::kFileListEditorSection, QStringLiteral("Top")), QStringLiteral("600"));
 }
 
 } // namespace
