@@ -114,10 +114,3 @@ TEST_F(ProgressDialogTest, RealEventsRunWhenNoPumpIsGiven)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
