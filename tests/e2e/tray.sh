@@ -7,9 +7,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup
 
 pics=$E2E_DIR/pictures
-mkdir -p "$pics"
-convert -size 320x200 xc:'#3070c0' "$pics/a.png"
-convert -size 200x300 xc:'#c07030' "$pics/b.png"
+e2e_pictures "$pics" a.png=320x200 b.png=200x300
 
 # Without a tray: the window is minimised, never hidden out of reach.
 e2e_start "$pics"
