@@ -20,7 +20,9 @@ sleep 0.5
 
 trayer --edge top --align right --widthtype request --height 32 --SetDockType true >"$E2E_DIR/trayer.log" 2>&1 &
 E2E_PIDS+=($!)
-sleep 1
+# The tray host is ready once its panel is mapped.
+e2e_wait_until 20 bash -c "xdotool search --onlyvisible --name '^panel$' | grep -q ." || e2e_fail "the tray host did not start"
+sleep 0.5
 : > "$E2E_STATE"
 e2e_start "$pics"
 e2e_expect_state '^state=1 page=1 .* tray=1 picture=1$' 20
