@@ -55,7 +55,8 @@ protected:
     QStringList paths(const SourceListPanel &panel) const
     {
         QStringList result;
-        for (const lists::SourceEntry &e : panel.sourceList().rows())
+        const lists::SourceList list = panel.sourceList();
+        for (const lists::SourceEntry &e : list.rows())
             result.append(e.path);
         return result;
     }
