@@ -127,4 +127,11 @@ bool WriteFileList(const QString &path, const QStringList &lines, RuntimeError *
     return true;
 }
 
+PromptBox FileListErrorBox(const RuntimeError &error)
+{
+    PromptBox box = runtimeErrorBox(error);
+    box.icon = PromptIcon::Error;
+    return box;
+}
+
 } // namespace soramine::lists

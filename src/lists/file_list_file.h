@@ -11,6 +11,7 @@
 #include <QStringList>
 
 namespace soramine {
+struct PromptBox;
 struct RuntimeError;
 namespace core {
 class PlayList;
@@ -30,5 +31,10 @@ int AppendFileListEntries(const QString &path, core::PlayList &list);
 // Writes every line followed by CR LF. The file is replaced only when all
 // of it was written. On failure fills `error` and returns false.
 bool WriteFileList(const QString &path, const QStringList &lines, RuntimeError *error = nullptr);
+
+// The message of a failed open or save in the editor: "Error", the number,
+// a line break and the description, the error icon, titled "Error-" and the
+// error's source.
+PromptBox FileListErrorBox(const RuntimeError &error);
 
 } // namespace soramine::lists

@@ -13,7 +13,8 @@
 
 namespace soramine::lists {
 
-static const QString kLineBreak = QStringLiteral("\r\n");
+// A line break in a label.
+static const QString kLineBreak = QStringLiteral("\n");
 
 QString PreparingText() { return QStringLiteral("準備中です。"); }
 

@@ -29,9 +29,14 @@ static QCollator makeCollator()
     return c;
 }
 
+// Made ready at once, so that later uses only read it.
 static const QCollator &sharedCollator()
 {
-    static const QCollator c = makeCollator();
+    static const QCollator c = [] {
+        QCollator x = makeCollator();
+        x.compare(QStringLiteral("a"), QStringLiteral("b"));
+        return x;
+    }();
     return c;
 }
 
@@ -65,7 +70,8 @@ std::vector<Item> makeItems(size_t n, const std::function<QString(size_t)> &text
     std::vector<std::vector<QCollatorSortKey>> chunks(threads);
     const size_t per = (n + threads - 1) / threads;
     auto work = [&](size_t t) {
-        const QCollator collator = makeCollator();
+        // A small set uses the shared collator; threads have their own.
+        const QCollator collator = threads == 1 ? sharedCollator() : makeCollator();
         const size_t begin = std::min(n, t * per), end = std::min(n, begin + per);
         std::vector<QCollatorSortKey> &chunk = chunks[t];
         chunk.reserve(end - begin);

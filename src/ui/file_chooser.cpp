@@ -7,100 +7,93 @@
 
 namespace soramine::ui {
 
-QStringList QtNameFilters(const QString &filterList)
+const QString kChooserFilterList = QStringLiteral(
+    "すべてのファイル(*.*)|*.*|テキストファイル(*.txt)|*.txt|"
+    "画像ファイル(*.bmp;*.jpg;*.jpeg;*.ico;*.cur;*.rle;*.wmf;*.emf)|*.bmp;*.jpg;*.jpeg;*.ico;*.cur;*.rle;*.wmf;*.emf|"
+    "Windows Videoファイル形式(*.avi;*.ivf;*.m1v;*.mp2v;*.mpa;*.mpe;*.mpeg;*.mpg)|*.avi;*.ivf;*.m1v;*.mp2v;*.mpa;*.mpe;*.mpeg;*.mpg|"
+    "RealPlayerファイル(*.ra;*.rm;*.ram;*.rmj;*.rmm;*.rmx;*.rp*)|*.ra;*.rm;*.ram;*.rmj;*.rmm;*.rmx;*.rp*");
+
+QStringList ToDialogFilters(const QString &filterList)
 {
     const QStringList parts = filterList.split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns;
-        for (const QString &p : parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            patterns << (p == QLatin1String("*.*") ? QStringLiteral("*") : p);
-        filters << parts.at(i) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        for (const QString &p : parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            if (p == QLatin1String("*.*")) {
+                patterns.append(QStringLiteral("*"));
+                continue;
+            }
+            patterns.append(p);
+            if (p.toUpper() != p)
+                patterns.append(p.toUpper());
+        }
+        filters.append(parts.at(i) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
     }
     return filters;
 }
 
-int SplitFileNames(const QString &selection, QStringList &list)
+bool ShowQtOpenDialog(QWidget *parent, const ChooserRequest &request, ChooserAnswer *answer)
 {
-    list.clear();
-    const QStringList parts = selection.split(QChar(0));
-    if (parts.size() == 1) {
-        list << selection;
+    QFileDialog dialog(parent, request.title, request.folder);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilters(request.filters);
+    if (request.filterIndex >= 1 && request.filterIndex <= request.filters.size())
+        dialog.selectNameFilter(request.filters.at(request.filterIndex - 1));
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    answer->paths = dialog.selectedFiles();
+    answer->filterIndex = static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter())) + 1;
+    if (answer->filterIndex < 1)
+        answer->filterIndex = 1;
+    return true;
+}
+
+int SplitFileNames(const QString &selection, QStringList &paths)
+{
+    paths.clear();
+    if (selection.isEmpty())
+        return 0;
+    if (!selection.contains(QChar(0))) {
+        paths.append(selection);
         return 1;
     }
+    const QStringList parts = selection.split(QChar(0));
     QString folder = parts.first();
     lists::AddBackslash(folder);
     for (qsizetype i = 1; i < parts.size(); ++i)
-        list << folder + parts.at(i);
-    return static_cast<int>(list.size());
+        if (!parts.at(i).isEmpty())
+            paths.append(folder + parts.at(i));
+    return static_cast<int>(paths.size());
 }
 
-void SplitFileNameArray(const QString &selection, QStringList &array) { SplitFileNames(selection, array); }
-
-QString JoinSelection(const QStringList &paths)
+FileChooser::FileChooser(settings::SettingsStore &store, QWidget *parent, ChooserDialog dialog)
+    : m_store(store), m_parent(parent), m_dialog(std::move(dialog))
 {
-    if (paths.size() <= 1)
-        return paths.value(0);
-    QString folder = lists::GetFolderName(paths.first());
-    if (folder.size() > 1)
-        lists::RemoveBackslash(folder);
-    QString selection = folder;
-    for (const QString &p : paths)
-        selection += QChar(0) + lists::GetFileName(p);
-    return selection;
 }
 
-OpenDialogAnswer RunQtFileDialog(QWidget *parent, const OpenDialogRequest &request)
+int FileChooser::SelectFiles(const QString &initialName, QStringList &paths, const QString &chooserKey)
 {
-    QFileDialog dialog(parent, request.title, request.folder);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.save ? QFileDialog::AnyFile
-                                    : (request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
-    dialog.setNameFilters(request.nameFilters);
-    if (request.filterIndex >= 1 && request.filterIndex <= request.nameFilters.size())
-        dialog.selectNameFilter(request.nameFilters.at(request.filterIndex - 1));
-    if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
-    OpenDialogAnswer answer;
-    if (dialog.exec() != QDialog::Accepted)
-        return answer;
-    answer.selection = JoinSelection(dialog.selectedFiles());
-    // With the details hidden the dialog names a filter by its description.
-    const QString chosen = dialog.selectedNameFilter();
-    for (qsizetype i = 0; i < request.nameFilters.size(); ++i) {
-        const QString &f = request.nameFilters.at(i);
-        if (f == chosen || f.startsWith(chosen + QStringLiteral(" ("))) {
-            answer.filterIndex = static_cast<int>(i) + 1;
-            break;
-        }
-    }
-    return answer;
-}
-
-int SelectFiles(const QString &initialName, QStringList &result, const QString &key, settings::SettingsStore &store,
-                QWidget *parent, const OpenDialogRunner &runner)
-{
-    OpenDialogRequest request;
-    request.title = kChooserTitle;
-    request.nameFilters = QtNameFilters(kChooserFilter);
-    request.folder = store.getValue(kInitDirSection, key);
-    bool isNumber = false;
-    const int index = store.getValue(kInitDirSection, key + QStringLiteral("_Filer")).trimmed().toInt(&isNumber);
-    if (isNumber)
-        request.filterIndex = index;
+    static const QString section = QStringLiteral("InitDir");
+    ChooserRequest request;
+    request.title = QStringLiteral("ファイルの選択");
+    request.folder = m_store.getValue(section, chooserKey);
     request.fileName = initialName;
-    request.multiple = true;
-    const OpenDialogAnswer answer = runner(parent, request);
-    if (answer.selection.isEmpty())
+    request.filters = ToDialogFilters(kChooserFilterList);
+    bool ok = false;
+    const int index = m_store.getValue(section, chooserKey + QStringLiteral("_Filer")).trimmed().toInt(&ok);
+    request.filterIndex = ok ? index : 1;
+
+    ChooserAnswer answer;
+    if (!m_dialog(m_parent, request, &answer) || answer.paths.isEmpty() || answer.paths.first().isEmpty())
         return 0;
-    QStringList paths;
-    const int count = SplitFileNames(answer.selection, paths);
-    result = paths;
-    store.setValue(kInitDirSection, key, lists::GetFolderName(paths.first()));
-    store.setValue(kInitDirSection, key + QStringLiteral("_Filer"), QString::number(answer.filterIndex));
-    return count;
+    paths = answer.paths;
+    m_store.setValue(section, chooserKey, lists::GetFolderName(paths.first()));
+    m_store.setValue(section, chooserKey + QStringLiteral("_Filer"), QString::number(answer.filterIndex));
+    return static_cast<int>(paths.size());
 }
 
 } // namespace soramine::ui

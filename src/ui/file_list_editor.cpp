@@ -1,419 +1,381 @@
 #include "file_list_editor.h"
 
 #include "add_folder_dialog.h"
-#include "icons.h"
 #include "lists/file_list_file.h"
-#include "lists/folder_scan.h"
 #include "lists/path_functions.h"
 #include "lists/sorting.h"
 #include "platform/errors.h"
 #include "platform/prompt.h"
 #include "platform/units.h"
 #include "settings/settings_store.h"
-#include "source_list_page.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QWhatsThis>
 
 namespace soramine::ui {
 
 namespace {
 
-QString helpText(const QString &name)
-{
-    static const QHash<QString, QString> texts = {
-        {QStringLiteral("lstFileList"), QStringLiteral("ファイルリストに書き出すファイルの一覧です。ファイルをドロップすると末尾に追加されます。フォルダを１つだけドロップすると、そのフォルダ内のファイルを追加する画面が開きます。")},
-        {QStringLiteral("open"), QStringLiteral("ファイルリストを開き、その内容を一覧の末尾に追加します。")},
-        {QStringLiteral("save"), QStringLiteral("一覧をファイルリストとして保存します。")},
-        {QStringLiteral("add"), QStringLiteral("ファイルを一覧の末尾に追加します。▼からフォルダ内のファイルをまとめて追加することもできます。")},
-        {QStringLiteral("delete"), QStringLiteral("選択している行を一覧から削除します。▼からすべての行を削除することもできます。")},
-        {QStringLiteral("move"), QStringLiteral("▼から、選択している行を１つ上または１つ下に移動します。")},
-        {QStringLiteral("sort"), QStringLiteral("一覧をフルパスの名前順に並び替えます。")},
-        {QStringLiteral("pophelp"), QStringLiteral("クリックした部分の説明を表示します。")},
-    };
-    return texts.value(name);
-}
+const QString kInitDir = QStringLiteral("InitDir");
+const QString kPlacement = QStringLiteral("FileListEditor");
 
-// The hourglass over a window while it sorts.
-class WindowBusy : public lists::BusyPointer {
+class WaitPointer : public lists::BusyPointer {
 public:
-    explicit WindowBusy(QWidget &w) : m_window(w) {}
+    explicit WaitPointer(QWidget *window) : m_window(window) {}
     void setBusy(bool busy) override
     {
         if (busy)
-            m_window.setCursor(Qt::WaitCursor);
+            m_window->setCursor(Qt::WaitCursor);
         else
-            m_window.unsetCursor();
+            m_window->unsetCursor();
     }
 
 private:
-    QWidget &m_window;
+    QWidget *m_window;
 };
-
-void reportFileError(Prompt &prompt, const RuntimeError &error)
-{
-    PromptBox box = runtimeErrorBox(error);
-    box.icon = PromptIcon::Error;
-    prompt.show(box);
-}
 
 } // namespace
 
-FileListBox::FileListBox(QWidget *parent) : QListWidget(parent)
+QString ShowQtFileOpenDialog(QWidget *parent, const FileDialogRequest &request)
 {
-    setObjectName(QStringLiteral("lstFileList"));
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setUniformItemSizes(true);
-    setDragDropMode(QAbstractItemView::DropOnly);
-    setAcceptDrops(true);
-    viewport()->setAcceptDrops(true);
+    QFileDialog dialog(parent, request.title, request.folder);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(request.filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
 }
 
-void FileListBox::dragEnterEvent(QDragEnterEvent *event)
+QString ShowQtFileSaveDialog(QWidget *parent, const FileDialogRequest &request)
 {
-    if (event->mimeData()->hasFormat(QStringLiteral("text/uri-list")))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    QFileDialog dialog(parent, request.title, request.folder);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(request.filters);
+    // The name is used as typed: no suffix is added.
+    dialog.setDefaultSuffix(QString());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
 }
 
-void FileListBox::dragMoveEvent(QDragMoveEvent *event)
-{
-    if (event->mimeData()->hasFormat(QStringLiteral("text/uri-list")))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void FileListBox::dropEvent(QDropEvent *event)
-{
-    if (!event->mimeData()->hasFormat(QStringLiteral("text/uri-list"))) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    Q_EMIT pathsDropped(DroppedPaths(event->mimeData()));
-}
-
-void RemoveSelectedItems(QListWidget &list)
-{
-    for (int i = list.count() - 1; i >= 0; --i)
-        if (list.item(i)->isSelected())
-            delete list.takeItem(i);
-}
-
-static void exchangeLines(QListWidget &list, int from, int to)
-{
-    QListWidgetItem *a = list.item(from);
-    QListWidgetItem *b = list.item(to);
-    const QString text = a->text();
-    a->setText(b->text());
-    b->setText(text);
-    a->setSelected(false);
-    b->setSelected(true);
-}
-
-void MoveSelectedUp(QListWidget &list)
-{
-    for (int i = 1; i < list.count(); ++i)
-        if (list.item(i)->isSelected())
-            exchangeLines(list, i, i - 1);
-}
-
-void MoveSelectedDown(QListWidget &list)
-{
-    for (int i = list.count() - 2; i >= 0; --i)
-        if (list.item(i)->isSelected())
-            exchangeLines(list, i, i + 1);
-}
-
-FileListEditor::FileListEditor(settings::SettingsStore &store, Prompt &prompt, QWidget *parent)
-    : QMainWindow(parent), m_store(store), m_prompt(prompt)
+FileListEditor::FileListEditor(const FileListEditorServices &services, QWidget *parent)
+    : QMainWindow(parent, Qt::Window), m_services(services)
 {
     setObjectName(QStringLiteral("frmFileList"));
     setWindowTitle(QStringLiteral("ﾌｧｲﾙﾘｽﾄの作成"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    m_list = new FileListBox(this);
-    m_list->setWhatsThis(helpText(QStringLiteral("lstFileList")));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    if (m_services.alwaysOnTop)
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (!m_services.folderDialog) {
+        m_services.folderDialog = [this](QWidget *owner, const QString &def, QString &folder, bool &sub, QString &mask,
+                                         lists::FileFilter &filter) {
+            AddFolderDialog dialog(*m_services.store, *m_services.prompt, m_services.alwaysOnTop, owner);
+            return dialog.ShowDialogEx(def, folder, sub, mask, filter);
+        };
+    }
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("lstFileList"));
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setUniformItemSizes(true);
+    m_list->setWhatsThis(QStringLiteral("ファイルリストに書き出すファイルの一覧です。ファイルやフォルダをドロップして追加できます。"));
     setCentralWidget(m_list);
-    connect(m_list, &FileListBox::pathsDropped, this, &FileListEditor::dropPaths);
-
-    QMenu *file = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    addItem(file, QStringLiteral("mnuFile_Add"), QStringLiteral("ﾌｧｲﾙを追加(&F)..."), &FileListEditor::addFiles);
-    QAction *addFolder = addItem(file, QStringLiteral("mnuFile_AddFolder"), QStringLiteral("ﾌｫﾙﾀﾞ内のﾌｧｲﾙを追加(&D)..."), nullptr);
-    connect(addFolder, &QAction::triggered, this, [this] { AddFolderWithDialog(QString()); });
-    file->addSeparator()->setObjectName(QStringLiteral("mnuSeq1"));
-    addItem(file, QStringLiteral("mnuFile_Open"), QStringLiteral("ﾌｧｲﾙﾘｽﾄを開く(&O)"), &FileListEditor::openList);
-    addItem(file, QStringLiteral("mnuFileSaveas"), QStringLiteral("ﾌｧｲﾙﾘｽﾄを保存(&S)"), &FileListEditor::saveList);
-    file->addSeparator()->setObjectName(QStringLiteral("mnuSeq2"));
-    QAction *close = addItem(file, QStringLiteral("mnuFile_Close"), QStringLiteral("閉じる(&C)"), nullptr);
-    connect(close, &QAction::triggered, this, &QWidget::close);
-
-    QMenu *edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
-    edit->setObjectName(QStringLiteral("mnuEdit"));
-    addItem(edit, QStringLiteral("mnuEdit_Clear"), QStringLiteral("リストをクリア(&C)"), &FileListEditor::clearList);
-    connect(addItem(edit, QStringLiteral("mnuEdit_Remove"), QStringLiteral("削除(&R)"), nullptr), &QAction::triggered, this,
-            [this] { RemoveSelectedItems(*m_list); });
-    connect(addItem(edit, QStringLiteral("mnuEdit_Up"), QStringLiteral("１つ上に(&U)"), nullptr), &QAction::triggered, this,
-            [this] { MoveSelectedUp(*m_list); });
-    connect(addItem(edit, QStringLiteral("mnuEdit_Down"), QStringLiteral("１つ下に(&D)"), nullptr), &QAction::triggered, this,
-            [this] { MoveSelectedDown(*m_list); });
-    addItem(edit, QStringLiteral("mnuEdit_Sort"), QStringLiteral("名前順に並び替え(&S)"), &FileListEditor::sortList);
-
-    buildToolbar();
-    place();
-}
-
-FileListEditor::~FileListEditor() = default;
-
-QAction *FileListEditor::addItem(QMenu *menu, const QString &name, const QString &caption, void (FileListEditor::*slot)())
-{
-    QAction *a = menu->addAction(caption);
-    a->setObjectName(name);
-    m_actions.insert(name, a);
-    if (slot)
-        connect(a, &QAction::triggered, this, slot);
-    return a;
-}
-
-QAction *FileListEditor::action(const QString &name) const { return m_actions.value(name); }
-QToolButton *FileListEditor::toolButton(const QString &key) const { return m_buttons.value(key); }
-
-void FileListEditor::buildToolbar()
-{
-    m_toolbar = addToolBar(QStringLiteral("tbrFileList"));
-    m_toolbar->setObjectName(QStringLiteral("tbrFileList"));
-    m_toolbar->setMovable(false);
-    m_toolbar->setFloatable(false);
-    m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
-    QStyle *style = QApplication::style();
-    const auto button = [this](const QString &key, const QString &tip, const QIcon &icon) {
-        auto *b = new QToolButton(m_toolbar);
-        b->setObjectName(QStringLiteral("tbr_") + key);
-        b->setIcon(icon);
-        b->setToolTip(tip);
-        b->setWhatsThis(helpText(key));
-        b->setAutoRaise(true);
-        m_toolbar->addWidget(b)->setObjectName(b->objectName());
-        m_buttons.insert(key, b);
-        return b;
-    };
-    // A drop-down button: its menu items, each with its key, caption and command.
-    struct Item {
-        const char *key;
-        QString caption;
-        QString command;
-    };
-    const auto dropDown = [this, &button](const QString &key, const QString &tip, const QIcon &icon,
-                                          const QList<Item> &items) {
-        QToolButton *b = button(key, tip, icon);
-        auto *menu = new QMenu(b);
-        menu->setObjectName(QStringLiteral("tbr_") + key + QStringLiteral("_menu"));
-        for (const Item &item : items) {
-            QAction *a = menu->addAction(item.caption);
-            a->setObjectName(QString::fromLatin1(item.key));
-            const QString command = item.command;
-            connect(a, &QAction::triggered, this, [this, command] { m_actions.value(command)->trigger(); });
-        }
-        b->setMenu(menu);
-        b->setPopupMode(QToolButton::MenuButtonPopup);
-        return b;
-    };
-    const auto trigger = [this](const char *command) {
-        return [this, command] { m_actions.value(QString::fromLatin1(command))->trigger(); };
-    };
-
-    m_toolbar->addSeparator();
-    connect(button(QStringLiteral("open"), QStringLiteral("開く"), CommandIcon(QStringLiteral("open"))),
-            &QToolButton::clicked, this, trigger("mnuFile_Open"));
-    connect(button(QStringLiteral("save"), QStringLiteral("保存"), CommandIcon(QStringLiteral("save"))),
-            &QToolButton::clicked, this, trigger("mnuFileSaveas"));
-    m_toolbar->addSeparator();
-    connect(dropDown(QStringLiteral("add"), QStringLiteral("追加"), style->standardIcon(QStyle::SP_FileDialogNewFolder),
-                     {{"add_file", QStringLiteral("ファイルを追加(&F)..."), QStringLiteral("mnuFile_Add")},
-                      {"open_folder", QStringLiteral("フォルダ内のファイルを追加(&D)..."), QStringLiteral("mnuFile_AddFolder")}}),
-            &QToolButton::clicked, this, trigger("mnuFile_Add"));
-    m_toolbar->addSeparator();
-    connect(dropDown(QStringLiteral("delete"), QStringLiteral("削除"), style->standardIcon(QStyle::SP_TrashIcon),
-                     {{"delete_select", QStringLiteral("リストから削除(&D)"), QStringLiteral("mnuEdit_Remove")},
-                      {"delete_all", QStringLiteral("すべて削除(&A)"), QStringLiteral("mnuEdit_Clear")}}),
-            &QToolButton::clicked, this, trigger("mnuEdit_Remove"));
-    // The main part of the "move" button does nothing; its menu moves.
-    dropDown(QStringLiteral("move"), QStringLiteral("移動"), style->standardIcon(QStyle::SP_ArrowUp),
-             {{"move_up", QStringLiteral("一つ上に移動(&U)"), QStringLiteral("mnuEdit_Up")},
-              {"move_down", QStringLiteral("一つ下に移動(&U)"), QStringLiteral("mnuEdit_Down")}});
-    m_toolbar->addSeparator();
-    connect(dropDown(QStringLiteral("sort"), QStringLiteral("並び替え"), style->standardIcon(QStyle::SP_FileDialogListView),
-                     {{"sort_fullpath", QStringLiteral("フルパスで並び替える(&F)"), QStringLiteral("mnuEdit_Sort")}}),
-            &QToolButton::clicked, this, trigger("mnuEdit_Sort"));
-    m_toolbar->addSeparator();
-    connect(button(QStringLiteral("pophelp"), QStringLiteral("ポップヘルプ"), CommandIcon(QStringLiteral("pophint"))),
-            &QToolButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    setAcceptDrops(true);
+    buildMenus();
+    buildToolBar();
+    placeWindow();
 }
 
 QStringList FileListEditor::lines() const
 {
     QStringList result;
-    result.reserve(m_list->count());
     for (int i = 0; i < m_list->count(); ++i)
-        result << m_list->item(i)->text();
+        result.append(m_list->item(i)->text());
     return result;
 }
 
-void FileListEditor::appendLines(const QStringList &lines)
+void FileListEditor::buildMenus()
 {
-    m_list->addItems(lines);
-}
-
-void FileListEditor::addFiles()
-{
-    QStringList paths;
-    if (SelectFiles(QString(), paths, QStringLiteral("Filelist_Add"), m_store, this, m_openDialog) > 0)
-        appendLines(paths);
-}
-
-void FileListEditor::AddFolderWithDialog(const QString &defaultFolder)
-{
-    AddFolderDialog dialog(m_store, m_prompt, this, m_topmost && m_topmost());
-    if (m_folderInteraction)
-        dialog.setInteraction(m_folderInteraction);
-    QString folder, mask;
-    bool subFolders = false;
-    lists::FileFilter filter;
-    if (!dialog.ShowDialogEx(defaultFolder, folder, subFolders, mask, filter.attribute, filter.fileSizeMin,
-                             filter.fileSizeMax, filter.fileDateMin, filter.fileDateMax))
-        return;
-    QStringList found;
-    lists::AddFolderFiles(folder, mask, subFolders, filter, found, m_prompt);
-    appendLines(found);
-}
-
-void FileListEditor::openList()
-{
-    OpenDialogRequest request;
-    request.title = QStringLiteral("ファイルリストを開く");
-    request.nameFilters = QtNameFilters(kFileListFilter);
-    request.folder = m_store.getValue(kInitDirSection, QStringLiteral("Filelist_Open"));
-    request.multiple = false;
-    const OpenDialogAnswer answer = m_openDialog(this, request);
-    if (answer.selection.isEmpty())
-        return;
-    QStringList read;
-    RuntimeError error(0, QString());
-    const bool ok = lists::ReadFileListLines(answer.selection, read, &error);
-    appendLines(read);
-    if (!ok) {
-        reportFileError(m_prompt, error);
-        return;
-    }
-    m_store.setValue(kInitDirSection, QStringLiteral("Filelist_Open"), lists::GetFolderName(answer.selection));
-}
-
-void FileListEditor::saveList()
-{
-    OpenDialogRequest request;
-    request.title = QStringLiteral("ファイルリストの保存");
-    request.nameFilters = QtNameFilters(kFileListFilter);
-    request.folder = m_store.getValue(kInitDirSection, QStringLiteral("Filelist_Save"));
-    request.multiple = false;
-    request.save = true;
-    const OpenDialogAnswer answer = m_openDialog(this, request);
-    if (answer.selection.isEmpty())
-        return;
-    RuntimeError error(0, QString());
-    if (!lists::WriteFileList(answer.selection, lines(), &error)) {
-        reportFileError(m_prompt, error);
-        return;
-    }
-    m_store.setValue(kInitDirSection, QStringLiteral("Filelist_Save"), lists::GetFolderName(answer.selection));
-}
-
-void FileListEditor::clearList() { m_list->clear(); }
-
-void FileListEditor::sortList()
-{
-    QStringList all = lines();
-    WindowBusy busy(*this);
-    lists::SortListBox(all, &busy);
-    for (int i = 0; i < all.size(); ++i)
-        m_list->item(i)->setText(all.at(i));
-}
-
-void FileListEditor::dropPaths(const QStringList &paths)
-{
-    if (paths.size() == 1) {
-        if (lists::IsFolder(paths.first()))
-            AddFolderWithDialog(paths.first());
-        else
-            appendLines(paths);
-        return;
-    }
-    QStringList files;
-    for (const QString &p : paths)
-        if (!lists::IsFolder(p))
-            files << p;
-    appendLines(files);
-}
-
-void FileListEditor::place()
-{
-    const auto number = [this](const char *key, int fallback) {
-        bool ok = false;
-        const double v = m_store.getValue(kFileListEditorSection, QString::fromLatin1(key)).toDouble(&ok);
-        return twipsToPixels(ok ? v : fallback);
+    auto add = [this](QMenu *menu, const char *name, const QString &caption, void (FileListEditor::*slot)()) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
     };
-    move(number("Left", 0), number("Top", 0));
-    resize(qMax(number("Width", 6000), 1), qMax(number("Height", 4000), 1));
-    m_placed = true;
+    QMenu *file = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    add(file, "mnuFile_Add", QStringLiteral("ﾌｧｲﾙを追加(&F)..."), &FileListEditor::AddFiles);
+    QAction *folder = file->addAction(QStringLiteral("ﾌｫﾙﾀﾞ内のﾌｧｲﾙを追加(&D)..."));
+    folder->setObjectName(QStringLiteral("mnuFile_AddFolder"));
+    connect(folder, &QAction::triggered, this, [this] { AddFolderWithDialog(QString()); });
+    file->addSeparator()->setObjectName(QStringLiteral("mnuSeq1"));
+    add(file, "mnuFile_Open", QStringLiteral("ﾌｧｲﾙﾘｽﾄを開く(&O)"), &FileListEditor::OpenFileList);
+    add(file, "mnuFileSaveas", QStringLiteral("ﾌｧｲﾙﾘｽﾄを保存(&S)"), &FileListEditor::SaveFileList);
+    file->addSeparator()->setObjectName(QStringLiteral("mnuSeq2"));
+    QAction *close = file->addAction(QStringLiteral("閉じる(&C)"));
+    close->setObjectName(QStringLiteral("mnuFile_Close"));
+    connect(close, &QAction::triggered, this, &QWidget::close);
+
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    add(edit, "mnuEdit_Clear", QStringLiteral("リストをクリア(&C)"), &FileListEditor::ClearList);
+    add(edit, "mnuEdit_Remove", QStringLiteral("削除(&R)"), &FileListEditor::RemoveSelectedItems);
+    add(edit, "mnuEdit_Up", QStringLiteral("１つ上に(&U)"), &FileListEditor::MoveSelectedUp);
+    add(edit, "mnuEdit_Down", QStringLiteral("１つ下に(&D)"), &FileListEditor::MoveSelectedDown);
+    add(edit, "mnuEdit_Sort", QStringLiteral("名前順に並び替え(&S)"), &FileListEditor::SortList);
+}
+
+QToolButton *FileListEditor::dropDownButton(const QString &key, const QString &tip, const QList<MenuItem> &items,
+                                            const std::function<void()> &click)
+{
+    auto *button = new QToolButton(m_toolBar);
+    button->setObjectName(key);
+    button->setText(tip);
+    button->setToolTip(tip);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    auto *menu = new QMenu(button);
+    for (const MenuItem &item : items) {
+        QAction *a = menu->addAction(item.caption);
+        a->setObjectName(item.key);
+        connect(a, &QAction::triggered, this, item.action);
+    }
+    button->setMenu(menu);
+    if (click)
+        connect(button, &QToolButton::clicked, this, click);
+    m_toolBar->addWidget(button);
+    return button;
+}
+
+void FileListEditor::buildToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("tbrFileList"));
+    m_toolBar->setObjectName(QStringLiteral("tbrFileList"));
+    m_toolBar->setMovable(false);
+    auto button = [this](const char *key, const QString &tip, const std::function<void()> &act) {
+        QAction *a = m_toolBar->addAction(tip);
+        a->setObjectName(QString::fromLatin1(key));
+        a->setToolTip(tip);
+        connect(a, &QAction::triggered, this, act);
+    };
+    m_toolBar->addSeparator();
+    button("open", QStringLiteral("開く"), [this] { OpenFileList(); });
+    button("save", QStringLiteral("保存"), [this] { SaveFileList(); });
+    m_toolBar->addSeparator();
+    const auto addFiles = [this] { AddFiles(); };
+    const auto addFolder = [this] { AddFolderWithDialog(QString()); };
+    const auto remove = [this] { RemoveSelectedItems(); };
+    const auto clear = [this] { ClearList(); };
+    const auto up = [this] { MoveSelectedUp(); };
+    const auto down = [this] { MoveSelectedDown(); };
+    const auto sort = [this] { SortList(); };
+    dropDownButton(QStringLiteral("add"), QStringLiteral("追加"),
+                   {{QStringLiteral("add_file"), QStringLiteral("ファイルを追加(&F)..."), addFiles},
+                    {QStringLiteral("open_folder"), QStringLiteral("フォルダ内のファイルを追加(&D)..."), addFolder}},
+                   addFiles);
+    m_toolBar->addSeparator();
+    dropDownButton(QStringLiteral("delete"), QStringLiteral("削除"),
+                   {{QStringLiteral("delete_select"), QStringLiteral("リストから削除(&D)"), remove},
+                    {QStringLiteral("delete_all"), QStringLiteral("すべて削除(&A)"), clear}},
+                   remove);
+    // Both items of the move menu carry the access key U.
+    dropDownButton(QStringLiteral("move"), QStringLiteral("移動"),
+                   {{QStringLiteral("move_up"), QStringLiteral("一つ上に移動(&U)"), up},
+                    {QStringLiteral("move_down"), QStringLiteral("一つ下に移動(&U)"), down}},
+                   nullptr);
+    m_toolBar->addSeparator();
+    dropDownButton(QStringLiteral("sort"), QStringLiteral("並び替え"),
+                   {{QStringLiteral("sort_fullpath"), QStringLiteral("フルパスで並び替える(&F)"), sort}}, sort);
+    m_toolBar->addSeparator();
+    button("pophelp", QStringLiteral("ポップヘルプ"), [] { QWhatsThis::enterWhatsThisMode(); });
+}
+
+void FileListEditor::placeWindow()
+{
+    auto value = [this](const char *key, int fallback) {
+        bool ok = false;
+        const double v = m_services.store->getValue(kPlacement, QString::fromLatin1(key)).toDouble(&ok);
+        return ok ? twipsToPixels(v) : twipsToPixels(fallback);
+    };
+    resize(qMax(1, value("Width", 6000)), qMax(1, value("Height", 4000)));
+    move(value("Left", 0), value("Top", 0));
 }
 
 void FileListEditor::savePlacement()
 {
-    // The position of the frame and the size of the window, so that the
-    // window comes back exactly where it was.
-    m_store.setValue(kFileListEditorSection, QStringLiteral("Top"), QString::number(pixelsToTwips(y())));
-    m_store.setValue(kFileListEditorSection, QStringLiteral("Left"), QString::number(pixelsToTwips(x())));
-    m_store.setValue(kFileListEditorSection, QStringLiteral("Width"), QString::number(pixelsToTwips(width())));
-    m_store.setValue(kFileListEditorSection, QStringLiteral("Height"), QString::number(pixelsToTwips(height())));
+    // The position of the frame and the size inside it, as they are restored.
+    const QRect frame = frameGeometry();
+    auto put = [this](const char *key, int pixels) {
+        m_services.store->setValue(kPlacement, QString::fromLatin1(key), QString::number(static_cast<qint64>(pixelsToTwips(pixels))));
+    };
+    put("Top", frame.top());
+    put("Left", frame.left());
+    put("Width", width());
+    put("Height", height());
 }
 
 void FileListEditor::closeEvent(QCloseEvent *event)
 {
     savePlacement();
+    m_list->clear();
     event->accept();
 }
 
-void FileListEditor::resizeEvent(QResizeEvent *event)
+void FileListEditor::AddFiles()
 {
-    QMainWindow::resizeEvent(event);
-    fitWholeLines();
+    FileChooser chooser(*m_services.store, this, m_services.chooser);
+    QStringList paths;
+    if (chooser.SelectFiles(QString(), paths, QStringLiteral("Filelist_Add")) > 0)
+        m_list->addItems(paths);
 }
 
-void FileListEditor::fitWholeLines()
+void FileListEditor::AddFolderWithDialog(const QString &strDefault)
 {
-    if (m_fitting || !m_placed || isMinimized() || isMaximized() || isFullScreen())
+    QString folder;
+    bool subFolder = false;
+    QString mask;
+    lists::FileFilter filter;
+    if (!m_services.folderDialog(this, strDefault, folder, subFolder, mask, filter))
         return;
-    const int top = menuBar()->height() + m_toolbar->height();
-    // Never lower than the bars.
-    setMinimumHeight(top + 1);
-    const int row = m_list->count() > 0 ? m_list->sizeHintForRow(0) : m_list->fontMetrics().height();
-    if (row <= 0)
+    QStringList found;
+    setCursor(Qt::WaitCursor);
+    lists::AddFolderFiles(folder, mask, subFolder, filter, found, *m_services.prompt);
+    unsetCursor();
+    m_list->addItems(found);
+}
+
+void FileListEditor::OpenFileList()
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("ファイルリストを開く");
+    request.folder = m_services.store->getValue(kInitDir, QStringLiteral("Filelist_Open"));
+    request.filters = ToDialogFilters(kFileListFilter);
+    const QString path = m_services.openDialog(this, request);
+    if (path.isEmpty())
         return;
-    const int frame = m_list->height() - m_list->viewport()->height();
-    const int extra = (m_list->height() - frame) % row;
-    if (extra == 0 || height() - extra < top + frame + row)
+    QStringList lines;
+    RuntimeError error(0, QString());
+    if (!lists::ReadFileListLines(path, lines, &error)) {
+        m_services.prompt->show(lists::FileListErrorBox(error));
         return;
-    m_fitting = true;
-    resize(width(), height() - extra);
-    m_fitting = false;
+    }
+    m_list->addItems(lines);
+    m_services.store->setValue(kInitDir, QStringLiteral("Filelist_Open"), lists::GetFolderName(path));
+}
+
+void FileListEditor::SaveFileList()
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("ファイルリストの保存");
+    request.folder = m_services.store->getValue(kInitDir, QStringLiteral("Filelist_Save"));
+    request.filters = ToDialogFilters(kFileListFilter);
+    const QString path = m_services.saveDialog(this, request);
+    if (path.isEmpty())
+        return;
+    RuntimeError error(0, QString());
+    if (!lists::WriteFileList(path, lines(), &error)) {
+        m_services.prompt->show(lists::FileListErrorBox(error));
+        return;
+    }
+    m_services.store->setValue(kInitDir, QStringLiteral("Filelist_Save"), lists::GetFolderName(path));
+}
+
+void FileListEditor::ClearList() { m_list->clear(); }
+
+void FileListEditor::RemoveSelectedItems()
+{
+    for (int i = m_list->count() - 1; i >= 0; --i)
+        if (m_list->item(i)->isSelected())
+            delete m_list->takeItem(i);
+}
+
+void FileListEditor::MoveSelectedUp()
+{
+    for (int i = 1; i < m_list->count(); ++i) {
+        QListWidgetItem *item = m_list->item(i);
+        if (!item->isSelected())
+            continue;
+        QListWidgetItem *above = m_list->item(i - 1);
+        const QString text = item->text();
+        item->setText(above->text());
+        above->setText(text);
+        item->setSelected(false);
+        above->setSelected(true);
+    }
+}
+
+void FileListEditor::MoveSelectedDown()
+{
+    for (int i = m_list->count() - 2; i >= 0; --i) {
+        QListWidgetItem *item = m_list->item(i);
+        if (!item->isSelected())
+            continue;
+        QListWidgetItem *below = m_list->item(i + 1);
+        const QString text = item->text();
+        item->setText(below->text());
+        below->setText(text);
+        item->setSelected(false);
+        below->setSelected(true);
+    }
+}
+
+void FileListEditor::SortList()
+{
+    QStringList all = lines();
+    WaitPointer pointer(this);
+    lists::SortListBox(all, &pointer);
+    m_list->clear();
+    m_list->addItems(all);
+}
+
+void FileListEditor::DropPaths(const QStringList &paths)
+{
+    if (paths.size() == 1) {
+        if (lists::IsFolder(paths.first()))
+            AddFolderWithDialog(paths.first());
+        else
+            m_list->addItem(paths.first());
+        return;
+    }
+    for (const QString &p : paths)
+        if (!lists::IsFolder(p))
+            m_list->addItem(p);
+}
+
+static QStringList droppedPaths(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    return paths;
+}
+
+void FileListEditor::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedPaths(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void FileListEditor::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = droppedPaths(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    DropPaths(paths);
 }
 
 } // namespace soramine::ui

@@ -1,105 +1,95 @@
 #pragma once
-// The file-list editor: a list of paths assembled by hand (single files, the
-// files of a folder through the add-folder dialog with its filter, drops
-// from the file manager), reordered, sorted, opened from and saved to a
-// file-list file. It does not touch the sources or the play list.
+// The file-list editor: a window with one list of paths that can be filled
+// from files, folders (through the add-folder dialog with its filter) and
+// other file lists, reordered, sorted, and saved as a file list.
 #include "file_chooser.h"
+#include "lists/folder_scan.h"
 
-#include <QListWidget>
 #include <QMainWindow>
+
 #include <functional>
 
+class QListWidget;
 class QToolBar;
 class QToolButton;
 
 namespace soramine {
 class Prompt;
-}
-namespace soramine::settings {
+namespace settings {
 class SettingsStore;
 }
+} // namespace soramine
 
 namespace soramine::ui {
 
-class AddFolderDialog;
+struct FileDialogRequest {
+    QString title;
+    QString folder;
+    QStringList filters;
+};
+// Shows a file dialog and answers the chosen path, or empty when cancelled.
+using PathDialog = std::function<QString(QWidget *parent, const FileDialogRequest &)>;
+QString ShowQtFileOpenDialog(QWidget *parent, const FileDialogRequest &request);
+QString ShowQtFileSaveDialog(QWidget *parent, const FileDialogRequest &request);
+// The add-folder dialog's extended form.
+using FolderDialog = std::function<bool(QWidget *owner, const QString &strDefault, QString &folder, bool &subFolder,
+                                        QString &mask, lists::FileFilter &filter)>;
 
-inline const QString kFileListEditorSection = QStringLiteral("FileListEditor");
-inline const QString kFileListFilter =
-    QStringLiteral("テキストファイル(*.txt)|*.txt|プレイリスト(*.m3u)|*.m3u|すべてのファイル(*.*)|*.*");
-
-// The editor's list box; takes drops of the file manager's uri lists.
-class FileListBox : public QListWidget {
-    Q_OBJECT
-public:
-    explicit FileListBox(QWidget *parent = nullptr);
-
-Q_SIGNALS:
-    void pathsDropped(const QStringList &paths);
-
-protected:
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
+struct FileListEditorServices {
+    settings::SettingsStore *store = nullptr;
+    Prompt *prompt = nullptr;
+    bool alwaysOnTop = false;
+    ChooserDialog chooser = ShowQtOpenDialog;
+    PathDialog openDialog = ShowQtFileOpenDialog;
+    PathDialog saveDialog = ShowQtFileSaveDialog;
+    FolderDialog folderDialog;  // when empty, the add-folder dialog
 };
 
-// The edit commands on a list box's selected lines.
-void RemoveSelectedItems(QListWidget &list);
-void MoveSelectedUp(QListWidget &list);
-void MoveSelectedDown(QListWidget &list);
+inline const QString kFileListFilter =
+    QStringLiteral("テキストファイル(*.txt)|*.txt|プレイリスト(*.m3u)|*.m3u|すべてのファイル(*.*)|*.*");
 
 class FileListEditor : public QMainWindow {
     Q_OBJECT
 public:
-    FileListEditor(settings::SettingsStore &store, Prompt &prompt, QWidget *parent = nullptr);
-    ~FileListEditor() override;
-
-    void setTopmostQuery(std::function<bool()> topmost) { m_topmost = std::move(topmost); }
-    // For tests: how the file dialogs run, and what acts on the add-folder dialog.
-    void setOpenDialogRunner(OpenDialogRunner runner) { m_openDialog = std::move(runner); }
-    void setFolderDialogInteraction(std::function<void(AddFolderDialog &)> interact)
-    {
-        m_folderInteraction = std::move(interact);
-    }
+    explicit FileListEditor(const FileListEditorServices &services, QWidget *parent = nullptr);
 
     QListWidget *list() const { return m_list; }
     QStringList lines() const;
-    QAction *action(const QString &name) const;
-    QToolBar *toolBar() const { return m_toolbar; }
-    // A toolbar button by its key ("open", "add", "move", ...).
-    QToolButton *toolButton(const QString &key) const;
+    QToolBar *toolBar() const { return m_toolBar; }
 
-    // The commands.
-    void addFiles();
-    void AddFolderWithDialog(const QString &defaultFolder);
-    void openList();
-    void saveList();
-    void clearList();
-    void sortList();
-    void dropPaths(const QStringList &paths);
+    void AddFiles();
+    void AddFolderWithDialog(const QString &strDefault);
+    void OpenFileList();
+    void SaveFileList();
+    void ClearList();
+    void RemoveSelectedItems();
+    void MoveSelectedUp();
+    void MoveSelectedDown();
+    void SortList();
+    // Paths dropped from the file manager.
+    void DropPaths(const QStringList &paths);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
-    QAction *addItem(QMenu *menu, const QString &name, const QString &caption, void (FileListEditor::*slot)());
-    void buildToolbar();
-    void place();
+    void buildMenus();
+    void buildToolBar();
+    void placeWindow();
     void savePlacement();
-    void fitWholeLines();
-    void appendLines(const QStringList &lines);
+    struct MenuItem {
+        QString key;
+        QString caption;
+        std::function<void()> action;
+    };
+    QToolButton *dropDownButton(const QString &key, const QString &tip, const QList<MenuItem> &items,
+                                const std::function<void()> &click);
 
-    settings::SettingsStore &m_store;
-    Prompt &m_prompt;
-    FileListBox *m_list;
-    QToolBar *m_toolbar = nullptr;
-    QHash<QString, QAction *> m_actions;
-    QHash<QString, QToolButton *> m_buttons;
-    std::function<bool()> m_topmost;
-    OpenDialogRunner m_openDialog = RunQtFileDialog;
-    std::function<void(AddFolderDialog &)> m_folderInteraction;
-    bool m_fitting = false;
-    bool m_placed = false;
+    FileListEditorServices m_services;
+    QListWidget *m_list;
+    QToolBar *m_toolBar;
 };
 
 } // namespace soramine::ui

@@ -1,13 +1,13 @@
 #include "list_windows.h"
 
+#include "add_folder_dialog.h"
 #include "core/engine.h"
 #include "file_list_editor.h"
-#include "lists/play_list_builder.h"
 #include "main_window.h"
 #include "option_pages.h"
 #include "progress_dialog.h"
 #include "settings/settings_store.h"
-#include "source_list_page.h"
+#include "source_list_panel.h"
 
 #include <QAction>
 #include <QLayout>
@@ -16,19 +16,27 @@ namespace soramine::ui {
 
 ListWindows::ListWindows(MainWindow &main, core::Engine &engine, Prompt &prompt, EventPump &events, Random &random,
                          const Clock &clock, settings::SettingsStore *store)
-    : m_main(main), m_engine(engine), m_prompt(prompt), m_events(events), m_random(random),
-      m_clock(clock)
+    : m_main(main), m_engine(engine), m_prompt(prompt), m_events(events), m_random(random), m_clock(clock)
 {
     if (!store) {
         m_sessionStore = std::make_unique<settings::MemorySettingsStore>();
         store = m_sessionStore.get();
     }
     m_store = store;
+
+    SourceListServices services;
+    services.store = m_store;
+    services.prompt = &m_prompt;
+    // The dialogs stay on top when the main window does.
+    services.folderDialog = [this](QWidget *owner, const QString &def, QString &folder, bool &sub, QString &mask) {
+        AddFolderDialog dialog(*m_store, m_prompt, topmost(), owner);
+        return dialog.ShowDialog(def, folder, sub, mask);
+    };
+    services.showFileListEditor = [this] { showFileListEditor(); };
     QWidget *page = main.optionPages()->sourceListPage();
-    m_page = new SourceListPage(*m_store, m_prompt, page);
-    page->layout()->addWidget(m_page);
-    m_page->setTopmostQuery([this] { return topmost(); });
-    m_page->setMakeFileList([this] { showFileListEditor(); });
+    m_panel = new SourceListPanel(services, page);
+    page->layout()->setContentsMargins(0, 0, 0, 0);
+    page->layout()->addWidget(m_panel);
 
     main.setPlayListBuilder([this] { return buildPlayList(); });
     main.setCommand(QStringLiteral("mnuView_FileList"), [this] { showFileListEditor(); });
@@ -45,12 +53,6 @@ ListWindows::~ListWindows()
         delete m_editor.data();
 }
 
-void ListWindows::setStore(settings::SettingsStore &store)
-{
-    m_store = &store;
-    m_page->setStore(store);
-}
-
 FileListEditor *ListWindows::fileListEditor() const { return m_editor.data(); }
 
 bool ListWindows::topmost() const
@@ -59,24 +61,39 @@ bool ListWindows::topmost() const
     return onTop && onTop->isChecked();
 }
 
+void ListWindows::LoadSourceList(const settings::SettingsStore &store, const QString &profileName)
+{
+    lists::SourceList list;
+    lists::LoadSourceList(store, profileName, list);
+    m_panel->setSourceList(list);
+}
+
+void ListWindows::SaveSourceList(settings::SettingsStore &store, const QString &profileName) const
+{
+    lists::SaveSourceList(store, profileName, m_panel->sourceList());
+}
+
 bool ListWindows::buildPlayList()
 {
-    const lists::SourceList &sources = m_page->sources();
-    return ShowProgressDialog(
-        &m_main, topmost(),
-        [&](lists::ProgressView &view) {
-            lists::PlayListBuilder builder(m_engine.model().playList, m_engine.options(), view, m_events, m_random,
-                                           m_clock);
-            builder.BuildPlayList(sources);
-        },
-        m_progressHook);
+    const lists::SourceList sources = m_panel->sourceList();
+    BuildRequest request;
+    request.playList = &m_engine.model().playList;
+    request.sources = &sources;
+    request.options = &m_engine.options();
+    request.random = &m_random;
+    request.clock = &m_clock;
+    request.events = &m_events;
+    return ShowProgressDialog(&m_main, topmost(), request);
 }
 
 void ListWindows::showFileListEditor()
 {
     if (!m_editor) {
-        m_editor = new FileListEditor(*m_store, m_prompt);
-        m_editor->setTopmostQuery([this] { return topmost(); });
+        FileListEditorServices services;
+        services.store = m_store;
+        services.prompt = &m_prompt;
+        services.alwaysOnTop = topmost();
+        m_editor = new FileListEditor(services);
     }
     m_editor->show();
     m_editor->raise();

@@ -1,7 +1,7 @@
 #pragma once
-// The file-list windows of the main window: the source-list page on the
-// first settings tab, the progress dialog that builds the play list when a
-// run starts, the add-folder dialog and the file-list editor.
+// The file-list windows of the main window: the source list on the first
+// settings tab, the progress dialog that builds the play list when a run
+// starts, and the file-list editor of the View menu and the "作成" button.
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -23,28 +23,28 @@ class MemorySettingsStore;
 namespace soramine::ui {
 
 class MainWindow;
-class SourceListPage;
+class SourceListPanel;
 class FileListEditor;
-class ProgressDialog;
 
 class ListWindows : public QObject {
     Q_OBJECT
 public:
-    // Without a store the windows remember their values for this session only.
+    // Without a store the windows remember their folders, masks and places
+    // for this session only.
     ListWindows(MainWindow &main, core::Engine &engine, Prompt &prompt, EventPump &events, Random &random,
                 const Clock &clock, settings::SettingsStore *store = nullptr);
     ~ListWindows() override;
 
-    // The store the dialogs remember their folders, masks and places in.
-    void setStore(settings::SettingsStore &store);
     settings::SettingsStore &store() const { return *m_store; }
-    SourceListPage &sourceList() const { return *m_page; }
+    SourceListPanel &sourceList() const { return *m_panel; }
+
+    // The list part of loading and saving a profile.
+    void LoadSourceList(const settings::SettingsStore &store, const QString &profileName);
+    void SaveSourceList(settings::SettingsStore &store, const QString &profileName) const;
 
     // Builds the play list from the checked sources behind the progress
     // dialog; false when the user cancelled.
     bool buildPlayList();
-    // For tests: called once the progress dialog is up.
-    void setProgressHook(std::function<void(ProgressDialog &)> hook) { m_progressHook = std::move(hook); }
 
     // Shows the file-list editor (the open one, or a new one).
     void showFileListEditor();
@@ -61,9 +61,8 @@ private:
     const Clock &m_clock;
     std::unique_ptr<settings::MemorySettingsStore> m_sessionStore;
     settings::SettingsStore *m_store;
-    SourceListPage *m_page;
+    SourceListPanel *m_panel;
     QPointer<FileListEditor> m_editor;
-    std::function<void(ProgressDialog &)> m_progressHook;
 };
 
 } // namespace soramine::ui

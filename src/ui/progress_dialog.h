@@ -1,20 +1,33 @@
 #pragma once
-// The small dialog shown while the play list is built: what is being done,
-// how many files were collected so far, and a button that cancels.
+// The small dialog that shows the play list being built: what is being done,
+// how many files were added, and a button that cancels.
 #include "lists/play_list_builder.h"
 
 #include <QDialog>
-#include <functional>
 
 class QLabel;
 class QPushButton;
 
+namespace soramine {
+class EventPump;
+class Random;
+class Clock;
+namespace core {
+class PlayList;
+}
+namespace settings {
+class OptionsModel;
+}
+} // namespace soramine
+
 namespace soramine::ui {
+
+inline const QString kProgressCaption = QStringLiteral("しばらくお待ち下さい・・・");
 
 class ProgressDialog : public QDialog, public lists::ProgressView {
     Q_OBJECT
 public:
-    explicit ProgressDialog(bool topmost = false);
+    explicit ProgressDialog(QWidget *owner);
 
     void setStatusText(const QString &text) override;
     void setCountText(const QString &text) override;
@@ -24,9 +37,7 @@ public:
     QLabel *countLabel() const { return m_count; }
     QPushButton *cancelButton() const { return m_cancel; }
 
-public Q_SLOTS:
-    // The close box and Escape cancel as the button does; the dialog stays
-    // until the build has stopped.
+    // Escape is the cancel button; the window has no close box.
     void reject() override { m_cancelled = true; }
 
 private:
@@ -36,15 +47,18 @@ private:
     bool m_cancelled = false;
 };
 
-// Where the dialog goes: centred over the owner's frame (the halves of the
-// differences cut toward zero).
-QPoint CentredOver(const QRect &owner, const QSize &dialog);
+struct BuildRequest {
+    core::PlayList *playList = nullptr;
+    const lists::SourceList *sources = nullptr;
+    const settings::OptionsModel *options = nullptr;
+    Random *random = nullptr;
+    const Clock *clock = nullptr;
+    EventPump *events = nullptr;  // when null, Qt's pending events run
+};
 
-// Shows the dialog centred over `owner`, in front of it, disables the owner
-// and runs `build` with the dialog as its progress view. Returns true when
-// the build was not cancelled. `whileShown`, when given, is called once the
-// dialog is up (tests look at it there).
-bool ShowProgressDialog(QWidget *owner, bool topmost, const std::function<void(lists::ProgressView &)> &build,
-                        const std::function<void(ProgressDialog &)> &whileShown = {});
+// Builds the play list with the dialog on screen, centred over and kept in
+// front of the main window, which is disabled meanwhile. True when the build ran to its end,
+// false when it was cancelled.
+bool ShowProgressDialog(QWidget *mainWindow, bool alwaysOnTop, const BuildRequest &request);
 
 } // namespace soramine::ui

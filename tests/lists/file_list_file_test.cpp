@@ -91,6 +91,11 @@ TEST(FileListFiles, OpeningAppendsAndErrorsCarryTheirNumbers)
     EXPECT_EQ(error.number, ErrPathNotFound);
     EXPECT_FALSE(WriteFileList(tree.root().chopped(1), lines, &error));
     EXPECT_FALSE(error.description.isEmpty());
+
+    const PromptBox box = FileListErrorBox(RuntimeError(53, QStringLiteral("ファイルが見つかりません。"), QStringLiteral("ソラミネ")));
+    EXPECT_EQ(box.text, QStringLiteral("Error53\nファイルが見つかりません。"));
+    EXPECT_EQ(box.title, QStringLiteral("Error-ソラミネ"));
+    EXPECT_EQ(box.icon, PromptIcon::Error);
 }
 
 TEST(FileListFiles, PlayListTakesEntriesAndMissingListsSilently)

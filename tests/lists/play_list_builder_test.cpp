@@ -76,10 +76,10 @@ TEST_F(BuilderTest, TextsAreExact)
     EXPECT_EQ(PreparingText(), QStringLiteral("準備中です。"));
     EXPECT_EQ(CountText(0), QStringLiteral("0枚の画像ファイルを追加しました。"));
     EXPECT_EQ(CountText(1234), QStringLiteral("1234枚の画像ファイルを追加しました。"));
-    EXPECT_EQ(WalkingFolderText(QStringLiteral("/p/")), QStringLiteral("フォルダ\r\n/p/\r\nのサブフォルダを検索中です。"));
-    EXPECT_EQ(SearchingFolderText(QStringLiteral("/p/")), QStringLiteral("フォルダ\r\n/p/\r\n内の画像ファイルを追加中です。"));
+    EXPECT_EQ(WalkingFolderText(QStringLiteral("/p/")), QStringLiteral("フォルダ\n/p/\nのサブフォルダを検索中です。"));
+    EXPECT_EQ(SearchingFolderText(QStringLiteral("/p/")), QStringLiteral("フォルダ\n/p/\n内の画像ファイルを追加中です。"));
     EXPECT_EQ(ReadingFileListText(QStringLiteral("/l.txt")),
-              QStringLiteral("ファイルリスト\r\n/l.txt\r\n内の画像ファイルを追加中です。"));
+              QStringLiteral("ファイルリスト\n/l.txt\n内の画像ファイルを追加中です。"));
     EXPECT_EQ(SortingText(), QStringLiteral("並び替えています。"));
 }
 

@@ -70,8 +70,9 @@ public:
     }
     ~AsUnprivilegedUser()
     {
-        if (m_switched)
+        if (m_switched) {
             EXPECT_EQ(::seteuid(0), 0);
+        }
     }
     // False when permissions cannot be made to matter here.
     bool permissionsApply() const { return ::geteuid() != 0; }

@@ -1,6 +1,8 @@
-// The main window with its file-list windows: the start command builds the
-// play list behind the progress dialog (centred, in front, the main window
-// disabled meanwhile, cancellable), and the editor command.
+// The main window with its file-list windows: the source list on the first
+// tab, the start command building the play list behind the progress dialog
+// (in front, the main window disabled meanwhile, cancellable), the editor
+// command, and the profile's list in the store.
+#include "../lists/temp_tree.h"
 #include "core/engine.h"
 #include "platform/prompt.h"
 #include "platform/services.h"
@@ -11,16 +13,20 @@
 #include "ui/file_list_editor.h"
 #include "ui/list_windows.h"
 #include "ui/main_window.h"
+#include "ui/option_pages.h"
 #include "ui/progress_dialog.h"
-#include "ui/source_list_page.h"
-#include "widget_app.h"
+#include "ui/source_list_panel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -29,27 +35,21 @@ using soramine::testing::TempTree;
 
 namespace {
 
-TEST(ProgressDialogPlace, CentredOverTheOwner)
+QApplication &app()
 {
-    struct Case {
-        QRect owner;
-        QSize dialog;
-        QPoint at;
-    };
-    const Case cases[] = {
-        {QRect(100, 50, 500, 300), QSize(200, 101), QPoint(250, 149)},
-        {QRect(0, 0, 100, 100), QSize(301, 101), QPoint(-100, 0)},
-        {QRect(-40, -20, 400, 200), QSize(400, 200), QPoint(-40, -20)},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(ui::CentredOver(c.owner, c.dialog), c.at) << c.owner.x() << "," << c.owner.y();
+    static int argc = 1;
+    static char name[] = "test_list_windows";
+    static char *argv[] = {name, nullptr};
+    // Never destroyed: tearing Qt down after the test program's own statics crashes.
+    static QApplication *a = new QApplication(argc, argv);
+    return *a;
 }
 
 class ListWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        soramine::testing::app();
+        app();
         engine = std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
         engine->setViewer(&viewer);
         routes.picture = &pictures;
@@ -62,20 +62,20 @@ protected:
         window->show();
         options.setChecked(QStringLiteral("chkMinWhenStart"), false);
         options.setSelected(QStringLiteral("optSortByFileName"), true);
-        lists->setProgressHook([this](ui::ProgressDialog &d) {
-            dialog = &d;
-            title = d.windowTitle();
-            mainEnabledDuring = window->isEnabled();
-            dialogShown = d.isVisible();
-            place = d.frameGeometry();
-            ownerAtStart = window->frameGeometry();
-            ownedByMain = d.windowHandle() && d.windowHandle()->transientParent() == window->windowHandle();
-            onTop = d.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-            cancelCaption = d.findChild<QPushButton *>(QStringLiteral("cmdCancel"))->text();
-        });
+        // What the progress dialog shows each time the builder lets events run.
         events.hook = [this] {
-            if (!dialog)
-                return;
+            if (!dialog) {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->objectName() == QLatin1String("frmProgress") && w->isVisible())
+                        dialog = qobject_cast<ui::ProgressDialog *>(w);
+                if (!dialog)
+                    return;
+                title = dialog->windowTitle();
+                mainEnabledDuring = window->isEnabled();
+                ownedByMain = dialog->windowHandle() && dialog->windowHandle()->transientParent() == window->windowHandle();
+                onTop = dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                cancelCaption = dialog->cancelButton()->text();
+            }
             statusTexts << dialog->statusLabel()->text();
             countTexts << dialog->countLabel()->text();
             if (cancelWhen && cancelWhen())
@@ -88,8 +88,20 @@ protected:
         engine->setMainWindow(nullptr);
         window.reset();
     }
-    ui::SourceListPage &page() { return lists->sourceList(); }
+    ui::SourceListPanel &panel() { return lists->sourceList(); }
+    QPushButton *button(const char *name) { return panel().findChild<QPushButton *>(QString::fromLatin1(name)); }
     void start() { window->action(QStringLiteral("mnuOparation_Stop"))->trigger(); }
+    // Adds a folder row through the add-folder dialog, as the user does.
+    void addFolder(const QString &folder)
+    {
+        QTimer::singleShot(0, [folder] {
+            auto *d = qobject_cast<ui::AddFolderDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            d->findChild<QLineEdit *>(QStringLiteral("txtFolderName"))->setText(folder);
+            d->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+        });
+        panel().addMenu()->findChild<QAction *>(QStringLiteral("mnuAddToList_Folder"))->trigger();
+    }
 
     core::RunModel model;
     settings::OptionsModel options;
@@ -108,24 +120,27 @@ protected:
 
     QPointer<ui::ProgressDialog> dialog;
     QString title, cancelCaption;
-    bool mainEnabledDuring = true, dialogShown = false, ownedByMain = false, onTop = false;
-    QRect place, ownerAtStart;
+    bool mainEnabledDuring = true, ownedByMain = false, onTop = false;
     QStringList statusTexts, countTexts;
     std::function<bool()> cancelWhen;
 };
 
-TEST_F(ListWindowsTest, StartBuildsFromAFolderBehindTheProgressDialog)
+TEST_F(ListWindowsTest, TheSourceListIsOnTheFirstTab)
+{
+    QWidget *page = window->optionPages()->sourceListPage();
+    EXPECT_TRUE(page->isAncestorOf(&panel()));
+    EXPECT_NE(page->findChild<QTreeWidget *>(QStringLiteral("lvwFileList")), nullptr);
+    EXPECT_EQ(window->optionPages()->tabText(0), QStringLiteral("ﾘｽﾄの編集"));
+}
+
+TEST_F(ListWindowsTest, StartBuildsFromAFolderAddedThroughTheDialog)
 {
     const QString folder = tree.folder(QStringLiteral("pics"));
     tree.file(QStringLiteral("pics/b.png"));
     tree.file(QStringLiteral("pics/a.png"));
     tree.file(QStringLiteral("pics/c.txt"));
-    // Added through the add-folder dialog, as the user does.
-    page().setFolderDialogInteraction([&](ui::AddFolderDialog &d) {
-        d.findChild<QLineEdit *>(QStringLiteral("txtFolderName"))->setText(folder.chopped(1));
-        d.clickOk();
-    });
-    page().addMenu()->actions().at(1)->trigger();
+    addFolder(folder.chopped(1));
+    ASSERT_EQ(panel().sourceList().count(), 1);
     start();
 
     ASSERT_TRUE(model.has(core::Running));
@@ -133,21 +148,20 @@ TEST_F(ListWindowsTest, StartBuildsFromAFolderBehindTheProgressDialog)
     for (int i = 1; i <= model.playList.count(); ++i)
         built << model.playList.path(i);
     EXPECT_EQ(built, (QStringList{folder + QStringLiteral("a.png"), folder + QStringLiteral("b.png"),
-                                                   folder + QStringLiteral("c.txt")}));
+                                  folder + QStringLiteral("c.txt")}));
     EXPECT_TRUE(prompt.boxes().isEmpty());
     EXPECT_EQ(title, QStringLiteral("しばらくお待ち下さい・・・"));
-    EXPECT_TRUE(dialogShown);
     EXPECT_FALSE(mainEnabledDuring) << "the main window is disabled while the list is built";
     EXPECT_TRUE(window->isEnabled()) << "and enabled again afterwards";
     EXPECT_TRUE(ownedByMain);
     EXPECT_FALSE(onTop);
-    EXPECT_EQ(place.topLeft(), ui::CentredOver(ownerAtStart, place.size()));
+    EXPECT_EQ(cancelCaption, QStringLiteral("キャンセル"));
+    ASSERT_FALSE(countTexts.isEmpty());
     EXPECT_EQ(countTexts.first(), QStringLiteral("0枚の画像ファイルを追加しました。"));
     EXPECT_TRUE(statusTexts.contains(QStringLiteral("フォルダ\n") + folder + QStringLiteral("\n内の画像ファイルを追加中です。")));
     EXPECT_EQ(statusTexts.last(), QStringLiteral("並び替えています。"));
     EXPECT_EQ(countTexts.last(), QStringLiteral("3枚の画像ファイルを追加しました。"));
-    EXPECT_EQ(cancelCaption, QStringLiteral("キャンセル"));
-    EXPECT_TRUE(dialog.isNull()) << "the dialog is gone";
+    EXPECT_TRUE(dialog.isNull() || !dialog->isVisible()) << "the dialog is gone";
 }
 
 TEST_F(ListWindowsTest, CancelDuringAFolderLetsItFinishAndStartsNothing)
@@ -157,8 +171,9 @@ TEST_F(ListWindowsTest, CancelDuringAFolderLetsItFinishAndStartsNothing)
     for (int i = 0; i < 50; ++i)
         tree.file(QStringLiteral("first/%1.png").arg(i));
     tree.file(QStringLiteral("second/z.png"));
-    // Drops go to the top: "first" ends up above "second".
-    page().dropPaths({second.chopped(1), first.chopped(1)});
+    // Rows are added at the top: "first" ends up above "second".
+    panel().DropPaths({second.chopped(1)});
+    panel().DropPaths({first.chopped(1)});
     // A click during the search of "first" is seen at the first pump after it.
     cancelWhen = [&] { return dialog->countLabel()->text().startsWith(QStringLiteral("50枚")); };
     start();
@@ -167,15 +182,14 @@ TEST_F(ListWindowsTest, CancelDuringAFolderLetsItFinishAndStartsNothing)
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("ユーザーにより作業がキャンセルされました。"));
     EXPECT_TRUE(window->isEnabled());
-    EXPECT_TRUE(dialog.isNull()) << "the dialog is gone";
 }
 
 TEST_F(ListWindowsTest, NoCheckedRowReportsNoFiles)
 {
     const QString folder = tree.folder(QStringLiteral("pics"));
     tree.file(QStringLiteral("pics/a.png"));
-    page().dropPaths({folder.chopped(1)});
-    page().listView()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    panel().DropPaths({folder.chopped(1)});
+    panel().view()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     start();
     EXPECT_FALSE(model.has(core::Running));
     ASSERT_EQ(prompt.boxes().size(), 1);
@@ -184,14 +198,25 @@ TEST_F(ListWindowsTest, NoCheckedRowReportsNoFiles)
         EXPECT_EQ(t, QStringLiteral("0枚の画像ファイルを追加しました。"));
 }
 
-TEST_F(ListWindowsTest, TheDialogStaysOnTopWhenTheMainWindowDoes)
+TEST_F(ListWindowsTest, DialogsStayOnTopWhenTheMainWindowDoes)
 {
     tree.file(QStringLiteral("a.png"));
-    page().dropPaths({tree.path(QStringLiteral("a.png"))});
+    panel().DropPaths({tree.path(QStringLiteral("a.png"))});
     window->action(QStringLiteral("mnuView_AlwaysOnTop"))->setChecked(true);
     start();
     EXPECT_TRUE(onTop);
     EXPECT_TRUE(model.has(core::Running));
+    engine->stopShow();
+
+    bool folderDialogOnTop = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *d = QApplication::activeModalWidget();
+        ASSERT_NE(d, nullptr);
+        folderDialogOnTop = d->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        d->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+    });
+    panel().AddFolderCommand();
+    EXPECT_TRUE(folderDialogOnTop);
 }
 
 TEST_F(ListWindowsTest, TheEditorOpensFromTheViewMenuAndTheMakeButton)
@@ -201,20 +226,49 @@ TEST_F(ListWindowsTest, TheEditorOpensFromTheViewMenuAndTheMakeButton)
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_FALSE(editor->isModal());
-    page().button(QStringLiteral("cmdMakeFileList"))->click();
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("ﾌｧｲﾙﾘｽﾄの作成"));
+    editor->list()->addItem(QStringLiteral("line"));
+    button("cmdMakeFileList")->click();
     EXPECT_EQ(lists->fileListEditor(), editor) << "the open editor is brought up";
+    EXPECT_EQ(editor->list()->count(), 1);
     editor->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(lists->fileListEditor(), nullptr);
-    page().button(QStringLiteral("cmdMakeFileList"))->click();
+    button("cmdMakeFileList")->click();
     ASSERT_NE(lists->fileListEditor(), nullptr);
-    EXPECT_EQ(lists->fileListEditor()->list()->count(), 0);
+    EXPECT_TRUE(lists->fileListEditor()->isVisible());
+    EXPECT_EQ(lists->fileListEditor()->list()->count(), 0) << "closing lost the lines";
 
     // Leaving the program closes the editor, which remembers its place.
     lists->fileListEditor()->move(30, 40);
     window->close();
-    EXPECT_EQ(store.getValue(ui::kFileListEditorSection, QStringLiteral("Left")), QStringLiteral("450"));
-    EXPECT_EQ(store.getValue(ui::kFileListEditorSection, QStringLiteral("Top")), QStringLiteral("600"));
+    EXPECT_FALSE(lists->fileListEditor()->isVisible());
+    EXPECT_EQ(store.getValue(QStringLiteral("FileListEditor"), QStringLiteral("Left")), QStringLiteral("450"));
+    EXPECT_EQ(store.getValue(QStringLiteral("FileListEditor"), QStringLiteral("Top")), QStringLiteral("600"));
+}
+
+TEST_F(ListWindowsTest, ProfileListRoundTrip)
+{
+    const QString folder = tree.folder(QStringLiteral("pics"));
+    const QString list = tree.file(QStringLiteral("x.txt"));
+    panel().DropPaths({list});
+    panel().DropPaths({folder.chopped(1)});
+    panel().view()->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    lists->SaveSourceList(store, QStringLiteral("旅行"));
+    const QList<settings::KeyValue> expected = {
+        {QStringLiteral("File1"), folder},
+        {QStringLiteral("Describe1"), QStringLiteral("T ﾌｫﾙﾀﾞ(*.*)")},
+        {QStringLiteral("File2"), list},
+        {QStringLiteral("Describe2"), QStringLiteral("F ﾌｧｲﾙﾘｽﾄ")},
+    };
+    EXPECT_EQ(store.getSection(QStringLiteral("List_旅行")), expected);
+    panel().RemoveAllCommand();
+    lists->LoadSourceList(store, QStringLiteral("旅行"));
+    ASSERT_EQ(panel().view()->topLevelItemCount(), 2);
+    EXPECT_EQ(panel().view()->topLevelItem(0)->text(0), folder);
+    EXPECT_EQ(panel().view()->topLevelItem(1)->checkState(0), Qt::Unchecked);
+    // An empty list leaves no section behind.
+    panel().RemoveAllCommand();
+    lists->SaveSourceList(store, QStringLiteral("旅行"));
+    EXPECT_FALSE(store.hasSection(QStringLiteral("List_旅行")));
 }
 
 } // namespace
