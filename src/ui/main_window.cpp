@@ -2,11 +2,19 @@
 
 #include "core/engine.h"
 #include "platform/prompt.h"
+#include "platform/units.h"
+#include "settings/profiles.h"
+#include "settings/settings_store.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QMenuBar>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTreeView>
 #include <QSystemTrayIcon>
 #include <QToolBar>
 
@@ -47,6 +55,22 @@ QAction *MainWindow::action(const QString &name) const { return m_actions.value(
 void MainWindow::buildMenus()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+    QAction *settingNew = addItem(file, QStringLiteral("mnuFile_SettingNew"), QStringLiteral("新しい設定...(&N)"));
+    connect(settingNew, &QAction::triggered, this, [this] {
+        if (m_profiles)
+            m_profiles->NewSettingCommand();
+    });
+    QAction *settingSave = addItem(file, QStringLiteral("mnuFile_SettingSave"), QStringLiteral("設定の保存(&V)"));
+    connect(settingSave, &QAction::triggered, this, [this] {
+        if (m_profiles)
+            m_profiles->SaveSettingCommand();
+    });
+    QAction *settingDelete = addItem(file, QStringLiteral("mnuFile_SettingDelete"), QStringLiteral("設定の削除(&D)"));
+    connect(settingDelete, &QAction::triggered, this, [this] {
+        if (m_profiles)
+            m_profiles->DeleteSettingCommand();
+    });
+    file->addSeparator();
     QAction *remove = addItem(file, QStringLiteral("mnuFile_RemoveFromList"), QStringLiteral("現在のﾌｧｲﾙをﾘｽﾄから削除(&R)"));
     connect(remove, &QAction::triggered, this, [this] { m_engine.removeCurrentFile(); });
     file->addSeparator();
@@ -100,8 +124,41 @@ void MainWindow::followRunState()
     m_cmbSetting->setEnabled(!running);
 }
 
+void MainWindow::setSettings(settings::SettingsStore *store, settings::Profiles *profiles,
+                             app::ViewerStatePort *viewer)
+{
+    m_store = store;
+    m_profiles = profiles;
+    m_viewerState = viewer;
+    if (!m_profiles)
+        return;
+    // cmbSetting mirrors the profile list; the user's choice goes back to it.
+    connect(m_profiles, &settings::Profiles::listChanged, this, &MainWindow::mirrorProfileList);
+    connect(m_profiles, &settings::Profiles::currentChanged, this, [this](int index) {
+        const QSignalBlocker block(m_cmbSetting);
+        m_cmbSetting->setCurrentIndex(index);
+    });
+    connect(m_cmbSetting, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            m_profiles->select(index);
+    });
+    mirrorProfileList();
+}
+
+void MainWindow::mirrorProfileList()
+{
+    const QSignalBlocker block(m_cmbSetting);
+    m_cmbSetting->clear();
+    m_cmbSetting->addItems(m_profiles->names());
+    m_cmbSetting->setCurrentIndex(m_profiles->currentIndex());
+}
+
 void MainWindow::load()
 {
+    if (m_store && m_profiles) {
+        app::LoadMainForm(*m_store, *m_profiles, *this);
+        return;
+    }
     setCaption(QStringLiteral("ソラミネ"));
     SetSetting(QStringLiteral("（標準）"), false);
 }
@@ -130,8 +187,72 @@ void MainWindow::hideToTray() { hide(); }
 void MainWindow::setCaption(const QString &caption) { setWindowTitle(caption); }
 void MainWindow::minimize() { showMinimized(); }
 
+QRectF MainWindow::geometryTwips() const
+{
+    const QRect frame = frameGeometry();
+    return QRectF(pixelsToTwips(x()), pixelsToTwips(y()), pixelsToTwips(frame.width()), pixelsToTwips(frame.height()));
+}
+
+void MainWindow::moveToTwips(double left, double top) { move(twipsToPixels(left), twipsToPixels(top)); }
+
+QRectF MainWindow::screensTwips() const
+{
+    QRect all;
+    for (const QScreen *s : QGuiApplication::screens())
+        all = all.united(s->geometry());
+    return QRectF(pixelsToTwips(all.x()), pixelsToTwips(all.y()), pixelsToTwips(all.width()),
+                  pixelsToTwips(all.height()));
+}
+
+bool MainWindow::isNormalState() const
+{
+    return !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+// The source list view and the settings tabs come with their own parts;
+// until they are there, there is nothing to restore.
+int MainWindow::columnCount() const
+{
+    const auto *view = findChild<QTreeView *>(QStringLiteral("lvwFileList"));
+    return view ? view->header()->count() : 0;
+}
+
+double MainWindow::columnWidthTwips(int column) const
+{
+    const auto *view = findChild<QTreeView *>(QStringLiteral("lvwFileList"));
+    return view ? pixelsToTwips(view->header()->sectionSize(column - 1)) : 0;
+}
+
+void MainWindow::setColumnWidthTwips(int column, double twips)
+{
+    if (auto *view = findChild<QTreeView *>(QStringLiteral("lvwFileList")))
+        view->header()->resizeSection(column - 1, twipsToPixels(twips));
+}
+
+int MainWindow::tabCount() const
+{
+    const auto *tabs = findChild<QTabWidget *>(QStringLiteral("tbsOptions"));
+    return tabs ? tabs->count() : 0;
+}
+
+int MainWindow::selectedTab() const
+{
+    const auto *tabs = findChild<QTabWidget *>(QStringLiteral("tbsOptions"));
+    return tabs ? tabs->currentIndex() + 1 : 1;
+}
+
+void MainWindow::selectTab(int tab)
+{
+    if (auto *tabs = findChild<QTabWidget *>(QStringLiteral("tbsOptions")))
+        tabs->setCurrentIndex(tab - 1);
+}
+
+void MainWindow::closeAllWindows() { Q_EMIT quitRequested(); }
+
 bool MainWindow::SetSetting(const QString &name, bool onlyExist)
 {
+    if (m_profiles)
+        return m_profiles->SetSetting(name, onlyExist);
     const int index = m_cmbSetting->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0) {
         m_cmbSetting->setCurrentIndex(index);
@@ -175,6 +296,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::quitProgram()
 {
+    if (m_store && m_profiles) {
+        app::QuitProgram(app::QuitContext{m_store, m_profiles, &m_engine, this, m_viewerState, &m_prompt});
+        return;
+    }
     core::RunModel &m = m_engine.model();
     if (m.inTray)
         m_engine.removeTrayIcon();
