@@ -13,7 +13,7 @@
 namespace soramine::app {
 
 namespace {
-// The viewer's state as the exit stores it: its place and client size.
+// The viewer's state as the exit stores it.
 class ViewerState : public ViewerStatePort {
 public:
     explicit ViewerState(QWidget &viewer) : m_viewer(viewer) {}
@@ -23,8 +23,10 @@ public:
     }
     QRectF geometryTwips() const override
     {
-        return QRectF(pixelsToTwips(m_viewer.x()), pixelsToTwips(m_viewer.y()), pixelsToTwips(m_viewer.width()),
-                      pixelsToTwips(m_viewer.height()));
+        // The client area, as the viewer is placed when it loads (before it
+        // has a frame).
+        const QRect g = m_viewer.geometry();
+        return QRectF(pixelsToTwips(g.x()), pixelsToTwips(g.y()), pixelsToTwips(g.width()), pixelsToTwips(g.height()));
     }
 
 private:

@@ -187,13 +187,22 @@ void MainWindow::hideToTray() { hide(); }
 void MainWindow::setCaption(const QString &caption) { setWindowTitle(caption); }
 void MainWindow::minimize() { showMinimized(); }
 
+// The stored place is that of the client area: a window that is not shown
+// yet has no frame to measure, so a frame position would move the window by
+// the frame's size at every start. The size is the outer one.
 QRectF MainWindow::geometryTwips() const
 {
     const QRect frame = frameGeometry();
-    return QRectF(pixelsToTwips(x()), pixelsToTwips(y()), pixelsToTwips(frame.width()), pixelsToTwips(frame.height()));
+    return QRectF(pixelsToTwips(geometry().x()), pixelsToTwips(geometry().y()), pixelsToTwips(frame.width()),
+                  pixelsToTwips(frame.height()));
 }
 
-void MainWindow::moveToTwips(double left, double top) { move(twipsToPixels(left), twipsToPixels(top)); }
+void MainWindow::moveToTwips(double left, double top)
+{
+    const QPoint client(twipsToPixels(left), twipsToPixels(top));
+    // A window without its frame yet is placed by its client area.
+    move(isVisible() ? client - (geometry().topLeft() - pos()) : client);
+}
 
 QRectF MainWindow::screensTwips() const
 {

@@ -1,5 +1,6 @@
 // The settings store: the in-memory operations, the file format's escaping,
 // reading hand-edited and damaged files, and writing.
+#include "platform/config_location.h"
 #include "platform/prompt.h"
 #include "settings/ini_settings_store.h"
 #include "support/qt_printers.h"
@@ -406,6 +407,25 @@ TEST_F(IniFile, SaveKeepsThePermissionsTheUserGave)
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Uninstall, RemovesTheSettingsFileWithItsFolder)
+{
+    // The tests run with a private XDG_CONFIG_HOME.
+    const QString path = soramine::settingsFilePath();
+    ASSERT_TRUE(path.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME"))) << path.toStdString();
+    IniSettingsStore s(path);
+    s.setValue(QStringLiteral("Main"), QStringLiteral("Tab"), QStringLiteral("2"));
+    ASSERT_TRUE(s.save());
+    writeFile(path + QStringLiteral(".broken-20260101-000000"), "x");
+    EXPECT_TRUE(soramine::removeSettingsArea());
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(soramine::settingsFolder()));
+    EXPECT_TRUE(QFileInfo::exists(qEnvironmentVariable("XDG_CONFIG_HOME")));
 }
 
 } // namespace
