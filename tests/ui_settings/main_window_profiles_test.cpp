@@ -1,0 +1,117 @@
+// The main window's profile box and File-menu commands, bound to the profile
+// logic, on the offscreen platform.
+#include "core/engine.h"
+#include "platform/prompt.h"
+#include "platform/services.h"
+#include "settings/options_model.h"
+#include "settings/profiles.h"
+#include "settings/settings_store.h"
+#include "support/qt_printers.h"
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace soramine;
+
+namespace {
+
+class MainWindowProfiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine = std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
+        window = std::make_unique<ui::MainWindow>(*engine, prompt);
+        window->setSettings(&store, &profiles, nullptr);
+        box = window->findChild<QComboBox *>(QStringLiteral("cmbSetting"));
+        ASSERT_NE(box, nullptr);
+    }
+    QStringList items() const
+    {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    }
+
+    settings::MemorySettingsStore store;
+    settings::OptionsModel options;
+    ScriptedPrompt prompt;
+    TestClock clock;
+    SequenceRandom random;
+    TestEventPump events;
+    core::RunModel model;
+    std::unique_ptr<core::Engine> engine;
+    settings::Profiles profiles{store, options, prompt, [this] { return model.has(core::Running); }};
+    std::unique_ptr<ui::MainWindow> window;
+    QComboBox *box = nullptr;
+};
+
+TEST_F(MainWindowProfiles, BoxMirrorsTheListAndTheUsersChoiceLoadsTheProfile)
+{
+    store.setValue(QStringLiteral("Main"), QStringLiteral("SettingList"), QStringLiteral("（標準）|旅行|a]b=c"));
+    store.setValue(QStringLiteral("Main"), QStringLiteral("SettingName"), QStringLiteral("旅行"));
+    store.setValue(QStringLiteral("Options_旅行"), QStringLiteral("txtMinutes"), QStringLiteral("3"));
+    store.setValue(QStringLiteral("Options_a]b=c"), QStringLiteral("txtMinutes"), QStringLiteral("9"));
+    window->load();
+    EXPECT_EQ(items(), (QStringList{QStringLiteral("（標準）"), QStringLiteral("旅行"), QStringLiteral("a]b=c")}));
+    EXPECT_EQ(box->currentIndex(), 1);
+    EXPECT_EQ(options.text(QStringLiteral("txtMinutes")), QStringLiteral("3"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("ソラミネ"));
+
+    box->setCurrentIndex(2); // as the user picking it
+    EXPECT_EQ(profiles.currentName(), QStringLiteral("a]b=c"));
+    EXPECT_EQ(options.text(QStringLiteral("txtMinutes")), QStringLiteral("9"));
+
+    EXPECT_FALSE(window->SetSetting(QStringLiteral("none"), true));
+    EXPECT_EQ(box->currentIndex(), 2);
+    EXPECT_TRUE(window->SetSetting(QStringLiteral("none"), false));
+    EXPECT_EQ(box->currentIndex(), 0);
+}
+
+TEST_F(MainWindowProfiles, MenuCommandsReachTheProfiles)
+{
+    window->load();
+    prompt.type(QStringLiteral("新しい設定"));
+    window->action(QStringLiteral("mnuFile_SettingNew"))->trigger();
+    EXPECT_EQ(items(), (QStringList{QStringLiteral("（標準）"), QStringLiteral("新しい設定")}));
+    EXPECT_EQ(box->currentIndex(), 1);
+    EXPECT_TRUE(store.hasSection(QStringLiteral("Options_新しい設定")));
+
+    prompt.answer(PromptAnswer::Ok);
+    window->action(QStringLiteral("mnuFile_SettingDelete"))->trigger();
+    EXPECT_EQ(items(), QStringList{QStringLiteral("（標準）")});
+    EXPECT_EQ(box->currentIndex(), 0);
+    EXPECT_FALSE(store.hasSection(QStringLiteral("Options_新しい設定")));
+
+    options.setText(QStringLiteral("txtMinutes"), QStringLiteral("6"));
+    window->action(QStringLiteral("mnuFile_SettingSave"))->trigger();
+    EXPECT_EQ(store.getValue(QStringLiteral("Options"), QStringLiteral("txtMinutes")), QStringLiteral("6"));
+}
+
+TEST_F(MainWindowProfiles, ExitStoresTheProfileListAndEndsTheProgram)
+{
+    window->load();
+    prompt.type(QStringLiteral("X"));
+    window->action(QStringLiteral("mnuFile_SettingNew"))->trigger();
+    bool quit = false;
+    QObject::connect(window.get(), &ui::MainWindow::quitRequested, [&] { quit = true; });
+    window->close();
+    EXPECT_TRUE(quit);
+    EXPECT_TRUE(model.exiting);
+    EXPECT_EQ(store.getValue(QStringLiteral("Main"), QStringLiteral("SettingList")), QStringLiteral("（標準）|X"));
+    EXPECT_EQ(store.getValue(QStringLiteral("Main"), QStringLiteral("SettingName")), QStringLiteral("X"));
+    EXPECT_EQ(store.getValue(QStringLiteral("Main"), QStringLiteral("Tab")), QStringLiteral("1"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
