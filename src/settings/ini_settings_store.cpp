@@ -347,15 +347,20 @@ bool IniSettingsStore::save()
         m_saveError = QStringLiteral("読み込めなかった設定ファイルを上書きしないため、保存しませんでした: ") + m_path;
         return false;
     }
-    const QFileInfo info(m_path);
+    // A settings file that is a link (kept with the user's other dotfiles,
+    // say) stays one: the file it points to is replaced.
+    QString target = m_path;
+    if (const QFileInfo link(m_path); link.isSymLink() && !link.canonicalFilePath().isEmpty())
+        target = link.canonicalFilePath();
+    const QFileInfo info(target);
     const QString folder = info.absolutePath();
     if (!QDir().mkpath(folder)) {
         m_saveError = QStringLiteral("フォルダを作成できません: ") + folder;
         return false;
     }
     const QByteArray data = toText();
-    const QByteArray finalName = QFile::encodeName(m_path);
-    const QByteArray tempName = QFile::encodeName(m_path + QStringLiteral(".new"));
+    const QByteArray finalName = QFile::encodeName(target);
+    const QByteArray tempName = QFile::encodeName(target + QStringLiteral(".new"));
 
     mode_t mode = S_IRUSR | S_IWUSR;
     struct stat st;

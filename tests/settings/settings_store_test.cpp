@@ -397,6 +397,26 @@ TEST_F(IniFile, FailedSaveReportsAndKeepsTheOldFile)
     EXPECT_EQ(readFile(path), old);
 }
 
+TEST_F(IniFile, ALinkedSettingsFileStaysALink)
+{
+    const QString real = dir.path() + QStringLiteral("/dotfiles/soramine.ini");
+    QDir().mkpath(QFileInfo(real).path());
+    QDir().mkpath(QFileInfo(path).path());
+    IniSettingsStore first(real);
+    first.setValue(QStringLiteral("Main"), QStringLiteral("Tab"), QStringLiteral("1"));
+    ASSERT_TRUE(first.save());
+    ASSERT_TRUE(QFile::link(real, path));
+
+    IniSettingsStore s(path);
+    ASSERT_EQ(s.load().status, IniSettingsStore::LoadStatus::Loaded);
+    s.setValue(QStringLiteral("Main"), QStringLiteral("Tab"), QStringLiteral("2"));
+    ASSERT_TRUE(s.save());
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    IniSettingsStore back(real);
+    back.load();
+    EXPECT_EQ(back.getValue(QStringLiteral("Main"), QStringLiteral("Tab")), QStringLiteral("2"));
+}
+
 TEST_F(IniFile, SaveKeepsThePermissionsTheUserGave)
 {
     IniSettingsStore s(path);
