@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <poll.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -50,13 +51,27 @@ TEST(KillDuringSave, FileIsAlwaysOneWholeState)
     int lastGeneration = 0;
     int cutShort = 0;
     for (int round = 0; round < 60; ++round) {
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::dup2(pipeFds[1], STDOUT_FILENO);
+            ::close(pipeFds[0]);
+            ::close(pipeFds[1]);
             execl(SAVE_LOOP_HELPER, SAVE_LOOP_HELPER, file.constData(), static_cast<char *>(nullptr));
             _exit(127);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(rng.bounded(2000, 40000)));
+        ::close(pipeFds[1]);
+        // Mostly wait until the helper has saved once (it starts slowly in
+        // the sanitizer build), then kill it during the saves that follow;
+        // every fifth round it is killed wherever it is, the first save included.
+        if (round % 5 != 4) {
+            pollfd p{pipeFds[0], POLLIN, 0};
+            ASSERT_EQ(::poll(&p, 1, 20000), 1) << "the helper did not start saving";
+        }
+        ::close(pipeFds[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(rng.bounded(0, 30000)));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -18,6 +18,7 @@ int main(int argc, char **argv)
     int generation = 0;
     if (store.load().status == IniSettingsStore::LoadStatus::Loaded)
         generation = store.getValue(QStringLiteral("Meta"), QStringLiteral("Generation")).toInt();
+    const int first = generation + 1;
     for (;;) {
         ++generation;
         store.clear();
@@ -30,6 +31,11 @@ int main(int argc, char **argv)
         if (!store.save()) {
             std::fprintf(stderr, "save failed: %s\n", qPrintable(store.saveError()));
             return 1;
+        }
+        if (generation == first) {
+            // Tells the test that the saves are under way.
+            std::fputs("saving\n", stdout);
+            std::fflush(stdout);
         }
     }
 }
