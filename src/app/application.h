@@ -53,6 +53,7 @@ private:
     std::unique_ptr<ui::ViewerWindow> m_viewer;
     std::unique_ptr<ui::MainWindow> m_main;
     std::unique_ptr<ui::PictureRoute> m_pictureRoute;
+    QString m_lastStateLine;
 };
 
 } // namespace soramine::app

@@ -104,7 +104,7 @@ protected:
     SequenceRandom random;
     TestEventPump events;
     core::RunModel model;
-    soramine::testing::FakeBgm bgm;
+    fakes::FakeBgm bgm;
     std::unique_ptr<core::Engine> engine;
     RecordingParts parts;
     settings::Profiles profiles{store, options, prompt, [this] { return model.has(core::Running); }};

@@ -53,6 +53,10 @@ Top = 1500
 Left=60000
 SettingList=（標準）|旅行
 SettingName=旅行
+Tab=3
+ShowPlayer=False
+ShowSetting=False
+FixBottom=True
 [Options_旅行]
 txtMinutes=4
 [Viewer]
@@ -73,6 +77,10 @@ main=$(sed -n '/^\[Main\]/,/^\[/p' "$file")
 grep -qx 'Top=1500' <<<"$main" || e2e_fail "Top not kept: $main"
 grep -qx 'Left=0' <<<"$main" || e2e_fail "Left not stored as 0: $main"
 grep -qx 'SettingName=旅行' <<<"$main" || e2e_fail "the profile was not restored: $main"
+# Level 2: the movie bar shown, the player and the settings pages not.
+for kv in Tab=3 ShowMoviebar=True ShowPlayer=False ShowSetting=False FixBottom=True AlwaysOnTop=False; do
+  grep -qx "$kv" <<<"$main" || e2e_fail "layout or tab not kept ($kv): $main"
+done
 viewer=$(sed -n '/^\[Viewer\]/,/^\[/p' "$file")
 for kv in Top=750 Left=1500 Width=6000 Height=4500; do
   grep -qx "$kv" <<<"$viewer" || e2e_fail "viewer geometry not kept ($kv): $viewer"

@@ -13,11 +13,11 @@
 
 using namespace soramine;
 using namespace soramine::core;
-using soramine::testing::FakeBgm;
-using soramine::testing::FakeMainWindow;
-using soramine::testing::FakeMovies;
-using soramine::testing::FakeRoute;
-using soramine::testing::FakeViewer;
+using soramine::fakes::FakeBgm;
+using soramine::fakes::FakeMainWindow;
+using soramine::fakes::FakeMovies;
+using soramine::fakes::FakeRoute;
+using soramine::fakes::FakeViewer;
 
 namespace {
 

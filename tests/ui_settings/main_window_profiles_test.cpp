@@ -107,6 +107,29 @@ TEST_F(MainWindowProfiles, ExitStoresTheProfileListAndEndsTheProgram)
     EXPECT_EQ(store.getValue(QStringLiteral("Main"), QStringLiteral("Tab")), QStringLiteral("1"));
 }
 
+TEST_F(MainWindowProfiles, StoredLayoutAndTabAreRestoredThroughTheViewItems)
+{
+    const struct {
+        const char *moviebar, *player, *setting;
+        int level;
+    } cases[] = {
+        {"True", "True", "True", 4}, {"True", "True", "False", 3}, {"True", "False", "False", 2},
+        {"False", "False", "False", 1}, {"False", "True", "False", 3}, // showing a band shows those above
+    };
+    for (const auto &c : cases) {
+        store.setValue(QStringLiteral("Main"), QStringLiteral("ShowMoviebar"), QString::fromLatin1(c.moviebar));
+        store.setValue(QStringLiteral("Main"), QStringLiteral("ShowPlayer"), QString::fromLatin1(c.player));
+        store.setValue(QStringLiteral("Main"), QStringLiteral("ShowSetting"), QString::fromLatin1(c.setting));
+        store.setValue(QStringLiteral("Main"), QStringLiteral("AlwaysOnTop"), QStringLiteral("True"));
+        store.setValue(QStringLiteral("Main"), QStringLiteral("Tab"), QStringLiteral("3"));
+        window->load();
+        EXPECT_EQ(window->layoutLevel(), c.level) << c.moviebar << c.player << c.setting;
+        EXPECT_TRUE(window->action(QStringLiteral("mnuView_AlwaysOnTop"))->isChecked());
+        EXPECT_EQ(window->selectedTab(), 3);
+        EXPECT_EQ(window->layoutFlags().showSetting, c.level == 4);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
