@@ -310,8 +310,13 @@ IniSettingsStore::LoadResult IniSettingsStore::load()
     }
     QFile file(m_path);
     QString error;
+    // Far more than the largest real settings (about 4 MB with a full source
+    // list in every one of dozens of profiles); beyond it, the file is not ours.
+    constexpr qint64 kMaxSize = qint64(256) << 20;
     if (!info.isFile()) {
         error = QStringLiteral("通常のファイルではありません。");
+    } else if (info.size() > kMaxSize) {
+        error = QStringLiteral("設定ファイルとしては大きすぎます。");
     } else if (!file.open(QIODevice::ReadOnly)) {
         error = file.errorString();
     } else {

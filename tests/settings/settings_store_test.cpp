@@ -370,6 +370,27 @@ TEST_F(IniFile, DamagedFileIsPutAsideAndReportedOnce)
     EXPECT_EQ(readFile(r.backupPath), junk);
 }
 
+TEST_F(IniFile, FilesThatAreNoSettingsFileArePutAsideToo)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    {
+        QFile huge(path); // sparse: costs no disk
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(qint64(257) << 20));
+    }
+    IniSettingsStore s(path);
+    auto r = s.load();
+    EXPECT_EQ(r.status, IniSettingsStore::LoadStatus::Damaged);
+    EXPECT_FALSE(r.backupPath.isEmpty());
+
+    QDir().mkpath(path); // a folder where the file belongs
+    r = s.load();
+    EXPECT_EQ(r.status, IniSettingsStore::LoadStatus::Damaged);
+    EXPECT_TRUE(QFileInfo(r.backupPath).isDir());
+    s.setValue(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
+    EXPECT_TRUE(s.save());
+}
+
 TEST_F(IniFile, FailedSaveReportsAndKeepsTheOldFile)
 {
     IniSettingsStore s(path);
