@@ -131,12 +131,13 @@ bool Profiles::SetSetting(const QString &name, bool onlyExist)
 void Profiles::LoadSaveSourceList(bool load, const QString &name)
 {
     if (load) {
-        m_parts->loadSourceList(m_store, ListSection(name));
+        m_sourceList->loadSourceList(m_store, ListSection(name));
         LoadOptions(m_store, OptionsSection(name), m_options, *m_plugins);
-        m_parts->applyViewerBars(m_options.isChecked(QStringLiteral("chkShowTitlebar")),
-                                 m_options.isChecked(QStringLiteral("chkShowStatusbar")));
+        if (m_viewerBars)
+            m_viewerBars(m_options.isChecked(QStringLiteral("chkShowTitlebar")),
+                         m_options.isChecked(QStringLiteral("chkShowStatusbar")));
     } else {
-        m_parts->saveSourceList(m_store, ListSection(name));
+        m_sourceList->saveSourceList(m_store, ListSection(name));
         SaveOptions(m_store, OptionsSection(name), m_options, *m_plugins);
     }
 }

@@ -44,17 +44,14 @@ void LoadOptions(SettingsStore &store, const QString &section, OptionsModel &opt
 // "SusiePlugin" + n, then deletes the plug-in keys beyond the list's end.
 void SaveOptions(SettingsStore &store, const QString &section, const OptionsModel &options, const QStringList &plugins);
 
-// What a profile holds beyond its options, and what loading one touches
-// elsewhere. Each call does nothing until the part that owns it lands.
-class ProfileParts {
+// The source list of a profile, kept in its list section: the source-list
+// part fills these in; until then a profile's list is empty and nothing is
+// read or written.
+class SourceListPart {
 public:
-    virtual ~ProfileParts() = default;
-    // The source list of a profile, in its list section.
+    virtual ~SourceListPart() = default;
     virtual void loadSourceList(SettingsStore &, const QString & /*section*/) {}
     virtual void saveSourceList(SettingsStore &, const QString & /*section*/) {}
-    // After the options of a profile were loaded: the viewer's title bar and
-    // status bar follow chkShowTitlebar and chkShowStatusbar, changed or not.
-    virtual void applyViewerBars(bool /*titlebar*/, bool /*statusbar*/) {}
 };
 
 class Profiles : public QObject {
@@ -64,7 +61,10 @@ public:
     Profiles(SettingsStore &store, OptionsModel &options, Prompt &prompt, std::function<bool()> isRunning,
              QObject *parent = nullptr);
 
-    void setParts(ProfileParts *parts) { m_parts = parts ? parts : &m_noParts; }
+    void setSourceList(SourceListPart *part) { m_sourceList = part ? part : &m_noSourceList; }
+    // After a profile's options were loaded, the viewer's title bar and
+    // status bar follow chkShowTitlebar and chkShowStatusbar, changed or not.
+    void setViewerBars(std::function<void(bool titlebar, bool statusbar)> apply) { m_viewerBars = std::move(apply); }
     // The plug-in list the profiles load and save (by default one of its own).
     void setPluginList(QStringList *plugins) { m_plugins = plugins ? plugins : &m_ownPlugins; }
     QStringList &plugins() { return *m_plugins; }
@@ -116,8 +116,9 @@ private:
     OptionsModel &m_options;
     Prompt &m_prompt;
     std::function<bool()> m_isRunning;
-    ProfileParts m_noParts;
-    ProfileParts *m_parts = &m_noParts;
+    SourceListPart m_noSourceList;
+    SourceListPart *m_sourceList = &m_noSourceList;
+    std::function<void(bool, bool)> m_viewerBars;
     QStringList m_ownPlugins;
     QStringList *m_plugins = &m_ownPlugins;
     QStringList m_names{kDefaultProfile};

@@ -75,7 +75,7 @@ public:
     QRectF geometry{1500, 750, 6000, 4500};
 };
 
-class RecordingParts : public settings::ProfileParts {
+class RecordingParts : public settings::SourceListPart {
 public:
     void loadSourceList(settings::SettingsStore &, const QString &s) override { calls << QStringLiteral("load ") + s; }
     void saveSourceList(settings::SettingsStore &, const QString &s) override { calls << QStringLiteral("save ") + s; }
@@ -88,7 +88,7 @@ protected:
     {
         engine = std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
         engine->setBgm(&bgm);
-        profiles.setParts(&parts);
+        profiles.setSourceList(&parts);
     }
     void set(const QString &section, const QString &key, const QString &value) { store.setValue(section, key, value); }
     QString get(const QString &section, const QString &key) const

@@ -14,7 +14,7 @@ using namespace soramine::settings;
 namespace {
 
 // Records what the profile logic asks of the parts it does not own.
-class RecordingParts : public ProfileParts {
+class RecordingParts : public SourceListPart {
 public:
     void loadSourceList(SettingsStore &, const QString &section) override { calls << QStringLiteral("load ") + section; }
     void saveSourceList(SettingsStore &store, const QString &section) override
@@ -23,7 +23,7 @@ public:
         // Stands in for a non-empty source list.
         store.setValue(section, QStringLiteral("File1"), QStringLiteral("/pictures/"));
     }
-    void applyViewerBars(bool titlebar, bool statusbar) override
+    void applyViewerBars(bool titlebar, bool statusbar)
     {
         calls << QStringLiteral("bars %1 %2").arg(titlebar).arg(statusbar);
     }
@@ -193,7 +193,8 @@ class ProfilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        profiles.setParts(&parts);
+        profiles.setSourceList(&parts);
+        profiles.setViewerBars([this](bool t, bool s) { parts.applyViewerBars(t, s); });
         profiles.setList(QStringLiteral("（標準）|A|B"));
         profiles.SetSetting(kDefaultProfile, false);
         parts.calls.clear();
