@@ -1,13 +1,9 @@
 // The main window's start-up and the exit procedure against a fake window,
 // with the in-memory store and, for the whole round, the settings file.
 #include "app/main_form_state.h"
-#include "core/engine.h"
-#include "platform/prompt.h"
-#include "platform/services.h"
 #include "settings/ini_settings_store.h"
-#include "settings/options_model.h"
 #include "settings/profiles.h"
-#include "support/fake_ports.h"
+#include "support/engine_rig.h"
 #include "support/qt_printers.h"
 
 #include <QFile>
@@ -84,28 +80,21 @@ public:
 
 class MainFormTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        engine = std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
-        engine->setBgm(&bgm);
-        profiles.setSourceList(&parts);
-    }
+    void SetUp() override { profiles.setSourceList(&parts); }
     void set(const QString &section, const QString &key, const QString &value) { store.setValue(section, key, value); }
     QString get(const QString &section, const QString &key) const
     {
         return store.getValue(section, key, QStringLiteral("(absent)"));
     }
-    QuitContext quitContext() { return QuitContext{&store, &profiles, engine.get(), &form, &viewer, &prompt}; }
+    QuitContext quitContext() { return QuitContext{&store, &profiles, engine, &form, &viewer, &prompt}; }
 
+    fakes::EngineRig rig;
+    core::RunModel &model = rig.model;
+    settings::OptionsModel &options = rig.options;
+    ScriptedPrompt &prompt = rig.prompt;
+    fakes::FakeBgm &bgm = rig.bgm;
+    core::Engine *engine = rig.engine.get();
     settings::MemorySettingsStore store;
-    settings::OptionsModel options;
-    ScriptedPrompt prompt;
-    TestClock clock;
-    SequenceRandom random;
-    TestEventPump events;
-    core::RunModel model;
-    fakes::FakeBgm bgm;
-    std::unique_ptr<core::Engine> engine;
     RecordingParts parts;
     settings::Profiles profiles{store, options, prompt, [this] { return model.has(core::Running); }};
     FakeForm form;
@@ -358,7 +347,7 @@ TEST_F(MainFormTest, ExitThatCannotWriteTheFileSaysSoAndStillEnds)
     settings::IniSettingsStore blocked(dir.path() + QStringLiteral("/file/settings.ini"));
     settings::Profiles p(blocked, options, prompt, [] { return false; });
     LoadMainForm(blocked, p, form);
-    QuitProgram(QuitContext{&blocked, &p, engine.get(), &form, &viewer, &prompt});
+    QuitProgram(QuitContext{&blocked, &p, engine, &form, &viewer, &prompt});
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_TRUE(prompt.boxes()[0].text.startsWith(QStringLiteral("設定を保存できませんでした。")));
     EXPECT_EQ(form.steps.last(), QStringLiteral("close"));
@@ -379,7 +368,7 @@ TEST_F(MainFormTest, EverythingComesBackThroughTheFile)
         form.geometry.moveTo(2000, 1000);
         form.tab = 4;
         form.columns = {4000, 900};
-        QuitProgram(QuitContext{&file, &p, engine.get(), &form, &viewer, &prompt});
+        QuitProgram(QuitContext{&file, &p, engine, &form, &viewer, &prompt});
     }
     options.resetToDesignValues();
     FakeForm fresh;

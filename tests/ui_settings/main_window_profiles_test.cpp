@@ -1,11 +1,8 @@
 // The main window's profile box and File-menu commands, bound to the profile
 // logic, on the offscreen platform.
-#include "core/engine.h"
-#include "platform/prompt.h"
-#include "platform/services.h"
-#include "settings/options_model.h"
 #include "settings/profiles.h"
 #include "settings/settings_store.h"
+#include "support/engine_rig.h"
 #include "support/qt_printers.h"
 #include "ui/main_window.h"
 
@@ -23,8 +20,7 @@ class MainWindowProfiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine = std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
-        window = std::make_unique<ui::MainWindow>(*engine, prompt);
+        window = std::make_unique<ui::MainWindow>(*rig.engine, prompt);
         window->setSettings(&store, &profiles, nullptr);
         box = window->findChild<QComboBox *>(QStringLiteral("cmbSetting"));
         ASSERT_NE(box, nullptr);
@@ -37,14 +33,11 @@ protected:
         return out;
     }
 
+    fakes::EngineRig rig;
+    core::RunModel &model = rig.model;
+    settings::OptionsModel &options = rig.options;
+    ScriptedPrompt &prompt = rig.prompt;
     settings::MemorySettingsStore store;
-    settings::OptionsModel options;
-    ScriptedPrompt prompt;
-    TestClock clock;
-    SequenceRandom random;
-    TestEventPump events;
-    core::RunModel model;
-    std::unique_ptr<core::Engine> engine;
     settings::Profiles profiles{store, options, prompt, [this] { return model.has(core::Running); }};
     std::unique_ptr<ui::MainWindow> window;
     QComboBox *box = nullptr;
