@@ -46,6 +46,74 @@ QString FoldForSearch(const QString &text)
     return text.normalized(QString::NormalizationForm_KC).toCaseFolded();
 }
 
+namespace {
+
+// The folded form of every character of the basic plane that folds to one
+// character on its own, whatever stands around it; 0 for the others (marks,
+// which may join the character before them, conjoining and compatibility
+// jamo, surrogates, and characters that unfold into several). A path made
+// only of such characters folds character by character.
+const std::vector<char16_t> &singleFoldTable()
+{
+    static const std::vector<char16_t> table = [] {
+        std::vector<char16_t> t(0x10000, 0);
+        const auto joins = [](char16_t c) {
+            const QChar ch(c);
+            return ch.isMark() || ch.combiningClass() != 0 || ch.isSurrogate() || (c >= 0x1100 && c <= 0x11FF)
+                   || (c >= 0x3130 && c <= 0x318F) || (c >= 0xA960 && c <= 0xA97F) || (c >= 0xD7B0 && c <= 0xD7FF)
+                   || (c >= 0xFFA0 && c <= 0xFFDC);
+        };
+        for (char32_t c = 1; c < 0x10000; ++c) {
+            const char16_t u = static_cast<char16_t>(c);
+            if (joins(u))
+                continue;
+            const QString f = FoldForSearch(QString(QChar(u)));
+            if (f.size() == 1 && !joins(f[0].unicode()))
+                t[c] = f[0].unicode();
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Folds a UTF-8 path of the basic plane through the table. False when a
+// character needs the full folding (or the bytes are not plain UTF-8).
+bool foldByTable(std::string_view p, const std::vector<char16_t> &table, std::u16string &out)
+{
+    out.clear();
+    const auto *b = reinterpret_cast<const unsigned char *>(p.data());
+    const size_t n = p.size();
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = b[i];
+        char32_t cp;
+        if (c < 0x80) {
+            out.push_back(static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+            ++i;
+            continue;
+        }
+        if ((c & 0xE0) == 0xC0 && i + 1 < n && (b[i + 1] & 0xC0) == 0x80) {
+            cp = (char32_t(c & 0x1F) << 6) | (b[i + 1] & 0x3F);
+            if (cp < 0x80)
+                return false;
+            i += 2;
+        } else if ((c & 0xF0) == 0xE0 && i + 2 < n && (b[i + 1] & 0xC0) == 0x80 && (b[i + 2] & 0xC0) == 0x80) {
+            cp = (char32_t(c & 0x0F) << 12) | (char32_t(b[i + 1] & 0x3F) << 6) | (b[i + 2] & 0x3F);
+            if (cp < 0x800)
+                return false;
+            i += 3;
+        } else {
+            return false;
+        }
+        const char16_t f = table[cp];
+        if (f == 0)
+            return false;
+        out.push_back(f);
+    }
+    return true;
+}
+
+} // namespace
+
 std::vector<int> SearchPlayList(const core::PlayList &playList, const QString &text, bool exact)
 {
     std::vector<int> found;
@@ -68,12 +136,17 @@ std::vector<int> SearchPlayList(const core::PlayList &playList, const QString &t
 
     // Case and width do not count. A path of plain ASCII is its own
     // normalised form, and folding it is lowering its letters, so those
-    // paths are searched as bytes; the others go through the full folding.
+    // paths are searched as bytes; most others fold character by character
+    // through a table; the rest go through the full folding.
     const QString folded = FoldForSearch(text);
     const QByteArray needle = folded.toUtf8();
     const std::string_view n = view(needle);
+    const std::u16string_view n16(reinterpret_cast<const char16_t *>(folded.utf16()),
+                                  static_cast<size_t>(folded.size()));
     const bool needleAscii = isAscii(n);
+    const std::vector<char16_t> &table = singleFoldTable();
     std::string lowered;
+    std::u16string wide;
     for (int i = 1; i <= count; ++i) {
         const std::string_view p = playList.pathUtf8(i);
         if (isAscii(p)) {
@@ -83,6 +156,11 @@ std::vector<int> SearchPlayList(const core::PlayList &playList, const QString &t
             for (size_t k = 0; k < p.size(); ++k)
                 lowered[k] = asciiLower(p[k]);
             if (std::string_view(lowered).find(n) != std::string_view::npos)
+                found.push_back(i);
+            continue;
+        }
+        if (foldByTable(p, table, wide)) {
+            if (std::u16string_view(wide).find(n16) != std::u16string_view::npos)
                 found.push_back(i);
             continue;
         }

@@ -252,6 +252,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, SearchTest,
                                            SearchCase{"missing", false, {}},
                                            SearchCase{"Abc", true, {}}));
 
+// The search folds most paths piecewise for speed; it must find exactly what
+// folding each whole path finds, also where characters join their neighbours.
+TEST(SearchFolding, AgreesWithFoldingTheWholePath)
+{
+    const QStringList paths{
+        QStringLiteral("/ｶﾞｷﾞｸﾞ/ﾊﾟﾋﾟ.png"),    QStringLiteral("/e\u0301t\u00E9/x.png"),
+        QStringLiteral("/한국/ᄒ\u1161ᆫ.png"),   QStringLiteral("/ﾊﾝｸﾞﾙ/ﾡﾢ.png"),
+        QStringLiteral("/ﬁle/①②/㈱.png"),       QStringLiteral("/ΣΊΣΥΦΟΣ/ς.png"),
+        QStringLiteral("/İstanbul/ı.png"),       QStringLiteral("/\U0001F600/𝐀𝐁𝐂.png"),
+        QStringLiteral("/ＡＢＣ/ａｂｃ.png"),    QStringLiteral("/か\u3099き/ゞ.png"),
+        QStringLiteral("/Ω/Å/K.png"),            QStringLiteral("/ã\u0323/q\u0307\u0323.png"),
+    };
+    const QStringList needles{
+        QStringLiteral("ガ"),  QStringLiteral("パ"),   QStringLiteral("é"),   QStringLiteral("e"),
+        QStringLiteral("한"),  QStringLiteral("ᄒ"),   QStringLiteral("fi"),  QStringLiteral("1"),
+        QStringLiteral("(株)"), QStringLiteral("σ"),  QStringLiteral("istanbul"), QStringLiteral("abc"),
+        QStringLiteral("が"),  QStringLiteral("ω"),   QStringLiteral("å"),   QStringLiteral("k"),
+        QStringLiteral("ﾝｸ"),  QStringLiteral("ｸﾞ"),  QStringLiteral("\u0323"), QStringLiteral("ȧ"),
+    };
+    core::PlayList list;
+    for (const QString &p : paths)
+        list.add(p);
+    for (const QString &n : needles) {
+        std::vector<int> want;
+        for (int i = 1; i <= list.count(); ++i)
+            if (FoldForSearch(list.path(i)).contains(FoldForSearch(n)))
+                want.push_back(i);
+        EXPECT_EQ(SearchPlayList(list, n, false), want) << n.toStdString();
+    }
+}
+
 TEST_F(JumpTest, ChosenSearchResultWinsOverATypedNumber)
 {
     runAt(5, 1);
