@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "start_routine.h"
+#include "ui/bookmark_commands.h"
 #include "ui/main_window.h"
 #include "ui/picture_route.h"
 #include "ui/viewer_window.h"
@@ -22,8 +23,11 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_engine->setRoutes(routes);
     m_engine->setViewer(m_viewer.get());
     m_engine->setMainWindow(m_main.get());
+    m_bookmarks = std::make_unique<ui::BookmarkCommands>(*m_engine, m_prompt, m_sessionStore, *m_main, m_viewer.get());
+    m_bookmarks->addMenuItems();
 
     QObject::connect(m_main.get(), &ui::MainWindow::quitRequested, qApp, [this] {
+        m_bookmarks->confirmSaveShioriOnExit();
         m_viewer->close();
         QCoreApplication::quit();
     });
@@ -31,6 +35,7 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
 
 Application::~Application()
 {
+    m_bookmarks.reset();
     m_engine->setViewer(nullptr);
     m_engine->setMainWindow(nullptr);
 }
@@ -44,7 +49,7 @@ void Application::load()
 
 void Application::actOnCommandLine(const QString &commandLine)
 {
-    StartContext context{m_engine.get(), m_main.get(), m_main.get(), &m_prompt, &m_random, &m_clock};
+    StartContext context{m_engine.get(), m_main.get(), m_bookmarks.get(), &m_prompt, &m_random, &m_clock};
     ActOnCommandLine(commandLine, context);
 }
 

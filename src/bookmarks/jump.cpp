@@ -171,13 +171,6 @@ std::vector<int> SearchPlayList(const core::PlayList &playList, const QString &t
     return found;
 }
 
-void StoreLastFile(const core::RunModel &model, settings::SettingsStore &store)
-{
-    if (model.page < 1 || model.page > model.playList.count())
-        return;
-    store.setValue(kJumpSection, kLastFileKey, model.playList.path(model.page));
-}
-
 JumpState::JumpState(core::Engine &engine, Prompt &prompt, settings::SettingsStore &store)
     : m_engine(engine), m_prompt(prompt), m_store(store)
 {

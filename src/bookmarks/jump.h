@@ -40,10 +40,6 @@ std::vector<int> SearchPlayList(const core::PlayList &playList, const QString &t
 // The form in which texts are compared when case and width do not count.
 QString FoldForSearch(const QString &text);
 
-// Stores the path of the file on show as "Jump"/"LastFile" (at exit); with
-// no such file the earlier value stays.
-void StoreLastFile(const core::RunModel &model, settings::SettingsStore &store);
-
 class JumpState {
 public:
     JumpState(core::Engine &engine, Prompt &prompt, settings::SettingsStore &store);

@@ -340,17 +340,4 @@ TEST_F(JumpTest, EndingPositionMessages)
     EXPECT_EQ(closed, 0);
 }
 
-TEST_F(JumpTest, LastFileIsStoredOnlyWhenAFileIsOnShow)
-{
-    StoreLastFile(model, store);
-    EXPECT_FALSE(store.hasSection(kJump));
-    runAt(3, 2);
-    StoreLastFile(model, store);
-    EXPECT_EQ(store.getValue(kJump, QStringLiteral("LastFile")), file(2));
-    engine->stopShow();
-    model.playList.clear();
-    StoreLastFile(model, store);
-    EXPECT_EQ(store.getValue(kJump, QStringLiteral("LastFile")), file(2)) << "an empty list keeps the old value";
-}
-
 } // namespace

@@ -1,0 +1,253 @@
+// The jump dialog and the bookmark menu items as windows (offscreen).
+#include "bookmarks/run_fixture.h"
+#include "ui/bookmark_commands.h"
+#include "ui/jump_dialog.h"
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+using namespace soramine;
+
+namespace {
+
+int argc = 1;
+char arg0[] = "test";
+char *argv[] = {arg0, nullptr};
+
+class UiTest : public testing_support::RunFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!qApp)
+            new QApplication(argc, argv);
+    }
+
+    void SetUp() override
+    {
+        RunFixture::SetUp();
+        viewerWidget.show();
+    }
+
+    template <typename T> T *child(QWidget *w, const char *name)
+    {
+        T *c = w->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+
+    QWidget viewerWidget;
+};
+
+class JumpDialogTest : public UiTest {
+protected:
+    ui::JumpDialog *open()
+    {
+        auto *d = new ui::JumpDialog(*engine, prompt, store, &viewerWidget);
+        d->show();
+        return d;
+    }
+};
+
+TEST_F(JumpDialogTest, IsAModelessWindowOverTheViewerWithItsCaptions)
+{
+    ui::JumpDialog *d = open();
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("ｼﾞｬﾝﾌﾟ先の指定"));
+    EXPECT_FALSE(d->isModal());
+    EXPECT_EQ(d->parentWidget(), &viewerWidget);
+    EXPECT_EQ(child<QPushButton>(d, "cmdJump")->text(), QStringLiteral("ｼﾞｬﾝﾌﾟ(&J)"));
+    EXPECT_EQ(child<QPushButton>(d, "cmdSearch")->text(), QStringLiteral("検索(&S)"));
+    EXPECT_EQ(child<QPushButton>(d, "cmdEndingPosition")->text(), QStringLiteral("前回の終了位置(&E)"));
+    EXPECT_EQ(child<QPushButton>(d, "cmdCancel")->text(), QStringLiteral("ｷｬﾝｾﾙ"));
+    EXPECT_EQ(child<QCheckBox>(d, "chkJumpOptions")->text(), QStringLiteral("大文字/小文字、全角/半角を区別する(&S)"));
+    EXPECT_EQ(child<QCheckBox>(d, "chkNotClose")->text(), QStringLiteral("ジャンプ後にこのウインドウを閉じない(&N)"));
+    QStringList labels;
+    for (QLabel *l : d->findChildren<QLabel *>())
+        labels << l->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("ｼﾞｬﾝﾌﾟ先(&J):")));
+    EXPECT_TRUE(child<QComboBox>(d, "cmbJump")->isEditable());
+    d->close();
+}
+
+TEST_F(JumpDialogTest, ShowsTheStoredHistoryAndOptions)
+{
+    store.setValue(QStringLiteral("Jump"), QStringLiteral("Words0"), QStringLiteral("+3"));
+    store.setValue(QStringLiteral("Jump"), QStringLiteral("Words1"), QStringLiteral("夏"));
+    store.setValue(QStringLiteral("Jump"), QStringLiteral("chkNotClose"), QStringLiteral("1"));
+    ui::JumpDialog *d = open();
+    auto *cmb = child<QComboBox>(d, "cmbJump");
+    ASSERT_EQ(cmb->count(), 2);
+    EXPECT_EQ(cmb->itemText(1), QStringLiteral("夏"));
+    EXPECT_EQ(cmb->currentText(), QStringLiteral("+3"));
+    EXPECT_TRUE(child<QCheckBox>(d, "chkNotClose")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(d, "chkJumpOptions")->isChecked());
+    d->close();
+}
+
+TEST_F(JumpDialogTest, TypedJumpMovesTheRunClosesAndStoresTheHistory)
+{
+    makeList(5);
+    startAt(2);
+    QPointer<ui::JumpDialog> d = open();
+    child<QComboBox>(d, "cmbJump")->setEditText(QStringLiteral("+2"));
+    child<QPushButton>(d, "cmdJump")->click();
+    EXPECT_EQ(model.page, 4);
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(store.getValue(QStringLiteral("Jump"), QStringLiteral("Words0")), QStringLiteral("+2"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(d) << "a closed dialog is discarded";
+}
+
+TEST_F(JumpDialogTest, ChosenResultWinsAndKeepOpenKeepsTheDialog)
+{
+    makeList(5);
+    startAt(1);
+    ui::JumpDialog *d = open();
+    child<QCheckBox>(d, "chkNotClose")->setChecked(true);
+    auto *cmb = child<QComboBox>(d, "cmbJump");
+    cmb->setEditText(QStringLiteral("F4.PNG"));
+    child<QPushButton>(d, "cmdSearch")->click();
+    auto *lst = child<QListView>(d, "lstJump");
+    ASSERT_EQ(lst->model()->rowCount(), 1);
+    const QModelIndex row = lst->model()->index(0, 0);
+    EXPECT_EQ(row.data().toString(), file(4));
+    EXPECT_EQ(row.data(Qt::UserRole).toInt(), 4);
+    EXPECT_EQ(cmb->itemText(0), QStringLiteral("F4.PNG"));
+
+    lst->setCurrentIndex(row);
+    cmb->setEditText(QStringLiteral("1"));
+    child<QPushButton>(d, "cmdJump")->click();
+    EXPECT_EQ(model.page, 4);
+    EXPECT_TRUE(d->isVisible());
+
+    lst->clearSelection();
+    cmb->setEditText(QStringLiteral("-1"));
+    child<QPushButton>(d, "cmdJump")->click();
+    EXPECT_EQ(model.page, 3);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(cmb->itemText(0), QStringLiteral("-1"));
+    d->close();
+}
+
+TEST_F(JumpDialogTest, ClosingAfterOnlyTogglingABoxStoresNothing)
+{
+    ui::JumpDialog *d = open();
+    child<QCheckBox>(d, "chkJumpOptions")->setChecked(true);
+    child<QPushButton>(d, "cmdCancel")->click();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(store.hasSection(QStringLiteral("Jump")));
+}
+
+TEST_F(JumpDialogTest, EndingTheRunClosesTheDialog)
+{
+    makeList(3);
+    startAt(1);
+    ui::JumpDialog *d = open();
+    engine->stopShow();
+    EXPECT_FALSE(d->isVisible());
+}
+
+// The bookmark items of the main window.
+class FakeSaveDialog : public bookmarks::FileDialogPort {
+public:
+    QString getOpenFileName(const bookmarks::FileDialogRequest &) override { return openAnswer; }
+    QString getSaveFileName(const bookmarks::FileDialogRequest &) override { return saveAnswer; }
+    QString openAnswer, saveAnswer;
+};
+
+class BookmarkCommandsTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        mainWindow = std::make_unique<ui::MainWindow>(*engine, prompt);
+        mainWindow->load();
+        commands = std::make_unique<ui::BookmarkCommands>(*engine, prompt, store, *mainWindow, &viewerWidget, &dialogs);
+        commands->addMenuItems();
+    }
+    void TearDown() override
+    {
+        commands.reset();
+        mainWindow.reset();
+    }
+
+    QMenu *menu(const QString &title, QWidget *in) const
+    {
+        for (QAction *a : in->actions())
+            if (a->menu() && a->menu()->title() == title)
+                return a->menu();
+        return nullptr;
+    }
+
+    FakeSaveDialog dialogs;
+    std::unique_ptr<ui::MainWindow> mainWindow;
+    std::unique_ptr<ui::BookmarkCommands> commands;
+};
+
+TEST_F(BookmarkCommandsTest, MenuItemsLeadTheFileMenuAndJoinTheJumpMenu)
+{
+    QMenu *file = menu(QStringLiteral("ﾌｧｲﾙ(&F)"), mainWindow->menuBar());
+    ASSERT_NE(file, nullptr);
+    QStringList items;
+    for (QAction *a : file->actions())
+        items << (a->isSeparator() ? QStringLiteral("―") : a->text());
+    ASSERT_GE(items.size(), 5);
+    EXPECT_EQ(items.mid(0, 5), (QStringList{QStringLiteral("しおりを開く(&O)..."), QStringLiteral("―"),
+                                            QStringLiteral("名前を付けてしおりの保存(&S)..."),
+                                            QStringLiteral("しおりの上書き保存(&A)"), QStringLiteral("―")}));
+    EXPECT_EQ(commands->action(QStringLiteral("mnuFile_LoadShiori"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    EXPECT_EQ(commands->action(QStringLiteral("mnuFile_SaveasShiori"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+
+    QMenu *jump = menu(QStringLiteral("ｼﾞｬﾝﾌﾟ(&J)"), menu(QStringLiteral("制御(&O)"), mainWindow->menuBar()));
+    ASSERT_NE(jump, nullptr);
+    QAction *pageJump = commands->action(QStringLiteral("mnuOparation_PageJump"));
+    EXPECT_TRUE(jump->actions().contains(pageJump));
+    EXPECT_EQ(pageJump->text(), QStringLiteral("ｼﾞｬﾝﾌﾟ先を指定(&S)..."));
+    EXPECT_EQ(pageJump->shortcut(), QKeySequence(QStringLiteral("Ctrl+J")));
+}
+
+TEST_F(BookmarkCommandsTest, SaveAsItemWritesTheSelectedProfileAndSetsTheCaption)
+{
+    makeList(2);
+    startAt(2);
+    dialogs.saveAnswer = inDir(QStringLiteral("menu.smb"));
+    commands->action(QStringLiteral("mnuFile_SaveasShiori"))->trigger();
+    EXPECT_TRUE(readBytes(dialogs.saveAnswer).startsWith("Page=2\r\nSettingName=（標準）\r\n\r\n[Files]\r\n"));
+    EXPECT_EQ(mainWindow->windowTitle(), QStringLiteral("ソラミネ - menu.smb"));
+
+    // The command line's host resumes it.
+    engine->stopShow();
+    model.playList.clear();
+    app::StartHost &host = *commands;
+    ASSERT_TRUE(host.ReadShiori(dialogs.saveAnswer));
+    EXPECT_EQ(model.page, 2);
+    EXPECT_EQ(model.playList.count(), 2);
+}
+
+TEST_F(BookmarkCommandsTest, JumpDialogOpensOnlyOverAVisibleViewer)
+{
+    makeList(2);
+    startAt(1);
+    viewerWidget.hide();
+    commands->ShowJumpDialog();
+    EXPECT_EQ(commands->jumpDialog(), nullptr);
+    viewerWidget.show();
+    commands->action(QStringLiteral("mnuOparation_PageJump"))->trigger();
+    ui::JumpDialog *d = commands->jumpDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->isVisible());
+    commands->ShowJumpDialog();
+    EXPECT_EQ(commands->jumpDialog(), d) << "one dialog at a time";
+    commands->closeJumpDialog();
+    EXPECT_FALSE(d->isVisible());
+}
+
+} // namespace
