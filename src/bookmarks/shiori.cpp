@@ -21,7 +21,7 @@ const QString kInitDir = QStringLiteral("InitDir");
 const QString kSaveKey = QStringLiteral("Shiori_Save");
 const QString kOpenKey = QStringLiteral("Shiori_Open");
 
-enum : int { ErrDeviceIo = 57, ErrDiskFull = 61, ErrPathFileAccess = 75 };
+enum : int { ErrBadFileName = 52, ErrDeviceIo = 57, ErrDiskFull = 61, ErrPathFileAccess = 75 };
 
 // What went wrong while writing, as a number and a description.
 RuntimeError writeError(const QSaveFile &file, const QString &path)
@@ -46,6 +46,13 @@ RuntimeError writeError(const QSaveFile &file, const QString &path)
     if (!detail.isEmpty())
         text += QStringLiteral("（") + detail + QStringLiteral("）");
     return RuntimeError(number, text, kProgramTitle);
+}
+
+void reportWriteError(Prompt &prompt, const RuntimeError &error)
+{
+    PromptBox box = runtimeErrorBox(error);
+    box.icon = PromptIcon::Error;
+    prompt.show(box);
 }
 
 } // namespace
@@ -109,6 +116,14 @@ void Bookmarks::SaveShiori()
 int Bookmarks::WriteShiori(const QString &path)
 {
     core::RunModel &m = m_s.engine->model();
+    if (const int bad = FindUnwritablePath(m.playList)) {
+        reportWriteError(*m_s.prompt,
+                         RuntimeError(ErrBadFileName,
+                                      QStringLiteral("%1 番目のファイルのパスに改行が含まれているため、しおりに保存できません。")
+                                          .arg(bad),
+                                      kProgramTitle));
+        return 1;
+    }
     const QByteArray bytes = FormatShiori(m.page, m_s.profiles->selectedProfileName(), m.playList);
 
     // The new text goes to a file beside the old one, which replaces it only
@@ -126,9 +141,7 @@ int Bookmarks::WriteShiori(const QString &path)
     if (!ok) {
         const RuntimeError error = writeError(file, path);
         file.cancelWriting();
-        PromptBox box = runtimeErrorBox(error);
-        box.icon = PromptIcon::Error;
-        m_s.prompt->show(box);
+        reportWriteError(*m_s.prompt, error);
         return 1;
     }
     m.shioriPage = m.page;

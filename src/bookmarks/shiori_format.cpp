@@ -25,6 +25,14 @@ QByteArray FormatShiori(qint32 page, const QString &settingName, const core::Pla
     return out;
 }
 
+int FindUnwritablePath(const core::PlayList &playList)
+{
+    for (int i = 1; i <= playList.count(); ++i)
+        if (playList.pathUtf8(i).find('\n') != std::string_view::npos)
+            return i;
+    return 0;
+}
+
 QString DecodeShioriText(const QByteArray &bytes)
 {
     QStringDecoder utf8(QStringConverter::Utf8);

@@ -20,6 +20,10 @@ inline const QString kSettingNameMarker = QStringLiteral("SettingName=");
 // The bytes of a bookmark file for this position, profile and play list.
 QByteArray FormatShiori(qint32 page, const QString &settingName, const core::PlayList &playList);
 
+// The first position whose path holds a line feed (such a path would come
+// back as two entries); 0 when every path can be written.
+int FindUnwritablePath(const core::PlayList &playList);
+
 // The text of a bookmark file's bytes: UTF-8 when they are valid UTF-8 (a
 // leading byte-order mark is dropped), else Shift_JIS.
 QString DecodeShioriText(const QByteArray &bytes);

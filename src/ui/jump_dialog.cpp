@@ -149,7 +149,11 @@ JumpDialog::JumpDialog(core::Engine &engine, Prompt &prompt, settings::SettingsS
     });
 }
 
-JumpDialog::~JumpDialog() = default;
+JumpDialog::~JumpDialog()
+{
+    // The results model reads the state, which goes before the children do.
+    m_lstJump->setModel(nullptr);
+}
 
 void JumpDialog::showHistory()
 {

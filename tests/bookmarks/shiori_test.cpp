@@ -478,6 +478,21 @@ TEST_F(ShioriTest, SaveAsIntoAMissingFolderReportsAndKeepsTheOpenBookmark)
     EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Shiori_Save")), dir.path() + QLatin1Char('/'));
 }
 
+TEST_F(ShioriTest, PathWithALineFeedIsNotWrittenAndTheOldBookmarkStays)
+{
+    const QString path = inDir(QStringLiteral("a.smb"));
+    savedRun(3, 1, path);
+    const QByteArray saved = readBytes(path);
+    model.playList.add(inDir(QStringLiteral("two\nlines.png")));
+    engine->moveNext();
+    EXPECT_EQ(bookmarks.WriteShiori(path), 1);
+    EXPECT_EQ(readBytes(path), saved);
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_TRUE(prompt.boxes()[0].text.startsWith(QStringLiteral("Error52\n")));
+    EXPECT_TRUE(prompt.boxes()[0].text.contains(QStringLiteral("4 番目")));
+    EXPECT_EQ(model.shioriPage, 1);
+}
+
 TEST_F(ShioriTest, OpenAsksBeforeStoppingARun)
 {
     makeList(2);
