@@ -47,6 +47,7 @@ private:
     std::unique_ptr<ui::ViewerWindow> m_viewer;
     std::unique_ptr<ui::MainWindow> m_main;
     std::unique_ptr<ui::PictureRoute> m_pictureRoute;
+    QString m_lastStateLine;
     // Bookmarks and jump. Their dialog folders and history live in this
     // store until the settings file is wired in.
     settings::MemorySettingsStore m_sessionStore;

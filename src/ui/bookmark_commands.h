@@ -1,15 +1,13 @@
 #pragma once
-// The bookmark and jump commands of the main window's menus: they own the
-// bookmark operations, open the jump dialog over the viewer, and give the
-// command line a host whose ReadShiori resumes a bookmark.
-#include "app/start_routine.h"
+// The bookmark and jump commands: they own the bookmark operations, carry
+// out the main window's bookmark items (menus, toolbar, pop-up and tray),
+// read the bookmark named on the command line, and open the jump dialog
+// over the viewer.
 #include "bookmarks/shiori.h"
 
-#include <QObject>
 #include <QPointer>
 #include <memory>
 
-class QAction;
 class QWidget;
 
 namespace soramine::core {
@@ -21,8 +19,7 @@ namespace soramine::ui {
 class JumpDialog;
 class MainWindow;
 
-class BookmarkCommands : public QObject, public bookmarks::ProfilePort, public app::StartHost {
-    Q_OBJECT
+class BookmarkCommands : public bookmarks::ProfilePort {
 public:
     // Without a file-dialog port, Qt's file dialogs over the main window are used.
     BookmarkCommands(core::Engine &engine, Prompt &prompt, settings::SettingsStore &store, MainWindow &mainWindow,
@@ -31,10 +28,10 @@ public:
 
     bookmarks::Bookmarks &bookmarks() { return m_bookmarks; }
 
-    // Puts the bookmark items at the top of the file menu and the jump item
-    // into the jump submenu of the control menu.
-    void addMenuItems();
-    QAction *action(const QString &name) const;
+    // Registers the commands "mnuFile_LoadShiori", "mnuFile_SaveasShiori",
+    // "WriteShiori", "mnuOparation_PageJump" and "CloseJumpDialog" and the
+    // bookmark reader with the main window.
+    void registerCommands();
 
     // Opens the jump dialog over the viewer while the viewer is visible; an
     // open one comes to the front.
@@ -45,11 +42,9 @@ public:
     // The exit's offer to save the open bookmark.
     void confirmSaveShioriOnExit() { m_bookmarks.ConfirmSaveShiori(true); }
 
-    // ProfilePort and StartHost.
+    // ProfilePort
     bool SetSetting(const QString &name, bool onlyExist) override;
     QString selectedProfileName() const override;
-    void StartStopCommand() override;
-    bool ReadShiori(const QString &path) override { return m_bookmarks.ReadShiori(path); }
 
 private:
     core::Engine &m_engine;
@@ -60,7 +55,6 @@ private:
     std::unique_ptr<bookmarks::FileDialogPort> m_ownDialogs;
     bookmarks::Bookmarks m_bookmarks;
     QPointer<JumpDialog> m_jump;
-    QList<QAction *> m_actions;
 };
 
 } // namespace soramine::ui

@@ -142,11 +142,6 @@ JumpDialog::JumpDialog(core::Engine &engine, Prompt &prompt, settings::SettingsS
     connect(cmdSearch, &QPushButton::clicked, this, &JumpDialog::onSearch);
     connect(cmdEnding, &QPushButton::clicked, this, &JumpDialog::onEndingPosition);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::close);
-    // A run that ends takes the dialog with it.
-    connect(&engine, &core::Engine::stateChanged, this, [this] {
-        if (m_engine.model().isStopped())
-            close();
-    });
 }
 
 JumpDialog::~JumpDialog()

@@ -10,8 +10,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 
 using namespace soramine;
@@ -151,15 +149,6 @@ TEST_F(JumpDialogTest, ClosingAfterOnlyTogglingABoxStoresNothing)
     EXPECT_FALSE(store.hasSection(QStringLiteral("Jump")));
 }
 
-TEST_F(JumpDialogTest, EndingTheRunClosesTheDialog)
-{
-    makeList(3);
-    startAt(1);
-    ui::JumpDialog *d = open();
-    engine->stopShow();
-    EXPECT_FALSE(d->isVisible());
-}
-
 // The bookmark items of the main window.
 class FakeSaveDialog : public bookmarks::FileDialogPort {
 public:
@@ -175,21 +164,15 @@ protected:
         UiTest::SetUp();
         mainWindow = std::make_unique<ui::MainWindow>(*engine, prompt);
         mainWindow->load();
+        engine->setMainWindow(mainWindow.get());
         commands = std::make_unique<ui::BookmarkCommands>(*engine, prompt, store, *mainWindow, &viewerWidget, &dialogs);
-        commands->addMenuItems();
+        commands->registerCommands();
     }
     void TearDown() override
     {
         commands.reset();
+        engine->setMainWindow(nullptr);
         mainWindow.reset();
-    }
-
-    QMenu *menu(const QString &title, QWidget *in) const
-    {
-        for (QAction *a : in->actions())
-            if (a->menu() && a->menu()->title() == title)
-                return a->menu();
-        return nullptr;
     }
 
     FakeSaveDialog dialogs;
@@ -197,44 +180,31 @@ protected:
     std::unique_ptr<ui::BookmarkCommands> commands;
 };
 
-TEST_F(BookmarkCommandsTest, MenuItemsLeadTheFileMenuAndJoinTheJumpMenu)
+TEST_F(BookmarkCommandsTest, MenuItemsSaveOverwriteAndTheCommandLineResumes)
 {
-    QMenu *file = menu(QStringLiteral("ﾌｧｲﾙ(&F)"), mainWindow->menuBar());
-    ASSERT_NE(file, nullptr);
-    QStringList items;
-    for (QAction *a : file->actions())
-        items << (a->isSeparator() ? QStringLiteral("―") : a->text());
-    ASSERT_GE(items.size(), 5);
-    EXPECT_EQ(items.mid(0, 5), (QStringList{QStringLiteral("しおりを開く(&O)..."), QStringLiteral("―"),
-                                            QStringLiteral("名前を付けてしおりの保存(&S)..."),
-                                            QStringLiteral("しおりの上書き保存(&A)"), QStringLiteral("―")}));
-    EXPECT_EQ(commands->action(QStringLiteral("mnuFile_LoadShiori"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
-    EXPECT_EQ(commands->action(QStringLiteral("mnuFile_SaveasShiori"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-
-    QMenu *jump = menu(QStringLiteral("ｼﾞｬﾝﾌﾟ(&J)"), menu(QStringLiteral("制御(&O)"), mainWindow->menuBar()));
-    ASSERT_NE(jump, nullptr);
-    QAction *pageJump = commands->action(QStringLiteral("mnuOparation_PageJump"));
-    EXPECT_TRUE(jump->actions().contains(pageJump));
-    EXPECT_EQ(pageJump->text(), QStringLiteral("ｼﾞｬﾝﾌﾟ先を指定(&S)..."));
-    EXPECT_EQ(pageJump->shortcut(), QKeySequence(QStringLiteral("Ctrl+J")));
-}
-
-TEST_F(BookmarkCommandsTest, SaveAsItemWritesTheSelectedProfileAndSetsTheCaption)
-{
-    makeList(2);
+    makeList(3);
     startAt(2);
     dialogs.saveAnswer = inDir(QStringLiteral("menu.smb"));
-    commands->action(QStringLiteral("mnuFile_SaveasShiori"))->trigger();
-    EXPECT_TRUE(readBytes(dialogs.saveAnswer).startsWith("Page=2\r\nSettingName=（標準）\r\n\r\n[Files]\r\n"));
+    mainWindow->action(QStringLiteral("mnuFile_SaveasShiori"))->trigger();
+    EXPECT_EQ(readBytes(dialogs.saveAnswer), "Page=2\r\nSettingName=（標準）\r\n\r\n[Files]\r\n" + file(1).toUtf8()
+                                                  + "\r\n" + file(2).toUtf8() + "\r\n" + file(3).toUtf8() + "\r\n");
     EXPECT_EQ(mainWindow->windowTitle(), QStringLiteral("ソラミネ - menu.smb"));
 
-    // The command line's host resumes it.
+    // The overwrite item writes the open bookmark without a dialog.
+    dialogs.saveAnswer = inDir(QStringLiteral("not-asked.smb"));
+    engine->moveNext();
+    mainWindow->action(QStringLiteral("mnuFile_SaveShiori"))->trigger();
+    EXPECT_TRUE(readBytes(inDir(QStringLiteral("menu.smb"))).startsWith("Page=3\r\n"));
+    EXPECT_FALSE(QFile::exists(dialogs.saveAnswer));
+
+    // The command line reaches the reader through the main window.
     engine->stopShow();
     model.playList.clear();
-    app::StartHost &host = *commands;
-    ASSERT_TRUE(host.ReadShiori(dialogs.saveAnswer));
-    EXPECT_EQ(model.page, 2);
-    EXPECT_EQ(model.playList.count(), 2);
+    app::StartHost &host = *mainWindow;
+    ASSERT_TRUE(host.ReadShiori(inDir(QStringLiteral("menu.smb"))));
+    EXPECT_EQ(model.page, 3);
+    EXPECT_EQ(model.playList.count(), 3);
+    EXPECT_TRUE(prompt.boxes().isEmpty());
 }
 
 TEST_F(BookmarkCommandsTest, JumpDialogOpensOnlyOverAVisibleViewer)
@@ -245,14 +215,15 @@ TEST_F(BookmarkCommandsTest, JumpDialogOpensOnlyOverAVisibleViewer)
     commands->ShowJumpDialog();
     EXPECT_EQ(commands->jumpDialog(), nullptr);
     viewerWidget.show();
-    commands->action(QStringLiteral("mnuOparation_PageJump"))->trigger();
+    mainWindow->action(QStringLiteral("mnuOparation_PageJump"))->trigger();
     ui::JumpDialog *d = commands->jumpDialog();
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->parentWidget(), &viewerWidget);
     commands->ShowJumpDialog();
     EXPECT_EQ(commands->jumpDialog(), d) << "one dialog at a time";
-    commands->closeJumpDialog();
-    EXPECT_FALSE(d->isVisible());
+    engine->stopShow();
+    EXPECT_FALSE(d->isVisible()) << "ending the run closes the dialog";
 }
 
 } // namespace
