@@ -177,6 +177,11 @@ bool Bookmarks::ReadShiori(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    // Every file named on the command line comes here first. Text never holds
+    // a NUL byte, pictures and movies do near their start: those are let go
+    // of before their whole content is read.
+    if (file.peek(64 * 1024).contains('\0'))
+        return false;
     const QByteArray bytes = file.readAll();
     const bool readOk = file.error() == QFileDevice::NoError;
     file.close();

@@ -403,6 +403,18 @@ TEST_F(ShioriTest, PageThatIsNoNumberFailsQuietlyBeforeAnythingChanges)
     EXPECT_TRUE(prompt.boxes().isEmpty());
 }
 
+TEST_F(ShioriTest, BinaryFileIsNoBookmarkEvenWithTheMarkerInIt)
+{
+    makeList(1);
+    const QString path = inDir(QStringLiteral("picture.png"));
+    writeBytes(path, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + "Page=1\r\n[Files]\r\n" + file(1).toUtf8() + "\r\n");
+    model.playList.clear();
+    EXPECT_FALSE(bookmarks.ReadShiori(path));
+    EXPECT_TRUE(model.playList.isEmpty());
+    EXPECT_TRUE(profiles.calls.isEmpty());
+    EXPECT_TRUE(model.shioriFile.isEmpty());
+}
+
 TEST_F(ShioriTest, MissingFileIsNoBookmark)
 {
     EXPECT_FALSE(bookmarks.ReadShiori(inDir(QStringLiteral("nothing.smb"))));
