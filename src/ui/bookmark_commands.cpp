@@ -32,8 +32,11 @@ BookmarkCommands::BookmarkCommands(core::Engine &engine, Prompt &prompt, setting
 
 BookmarkCommands::~BookmarkCommands()
 {
-    if (m_jump)
+    // A dialog still open keeps what it has to keep, as when it is closed.
+    if (m_jump) {
+        m_jump->close();
         delete m_jump.data();
+    }
 }
 
 void BookmarkCommands::registerCommands()

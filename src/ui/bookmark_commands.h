@@ -39,8 +39,13 @@ public:
     void closeJumpDialog();
     JumpDialog *jumpDialog() const;
 
-    // The exit's offer to save the open bookmark.
-    void confirmSaveShioriOnExit() { m_bookmarks.ConfirmSaveShiori(true); }
+    // At exit: closes the jump dialog (keeping its history) and offers to
+    // save the open bookmark.
+    void confirmSaveShioriOnExit()
+    {
+        closeJumpDialog();
+        m_bookmarks.ConfirmSaveShiori(true);
+    }
 
     // ProfilePort
     bool SetSetting(const QString &name, bool onlyExist) override;

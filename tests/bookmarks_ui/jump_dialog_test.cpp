@@ -226,4 +226,18 @@ TEST_F(BookmarkCommandsTest, JumpDialogOpensOnlyOverAVisibleViewer)
     EXPECT_FALSE(d->isVisible()) << "ending the run closes the dialog";
 }
 
+TEST_F(BookmarkCommandsTest, ExitClosesTheJumpDialogKeepingItsHistory)
+{
+    makeList(3);
+    startAt(1);
+    commands->ShowJumpDialog();
+    ui::JumpDialog *d = commands->jumpDialog();
+    ASSERT_NE(d, nullptr);
+    d->findChild<QComboBox *>(QStringLiteral("cmbJump"))->setEditText(QStringLiteral("f2.png"));
+    d->findChild<QPushButton *>(QStringLiteral("cmdSearch"))->click();
+    commands->confirmSaveShioriOnExit();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(store.getValue(QStringLiteral("Jump"), QStringLiteral("Words0")), QStringLiteral("f2.png"));
+}
+
 } // namespace
