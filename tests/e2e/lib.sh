@@ -3,6 +3,7 @@
 #
 #   source "$(dirname "$0")/lib.sh"
 #   e2e_setup                       # Xvfb + openbox, DISPLAY exported
+#   e2e_pictures "$dir" a.png=320x200 b.png=200x300
 #   e2e_start /some/folder          # starts soramine with these arguments
 #   id=$(e2e_wait_window 'a\.png')  # waits for a window whose name matches
 #   e2e_expect_prompt '複数起動'     # waits for a message box with that text
@@ -66,6 +67,18 @@ e2e_setup() {
   e2e_log "openbox log:"; cat "$E2E_DIR/openbox.log" >&2
   e2e_log "Xvfb log:"; cat "$E2E_DIR/xvfb.log" >&2
   e2e_fail "openbox did not start on $DISPLAY"
+}
+
+# e2e_pictures DIR NAME=WIDTHxHEIGHT ...: plain pictures of those sizes in DIR
+# (each in its own colour).
+e2e_pictures() {
+  local dir=$1 spec n=0 colours=('#3070c0' '#c07030' '#30c070' '#c03070' '#7030c0' '#70c030')
+  shift
+  mkdir -p "$dir"
+  for spec in "$@"; do
+    convert -size "${spec#*=}" "xc:${colours[n % ${#colours[@]}]}" "$dir/${spec%%=*}"
+    n=$((n + 1))
+  done
 }
 
 # e2e_start ARGS...: starts the program in the background.

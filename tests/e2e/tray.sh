@@ -7,9 +7,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup
 
 pics=$E2E_DIR/pictures
-mkdir -p "$pics"
-convert -size 320x200 xc:'#3070c0' "$pics/a.png"
-convert -size 200x300 xc:'#c07030' "$pics/b.png"
+e2e_pictures "$pics" a.png=320x200 b.png=200x300
 
 # Without a tray: the window is minimised, never hidden out of reach.
 e2e_start "$pics"
@@ -22,7 +20,9 @@ sleep 0.5
 
 trayer --edge top --align right --widthtype request --height 32 --SetDockType true >"$E2E_DIR/trayer.log" 2>&1 &
 E2E_PIDS+=($!)
-sleep 1
+# The tray host is ready once its panel is mapped.
+e2e_wait_until 20 bash -c "xdotool search --onlyvisible --name '^panel$' | grep -q ." || e2e_fail "the tray host did not start"
+sleep 0.5
 : > "$E2E_STATE"
 e2e_start "$pics"
 e2e_expect_state '^state=1 page=1 .* tray=1 picture=1$' 20

@@ -6,7 +6,7 @@
 #include "platform/services.h"
 #include "settings/field_validation.h"
 #include "settings/options_model.h"
-#include "support/fake_ports.h"
+#include "support/engine_rig.h"
 #include "support/qt_printers.h"
 #include "ui/main_window.h"
 #include "ui/option_pages.h"
@@ -42,15 +42,11 @@ QApplication &app()
     return *a;
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, protected fakes::EngineRig {
 protected:
     void SetUp() override
     {
         app();
-        engine = std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
-        engine->setViewer(&viewer);
-        routes.picture = &pictures;
-        engine->setRoutes(routes);
         window = std::make_unique<ui::MainWindow>(*engine, prompt);
         engine->setMainWindow(window.get());
         window->load();
@@ -86,16 +82,6 @@ protected:
     QTemporaryDir dir;
     QStringList files, sources;
     bool cancel = false;
-    core::RunModel model;
-    settings::OptionsModel options;
-    ScriptedPrompt prompt;
-    TestClock clock;
-    SequenceRandom random{{0.0}};
-    TestEventPump events;
-    fakes::FakeViewer viewer;
-    fakes::FakeRoute pictures;
-    core::DisplayRoutes routes;
-    std::unique_ptr<core::Engine> engine;
     std::unique_ptr<ui::MainWindow> window;
 };
 
