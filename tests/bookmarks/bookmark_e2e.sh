@@ -15,11 +15,7 @@ main_window() {
 }
 
 pics=$E2E_DIR/pictures
-mkdir -p "$pics"
-convert -size 320x200 xc:'#3070c0' "$pics/a.png"
-convert -size 200x300 xc:'#c07030' "$pics/b.png"
-convert -size 240x240 xc:'#30c070' "$pics/c.png"
-convert -size 300x180 xc:'#c03070' "$pics/d.png"
+e2e_pictures "$pics" a.png=320x200 b.png=200x300 c.png=240x240 d.png=300x180
 bookmark=$E2E_DIR/run.smb
 
 e2e_start "$pics"

@@ -1,12 +1,8 @@
 #pragma once
 // An engine over fake windows and a folder of real (empty) picture files,
 // for the bookmark and jump tests.
-#include "core/engine.h"
-#include "platform/prompt.h"
-#include "platform/services.h"
-#include "settings/options_model.h"
 #include "settings/settings_store.h"
-#include "support/fake_ports.h"
+#include "support/engine_rig.h"
 #include "support/qt_printers.h"
 
 #include <QDir>
@@ -17,20 +13,9 @@
 
 namespace soramine::testing_support {
 
-class RunFixture : public ::testing::Test {
+class RunFixture : public ::testing::Test, public fakes::EngineRig {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        engine = std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
-        engine->setViewer(&viewer);
-        engine->setMainWindow(&main);
-        engine->setMovies(&movies);
-        engine->setBgm(&bgm);
-        core::DisplayRoutes routes;
-        routes.picture = &pictures;
-        engine->setRoutes(routes);
-    }
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     QString file(int i) const { return dir.path() + QStringLiteral("/f%1.png").arg(i); }
     QString inDir(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
@@ -83,19 +68,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    core::RunModel model;
-    settings::OptionsModel options;
     settings::MemorySettingsStore store;
-    ScriptedPrompt prompt;
-    TestClock clock;
-    SequenceRandom random{{0.0}};
-    TestEventPump events;
-    fakes::FakeViewer viewer;
-    fakes::FakeMainWindow main;
-    fakes::FakeMovies movies;
-    fakes::FakeBgm bgm;
-    fakes::FakeRoute pictures;
-    std::unique_ptr<core::Engine> engine;
 };
 
 } // namespace soramine::testing_support
