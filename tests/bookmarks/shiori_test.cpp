@@ -476,18 +476,26 @@ TEST_F(ShioriTest, FailedWriteLeavesTheOldBookmarkWhole)
     EXPECT_EQ(main.caption, QStringLiteral("caption before"));
 }
 
-TEST_F(ShioriTest, SaveAsIntoAMissingFolderReportsAndKeepsTheOpenBookmark)
+TEST_F(ShioriTest, SaveAsThatCannotWriteReportsAndKeepsTheOpenBookmark)
 {
     const QString path = inDir(QStringLiteral("a.smb"));
     savedRun(2, 1, path);
     engine->moveNext();
-    dialogs.answers.push_back(inDir(QStringLiteral("gone/b.smb")));
-    bookmarks.SaveShioriAs();
-    ASSERT_EQ(prompt.boxes().size(), 1);
-    EXPECT_TRUE(prompt.boxes()[0].text.startsWith(QStringLiteral("Error76\n"))) << prompt.boxes()[0].text.toStdString();
-    EXPECT_EQ(model.shioriFile, path);
-    EXPECT_EQ(model.shioriPage, 1);
-    EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Shiori_Save")), dir.path() + QLatin1Char('/'));
+    QDir().mkpath(inDir(QStringLiteral("folder.smb")));
+    const struct {
+        const char *target;
+        const char *number;
+    } cases[] = {{"gone/b.smb", "Error76\n"}, {"folder.smb", "Error75\n"}};
+    for (const auto &c : cases) {
+        prompt.clear();
+        dialogs.answers.push_back(inDir(QString::fromUtf8(c.target)));
+        bookmarks.SaveShioriAs();
+        ASSERT_EQ(prompt.boxes().size(), 1) << c.target;
+        EXPECT_TRUE(prompt.boxes()[0].text.startsWith(QString::fromUtf8(c.number))) << prompt.boxes()[0].text.toStdString();
+        EXPECT_EQ(model.shioriFile, path);
+        EXPECT_EQ(model.shioriPage, 1);
+        EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Shiori_Save")), dir.path() + QLatin1Char('/'));
+    }
 }
 
 TEST_F(ShioriTest, PathWithALineFeedIsNotWrittenAndTheOldBookmarkStays)
