@@ -4,6 +4,7 @@
 #include "platform/config_location.h"
 #include "platform/units.h"
 #include "start_routine.h"
+#include "ui/bookmark_commands.h"
 #include "ui/main_window.h"
 #include "ui/picture_route.h"
 #include "ui/viewer_window.h"
@@ -53,6 +54,8 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_engine->setRoutes(routes);
     m_engine->setViewer(m_viewer.get());
     m_engine->setMainWindow(m_main.get());
+    m_bookmarks = std::make_unique<ui::BookmarkCommands>(*m_engine, m_prompt, *m_store, *m_main, m_viewer.get());
+    m_bookmarks->registerCommands();
 
     // For end-to-end tests: SORAMINE_STATE_LOG names a file that gets one line
     // per change of the run state.
@@ -76,6 +79,8 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
         });
     }
 
+    // The first step of the exit, before the settings are written.
+    m_main->setCommand(QStringLiteral("ConfirmSaveShioriOnExit"), [this] { m_bookmarks->confirmSaveShioriOnExit(); });
     QObject::connect(m_main.get(), &ui::MainWindow::quitRequested, qApp, [this] {
         m_viewer->close();
         QCoreApplication::quit();
@@ -84,6 +89,7 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
 
 Application::~Application()
 {
+    m_bookmarks.reset();
     m_engine->setViewer(nullptr);
     m_engine->setMainWindow(nullptr);
 }

@@ -16,6 +16,7 @@ namespace soramine::ui {
 class MainWindow;
 class ViewerWindow;
 class PictureRoute;
+class BookmarkCommands;
 } // namespace soramine::ui
 
 namespace soramine::app {
@@ -54,6 +55,8 @@ private:
     std::unique_ptr<ui::MainWindow> m_main;
     std::unique_ptr<ui::PictureRoute> m_pictureRoute;
     QString m_lastStateLine;
+    // Bookmarks and jump (their dialog folders and history are in the store).
+    std::unique_ptr<ui::BookmarkCommands> m_bookmarks;
 };
 
 } // namespace soramine::app

@@ -202,6 +202,7 @@ void MainWindow::restoreLayout(const app::LayoutFlags &flags)
 }
 
 void MainWindow::closeAllWindows() { Q_EMIT quitRequested(); }
+void MainWindow::confirmSaveShioriOnExit() { runCommand(QStringLiteral("ConfirmSaveShioriOnExit")); }
 
 QStringList MainWindow::profileNames() const
 {
@@ -389,6 +390,7 @@ void MainWindow::quitProgram()
         app::QuitProgram(app::QuitContext{m_store, m_profiles, &m_engine, this, m_viewerState, &m_prompt});
         return;
     }
+    confirmSaveShioriOnExit();
     core::RunModel &m = m_engine.model();
     if (m.inTray)
         m_engine.removeTrayIcon();

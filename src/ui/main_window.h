@@ -98,6 +98,8 @@ public:
     app::LayoutFlags layoutFlags() const override;
     void restoreLayout(const app::LayoutFlags &flags) override;
     void closeAllWindows() override;
+    // Runs the command "ConfirmSaveShioriOnExit" (the bookmarks register it).
+    void confirmSaveShioriOnExit() override;
 
     // StartHost
     bool SetSetting(const QString &name, bool onlyExist) override;
