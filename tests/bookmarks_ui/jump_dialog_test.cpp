@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include "support/qt_application.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -16,19 +17,7 @@ using namespace soramine;
 
 namespace {
 
-// One application for the whole run, ended before the process ends.
-class ApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { m_app = std::make_unique<QApplication>(m_argc, m_argv); }
-    void TearDown() override { m_app.reset(); }
 
-private:
-    int m_argc = 1;
-    char m_arg0[5] = "test";
-    char *m_argv[2] = {m_arg0, nullptr};
-    std::unique_ptr<QApplication> m_app;
-};
-const auto *const environment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
 class UiTest : public testing_support::RunFixture {
 protected:
