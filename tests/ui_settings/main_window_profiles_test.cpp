@@ -3,11 +3,11 @@
 #include "settings/profiles.h"
 #include "settings/settings_store.h"
 #include "support/engine_rig.h"
+#include "support/qt_application.h"
 #include "support/qt_printers.h"
 #include "ui/main_window.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <gtest/gtest.h>
 #include <memory>
@@ -124,10 +124,3 @@ TEST_F(MainWindowProfiles, StoredLayoutAndTabAreRestoredThroughTheViewItems)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
