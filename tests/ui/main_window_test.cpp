@@ -211,7 +211,7 @@ TEST_F(MainWindowTest, LayoutLevelsFromTheViewItems)
 TEST_F(MainWindowTest, FixBottomKeepsTheBottomEdge)
 {
     window->show();
-    QTest::qWaitForWindowExposed(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     window->move(100, 400);
     a("mnuView_FixBottom")->trigger();
     ASSERT_TRUE(a("mnuView_FixBottom")->isChecked());
@@ -302,7 +302,7 @@ TEST(ColourText, HexToColorAndBack)
 TEST_F(MainWindowTest, KeyFilterAndFocusValidation)
 {
     window->show();
-    QTest::qWaitForWindowExposed(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     window->optionPages()->setCurrentIndex(3);
     control<QCheckBox>("chkMaxWidth")->click();
     QLineEdit *maxWidth = control<QLineEdit>("txtMaxWidth");
@@ -367,7 +367,7 @@ TEST_F(MainWindowTest, RestoringDuringARunPausesItAndMinimisingResumesIt)
     sources = files;
     options.setChecked(QStringLiteral("chkMinWhenStart"), false);
     window->show();
-    QTest::qWaitForWindowExposed(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     a("mnuOparation_Stop")->trigger();
     ASSERT_TRUE(model.has(core::Running));
     window->showMinimized();
@@ -390,7 +390,7 @@ TEST_F(MainWindowTest, ScreenshotsOfEveryPage)
         GTEST_SKIP() << "SORAMINE_ARTIFACTS is not set";
     ASSERT_TRUE(QDir().mkpath(out));
     window->show();
-    QTest::qWaitForWindowExposed(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     ui::OptionPages *pages = window->optionPages();
     for (int i = 0; i < pages->count(); ++i) {
         pages->setCurrentIndex(i);
@@ -403,7 +403,7 @@ TEST_F(MainWindowTest, ScreenshotsOfEveryPage)
 TEST_F(MainWindowTest, CtrlTabCyclesThroughTheTabs)
 {
     window->show();
-    QTest::qWaitForWindowExposed(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     ui::OptionPages *pages = window->optionPages();
     pages->restoreTab(99);
     EXPECT_EQ(pages->selectedTab(), 1) << "a stored tab outside the tabs selects tab 1";
