@@ -335,8 +335,9 @@ TEST_P(FieldRules, ValidatesAsTheFieldAllows)
 {
     const QString message = settings::ValidateField(QString::fromLatin1(GetParam().field), QString::fromLatin1(GetParam().text));
     EXPECT_EQ(message.isEmpty(), GetParam().valid) << GetParam().field << " '" << GetParam().text << "'";
-    if (!GetParam().valid)
+    if (!GetParam().valid) {
         EXPECT_EQ(message.count(QLatin1Char('\n')), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
