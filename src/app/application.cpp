@@ -1,6 +1,10 @@
 #include "application.h"
 
+#include "main_form_state.h"
+#include "platform/config_location.h"
+#include "platform/units.h"
 #include "start_routine.h"
+#include "ui/bookmark_commands.h"
 #include "ui/list_windows.h"
 #include "ui/main_window.h"
 #include "ui/picture_route.h"
@@ -11,20 +15,50 @@
 
 namespace soramine::app {
 
+namespace {
+// The viewer's state as the exit stores it.
+class ViewerState : public ViewerStatePort {
+public:
+    explicit ViewerState(QWidget &viewer) : m_viewer(viewer) {}
+    bool isNormalState() const override
+    {
+        return !(m_viewer.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    }
+    QRectF geometryTwips() const override
+    {
+        // The client area, as the viewer is placed when it loads (before it
+        // has a frame).
+        const QRect g = m_viewer.geometry();
+        return QRectF(pixelsToTwips(g.x()), pixelsToTwips(g.y()), pixelsToTwips(g.width()), pixelsToTwips(g.height()));
+    }
+
+private:
+    QWidget &m_viewer;
+};
+} // namespace
+
 Application::Application(Prompt &prompt) : m_prompt(prompt)
 {
+    m_store = std::make_unique<settings::IniSettingsStore>(settingsFilePath());
+    m_profiles = std::make_unique<settings::Profiles>(*m_store, m_options, m_prompt,
+                                                      [this] { return m_model.has(core::Running); });
     core::EngineServices services{&m_options, &m_prompt, &m_clock, &m_random, &m_events};
     m_engine = std::make_unique<core::Engine>(m_model, services);
     m_viewer = std::make_unique<ui::ViewerWindow>(*m_engine, m_options);
     m_main = std::make_unique<ui::MainWindow>(*m_engine, m_prompt);
     m_pictureRoute = std::make_unique<ui::PictureRoute>(m_viewer->surface());
-    m_lists = std::make_unique<ui::ListWindows>(*m_main, *m_engine, m_prompt, m_events, m_random, m_clock);
+    m_viewerState = std::make_unique<ViewerState>(*m_viewer);
+    m_main->setSettings(m_store.get(), m_profiles.get(), m_viewerState.get());
+    m_lists = std::make_unique<ui::ListWindows>(*m_main, *m_engine, m_prompt, m_events, m_random, m_clock, m_store.get());
+    m_profiles->setSourceList(m_lists.get());
 
     core::DisplayRoutes routes;
     routes.picture = m_pictureRoute.get();
     m_engine->setRoutes(routes);
     m_engine->setViewer(m_viewer.get());
     m_engine->setMainWindow(m_main.get());
+    m_bookmarks = std::make_unique<ui::BookmarkCommands>(*m_engine, m_prompt, *m_store, *m_main, m_viewer.get());
+    m_bookmarks->registerCommands();
 
     // For end-to-end tests: SORAMINE_STATE_LOG names a file that gets one line
     // per change of the run state.
@@ -48,6 +82,8 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
         });
     }
 
+    // The first step of the exit, before the settings are written.
+    m_main->setCommand(QStringLiteral("ConfirmSaveShioriOnExit"), [this] { m_bookmarks->confirmSaveShioriOnExit(); });
     QObject::connect(m_main.get(), &ui::MainWindow::quitRequested, qApp, [this] {
         m_viewer->close();
         QCoreApplication::quit();
@@ -56,6 +92,8 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
 
 Application::~Application()
 {
+    m_bookmarks.reset();
+    m_profiles->setSourceList(nullptr);
     m_lists.reset();
     m_engine->setViewer(nullptr);
     m_engine->setMainWindow(nullptr);
@@ -63,8 +101,10 @@ Application::~Application()
 
 void Application::load()
 {
+    settings::WarnIfSettingsDamaged(m_store->load(), m_store->path(), m_prompt);
     m_main->load();
-    m_viewer->load(0, 0, 3000, 3000);
+    const QRectF viewer = ReadViewerGeometry(*m_store);
+    m_viewer->load(viewer.left(), viewer.top(), viewer.width(), viewer.height());
     m_main->show();
 }
 

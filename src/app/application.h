@@ -5,7 +5,10 @@
 #include "core/run_state.h"
 #include "platform/prompt.h"
 #include "platform/services.h"
+#include "app/main_form_state.h"
+#include "settings/ini_settings_store.h"
 #include "settings/options_model.h"
+#include "settings/profiles.h"
 
 #include <memory>
 
@@ -13,6 +16,7 @@ namespace soramine::ui {
 class MainWindow;
 class ViewerWindow;
 class PictureRoute;
+class BookmarkCommands;
 class ListWindows;
 } // namespace soramine::ui
 
@@ -30,6 +34,8 @@ public:
     void actOnCommandLine(const QString &commandLine);
 
     core::Engine &engine() { return *m_engine; }
+    settings::SettingsStore &store() { return *m_store; }
+    settings::Profiles &profiles() { return *m_profiles; }
     ui::MainWindow &mainWindow() { return *m_main; }
     ui::ViewerWindow &viewer() { return *m_viewer; }
     Random &random() { return m_random; }
@@ -42,12 +48,17 @@ private:
     QtEventPump m_events;
     core::RunModel m_model;
     settings::OptionsModel m_options;
+    std::unique_ptr<settings::IniSettingsStore> m_store;
+    std::unique_ptr<settings::Profiles> m_profiles;
+    std::unique_ptr<ViewerStatePort> m_viewerState;
     std::unique_ptr<core::Engine> m_engine;
     std::unique_ptr<ui::ViewerWindow> m_viewer;
     std::unique_ptr<ui::MainWindow> m_main;
     std::unique_ptr<ui::PictureRoute> m_pictureRoute;
     std::unique_ptr<ui::ListWindows> m_lists;
     QString m_lastStateLine;
+    // Bookmarks and jump (their dialog folders and history are in the store).
+    std::unique_ptr<ui::BookmarkCommands> m_bookmarks;
 };
 
 } // namespace soramine::app

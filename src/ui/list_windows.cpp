@@ -10,6 +10,7 @@
 #include "source_list_panel.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QLayout>
 
 namespace soramine::ui {
@@ -40,11 +41,34 @@ ListWindows::ListWindows(MainWindow &main, core::Engine &engine, Prompt &prompt,
 
     main.setPlayListBuilder([this] { return buildPlayList(); });
     main.setCommand(QStringLiteral("mnuView_FileList"), [this] { showFileListEditor(); });
-    // Leaving the program closes the editor as any other way of closing it does.
-    connect(&main, &MainWindow::quitRequested, this, [this] {
-        if (m_editor)
-            m_editor->close();
-    });
+    // Leaving the program closes the editor as any other way of closing it
+    // does, before the exit writes the settings.
+    main.installEventFilter(this);
+}
+
+bool ListWindows::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_main && event->type() == QEvent::Close && m_editor && m_editor->isVisible())
+        m_editor->close();
+    return QObject::eventFilter(watched, event);
+}
+
+// The profile whose list a section holds: "List" is the default profile's.
+static QString profileOfSection(const QString &section)
+{
+    if (section == QLatin1String("List"))
+        return lists::kDefaultProfileName;
+    return section.mid(5); // after "List_"
+}
+
+void ListWindows::loadSourceList(settings::SettingsStore &store, const QString &section)
+{
+    LoadSourceList(store, profileOfSection(section));
+}
+
+void ListWindows::saveSourceList(settings::SettingsStore &store, const QString &section)
+{
+    SaveSourceList(store, profileOfSection(section));
 }
 
 ListWindows::~ListWindows()

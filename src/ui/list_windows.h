@@ -2,6 +2,8 @@
 // The file-list windows of the main window: the source list on the first
 // settings tab, the progress dialog that builds the play list when a run
 // starts, and the file-list editor of the View menu and the "作成" button.
+#include "settings/profiles.h"
+
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -26,7 +28,7 @@ class MainWindow;
 class SourceListPanel;
 class FileListEditor;
 
-class ListWindows : public QObject {
+class ListWindows : public QObject, public settings::SourceListPart {
     Q_OBJECT
 public:
     // Without a store the windows remember their folders, masks and places
@@ -38,9 +40,12 @@ public:
     settings::SettingsStore &store() const { return *m_store; }
     SourceListPanel &sourceList() const { return *m_panel; }
 
-    // The list part of loading and saving a profile.
+    // The list part of loading and saving a profile, by profile name.
     void LoadSourceList(const settings::SettingsStore &store, const QString &profileName);
     void SaveSourceList(settings::SettingsStore &store, const QString &profileName) const;
+    // SourceListPart: the same by the profile's list section.
+    void loadSourceList(settings::SettingsStore &store, const QString &section) override;
+    void saveSourceList(settings::SettingsStore &store, const QString &section) override;
 
     // Builds the play list from the checked sources behind the progress
     // dialog; false when the user cancelled.
@@ -49,6 +54,9 @@ public:
     // Shows the file-list editor (the open one, or a new one).
     void showFileListEditor();
     FileListEditor *fileListEditor() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool topmost() const;
