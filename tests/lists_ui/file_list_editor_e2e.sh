@@ -2,7 +2,7 @@
 # The file-list editor in the real program: opened from the View menu, a
 # folder added through the add-folder dialog (its own files, not the
 # subfolder's), the list saved to a file.
-source "$(dirname "$0")/../e2e/lib.sh"
+source "$SORAMINE_SOURCE_DIR/tests/e2e/lib.sh"
 e2e_setup
 
 pics=$E2E_DIR/pictures
