@@ -9,6 +9,7 @@
 #include "settings/options_model.h"
 #include "settings/settings_store.h"
 #include "support/fake_ports.h"
+#include "support/qt_application.h"
 #include "ui/add_folder_dialog.h"
 #include "ui/file_list_editor.h"
 #include "ui/list_windows.h"
@@ -35,21 +36,10 @@ using soramine::testing::TempTree;
 
 namespace {
 
-QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "test_list_windows";
-    static char *argv[] = {name, nullptr};
-    // Never destroyed: tearing Qt down after the test program's own statics crashes.
-    static QApplication *a = new QApplication(argc, argv);
-    return *a;
-}
-
 class ListWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app();
         engine = std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
         engine->setViewer(&viewer);
         routes.picture = &pictures;
