@@ -6,6 +6,7 @@
 #include "platform/prompt.h"
 #include "platform/services.h"
 #include "settings/options_model.h"
+#include "settings/settings_store.h"
 
 #include <memory>
 
@@ -13,6 +14,7 @@ namespace soramine::ui {
 class MainWindow;
 class ViewerWindow;
 class PictureRoute;
+class BookmarkCommands;
 } // namespace soramine::ui
 
 namespace soramine::app {
@@ -46,6 +48,10 @@ private:
     std::unique_ptr<ui::MainWindow> m_main;
     std::unique_ptr<ui::PictureRoute> m_pictureRoute;
     QString m_lastStateLine;
+    // Bookmarks and jump. Their dialog folders and history live in this
+    // store until the settings file is wired in.
+    settings::MemorySettingsStore m_sessionStore;
+    std::unique_ptr<ui::BookmarkCommands> m_bookmarks;
 };
 
 } // namespace soramine::app
