@@ -1,13 +1,20 @@
 #include "application.h"
 
 #include "start_routine.h"
+#include "lists/source_list.h"
 #include "ui/bookmark_commands.h"
+#include "ui/file_list_editor.h"
 #include "ui/main_window.h"
+#include "ui/option_pages.h"
 #include "ui/picture_route.h"
+#include "ui/progress_dialog.h"
+#include "ui/source_list_panel.h"
 #include "ui/viewer_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QVBoxLayout>
 
 namespace soramine::app {
 
@@ -26,6 +33,7 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_engine->setMainWindow(m_main.get());
     m_bookmarks = std::make_unique<ui::BookmarkCommands>(*m_engine, m_prompt, m_sessionStore, *m_main, m_viewer.get());
     m_bookmarks->registerCommands();
+    wireFileLists();
 
     // For end-to-end tests: SORAMINE_STATE_LOG names a file that gets one line
     // per change of the run state.
@@ -53,6 +61,39 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
         m_bookmarks->confirmSaveShioriOnExit();
         m_viewer->close();
         QCoreApplication::quit();
+    });
+}
+
+void Application::wireFileLists()
+{
+    ui::SourceListServices services;
+    services.store = &m_sessionStore;
+    services.prompt = &m_prompt;
+    services.showFileListEditor = [this] {
+        if (!m_fileListEditor) {
+            ui::FileListEditorServices editor;
+            editor.store = &m_sessionStore;
+            editor.prompt = &m_prompt;
+            m_fileListEditor = std::make_unique<ui::FileListEditor>(editor);
+        }
+        m_fileListEditor->show();
+        m_fileListEditor->raise();
+    };
+    m_main->setCommand(QStringLiteral("mnuView_FileList"), services.showFileListEditor);
+    QWidget *page = m_main->optionPages()->sourceListPage();
+    m_sources = new ui::SourceListPanel(services, page);
+    QLayout *layout = page->layout() ? page->layout() : new QVBoxLayout(page);
+    layout->addWidget(m_sources);
+    m_main->setPlayListBuilder([this] {
+        const lists::SourceList sources = m_sources->sourceList();
+        ui::BuildRequest request;
+        request.playList = &m_model.playList;
+        request.sources = &sources;
+        request.options = &m_options;
+        request.random = &m_random;
+        request.clock = &m_clock;
+        const QAction *onTop = m_main->action(QStringLiteral("mnuView_AlwaysOnTop"));
+        return ui::ShowProgressDialog(m_main.get(), onTop && onTop->isChecked(), request);
     });
 }
 

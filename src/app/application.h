@@ -15,6 +15,8 @@ class MainWindow;
 class ViewerWindow;
 class PictureRoute;
 class BookmarkCommands;
+class SourceListPanel;
+class FileListEditor;
 } // namespace soramine::ui
 
 namespace soramine::app {
@@ -52,6 +54,11 @@ private:
     // store until the settings file is wired in.
     settings::MemorySettingsStore m_sessionStore;
     std::unique_ptr<ui::BookmarkCommands> m_bookmarks;
+    // The file lists: the source list on the first settings page (owned by
+    // that page) and the file-list editor.
+    void wireFileLists();
+    ui::SourceListPanel *m_sources = nullptr;
+    std::unique_ptr<ui::FileListEditor> m_fileListEditor;
 };
 
 } // namespace soramine::app
