@@ -1,5 +1,8 @@
 #include "application.h"
 
+#include "main_form_state.h"
+#include "platform/config_location.h"
+#include "platform/units.h"
 #include "start_routine.h"
 #include "lists/source_list.h"
 #include "ui/bookmark_commands.h"
@@ -18,20 +21,47 @@
 
 namespace soramine::app {
 
+namespace {
+// The viewer's state as the exit stores it.
+class ViewerState : public ViewerStatePort {
+public:
+    explicit ViewerState(QWidget &viewer) : m_viewer(viewer) {}
+    bool isNormalState() const override
+    {
+        return !(m_viewer.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    }
+    QRectF geometryTwips() const override
+    {
+        // The client area, as the viewer is placed when it loads (before it
+        // has a frame).
+        const QRect g = m_viewer.geometry();
+        return QRectF(pixelsToTwips(g.x()), pixelsToTwips(g.y()), pixelsToTwips(g.width()), pixelsToTwips(g.height()));
+    }
+
+private:
+    QWidget &m_viewer;
+};
+} // namespace
+
 Application::Application(Prompt &prompt) : m_prompt(prompt)
 {
+    m_store = std::make_unique<settings::IniSettingsStore>(settingsFilePath());
+    m_profiles = std::make_unique<settings::Profiles>(*m_store, m_options, m_prompt,
+                                                      [this] { return m_model.has(core::Running); });
     core::EngineServices services{&m_options, &m_prompt, &m_clock, &m_random, &m_events};
     m_engine = std::make_unique<core::Engine>(m_model, services);
     m_viewer = std::make_unique<ui::ViewerWindow>(*m_engine, m_options);
     m_main = std::make_unique<ui::MainWindow>(*m_engine, m_prompt);
     m_pictureRoute = std::make_unique<ui::PictureRoute>(m_viewer->surface());
+    m_viewerState = std::make_unique<ViewerState>(*m_viewer);
+    m_main->setSettings(m_store.get(), m_profiles.get(), m_viewerState.get());
 
     core::DisplayRoutes routes;
     routes.picture = m_pictureRoute.get();
     m_engine->setRoutes(routes);
     m_engine->setViewer(m_viewer.get());
     m_engine->setMainWindow(m_main.get());
-    m_bookmarks = std::make_unique<ui::BookmarkCommands>(*m_engine, m_prompt, m_sessionStore, *m_main, m_viewer.get());
+    m_bookmarks = std::make_unique<ui::BookmarkCommands>(*m_engine, m_prompt, *m_store, *m_main, m_viewer.get());
     m_bookmarks->registerCommands();
     wireFileLists();
 
@@ -57,8 +87,9 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
         });
     }
 
+    // The first step of the exit, before the settings are written.
+    m_main->setCommand(QStringLiteral("ConfirmSaveShioriOnExit"), [this] { m_bookmarks->confirmSaveShioriOnExit(); });
     QObject::connect(m_main.get(), &ui::MainWindow::quitRequested, qApp, [this] {
-        m_bookmarks->confirmSaveShioriOnExit();
         m_viewer->close();
         QCoreApplication::quit();
     });
@@ -106,8 +137,10 @@ Application::~Application()
 
 void Application::load()
 {
+    settings::WarnIfSettingsDamaged(m_store->load(), m_store->path(), m_prompt);
     m_main->load();
-    m_viewer->load(0, 0, 3000, 3000);
+    const QRectF viewer = ReadViewerGeometry(*m_store);
+    m_viewer->load(viewer.left(), viewer.top(), viewer.width(), viewer.height());
     m_main->show();
 }
 
