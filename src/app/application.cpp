@@ -23,6 +23,25 @@ namespace soramine::app {
 
 namespace {
 // The viewer's state as the exit stores it.
+// A profile's source list is the rows of the source-list panel.
+class SourceListStore : public settings::SourceListPart {
+public:
+    explicit SourceListStore(ui::SourceListPanel &panel) : m_panel(panel) {}
+    void loadSourceList(settings::SettingsStore &store, const QString &section) override
+    {
+        lists::SourceList list;
+        lists::LoadSourceListSection(store, section, list);
+        m_panel.setSourceList(list);
+    }
+    void saveSourceList(settings::SettingsStore &store, const QString &section) override
+    {
+        lists::SaveSourceListSection(store, section, m_panel.sourceList());
+    }
+
+private:
+    ui::SourceListPanel &m_panel;
+};
+
 class ViewerState : public ViewerStatePort {
 public:
     explicit ViewerState(QWidget &viewer) : m_viewer(viewer) {}
@@ -98,12 +117,12 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
 void Application::wireFileLists()
 {
     ui::SourceListServices services;
-    services.store = &m_sessionStore;
+    services.store = m_store.get();
     services.prompt = &m_prompt;
     services.showFileListEditor = [this] {
         if (!m_fileListEditor) {
             ui::FileListEditorServices editor;
-            editor.store = &m_sessionStore;
+            editor.store = m_store.get();
             editor.prompt = &m_prompt;
             m_fileListEditor = std::make_unique<ui::FileListEditor>(editor);
         }
@@ -115,6 +134,8 @@ void Application::wireFileLists()
     m_sources = new ui::SourceListPanel(services, page);
     QLayout *layout = page->layout() ? page->layout() : new QVBoxLayout(page);
     layout->addWidget(m_sources);
+    m_sourceListPart = std::make_unique<SourceListStore>(*m_sources);
+    m_profiles->setSourceList(m_sourceListPart.get());
     m_main->setPlayListBuilder([this] {
         const lists::SourceList sources = m_sources->sourceList();
         ui::BuildRequest request;
@@ -130,6 +151,7 @@ void Application::wireFileLists()
 
 Application::~Application()
 {
+    m_profiles->setSourceList(nullptr);
     m_bookmarks.reset();
     m_engine->setViewer(nullptr);
     m_engine->setMainWindow(nullptr);

@@ -63,6 +63,7 @@ private:
     // that page) and the file-list editor.
     void wireFileLists();
     ui::SourceListPanel *m_sources = nullptr;
+    std::unique_ptr<settings::SourceListPart> m_sourceListPart;
     std::unique_ptr<ui::FileListEditor> m_fileListEditor;
 };
 

@@ -44,3 +44,25 @@ TEST(StartWithSources, TheStartCommandBuildsFromTheSourceList)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StartWithSources, AProfileKeepsThePanelsRows)
+{
+    ScriptedPrompt prompt;
+    app::Application application(prompt);
+    auto *panel = application.mainWindow().optionPages()->sourceListPage()->findChild<ui::SourceListPanel *>();
+    ASSERT_NE(panel, nullptr);
+    lists::SourceList sources;
+    sources.append(lists::SourceEntry{QStringLiteral("/pictures/"), lists::FolderPropertyText(QStringLiteral("*.jpg"), true), true, false});
+    sources.append(lists::SourceEntry{QStringLiteral("/x.txt"), lists::kFileListPropertyText, false, false});
+    panel->setSourceList(sources);
+    application.profiles().LoadSaveSourceList(false, QStringLiteral("（標準）"));
+    EXPECT_EQ(application.store().getValue(QStringLiteral("List"), QStringLiteral("Describe1")),
+              QStringLiteral("T ﾌｫﾙﾀﾞ(*.jpg) ｻﾌﾞﾌｫﾙﾀﾞを検索"));
+    panel->setSourceList(lists::SourceList());
+    application.profiles().LoadSaveSourceList(true, QStringLiteral("（標準）"));
+    EXPECT_EQ(panel->sourceList().rows(), sources.rows());
+}
+
+} // namespace
