@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QString>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -88,8 +90,12 @@ int main(int argc, char **argv)
     const std::string find = "find '" + root + "' -type f \\( -iname '*.jpg' -o -iname '*.png' \\) > /dev/null";
     scan();  // warm the cache
     bench::bestCommand(1, find);
-    const double ours = bench::best(7, scan);
-    const double theirs = bench::bestCommand(7, find);
+    // Alternating runs, so that a change of machine load hits both alike.
+    double ours = 1e9, theirs = 1e9;
+    for (int i = 0; i < 9; ++i) {
+        ours = std::min(ours, bench::best(1, scan));
+        theirs = std::min(theirs, bench::bestCommand(1, find));
+    }
     std::printf("scan: %d folders, %d matches\n", static_cast<int>(builder.folderList().size()), list.count());
     std::printf("scan: soramine %.1f ms, find %.1f ms, ratio %.2f (goal <= 1.0)\n", ours * 1e3, theirs * 1e3,
                 ours / theirs);

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -43,8 +44,12 @@ int main(int argc, char **argv)
         for (const std::string &p : paths)
             list.addUtf8(p);
     };
-    const double ours = bench::best(3, [&] { lists::QuickSortPlayList(list, 1, list.count(), lists::kAscending); }, fill);
-    const double theirs = bench::bestCommand(3, "sort -f " + file + " > /dev/null");
+    // Alternating runs, so that a change of machine load hits both alike.
+    double ours = 1e9, theirs = 1e9;
+    for (int i = 0; i < 4; ++i) {
+        ours = std::min(ours, bench::best(1, [&] { lists::QuickSortPlayList(list, 1, list.count(), lists::kAscending); }, fill));
+        theirs = std::min(theirs, bench::bestCommand(1, "sort -f " + file + " > /dev/null"));
+    }
     std::printf("sort: %d paths: soramine %.0f ms, sort -f %.0f ms, ratio %.2f (goal < 1.0)\n", count, ours * 1e3,
                 theirs * 1e3, ours / theirs);
     std::remove(file.c_str());

@@ -168,7 +168,16 @@ QString ListSectionName(const QString &profileName)
 
 void LoadSourceList(const settings::SettingsStore &store, const QString &profileName, SourceList &list)
 {
-    const QString section = ListSectionName(profileName);
+    LoadSourceListSection(store, ListSectionName(profileName), list);
+}
+
+void SaveSourceList(settings::SettingsStore &store, const QString &profileName, const SourceList &list)
+{
+    SaveSourceListSection(store, ListSectionName(profileName), list);
+}
+
+void LoadSourceListSection(const settings::SettingsStore &store, const QString &section, SourceList &list)
+{
     list.clear();
     for (int i = 1;; ++i) {
         const QString path = store.getValue(section, QStringLiteral("File") + QString::number(i));
@@ -179,9 +188,8 @@ void LoadSourceList(const settings::SettingsStore &store, const QString &profile
     }
 }
 
-void SaveSourceList(settings::SettingsStore &store, const QString &profileName, const SourceList &list)
+void SaveSourceListSection(settings::SettingsStore &store, const QString &section, const SourceList &list)
 {
-    const QString section = ListSectionName(profileName);
     if (!store.getValue(section, QStringLiteral("File1")).isEmpty())
         store.deleteSection(section);
     for (int i = 1; i <= list.count(); ++i) {

@@ -103,5 +103,8 @@ QString ListSectionName(const QString &profileName);
 void LoadSourceList(const settings::SettingsStore &store, const QString &profileName, SourceList &list);
 // Writes the rows; a section that held rows is removed first.
 void SaveSourceList(settings::SettingsStore &store, const QString &profileName, const SourceList &list);
+// The same with the list section named directly.
+void LoadSourceListSection(const settings::SettingsStore &store, const QString &section, SourceList &list);
+void SaveSourceListSection(settings::SettingsStore &store, const QString &section, const SourceList &list);
 
 } // namespace soramine::lists

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -222,6 +223,31 @@ void FileListEditor::savePlacement()
     put("Left", frame.left());
     put("Width", width());
     put("Height", height());
+}
+
+int FileListEditor::lineHeight() const
+{
+    const int row = m_list->count() > 0 ? m_list->sizeHintForRow(0) : 0;
+    return row > 0 ? row : m_list->fontMetrics().height();
+}
+
+void FileListEditor::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_fitting || isMinimized() || windowState() != Qt::WindowNoState || !centralWidget())
+        return;
+    // The list shows whole lines only: the window takes the height that
+    // leaves the list exactly its lines (at least one) below the toolbar.
+    const int frame = 2 * m_list->frameWidth();
+    const int space = centralWidget()->height();
+    const int row = lineHeight();
+    const int lines = qMax(1, (space - frame) / row);
+    const int wanted = lines * row + frame;
+    if (wanted == space)
+        return;
+    m_fitting = true;
+    resize(width(), height() + wanted - space);
+    m_fitting = false;
 }
 
 void FileListEditor::closeEvent(QCloseEvent *event)

@@ -56,6 +56,8 @@ public:
     QListWidget *list() const { return m_list; }
     QStringList lines() const;
     QToolBar *toolBar() const { return m_toolBar; }
+    // The height of one line of the list.
+    int lineHeight() const;
 
     void AddFiles();
     void AddFolderWithDialog(const QString &strDefault);
@@ -71,6 +73,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -90,6 +93,7 @@ private:
     FileListEditorServices m_services;
     QListWidget *m_list;
     QToolBar *m_toolBar;
+    bool m_fitting = false;
 };
 
 } // namespace soramine::ui

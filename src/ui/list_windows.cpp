@@ -53,22 +53,16 @@ bool ListWindows::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-// The profile whose list a section holds: "List" is the default profile's.
-static QString profileOfSection(const QString &section)
-{
-    if (section == QLatin1String("List"))
-        return lists::kDefaultProfileName;
-    return section.mid(5); // after "List_"
-}
-
 void ListWindows::loadSourceList(settings::SettingsStore &store, const QString &section)
 {
-    LoadSourceList(store, profileOfSection(section));
+    lists::SourceList list;
+    lists::LoadSourceListSection(store, section, list);
+    m_panel->setSourceList(list);
 }
 
 void ListWindows::saveSourceList(settings::SettingsStore &store, const QString &section)
 {
-    SaveSourceList(store, profileOfSection(section));
+    lists::SaveSourceListSection(store, section, m_panel->sourceList());
 }
 
 ListWindows::~ListWindows()

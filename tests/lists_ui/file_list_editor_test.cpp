@@ -4,6 +4,7 @@
 #include "ui/file_list_editor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -222,19 +223,26 @@ TEST_F(FileListEditorTest, DropsAndFolderScans)
 
 TEST_F(FileListEditorTest, PlacementIsKeptAndTheListStartsEmpty)
 {
+    int height = 0;
     {
         FileListEditor editor(services);
-        EXPECT_EQ(editor.size(), QSize(400, 267)) << "6000 x 4000 twips";
+        EXPECT_EQ(editor.width(), 400) << "6000 twips";
         editor.list()->addItem(QStringLiteral("/x"));
         editor.show();
         editor.resize(450, 300);
+        QApplication::processEvents();
+        // Only whole lines show: the list's space is a number of lines.
+        const int space = editor.centralWidget()->height() - 2 * editor.list()->frameWidth();
+        EXPECT_EQ(space % editor.lineHeight(), 0) << space << " / " << editor.lineHeight();
+        EXPECT_LE(std::abs(editor.height() - 300), editor.lineHeight());
+        height = editor.height();
         editor.close();
     }
     EXPECT_EQ(store.getValue(QStringLiteral("FileListEditor"), QStringLiteral("Width")), QStringLiteral("6750"));
-    EXPECT_EQ(store.getValue(QStringLiteral("FileListEditor"), QStringLiteral("Height")), QStringLiteral("4500"));
+    EXPECT_EQ(store.getValue(QStringLiteral("FileListEditor"), QStringLiteral("Height")), QString::number(height * 15));
     FileListEditor again(services);
     EXPECT_EQ(again.list()->count(), 0);
-    EXPECT_EQ(again.size(), QSize(450, 300));
+    EXPECT_EQ(again.size(), QSize(450, height));
 }
 
 } // namespace
