@@ -15,14 +15,20 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_engine = std::make_unique<core::Engine>(m_model, services);
     m_viewer = std::make_unique<ui::ViewerWindow>(*m_engine, m_options);
     m_main = std::make_unique<ui::MainWindow>(*m_engine, m_prompt);
-    m_pictureRoute = std::make_unique<ui::PictureRoute>(m_viewer->surface());
 
     core::DisplayRoutes routes;
-    routes.picture = m_pictureRoute.get();
+    routes.picture = m_viewer->pictureRoute();
     m_engine->setRoutes(routes);
     m_engine->setViewer(m_viewer.get());
     m_engine->setMainWindow(m_main.get());
 
+    QObject::connect(m_viewer.get(), &ui::ViewerWindow::startStopRequested, m_main.get(),
+                     &ui::MainWindow::StartStopCommand);
+    QObject::connect(m_viewer.get(), &ui::ViewerWindow::showSettingsRequested, m_main.get(), [this] {
+        m_main->showNormal();
+        m_main->activateWindow();
+    });
+    QObject::connect(m_viewer.get(), &ui::ViewerWindow::quitRequested, m_main.get(), &QWidget::close);
     QObject::connect(m_main.get(), &ui::MainWindow::quitRequested, qApp, [this] {
         m_viewer->close();
         QCoreApplication::quit();

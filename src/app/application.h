@@ -12,7 +12,6 @@
 namespace soramine::ui {
 class MainWindow;
 class ViewerWindow;
-class PictureRoute;
 } // namespace soramine::ui
 
 namespace soramine::app {
@@ -44,7 +43,6 @@ private:
     std::unique_ptr<core::Engine> m_engine;
     std::unique_ptr<ui::ViewerWindow> m_viewer;
     std::unique_ptr<ui::MainWindow> m_main;
-    std::unique_ptr<ui::PictureRoute> m_pictureRoute;
 };
 
 } // namespace soramine::app
