@@ -44,6 +44,14 @@ Application::~Application()
 void Application::load()
 {
     m_main->load();
+    // Test hook, for the end-to-end tests only: "name=value;name=value"
+    // applied to the option controls as a stored profile would be.
+    const QString testOptions = qEnvironmentVariable("SORAMINE_TEST_OPTIONS");
+    for (const QString &item : testOptions.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = item.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            m_options.applyStoredValue(item.left(eq).trimmed(), item.mid(eq + 1));
+    }
     m_viewer->load(0, 0, 3000, 3000);
     m_main->show();
 }
