@@ -32,6 +32,12 @@ PictureRoute::~PictureRoute()
         m_pending->result.wait();
 }
 
+void PictureRoute::waitForPrefetch()
+{
+    if (m_pending && m_pending->result.valid())
+        m_pending->result.wait();
+}
+
 core::RouteResult PictureRoute::accept(const QString &path)
 {
     if (!lists::IsRegularFile(path))

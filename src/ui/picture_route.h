@@ -37,6 +37,9 @@ public:
     // Decodes ahead the file the run shows next, when that is known.
     void prefetchNext(const core::RunModel &model, const settings::OptionsModel &options);
 
+    // Waits until the decode ahead, if any, has finished.
+    void waitForPrefetch();
+    QString prefetchPath() const { return m_pending ? m_pending->path : QString(); }
     // How many pictures were taken from a decode ahead.
     int prefetchHits() const { return m_hits; }
 
