@@ -189,7 +189,7 @@ QSize ViewerWindow::frameExtent() const
 {
     if (!m_titleBar)
         return QSize(0, 0); // a frameless window: no frame, for real
-    if (windowHandle() && isVisible()) {
+    if (windowHandle()) {
         const QMargins m = windowHandle()->frameMargins();
         const QSize f(m.left() + m.right(), m.top() + m.bottom());
         if (f.width() > 0 || f.height() > 0) {
@@ -251,7 +251,12 @@ void ViewerWindow::measure()
 
 void ViewerWindow::setWindowSize(int windowWidth, int windowHeight)
 {
+    const int events = m_resizeEvents;
     resize(std::max(1, windowWidth - m_frameUsed.width()), std::max(1, windowHeight - m_frameUsed.height()));
+    // A hidden window gets its resize event only when shown; the handler
+    // runs now all the same, as it does for a visible window.
+    if (m_resizeEvents == events)
+        onResized();
 }
 
 void ViewerWindow::layOutStatusBar()
@@ -263,6 +268,7 @@ void ViewerWindow::layOutStatusBar()
 void ViewerWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    ++m_resizeEvents;
     if (!isMinimized())
         onResized();
 }
@@ -544,6 +550,7 @@ void ViewerWindow::showEvent(QShowEvent *event)
     if (m_titleBar && !m_frameKnown) {
         m_frameWatchTicks = 0;
         m_frameWatch.start();
+        QTimer::singleShot(0, this, &ViewerWindow::watchFrame); // known at once on some platforms
     }
 }
 
@@ -626,17 +633,14 @@ void ViewerWindow::showViewerTitlebar(bool show)
         return;
     }
     const bool wasVisible = isVisible();
+    const QSize clientSize = size();
     m_titleBar = show;
-    if (wasVisible && windowHandle()) {
+    if (wasVisible && windowHandle())
         applyFlags(baseFlags());
-    } else {
-        const QSize clientSize = size();
+    else
         setWindowFlags(baseFlags());
-        resize(clientSize);
-    }
     // The client area stays where it was.
-    const QMargins after = show ? m_margins : QMargins();
-    move(client - QPoint(after.left(), after.top()));
+    setGeometry(QRect(client, clientSize));
     if (wasVisible && !isVisible())
         QWidget::show();
     measure();

@@ -148,6 +148,7 @@ private:
     QTimer m_cursorWatch;
     QTimer m_frameWatch;
     int m_frameWatchTicks = 0;
+    int m_resizeEvents = 0;
     QMenu *m_popup = nullptr;
     QHash<QString, QAction *> m_popupActions;
     bool m_runSeen = false;
