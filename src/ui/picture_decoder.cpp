@@ -176,6 +176,10 @@ DecodedPicture DecodePicture(const QString &path, QSize drawSize)
     ApplyTransformation(image, transformation);
     if (image.isNull())
         return out;
+    // Scaled here too, off the user-interface thread when decoded ahead.
+    if (drawSize.isValid() && !drawSize.isEmpty() && drawSize != image.size() && drawSize.width() <= image.width()
+        && drawSize.height() <= image.height())
+        out.scaled = image.scaled(drawSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     out.image = std::move(image);
     out.ok = true;
     return out;

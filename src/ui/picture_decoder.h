@@ -39,6 +39,7 @@ struct DecodedPicture {
     QSize natural;  // upright size of the whole picture
     QImage image;   // upright; natural size, or smaller when decoded scaled
     QSize request;  // the draw size it was decoded for (invalid: full size)
+    QImage scaled;  // smoothly scaled to the draw size, when that is smaller
 };
 
 // Decodes the picture. When `drawSize` is valid and smaller than the natural

@@ -5,6 +5,7 @@
 #include "picture_surface.h"
 #include "settings/options_model.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace soramine::ui {
@@ -19,6 +20,9 @@ bool Serves(const DecodedPicture &d, QSize drawSize)
     return drawSize.isValid() && d.image.width() >= drawSize.width() && d.image.height() >= drawSize.height();
 }
 
+// What the decodes ahead may hold together (4 bytes a pixel).
+constexpr qint64 kAheadPixelBudget = qint64(64) * 1024 * 1024;
+
 bool Ready(const std::future<DecodedPicture> &f)
 {
     return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -26,16 +30,21 @@ bool Ready(const std::future<DecodedPicture> &f)
 
 } // namespace
 
-PictureRoute::~PictureRoute()
+PictureRoute::~PictureRoute() { waitForPrefetch(); }
+
+qint64 PictureRoute::pendingPixels() const
 {
-    if (m_pending && m_pending->result.valid())
-        m_pending->result.wait();
+    qint64 sum = 0;
+    for (const Pending &p : m_pending)
+        sum += p.pixels;
+    return sum;
 }
 
 void PictureRoute::waitForPrefetch()
 {
-    if (m_pending && m_pending->result.valid())
-        m_pending->result.wait();
+    for (Pending &p : m_pending)
+        if (p.result.valid())
+            p.result.wait();
 }
 
 core::RouteResult PictureRoute::accept(const QString &path)
@@ -48,11 +57,14 @@ core::RouteResult PictureRoute::accept(const QString &path)
     const QSize drawSize = plan(header.natural);
 
     std::optional<DecodedPicture> decoded;
-    if (m_pending && m_pending->path == path) {
-        DecodedPicture ahead = m_pending->result.get();
-        m_pending.reset();
-        if (ahead.ok && ahead.stamp == StampOf(path) && ahead.natural == header.natural && Serves(ahead, drawSize)) {
-            decoded = std::move(ahead);
+    const auto ahead = std::find_if(m_pending.begin(), m_pending.end(), [&](const Pending &p) { return p.path == path; });
+    if (ahead != m_pending.end()) {
+        DecodedPicture d = ahead->result.get();
+        m_pending.erase(ahead);
+        if (d.ok && d.stamp == StampOf(path) && d.natural == header.natural && Serves(d, drawSize)) {
+            if (!d.scaled.isNull() && d.scaled.size() != drawSize)
+                d.scaled = QImage(); // planned for another size: the surface scales again
+            decoded = std::move(d);
             ++m_hits;
         }
     }
@@ -63,22 +75,30 @@ core::RouteResult PictureRoute::accept(const QString &path)
     return core::RouteResult::Shown;
 }
 
-void PictureRoute::prefetch(const QString &path)
+void PictureRoute::prefetch(const QString &path, int depth)
 {
-    if (m_pending) {
-        if (m_pending->path == path)
-            return;
-        if (!Ready(m_pending->result))
-            return; // one decode ahead at a time
-        m_pending.reset();
-    }
+    if (std::any_of(m_pending.begin(), m_pending.end(), [&](const Pending &p) { return p.path == path; }))
+        return;
+    // Finished decodes nobody took make room; running ones are left to finish.
+    if (static_cast<int>(m_pending.size()) >= depth)
+        m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
+                                       [](const Pending &p) { return Ready(p.result); }),
+                        m_pending.end());
+    if (static_cast<int>(m_pending.size()) >= depth)
+        return;
     if (!lists::IsRegularFile(path))
         return;
     const PictureHeader header = ReadPictureHeader(path);
     if (!header.ok)
         return;
     const QSize drawSize = plan(header.natural);
-    m_pending = Pending{path, std::async(std::launch::async, [path, drawSize] { return DecodePicture(path, drawSize); })};
+    // A decode at an M/8 scale is below twice the draw size each way.
+    const qint64 natural = qint64(header.natural.width()) * header.natural.height();
+    const qint64 pixels = drawSize.isValid() ? std::min(natural, qint64(drawSize.width()) * drawSize.height() * 4) : natural;
+    if (!m_pending.empty() && pendingPixels() + pixels > kAheadPixelBudget)
+        return;
+    m_pending.push_back(Pending{path, std::async(std::launch::async, [path, drawSize] { return DecodePicture(path, drawSize); }),
+                                pixels});
 }
 
 void PictureRoute::prefetchNext(const core::RunModel &m, const settings::OptionsModel &options)
@@ -89,16 +109,23 @@ void PictureRoute::prefetchNext(const core::RunModel &m, const settings::Options
     if (options.isSelected(QStringLiteral("optSortRandom")) && options.checkState(QStringLiteral("chkSortRandom")) == 0)
         return;
     const int count = m.playList.count();
-    int next = m.nextPage;
-    if (next < 1 || next > count) {
-        if (count == 0 || !options.isChecked(QStringLiteral("chkLoop")))
-            return;
-        next = next >= 1 ? 1 : count;
-    }
-    const QString path = m.playList.path(next);
-    if (core::DisplayExtension(path) == QLatin1String("gif"))
+    if (count == 0)
         return;
-    prefetch(path);
+    const bool loop = options.isChecked(QStringLiteral("chkLoop"));
+    // In fast mode files come every tick: several are decoded side by side.
+    const int depth = m.has(core::Nonestop) ? 6 : 1;
+    const int step = m.has(core::Reverse) ? -1 : 1;
+    int next = m.nextPage;
+    for (int i = 0; i < depth; ++i, next += step) {
+        if (next < 1 || next > count) {
+            if (!loop)
+                return;
+            next = next >= 1 ? 1 : count;
+        }
+        const QString path = m.playList.path(next);
+        if (core::DisplayExtension(path) != QLatin1String("gif"))
+            prefetch(path, depth);
+    }
 }
 
 } // namespace soramine::ui

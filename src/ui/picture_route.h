@@ -9,6 +9,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <vector>
 
 namespace soramine::core {
 struct RunModel;
@@ -32,14 +33,17 @@ public:
     // size means at its natural size (a full decode).
     void setDrawSizePlanner(std::function<QSize(QSize)> planner) { m_planner = std::move(planner); }
 
-    // Starts decoding `path` ahead, unless that file is already on its way.
-    void prefetch(const QString &path);
-    // Decodes ahead the file the run shows next, when that is known.
+    // Starts decoding `path` ahead, unless that file is already on its way
+    // or `depth` decodes are running.
+    void prefetch(const QString &path, int depth = 1);
+    // Decodes ahead the file the run shows next (in fast mode the next few),
+    // when that is known.
     void prefetchNext(const core::RunModel &model, const settings::OptionsModel &options);
 
-    // Waits until the decode ahead, if any, has finished.
+    // Waits until every decode ahead has finished.
     void waitForPrefetch();
-    QString prefetchPath() const { return m_pending ? m_pending->path : QString(); }
+    // The file of the oldest decode ahead, if any.
+    QString prefetchPath() const { return m_pending.empty() ? QString() : m_pending.front().path; }
     // How many pictures were taken from a decode ahead.
     int prefetchHits() const { return m_hits; }
 
@@ -49,10 +53,12 @@ private:
     struct Pending {
         QString path;
         std::future<DecodedPicture> result;
+        qint64 pixels = 0; // at most what the decode holds
     };
+    qint64 pendingPixels() const;
     PictureSurface *m_surface;
     std::function<QSize(QSize)> m_planner;
-    std::optional<Pending> m_pending;
+    std::vector<Pending> m_pending;
     int m_hits = 0;
 };
 

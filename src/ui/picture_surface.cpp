@@ -14,7 +14,7 @@ bool PictureSurface::loadPic(DecodedPicture picture)
     m_path = picture.path;
     m_natural = picture.natural;
     m_image = std::move(picture.image);
-    m_scaled = QImage();
+    m_scaled = std::move(picture.scaled);
     m_rect.setSize(m_natural);
     return refreshImage();
 }
@@ -100,13 +100,12 @@ bool PictureSurface::prepare()
         if (!again.ok || again.natural != m_natural)
             return false;
         m_image = std::move(again.image);
+        m_scaled = std::move(again.scaled);
     }
-    if (!m_stretch || drawn.isEmpty()) {
-        m_scaled = QImage();
-        return true;
-    }
+    if (!m_stretch || drawn.isEmpty())
+        return true; // a scaled copy is kept: the same size may be asked again
     if (drawn == m_image.size()) {
-        m_scaled = m_image;
+        m_scaled = QImage(); // drawn as it is
         return true;
     }
     if (drawn.width() <= m_image.width() && drawn.height() <= m_image.height()) {
@@ -119,7 +118,6 @@ bool PictureSurface::prepare()
         return true;
     }
     // Larger: drawn with smooth filtering, only the visible part.
-    m_scaled = QImage();
     return true;
 }
 
@@ -142,7 +140,7 @@ void PictureSurface::paint(QPainter &painter)
         return;
     if (!m_stretch) {
         painter.drawImage(m_rect.topLeft(), m_image, QRect(QPoint(0, 0), m_rect.size()));
-    } else if (!m_scaled.isNull()) {
+    } else if (!m_scaled.isNull() && m_scaled.size() == m_rect.size()) {
         painter.drawImage(m_rect.topLeft(), m_scaled);
     } else {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -103,6 +103,7 @@ ViewerWindow::ViewerWindow(core::Engine &engine, settings::OptionsModel &options
     m_status->addWidget(m_fileName, 1);
 
     m_tick.setInterval(50);
+    m_tick.setTimerType(Qt::PreciseTimer);
     connect(&m_tick, &QTimer::timeout, this, [this] { m_engine.tick(); });
     m_cursorWatch.setInterval(50);
     connect(&m_cursorWatch, &QTimer::timeout, this, &ViewerWindow::cursorWatchTick);
