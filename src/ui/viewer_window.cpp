@@ -705,6 +705,7 @@ bool ViewerWindow::eventFilter(QObject *watched, QEvent *event)
 void ViewerWindow::contentMousePress(Qt::MouseButton button)
 {
     m_dragPending = false;
+    m_systemMove = false;
     if (button == Qt::LeftButton && !m_options.isChecked(QStringLiteral("chkShowTitlebar"))) {
         m_dragPending = true;
         m_pressTime.start();
@@ -724,12 +725,16 @@ void ViewerWindow::contentMouseMove()
         if (QWidget *grabber = QWidget::mouseGrabber())
             grabber->releaseMouse();
         if (windowHandle())
-            windowHandle()->startSystemMove();
+            m_systemMove = windowHandle()->startSystemMove();
     }
 }
 
 void ViewerWindow::contentMouseRelease(Qt::MouseButton button, const QPoint &globalPos)
 {
+    if (button == Qt::LeftButton && m_systemMove) {
+        m_systemMove = false; // the end of a drag, not a click
+        return;
+    }
     if (button == Qt::LeftButton) {
         m_engine.hideViewer(true); // a plain click hides the viewer until the cursor leaves it
         m_dragPending = false;

@@ -162,6 +162,7 @@ private:
     bool m_topmost = false;
 
     bool m_dragPending = false;
+    bool m_systemMove = false; // the window manager is moving the window
     QElapsedTimer m_pressTime;
 };
 
