@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -236,6 +238,50 @@ TEST_F(ViewerTest, MouseHidesTheViewerUntilTheCursorLeaves)
     QApplication::sendEvent(area, &move);
     EXPECT_TRUE(model.has(Hidden));
     EXPECT_TRUE(viewer->isCursorWatchEnabled());
+}
+
+TEST_F(ViewerTest, ThePopUpMenuHoldsTheClockWhileOpen)
+{
+    start({picture(QStringLiteral("a.png"), 300, 200)});
+    ASSERT_TRUE(model.clockRunning);
+    bool heldWhileOpen = false;
+    QTimer::singleShot(50, viewer.get(), [&] {
+        heldWhileOpen = !model.clockRunning;
+        EXPECT_EQ(viewer->popupMenu()->defaultAction(), viewer->popupAction(QStringLiteral("mnuPopup_Hide")));
+        viewer->popupMenu()->close();
+    });
+    viewer->contentMouseRelease(Qt::RightButton, QPoint(10, 10));
+    EXPECT_TRUE(heldWhileOpen);
+    EXPECT_TRUE(model.clockRunning);
+    EXPECT_FALSE(model.has(Hidden)); // the right button does not hide
+
+    // Paused: the clock stays stopped after the menu.
+    engine->pauseShow();
+    QTimer::singleShot(50, viewer.get(), [&] { viewer->popupMenu()->close(); });
+    viewer->contentMouseRelease(Qt::RightButton, QPoint(10, 10));
+    EXPECT_FALSE(model.clockRunning);
+}
+
+TEST_F(ViewerTest, SomethingDraggedOverTheViewerHidesItWhenAsked)
+{
+    start({picture(QStringLiteral("a.png"), 300, 200)});
+    QMimeData data;
+    data.setText(QStringLiteral("x"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewer->contentArea(), &enter);
+    EXPECT_FALSE(model.has(Hidden));
+    options.setChecked(QStringLiteral("chkHideWithMouse"), true);
+    QDragEnterEvent again(QPoint(5, 5), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewer->contentArea(), &again);
+    EXPECT_TRUE(model.has(Hidden));
+    EXPECT_TRUE(viewer->isCursorWatchEnabled());
+}
+
+TEST_F(ViewerTest, LoadPlacesTheWindowFromTwips)
+{
+    viewer->load(1500, 750, 6000, 4500);
+    EXPECT_EQ(viewer->pos(), QPoint(100, 50));
+    EXPECT_EQ(viewer->size() + viewer->frameExtent(), QSize(400, 300)); // the whole window
 }
 
 TEST_F(ViewerTest, TheCloseBoxStopsTheRunAndKeepsTheWindow)
