@@ -6,6 +6,7 @@
 #include "ui/viewer_window.h"
 
 #include <QApplication>
+#include <QFile>
 
 namespace soramine::app {
 
@@ -22,6 +23,7 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_engine->setViewer(m_viewer.get());
     m_engine->setMainWindow(m_main.get());
 
+    m_viewer->setPopupMenu(m_main->popupMenu());
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::startStopRequested, m_main.get(),
                      &ui::MainWindow::StartStopCommand);
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::showSettingsRequested, m_main.get(), [this] {
@@ -29,6 +31,29 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
         m_main->activateWindow();
     });
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::quitRequested, m_main.get(), &QWidget::close);
+
+    // For end-to-end tests: SORAMINE_STATE_LOG names a file that gets one line
+    // per change of the run state.
+    const QString stateLog = qEnvironmentVariable("SORAMINE_STATE_LOG");
+    if (!stateLog.isEmpty()) {
+        QObject::connect(m_engine.get(), &core::Engine::stateChanged, qApp, [this, stateLog] {
+            const core::RunModel &m = m_model;
+            const QString line = QStringLiteral("state=%1 page=%2 count=%3 kind=%4 tray=%5 picture=%6")
+                                     .arg(m.runState)
+                                     .arg(m.page)
+                                     .arg(m.playList.count())
+                                     .arg(static_cast<int>(m.displayKind))
+                                     .arg(m.inTray ? 1 : 0)
+                                     .arg(static_cast<int>(m.trayPicture));
+            if (line == m_lastStateLine)
+                return;
+            m_lastStateLine = line;
+            QFile f(stateLog);
+            if (f.open(QIODevice::Append | QIODevice::WriteOnly))
+                f.write(line.toUtf8() + '\n');
+        });
+    }
+
     QObject::connect(m_main.get(), &ui::MainWindow::quitRequested, qApp, [this] {
         m_viewer->close();
         QCoreApplication::quit();

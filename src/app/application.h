@@ -43,6 +43,7 @@ private:
     std::unique_ptr<core::Engine> m_engine;
     std::unique_ptr<ui::ViewerWindow> m_viewer;
     std::unique_ptr<ui::MainWindow> m_main;
+    QString m_lastStateLine;
 };
 
 } // namespace soramine::app

@@ -746,8 +746,12 @@ void ViewerWindow::contentMouseRelease(Qt::MouseButton button, const QPoint &glo
 void ViewerWindow::showPopup(const QPoint &globalPos)
 {
     m_engine.suspendClock();
-    m_popup->setDefaultAction(popupAction(QStringLiteral("mnuPopup_Hide")));
-    m_popup->exec(globalPos);
+    QMenu *menu = popupMenu();
+    const QString hide = QStringLiteral("mnuPopup_Hide");
+    for (QAction *a : menu->actions())
+        if (a->objectName() == hide)
+            menu->setDefaultAction(a);
+    menu->exec(globalPos);
     const core::RunModel &m = m_engine.model();
     if (!m.exiting && m.has(core::Running) && !m.has(core::Paused) && !m.has(core::Hidden))
         m_engine.resumeClock();

@@ -54,8 +54,10 @@ public:
     // The movie players register their content here (kind 2 or 3).
     void setMovieContent(core::DisplayKind kind, ViewerContent *content);
 
-    // The pop-up menu over the viewer and its items by name.
-    QMenu *popupMenu() const { return m_popup; }
+    // The pop-up menu over the viewer and its items by name. The main
+    // window's command menu takes its place when it is given.
+    void setPopupMenu(QMenu *menu) { m_externalPopup = menu; }
+    QMenu *popupMenu() const { return m_externalPopup ? m_externalPopup : m_popup; }
     QAction *popupAction(const QString &name) const { return m_popupActions.value(name); }
 
     // The title bar: with the caption "ソラミネ", or none (a frameless window
@@ -150,6 +152,7 @@ private:
     int m_frameWatchTicks = 0;
     int m_resizeEvents = 0;
     QMenu *m_popup = nullptr;
+    QMenu *m_externalPopup = nullptr;
     QHash<QString, QAction *> m_popupActions;
     bool m_runSeen = false;
 

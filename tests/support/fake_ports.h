@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <functional>
 
-namespace soramine::testing {
+namespace soramine::fakes {
 
 class FakeViewer : public core::ViewerPort {
 public:
@@ -101,4 +101,4 @@ public:
     std::function<void(const QString &)> onAccept;
 };
 
-} // namespace soramine::testing
+} // namespace soramine::fakes

@@ -1,11 +1,6 @@
-# Shared by the viewer's end-to-end tests: pictures made at test time and
-# ways to read the viewer's geometry once the window manager has settled it.
+# Shared by the viewer's end-to-end tests: ways to read the viewer's geometry
+# once the window manager has settled it.
 source "$SORAMINE_SOURCE_DIR/tests/e2e/lib.sh"
-
-# make_picture FILE WIDTH HEIGHT: a picture with a gradient (format from the extension).
-make_picture() {
-  convert -size "${2}x${3}" gradient:navy-orange "$1" || e2e_fail "cannot make $1"
-}
 
 # viewer_id: the window id of the viewer (its caption is the file name).
 viewer_id() { e2e_wait_window "$1" "${2:-20}"; }

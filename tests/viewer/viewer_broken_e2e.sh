@@ -5,9 +5,9 @@ source "$(dirname "$0")/e2e_common.sh"
 e2e_setup
 pics=$E2E_DIR/pictures
 mkdir -p "$pics"
-make_picture "$pics/a-good.png" 320 200
-make_picture "$E2E_DIR/whole.jpg" 800 600
-make_picture "$E2E_DIR/whole.png" 800 600
+e2e_pictures "$pics" a-good.png=320x200
+convert -size 800x600 gradient:navy-orange "$E2E_DIR/whole.jpg"
+convert -size 800x600 gradient:navy-orange "$E2E_DIR/whole.png"
 head -c $(( $(stat -c %s "$E2E_DIR/whole.jpg") / 2 )) "$E2E_DIR/whole.jpg" > "$pics/b-truncated.jpg"
 head -c $(( $(stat -c %s "$E2E_DIR/whole.png") / 2 )) "$E2E_DIR/whole.png" > "$pics/c-truncated.png"
 : > "$pics/d-empty.jpg"
@@ -19,7 +19,7 @@ def chunk(kind, data):
 ihdr = struct.pack(">IIBBBBB", 30000, 30000, 8, 6, 0, 0, 0)
 open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IEND", b""))
 PY
-make_picture "$pics/g-good.jpg" 200 320
+e2e_pictures "$pics" g-good.jpg=200x320
 export SORAMINE_TEST_OPTIONS="txtMinutes=1;optSortByFileName=True"
 e2e_start "$pics"
 

@@ -5,7 +5,7 @@ source "$(dirname "$0")/e2e_common.sh"
 e2e_setup
 pics=$E2E_DIR/pictures
 mkdir -p "$pics"
-make_picture "$pics/a400x300.png" 400 300
+e2e_pictures "$pics" a400x300.png=400x300
 export SORAMINE_TEST_OPTIONS="txtMinutes=60;chkShowTitlebar=0;chkFixForm=1;txtFixX=100;txtFixY=100"
 e2e_start "$pics"
 

@@ -5,8 +5,8 @@ source "$(dirname "$0")/e2e_common.sh"
 e2e_setup
 pics=$E2E_DIR/pictures
 mkdir -p "$pics"
-make_picture "$pics/a400x300.png" 400 300
-make_picture "$pics/b500x200.png" 500 200
+e2e_pictures "$pics" a400x300.png=400x300
+e2e_pictures "$pics" b500x200.png=500x200
 export SORAMINE_TEST_OPTIONS="txtMinutes=60;optSortByFileName=True"
 e2e_start "$pics"
 
@@ -23,6 +23,16 @@ sleep 1
 window_visible a400x300 && e2e_fail "the viewer came back while the pointer was over its place"
 xdotool mousemove $((x + w + 100)) $((y + h + 100))
 e2e_wait_until 5 window_visible a400x300 || e2e_fail "the viewer did not return when the pointer left"
+
+# The right button opens the pop-up menu; Escape closes it and the run goes on.
+xdotool mousemove $((x + 200)) $((y + 150))
+sleep 0.3
+xdotool click 3
+e2e_wait_until 5 e2e_popup_menu || e2e_fail "the right button did not open the pop-up menu"
+e2e_screenshot popup
+xdotool key Escape
+e2e_wait_until 5 bash -c '! e2e_popup_menu' 2>/dev/null || sleep 1
+window_visible a400x300 || e2e_fail "the viewer went with the pop-up menu"
 
 # The close box: the run ends, the viewer goes, the program and its main window stay.
 read -r x y w h <<<"$(stable_geometry "$id")"

@@ -6,8 +6,8 @@ source "$(dirname "$0")/e2e_common.sh"
 e2e_setup
 pics=$E2E_DIR/pictures
 mkdir -p "$pics"
-make_picture "$pics/a400x300.png" 400 300
-make_picture "$pics/b3000x1000.jpg" 3000 1000
+e2e_pictures "$pics" a400x300.png=400x300
+e2e_pictures "$pics" b3000x1000.jpg=3000x1000
 export SORAMINE_TEST_OPTIONS="txtMinutes=10;chkLoop=1;optSortByFileName=True;chkFixForm=1;cmbFixFormLocation=4;chkStretchImage=1"
 e2e_start "$pics"
 

@@ -6,11 +6,11 @@ source "$(dirname "$0")/e2e_common.sh"
 e2e_setup
 pics=$E2E_DIR/pictures
 mkdir -p "$pics"
-make_picture "$pics/a640x400.jpg" 640 400
-make_picture "$pics/b300x520.png" 300 520
-make_picture "$pics/c160x160.png" 160 160
-make_picture "$pics/d1000x300.jpg" 1000 300
-make_picture "$pics/e2000x300.png" 2000 300
+e2e_pictures "$pics" a640x400.jpg=640x400
+e2e_pictures "$pics" b300x520.png=300x520
+e2e_pictures "$pics" c160x160.png=160x160
+e2e_pictures "$pics" d1000x300.jpg=1000x300
+e2e_pictures "$pics" e2000x300.png=2000x300
 export SORAMINE_TEST_OPTIONS="txtMinutes=3;optSortByFileName=True"
 e2e_start "$pics"
 
