@@ -5,6 +5,7 @@
 #include "ui/picture_route.h"
 #include "ui/viewer_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 
@@ -31,6 +32,14 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
         m_main->activateWindow();
     });
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::quitRequested, m_main.get(), &QWidget::close);
+    QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainTopmostRequested, m_main.get(), [this] {
+        if (QAction *a = m_main->action(QStringLiteral("mnuView_AlwaysOnTop")); a && a->isChecked())
+            m_main->ApplyMainTopmost();
+    });
+    QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainFocusRequested, m_main.get(), [this] {
+        if (m_main->isVisible() && !(m_main->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+            m_main->activateWindow();
+    });
 
     // For end-to-end tests: SORAMINE_STATE_LOG names a file that gets one line
     // per change of the run state.
