@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "start_routine.h"
+#include "ui/bookmark_commands.h"
 #include "ui/main_window.h"
 #include "ui/picture_route.h"
 #include "ui/viewer_window.h"
@@ -23,6 +24,8 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_engine->setRoutes(routes);
     m_engine->setViewer(m_viewer.get());
     m_engine->setMainWindow(m_main.get());
+    m_bookmarks = std::make_unique<ui::BookmarkCommands>(*m_engine, m_prompt, m_sessionStore, *m_main, m_viewer.get());
+    m_bookmarks->registerCommands();
 
     m_viewer->setPopupMenu(m_main->popupMenu());
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::startStopRequested, m_main.get(),
@@ -64,6 +67,7 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     }
 
     QObject::connect(m_main.get(), &ui::MainWindow::quitRequested, qApp, [this] {
+        m_bookmarks->confirmSaveShioriOnExit();
         m_viewer->close();
         QCoreApplication::quit();
     });
@@ -71,6 +75,7 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
 
 Application::~Application()
 {
+    m_bookmarks.reset();
     m_engine->setViewer(nullptr);
     m_engine->setMainWindow(nullptr);
 }

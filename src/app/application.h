@@ -6,12 +6,14 @@
 #include "platform/prompt.h"
 #include "platform/services.h"
 #include "settings/options_model.h"
+#include "settings/settings_store.h"
 
 #include <memory>
 
 namespace soramine::ui {
 class MainWindow;
 class ViewerWindow;
+class BookmarkCommands;
 } // namespace soramine::ui
 
 namespace soramine::app {
@@ -44,6 +46,10 @@ private:
     std::unique_ptr<ui::ViewerWindow> m_viewer;
     std::unique_ptr<ui::MainWindow> m_main;
     QString m_lastStateLine;
+    // Bookmarks and jump. Their dialog folders and history live in this
+    // store until the settings file is wired in.
+    settings::MemorySettingsStore m_sessionStore;
+    std::unique_ptr<ui::BookmarkCommands> m_bookmarks;
 };
 
 } // namespace soramine::app

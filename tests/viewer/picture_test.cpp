@@ -1,6 +1,7 @@
 // The picture loader: good pictures decode (smaller when drawn smaller, EXIF
 // orientation applied), broken files fail without crashing or hanging, and
 // a picture decoded ahead is taken only while the file is unchanged.
+#include "support/qt_application.h"
 #include "support/qt_printers.h"
 #include "ui/picture_decoder.h"
 #include "ui/picture_route.h"
@@ -231,10 +232,3 @@ TEST_F(PictureFiles, DrawingAReducedPictureLargerDecodesAgainOrFails)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -4,6 +4,7 @@
 #include "platform/prompt.h"
 #include "platform/services.h"
 #include "settings/options_model.h"
+#include "support/qt_application.h"
 #include "support/qt_printers.h"
 #include "ui/picture_route.h"
 #include "ui/picture_surface.h"
@@ -375,10 +376,3 @@ TEST_F(ViewerTest, TheNextPictureIsDecodedAhead)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
