@@ -51,25 +51,29 @@ core::RouteResult PictureRoute::accept(const QString &path)
 {
     if (!lists::IsRegularFile(path))
         return core::RouteResult::Declined;
-    const PictureHeader header = ReadPictureHeader(path);
-    if (!header.ok)
-        return core::RouteResult::Declined;
-    const QSize drawSize = plan(header.natural);
 
     std::optional<DecodedPicture> decoded;
     const auto ahead = std::find_if(m_pending.begin(), m_pending.end(), [&](const Pending &p) { return p.path == path; });
     if (ahead != m_pending.end()) {
         DecodedPicture d = ahead->result.get();
         m_pending.erase(ahead);
-        if (d.ok && d.stamp == StampOf(path) && d.natural == header.natural && Serves(d, drawSize)) {
-            if (!d.scaled.isNull() && d.scaled.size() != drawSize)
-                d.scaled = QImage(); // planned for another size: the surface scales again
-            decoded = std::move(d);
-            ++m_hits;
+        // The same, unchanged file: its natural size is known already.
+        if (d.ok && d.stamp == StampOf(path)) {
+            const QSize drawSize = plan(d.natural);
+            if (Serves(d, drawSize)) {
+                if (!d.scaled.isNull() && d.scaled.size() != drawSize)
+                    d.scaled = QImage(); // planned for another size: the surface scales again
+                decoded = std::move(d);
+                ++m_hits;
+            }
         }
     }
-    if (!decoded)
-        decoded = DecodePicture(path, drawSize);
+    if (!decoded) {
+        const PictureHeader header = ReadPictureHeader(path);
+        if (!header.ok)
+            return core::RouteResult::Declined;
+        decoded = DecodePicture(path, plan(header.natural));
+    }
     if (!decoded->ok || !m_surface->loadPic(std::move(*decoded)))
         return core::RouteResult::Declined;
     return core::RouteResult::Shown;
