@@ -147,6 +147,22 @@ TEST_F(ViewerTest, AWidePictureScrollsWithTheArrowKeys)
     EXPECT_EQ(content().topLeft(), QPoint(50, (viewer->metrics().viewHeight - 100) / 2));
 }
 
+TEST_F(ViewerTest, ZoomedContentBeyond32767PixelsScrolls)
+{
+    options.setChecked(QStringLiteral("chkZoomImage"), true);
+    options.setText(QStringLiteral("txtZoomImage"), QStringLiteral("100"));
+    start({picture(QStringLiteral("strip.png"), 400, 3)});
+    EXPECT_EQ(content().size(), QSize(40000, 300));
+    EXPECT_TRUE(viewer->surface()->isStretched());
+    QScrollBar *h = viewer->horizontalBar();
+    ASSERT_FALSE(h->isHidden());
+    EXPECT_EQ(h->maximum(), 40000 - viewer->contentArea()->width());
+    h->setValue(h->maximum());
+    EXPECT_EQ(content().left(), -(40000 - viewer->contentArea()->width()));
+    viewer->contentArea()->grab(); // draws the visible part only
+    EXPECT_TRUE(model.has(Running));
+}
+
 TEST_F(ViewerTest, ATallPicturePagesWithPageKeys)
 {
     start({picture(QStringLiteral("tall.png"), 100, 3000)});
