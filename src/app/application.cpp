@@ -1,5 +1,8 @@
 #include "application.h"
 
+#include "main_form_state.h"
+#include "platform/config_location.h"
+#include "platform/units.h"
 #include "start_routine.h"
 #include "ui/bookmark_commands.h"
 #include "ui/main_window.h"
@@ -12,19 +15,46 @@
 
 namespace soramine::app {
 
+namespace {
+// The viewer's state as the exit stores it.
+class ViewerState : public ViewerStatePort {
+public:
+    explicit ViewerState(QWidget &viewer) : m_viewer(viewer) {}
+    bool isNormalState() const override
+    {
+        return !(m_viewer.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    }
+    QRectF geometryTwips() const override
+    {
+        // The client area, as the viewer is placed when it loads (before it
+        // has a frame).
+        const QRect g = m_viewer.geometry();
+        return QRectF(pixelsToTwips(g.x()), pixelsToTwips(g.y()), pixelsToTwips(g.width()), pixelsToTwips(g.height()));
+    }
+
+private:
+    QWidget &m_viewer;
+};
+} // namespace
+
 Application::Application(Prompt &prompt) : m_prompt(prompt)
 {
+    m_store = std::make_unique<settings::IniSettingsStore>(settingsFilePath());
+    m_profiles = std::make_unique<settings::Profiles>(*m_store, m_options, m_prompt,
+                                                      [this] { return m_model.has(core::Running); });
     core::EngineServices services{&m_options, &m_prompt, &m_clock, &m_random, &m_events};
     m_engine = std::make_unique<core::Engine>(m_model, services);
     m_viewer = std::make_unique<ui::ViewerWindow>(*m_engine, m_options);
     m_main = std::make_unique<ui::MainWindow>(*m_engine, m_prompt);
+    m_viewerState = std::make_unique<ViewerState>(*m_viewer);
+    m_main->setSettings(m_store.get(), m_profiles.get(), m_viewerState.get());
 
     core::DisplayRoutes routes;
     routes.picture = m_viewer->pictureRoute();
     m_engine->setRoutes(routes);
     m_engine->setViewer(m_viewer.get());
     m_engine->setMainWindow(m_main.get());
-    m_bookmarks = std::make_unique<ui::BookmarkCommands>(*m_engine, m_prompt, m_sessionStore, *m_main, m_viewer.get());
+    m_bookmarks = std::make_unique<ui::BookmarkCommands>(*m_engine, m_prompt, *m_store, *m_main, m_viewer.get());
     m_bookmarks->registerCommands();
 
     m_viewer->setPopupMenu(m_main->popupMenu());
@@ -66,8 +96,9 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
         });
     }
 
+    // The first step of the exit, before the settings are written.
+    m_main->setCommand(QStringLiteral("ConfirmSaveShioriOnExit"), [this] { m_bookmarks->confirmSaveShioriOnExit(); });
     QObject::connect(m_main.get(), &ui::MainWindow::quitRequested, qApp, [this] {
-        m_bookmarks->confirmSaveShioriOnExit();
         m_viewer->close();
         QCoreApplication::quit();
     });
@@ -82,16 +113,10 @@ Application::~Application()
 
 void Application::load()
 {
+    settings::WarnIfSettingsDamaged(m_store->load(), m_store->path(), m_prompt);
     m_main->load();
-    // Test hook, for the end-to-end tests only: "name=value;name=value"
-    // applied to the option controls as a stored profile would be.
-    const QString testOptions = qEnvironmentVariable("SORAMINE_TEST_OPTIONS");
-    for (const QString &item : testOptions.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const qsizetype eq = item.indexOf(QLatin1Char('='));
-        if (eq > 0)
-            m_options.applyStoredValue(item.left(eq).trimmed(), item.mid(eq + 1));
-    }
-    m_viewer->load(0, 0, 3000, 3000);
+    const QRectF viewer = ReadViewerGeometry(*m_store);
+    m_viewer->load(viewer.left(), viewer.top(), viewer.width(), viewer.height());
     m_main->show();
 }
 

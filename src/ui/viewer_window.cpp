@@ -7,7 +7,6 @@
 #include "platform/errors.h"
 #include "platform/units.h"
 #include "settings/options_model.h"
-#include "settings/settings_store.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -271,19 +270,6 @@ void ViewerWindow::load(double leftTwips, double topTwips, double widthTwips, do
     resize(std::max(1, twipsToPixels(widthTwips) - frame.width()),
            std::max(1, twipsToPixels(heightTwips) - frame.height()));
     move(twipsToPixels(leftTwips), twipsToPixels(topTwips));
-}
-
-void ViewerWindow::loadFrom(const settings::SettingsStore &store)
-{
-    const QString section = QStringLiteral("Viewer");
-    auto read = [&](const char *key, const char *fallback) {
-        double value = 0;
-        const QString text = store.getValue(section, QString::fromLatin1(key), QString::fromLatin1(fallback));
-        if (!tryToDouble(text, &value))
-            tryToDouble(QString::fromLatin1(fallback), &value);
-        return static_cast<double>(static_cast<float>(value)); // read as single precision
-    };
-    load(read("Left", "0"), read("Top", "0"), read("Width", "3000"), read("Height", "3000"));
 }
 
 void ViewerWindow::measure()

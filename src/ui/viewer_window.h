@@ -24,7 +24,6 @@ class Engine;
 }
 namespace soramine::settings {
 class OptionsModel;
-class SettingsStore;
 }
 
 namespace soramine::ui {
@@ -43,10 +42,6 @@ public:
     // Places the window from the stored geometry (twips; width and height
     // are those of the whole window).
     void load(double leftTwips, double topTwips, double widthTwips, double heightTwips);
-    // The same from the store's "Viewer" section ("Left", "Top": default "0";
-    // "Width", "Height": default "3000"). A value that is not a number counts
-    // as its default.
-    void loadFrom(const settings::SettingsStore &store);
 
     PictureSurface *surface() const { return m_surface.get(); }
     PictureRoute *pictureRoute() const { return m_route.get(); }

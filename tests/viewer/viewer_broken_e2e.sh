@@ -20,7 +20,7 @@ ihdr = struct.pack(">IIBBBBB", 30000, 30000, 8, 6, 0, 0, 0)
 open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IEND", b""))
 PY
 e2e_pictures "$pics" g-good.jpg=200x320
-export SORAMINE_TEST_OPTIONS="txtMinutes=1;optSortByFileName=True"
+viewer_options txtMinutes=1 optNoSort=False optSortByFileName=True
 e2e_start "$pics"
 
 e2e_wait_window a-good 20 >/dev/null

@@ -6,7 +6,7 @@ e2e_setup
 pics=$E2E_DIR/pictures
 mkdir -p "$pics"
 e2e_pictures "$pics" a400x300.png=400x300
-export SORAMINE_TEST_OPTIONS="txtMinutes=60;chkShowTitlebar=0;chkFixForm=1;txtFixX=100;txtFixY=100"
+viewer_options txtMinutes=60 chkShowTitlebar=0 chkFixForm=1 txtFixX=100 txtFixY=100
 e2e_start "$pics"
 
 # The caption is empty: find the viewer by its size.

@@ -7,7 +7,7 @@ pics=$E2E_DIR/pictures
 mkdir -p "$pics"
 e2e_pictures "$pics" a400x300.png=400x300
 e2e_pictures "$pics" b500x200.png=500x200
-export SORAMINE_TEST_OPTIONS="txtMinutes=60;optSortByFileName=True"
+viewer_options txtMinutes=60 optNoSort=False optSortByFileName=True
 e2e_start "$pics"
 
 id=$(viewer_id a400x300) || exit 1

@@ -9,7 +9,7 @@ pics=$E2E_DIR/pictures
 mkdir -p "$pics"
 e2e_pictures "$pics" a400x300.png=400x300
 e2e_pictures "$pics" b3000x1000.jpg=3000x1000
-export SORAMINE_TEST_OPTIONS="txtMinutes=10;chkLoop=1;optSortByFileName=True;chkFixForm=1;cmbFixFormLocation=4;chkStretchImage=1;chkAlwaysOnTop=1"
+viewer_options txtMinutes=10 chkLoop=1 optNoSort=False optSortByFileName=True chkFixForm=1 cmbFixFormLocation=4 chkStretchImage=1 chkAlwaysOnTop=1
 e2e_start "$pics"
 
 id=$(viewer_id a400x300) || exit 1

@@ -11,7 +11,7 @@ e2e_pictures "$pics" b300x520.png=300x520
 e2e_pictures "$pics" c160x160.png=160x160
 e2e_pictures "$pics" d1000x300.jpg=1000x300
 e2e_pictures "$pics" e2000x300.png=2000x300
-export SORAMINE_TEST_OPTIONS="txtMinutes=3;optSortByFileName=True"
+viewer_options txtMinutes=3 optNoSort=False optSortByFileName=True
 e2e_start "$pics"
 
 status=

@@ -4,7 +4,6 @@
 #include "platform/prompt.h"
 #include "platform/services.h"
 #include "settings/options_model.h"
-#include "settings/settings_store.h"
 #include "support/qt_application.h"
 #include "support/qt_printers.h"
 #include "ui/picture_route.h"
@@ -300,21 +299,6 @@ TEST_F(ViewerTest, LoadPlacesTheWindowFromTwips)
     viewer->load(1500, 750, 6000, 4500);
     EXPECT_EQ(viewer->pos(), QPoint(100, 50));
     EXPECT_EQ(viewer->size() + viewer->frameExtent(), QSize(400, 300)); // the whole window
-}
-
-TEST_F(ViewerTest, LoadReadsTheStoredGeometryWithDefaults)
-{
-    settings::MemorySettingsStore store;
-    viewer->loadFrom(store);
-    EXPECT_EQ(viewer->pos(), QPoint(0, 0));
-    EXPECT_EQ(viewer->size() + viewer->frameExtent(), QSize(200, 200));
-    store.setValue(QStringLiteral("Viewer"), QStringLiteral("Left"), QStringLiteral("3000"));
-    store.setValue(QStringLiteral("Viewer"), QStringLiteral("Top"), QStringLiteral("1500.5"));
-    store.setValue(QStringLiteral("Viewer"), QStringLiteral("Width"), QStringLiteral("4500"));
-    store.setValue(QStringLiteral("Viewer"), QStringLiteral("Height"), QStringLiteral("wide")); // not a number
-    viewer->loadFrom(store);
-    EXPECT_EQ(viewer->pos(), QPoint(200, 100));
-    EXPECT_EQ(viewer->size() + viewer->frameExtent(), QSize(300, 200));
 }
 
 TEST_F(ViewerTest, TheCloseBoxStopsTheRunAndKeepsTheWindow)
