@@ -48,6 +48,9 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_main = std::make_unique<ui::MainWindow>(*m_engine, m_prompt);
     m_viewerState = std::make_unique<ViewerState>(*m_viewer);
     m_main->setSettings(m_store.get(), m_profiles.get(), m_viewerState.get());
+    // After a profile loads, the viewer's title bar follows its option even
+    // when the value did not change (the status bar follows the option itself).
+    m_profiles->setViewerBars([this](bool titlebar, bool) { m_viewer->showViewerTitlebar(titlebar); });
 
     core::DisplayRoutes routes;
     routes.picture = m_viewer->pictureRoute();
