@@ -71,18 +71,34 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_engine = std::make_unique<core::Engine>(m_model, services);
     m_viewer = std::make_unique<ui::ViewerWindow>(*m_engine, m_options);
     m_main = std::make_unique<ui::MainWindow>(*m_engine, m_prompt);
-    m_pictureRoute = std::make_unique<ui::PictureRoute>(m_viewer->surface());
     m_viewerState = std::make_unique<ViewerState>(*m_viewer);
     m_main->setSettings(m_store.get(), m_profiles.get(), m_viewerState.get());
 
     core::DisplayRoutes routes;
-    routes.picture = m_pictureRoute.get();
+    routes.picture = m_viewer->pictureRoute();
     m_engine->setRoutes(routes);
     m_engine->setViewer(m_viewer.get());
     m_engine->setMainWindow(m_main.get());
     m_bookmarks = std::make_unique<ui::BookmarkCommands>(*m_engine, m_prompt, *m_store, *m_main, m_viewer.get());
     m_bookmarks->registerCommands();
     wireFileLists();
+
+    m_viewer->setPopupMenu(m_main->popupMenu());
+    QObject::connect(m_viewer.get(), &ui::ViewerWindow::startStopRequested, m_main.get(),
+                     &ui::MainWindow::StartStopCommand);
+    QObject::connect(m_viewer.get(), &ui::ViewerWindow::showSettingsRequested, m_main.get(), [this] {
+        m_main->showNormal();
+        m_main->activateWindow();
+    });
+    QObject::connect(m_viewer.get(), &ui::ViewerWindow::quitRequested, m_main.get(), &QWidget::close);
+    QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainTopmostRequested, m_main.get(), [this] {
+        if (QAction *a = m_main->action(QStringLiteral("mnuView_AlwaysOnTop")); a && a->isChecked())
+            m_main->ApplyMainTopmost();
+    });
+    QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainFocusRequested, m_main.get(), [this] {
+        if (m_main->isVisible() && !(m_main->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+            m_main->activateWindow();
+    });
 
     // For end-to-end tests: SORAMINE_STATE_LOG names a file that gets one line
     // per change of the run state.

@@ -15,7 +15,6 @@
 namespace soramine::ui {
 class MainWindow;
 class ViewerWindow;
-class PictureRoute;
 class BookmarkCommands;
 class SourceListPanel;
 class FileListEditor;
@@ -55,7 +54,6 @@ private:
     std::unique_ptr<core::Engine> m_engine;
     std::unique_ptr<ui::ViewerWindow> m_viewer;
     std::unique_ptr<ui::MainWindow> m_main;
-    std::unique_ptr<ui::PictureRoute> m_pictureRoute;
     QString m_lastStateLine;
     // Bookmarks and jump (their dialog folders and history are in the store).
     std::unique_ptr<ui::BookmarkCommands> m_bookmarks;
