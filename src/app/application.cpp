@@ -51,6 +51,9 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_main->setSettings(m_store.get(), m_profiles.get(), m_viewerState.get());
     m_lists = std::make_unique<ui::ListWindows>(*m_main, *m_engine, m_prompt, m_events, m_random, m_clock, m_store.get());
     m_profiles->setSourceList(m_lists.get());
+    // After a profile loads, the viewer's title bar follows its option even
+    // when the value did not change (the status bar follows the option itself).
+    m_profiles->setViewerBars([this](bool titlebar, bool) { m_viewer->showViewerTitlebar(titlebar); });
 
     core::DisplayRoutes routes;
     routes.picture = m_viewer->pictureRoute();
