@@ -156,6 +156,7 @@ void Application::wireFileLists()
     m_sourceListPart = std::make_unique<SourceListStore>(*m_sources);
     m_profiles->setSourceList(m_sourceListPart.get());
     m_main->setPlayListBuilder([this] {
+        m_bookmarks->confirmSaveShioriBeforeBuild();
         const lists::SourceList sources = m_sources->sourceList();
         ui::BuildRequest request;
         request.playList = &m_model.playList;
