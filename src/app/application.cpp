@@ -62,6 +62,8 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_engine->setMainWindow(m_main.get());
     m_bookmarks = std::make_unique<ui::BookmarkCommands>(*m_engine, m_prompt, *m_store, *m_main, m_viewer.get());
     m_bookmarks->registerCommands();
+    // Building a new play list first offers to save the open bookmark.
+    m_lists->setBeforeBuild([this] { m_bookmarks->confirmSaveShioriBeforeBuild(); });
 
     m_viewer->setPopupMenu(m_main->popupMenu());
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::startStopRequested, m_main.get(),

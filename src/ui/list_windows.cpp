@@ -93,6 +93,8 @@ void ListWindows::SaveSourceList(settings::SettingsStore &store, const QString &
 
 bool ListWindows::buildPlayList()
 {
+    if (m_beforeBuild)
+        m_beforeBuild();
     const lists::SourceList sources = m_panel->sourceList();
     BuildRequest request;
     request.playList = &m_engine.model().playList;

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 namespace soramine {
@@ -50,6 +51,8 @@ public:
     // Builds the play list from the checked sources behind the progress
     // dialog; false when the user cancelled.
     bool buildPlayList();
+    // What runs before each build (the bookmark's save offer).
+    void setBeforeBuild(std::function<void()> before) { m_beforeBuild = std::move(before); }
 
     // Shows the file-list editor (the open one, or a new one).
     void showFileListEditor();
@@ -71,6 +74,7 @@ private:
     settings::SettingsStore *m_store;
     SourceListPanel *m_panel;
     QPointer<FileListEditor> m_editor;
+    std::function<void()> m_beforeBuild;
 };
 
 } // namespace soramine::ui

@@ -131,7 +131,13 @@ TEST_F(ListWindowsTest, StartBuildsFromAFolderAddedThroughTheDialog)
     tree.file(QStringLiteral("pics/c.txt"));
     addFolder(folder.chopped(1));
     ASSERT_EQ(panel().sourceList().count(), 1);
+    int offers = 0;
+    lists->setBeforeBuild([&] {
+        ++offers;
+        EXPECT_TRUE(dialog.isNull()) << "before the dialog comes up";
+    });
     start();
+    EXPECT_EQ(offers, 1);
 
     ASSERT_TRUE(model.has(core::Running));
     QStringList built;
