@@ -104,6 +104,17 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
         });
     }
 
+    // For end-to-end tests: SORAMINE_FOCUS_LOG names a file that gets the
+    // object name of every widget that takes the keyboard focus.
+    const QString focusLog = qEnvironmentVariable("SORAMINE_FOCUS_LOG");
+    if (!focusLog.isEmpty()) {
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, [focusLog](QWidget *, QWidget *now) {
+            QFile f(focusLog);
+            if (now && f.open(QIODevice::Append | QIODevice::WriteOnly))
+                f.write("focus=" + now->objectName().toUtf8() + '\n');
+        });
+    }
+
     // The first step of the exit, before the settings are written.
     m_main->setCommand(QStringLiteral("ConfirmSaveShioriOnExit"), [this] { m_bookmarks->confirmSaveShioriOnExit(); });
     QObject::connect(m_main.get(), &ui::MainWindow::quitRequested, qApp, [this] {

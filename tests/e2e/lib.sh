@@ -23,6 +23,7 @@ E2E_DIR=${SORAMINE_TEST_DIR:-$(mktemp -d)}/e2e
 E2E_PROMPTS=$E2E_DIR/prompts.log
 E2E_ANSWERS=$E2E_DIR/answers.txt
 E2E_STATE=$E2E_DIR/state.log
+E2E_FOCUS=$E2E_DIR/focus.log
 E2E_ARTIFACTS=${E2E_ARTIFACTS:-$E2E_DIR/artifacts}
 E2E_PIDS=()
 E2E_APP_PID=
@@ -48,6 +49,7 @@ e2e_setup() {
   mkdir -p "$E2E_DIR" "$E2E_ARTIFACTS"
   : > "$E2E_PROMPTS"
   : > "$E2E_STATE"
+  : > "$E2E_FOCUS"
   [ -f "$E2E_ANSWERS" ] || : > "$E2E_ANSWERS"
   trap e2e_cleanup EXIT
   # Xvfb picks a free display itself; when another server takes the same
@@ -96,7 +98,7 @@ e2e_pictures() {
 
 # e2e_start ARGS...: starts the program in the background.
 e2e_start() {
-  SORAMINE_PROMPT_LOG=$E2E_PROMPTS SORAMINE_PROMPT_ANSWERS=$E2E_ANSWERS SORAMINE_STATE_LOG=$E2E_STATE \
+  SORAMINE_PROMPT_LOG=$E2E_PROMPTS SORAMINE_PROMPT_ANSWERS=$E2E_ANSWERS SORAMINE_STATE_LOG=$E2E_STATE SORAMINE_FOCUS_LOG=$E2E_FOCUS \
     "$SORAMINE_BIN" "$@" >>"$E2E_DIR/app.log" 2>&1 &
   E2E_APP_PID=$!
   E2E_PIDS+=($E2E_APP_PID)
@@ -180,6 +182,32 @@ e2e_client_geometry() {
 e2e_expect_prompt() {
   local re=$1 timeout=${2:-20}
   e2e_wait_until "$timeout" grep -q -E -- "$re" "$E2E_PROMPTS" || e2e_fail "no message box matching /$re/"
+}
+
+# e2e_focused: the object name of the widget that has the keyboard focus
+# (the program logs every change to $E2E_FOCUS).
+e2e_focused() { tail -n 1 "$E2E_FOCUS" 2>/dev/null | sed 's/^focus=//'; }
+
+# e2e_tab_to NAME [MAX]: presses Tab until the widget named NAME has the focus.
+e2e_tab_to() {
+  local i
+  for i in $(seq 1 "${2:-40}"); do
+    [ "$(e2e_focused)" = "$1" ] && return 0
+    xdotool key Tab
+    sleep 0.15
+  done
+  [ "$(e2e_focused)" = "$1" ] || e2e_fail "Tab never reached $1 (last: $(e2e_focused))"
+}
+
+# e2e_window_named TEXT: a visible window of the program whose name is
+# exactly TEXT (compared as text: xdotool's patterns are not reliable with
+# Japanese).
+e2e_window_named() {
+  local w
+  for w in $(xdotool search --all --onlyvisible --pid "$E2E_APP_PID" --name '' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && { echo "$w"; return 0; }
+  done
+  return 1
 }
 
 # e2e_expect_state REGEX [TIMEOUT]: waits until the last run-state line matches.
