@@ -115,23 +115,19 @@ void MainWindow::load()
     SetLayout(4);
 }
 
-// The stored place is that of the client area: a window that is not shown
-// yet has no frame to measure, so a frame position would move the window by
-// the frame's size at every start. The size is the outer one.
+// The stored place is that of the outer window, frame included, as the
+// window manager draws it; a window that is not shown yet is placed the same
+// way (its position includes the frame it will get).
 QRectF MainWindow::geometryTwips() const
 {
     const QRect frame = frameGeometry();
-    return QRectF(pixelsToTwips(geometry().x()), pixelsToTwips(geometry().y()), pixelsToTwips(frame.width()),
+    return QRectF(pixelsToTwips(frame.x()), pixelsToTwips(frame.y()), pixelsToTwips(frame.width()),
                   pixelsToTwips(frame.height()));
 }
 
 void MainWindow::moveToTwips(double left, double top)
 {
-    const QPoint client(twipsToPixels(left), twipsToPixels(top));
-    if (isVisible())
-        move(client - (geometry().topLeft() - pos()));
-    else
-        setGeometry(QRect(client, size())); // placed by its client area, whatever the frame
+    move(twipsToPixels(left), twipsToPixels(top));
 }
 
 QRectF MainWindow::screensTwips() const

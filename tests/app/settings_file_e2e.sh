@@ -44,6 +44,11 @@ quit_program
 [ ! -s "$E2E_PROMPTS" ] || e2e_fail "unexpected message boxes on the second start"
 [ "$(ls "$folder"/settings.ini.broken-* | wc -l)" = 1 ] || e2e_fail "a second backup was made"
 grep -qx 'SettingList=（標準）' "$file" || e2e_fail "the second exit lost the profile list"
+# The windows come back where they were: nothing creeps by a frame from one start to the next.
+for key in Top Left; do
+  [ "$(grep -m1 "^$key=" "$E2E_DIR/first-exit")" = "$(grep -m1 "^$key=" "$file")" ] \
+    || e2e_fail "$key moved between two starts: $(grep -m1 "^$key=" "$E2E_DIR/first-exit") then $(grep -m1 "^$key=" "$file")"
+done
 
 # A hand-written file: the main window at 100 px from the top, and left of a
 # monitor that is gone (60000 twips = 4000 px on a 1280 px screen).
@@ -68,9 +73,10 @@ Height=4500
 INI
 e2e_start
 id=$(e2e_wait_window '^ソラミネ$')
-e2e_wait_until 10 bash -c "[ \"\$(xwininfo -id $id | awk '/Absolute upper-left X/ {print \$4}')\" = 0 ]" \
-  || e2e_fail "main window not brought back to x 0: $(e2e_client_geometry "$id")"
-read -r x y w h <<<"$(e2e_client_geometry "$id")"
+# The stored place is the outer window's, frame included.
+at_left_edge() { [ "$(e2e_frame_position "$id" | cut -d' ' -f1)" = 0 ]; }
+e2e_wait_until 10 at_left_edge || e2e_fail "main window not brought back to x 0: $(e2e_frame_position "$id")"
+read -r x y <<<"$(e2e_frame_position "$id")"
 [ "$y" = 100 ] || e2e_fail "main window at y $y instead of 100"
 quit_program
 main=$(sed -n '/^\[Main\]/,/^\[/p' "$file")

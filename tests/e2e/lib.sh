@@ -178,6 +178,16 @@ e2e_client_geometry() {
   echo "$x $y $w $h"
 }
 
+# e2e_frame_position ID: "X Y" of the outer window (frame included) on the screen.
+e2e_frame_position() {
+  local x y w h extents left top
+  read -r x y w h <<<"$(e2e_client_geometry "$1")"
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p')
+  left=$(cut -d, -f1 <<<"$extents" | tr -d ' ')
+  top=$(cut -d, -f3 <<<"$extents" | tr -d ' ')
+  echo "$((x - ${left:-0})) $((y - ${top:-0}))"
+}
+
 # e2e_expect_prompt REGEX [TIMEOUT]: waits for a message box whose line matches.
 e2e_expect_prompt() {
   local re=$1 timeout=${2:-20}
