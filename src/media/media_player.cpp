@@ -73,7 +73,7 @@ void MediaPlayer::setFileName(const QString &fileName)
     m_load = Load::Idle;
     m_fileName = fileName;
     m_url.clear();
-    m_sourceSize = QSize();
+    m_sourceSize = QSize(0, 0);
     m_duration = 0;
     m_seekable = false;
     setPlayState(MediaPlayState::Stopped);
@@ -127,9 +127,9 @@ void MediaPlayer::readSourceFacts()
     const bool video = !s.stringProperty("current-tracks/video/id").isEmpty()
                        && !s.flagProperty("current-tracks/video/albumart");
     m_sourceSize = video ? QSize(static_cast<int>(s.intProperty("width")), static_cast<int>(s.intProperty("height")))
-                         : QSize();
+                         : QSize(0, 0);
     if (m_sourceSize.width() <= 0 || m_sourceSize.height() <= 0)
-        m_sourceSize = QSize();
+        m_sourceSize = QSize(0, 0);
     const double d = s.doubleProperty("duration");
     m_duration = std::isfinite(d) && d > 0 ? d : 0;
     m_seekable = s.flagProperty("seekable");
@@ -142,8 +142,10 @@ void MediaPlayer::onFileLoaded()
     const bool first = m_load == Load::Pending;
     m_load = Load::Loaded;
     readSourceFacts();
-    applyPlayCount(); // a playlist's entry count is known now
     if (first) {
+        // A playlist's entry count is known now. mpv counts the passes down
+        // itself, so this is done once per open.
+        applyPlayCount();
         if (m_autoSize && !m_sourceSize.isEmpty())
             resize(m_sourceSize);
         setOpenState(MediaOpenState::Open);
@@ -236,6 +238,7 @@ void MediaPlayer::setPlayCount(int count) { m_playCount = std::max(0, count); }
 
 void MediaPlayer::applyPlayCount()
 {
+    // Until the first entry has loaded the source is taken for one file.
     // mpv repeats a file loop-file times after the first play, and plays a
     // playlist loop-playlist passes.
     MpvSession &s = session();

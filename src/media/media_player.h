@@ -117,7 +117,7 @@ private:
     int m_openTimeoutMs = 5000;
     MediaOpenState m_openState = MediaOpenState::Closed;
     MediaPlayState m_playState = MediaPlayState::Stopped;
-    QSize m_sourceSize;
+    QSize m_sourceSize{0, 0};
     double m_duration = 0;
     bool m_seekable = false;
     double m_rate = 1.0;

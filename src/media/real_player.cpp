@@ -36,7 +36,7 @@ void RealPlayer::setSource(const QString &url)
     m_source = url;
     m_loaded = false;
     m_entry = 0; // the old clip's events no longer count
-    m_clipSize = QSize();
+    m_clipSize = QSize(0, 0);
     m_lengthMs = 0;
     setPlayState(RealPlayState::Stopped);
     clearFrame();
@@ -96,9 +96,9 @@ void RealPlayer::onFileLoaded()
     const bool video = !s.stringProperty("current-tracks/video/id").isEmpty()
                        && !s.flagProperty("current-tracks/video/albumart");
     m_clipSize = video ? QSize(static_cast<int>(s.intProperty("width")), static_cast<int>(s.intProperty("height")))
-                       : QSize();
+                       : QSize(0, 0);
     if (m_clipSize.width() <= 0 || m_clipSize.height() <= 0)
-        m_clipSize = QSize();
+        m_clipSize = QSize(0, 0);
     const double d = s.doubleProperty("duration");
     m_lengthMs = std::isfinite(d) && d > 0 ? std::llround(d * 1000) : 0;
     setPlayState(s.flagProperty("pause") ? RealPlayState::Paused : RealPlayState::Playing);

@@ -73,7 +73,7 @@ private:
 
     QString m_source;
     RealPlayState m_playState = RealPlayState::Stopped;
-    QSize m_clipSize;
+    QSize m_clipSize{0, 0};
     qint64 m_lengthMs = 0;
     bool m_keepAspect = true;
     bool m_opening = false;
