@@ -1,6 +1,8 @@
 #include "viewer_window.h"
 
 #include "core/engine.h"
+#include "media/media_player.h"
+#include "media/real_player.h"
 #include "picture_surface.h"
 #include "platform/units.h"
 #include "settings/options_model.h"
@@ -25,6 +27,15 @@ ViewerWindow::ViewerWindow(core::Engine &engine, settings::OptionsModel &options
     m_picView->setAutoFillBackground(true);
     m_surface = new PictureSurface(m_picView);
     m_surface->hide();
+    m_mpView = new media::MediaPlayer(m_picView);
+    m_mpView->setObjectName(QStringLiteral("mpView"));
+    m_mpView->setAutoStart(false);
+    m_mpView->hide();
+    m_mpView->move(-10000, 0);
+    m_raView = new media::RealPlayer(m_picView);
+    m_raView->setObjectName(QStringLiteral("raView"));
+    m_raView->hide();
+    m_raView->move(-10000, 0);
     m_hsb = new QScrollBar(Qt::Horizontal, this);
     m_vsb = new QScrollBar(Qt::Vertical, this);
     m_hsb->hide();
@@ -78,6 +89,7 @@ void ViewerWindow::applyBackgroundColour()
     QPalette pal = m_picView->palette();
     pal.setColor(QPalette::Window, QColor::fromRgb(rgb));
     m_picView->setPalette(pal);
+    m_mpView->setDisplayBackColor(QColor::fromRgb(rgb));
 }
 
 int ViewerWindow::statusBarHeight() const
@@ -106,7 +118,12 @@ void ViewerWindow::resizeEvent(QResizeEvent *event)
     layOut();
 }
 
-void ViewerWindow::moveContentToOrigin() { m_surface->move(0, 0); }
+void ViewerWindow::moveContentToOrigin()
+{
+    m_surface->move(0, 0);
+    m_mpView->move(0, 0);
+    m_raView->move(0, 0);
+}
 void ViewerWindow::applyTopmost() {}
 void ViewerWindow::measure() {}
 
@@ -122,20 +139,45 @@ void ViewerWindow::resetContent()
     m_surface->setStretched(false);
     m_surface->move(-10000, m_surface->y());
     m_surface->clear();
+    m_mpView->hide();
+    m_raView->hide();
+    if (m_movies)
+        m_movies->closeMovies(); // the Media Player's file closed, the RealPlayer clip stopped
+    m_mpView->setAutoSize(true);
+    m_mpView->setDisplaySize(media::MediaDisplaySize::Default);
+    m_mpView->move(-10000, m_mpView->y());
+    m_raView->move(-10000, m_raView->y());
+}
+
+QWidget *ViewerWindow::contentWidget(core::DisplayKind kind) const
+{
+    switch (kind) {
+    case core::DisplayKind::MediaPlayerMovie: return m_mpView;
+    case core::DisplayKind::RealPlayerMovie: return m_raView;
+    default: return m_surface;
+    }
 }
 
 QSize ViewerWindow::contentSize(core::DisplayKind kind) const
 {
-    if (kind == core::DisplayKind::Picture)
-        return m_surface->pictureSize();
-    return QSize();
+    switch (kind) {
+    case core::DisplayKind::Picture: return m_surface->pictureSize();
+    case core::DisplayKind::MediaPlayerMovie: return {m_mpView->imageSourceWidth(), m_mpView->imageSourceHeight()};
+    case core::DisplayKind::RealPlayerMovie: return {m_raView->clipWidth(), m_raView->clipHeight()};
+    default: return QSize();
+    }
 }
 
 void ViewerWindow::sizeAndPlace()
 {
-    // The picture at its natural size; the window fits it, keeping its left and top.
-    const QSize picture = m_surface->pictureSize();
-    m_surface->setGeometry(0, 0, picture.width(), picture.height());
+    // The content at its natural size; the window fits it, keeping its left and top.
+    const core::DisplayKind kind = m_engine.model().displayKind;
+    const QSize picture = contentSize(kind);
+    if (kind == core::DisplayKind::MediaPlayerMovie) {
+        m_mpView->setAutoSize(false);
+        m_mpView->setDisplaySize(media::MediaDisplaySize::FitToSize);
+    }
+    contentWidget(kind)->setGeometry(0, 0, picture.width(), picture.height());
     resize(picture.width(), picture.height() + statusBarHeight());
     layOut();
 }
@@ -151,8 +193,8 @@ void ViewerWindow::setStatus(const QString &page, const QString &fileName)
 
 void ViewerWindow::showContent(core::DisplayKind kind)
 {
-    if (kind == core::DisplayKind::Picture)
-        m_surface->show();
+    if (kind != core::DisplayKind::Nothing)
+        contentWidget(kind)->show();
 }
 
 void ViewerWindow::setViewerVisible(bool visible)

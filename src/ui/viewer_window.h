@@ -17,6 +17,10 @@ class Engine;
 namespace soramine::settings {
 class OptionsModel;
 }
+namespace soramine::media {
+class MediaPlayer;
+class RealPlayer;
+} // namespace soramine::media
 
 namespace soramine::ui {
 
@@ -32,6 +36,10 @@ public:
     void load(double leftTwips, double topTwips, double widthTwips, double heightTwips);
     PictureSurface *surface() const { return m_surface; }
     QWidget *contentArea() const { return m_picView; }
+    // The movie players in the content area, and what closes their movies.
+    media::MediaPlayer *mpView() const { return m_mpView; }
+    media::RealPlayer *raView() const { return m_raView; }
+    void setMovies(core::MoviePort *movies) { m_movies = movies; }
     QString pagePanelText() const;
     QString fileNamePanelText() const;
 
@@ -62,11 +70,15 @@ private:
     int statusBarHeight() const;
     void layOut();
     void cursorWatchTick();
+    QWidget *contentWidget(core::DisplayKind kind) const;
 
     core::Engine &m_engine;
     settings::OptionsModel &m_options;
     QWidget *m_picView;
     PictureSurface *m_surface;
+    media::MediaPlayer *m_mpView;
+    media::RealPlayer *m_raView;
+    core::MoviePort *m_movies = nullptr;
     QScrollBar *m_hsb;
     QScrollBar *m_vsb;
     QStatusBar *m_status;

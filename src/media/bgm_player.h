@@ -1,0 +1,44 @@
+#pragma once
+// The background music: starting it with a run (play count, starting entry
+// or marker), pausing and resuming it with the run, remembering the entry
+// that was playing, and the BGM commands.
+#include "core/ports.h"
+
+namespace soramine::settings {
+class OptionsModel;
+}
+
+namespace soramine::media {
+
+class MediaPlayer;
+
+class BgmController : public core::BgmPort {
+public:
+    BgmController(MediaPlayer &player, settings::OptionsModel &options);
+
+    MediaPlayer &player() const { return m_player; }
+
+    // BgmPort
+    void start() override;
+    void pause() override;
+    void resume() override;
+    void close() override;
+    void rememberEntry() override;
+
+    // The BGM commands.
+    void playOrPause();
+    void stop();
+    void back();
+    void forward();
+    // The BGM page: play txtBGM now; put the audio CD into txtBGM; a file
+    // dropped on txtBGM.
+    void testPlay();
+    void playCd();
+    void dropFiles(const QStringList &paths);
+
+private:
+    MediaPlayer &m_player;
+    settings::OptionsModel &m_options;
+};
+
+} // namespace soramine::media
