@@ -11,13 +11,12 @@ float SystemClock::timeOfDay() const
     return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f;
 }
 
-void TestClock::advance(float seconds)
+void TestClock::advance(double seconds)
 {
-    double t = static_cast<double>(m_now) + seconds;
-    t = std::fmod(t, 86400.0);
+    double t = std::fmod(m_now + seconds, 86400.0);
     if (t < 0)
         t += 86400.0;
-    m_now = static_cast<float>(t);
+    m_now = t;
 }
 
 void Random::seedFromClock(const Clock &clock)

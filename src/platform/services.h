@@ -22,13 +22,13 @@ public:
 
 class TestClock : public Clock {
 public:
-    float timeOfDay() const override { return m_now; }
-    void set(float seconds) { m_now = seconds; }
+    float timeOfDay() const override { return static_cast<float>(m_now); }
+    void set(double seconds) { m_now = seconds; }
     // Advances, wrapping past midnight as the time of day does.
-    void advance(float seconds);
+    void advance(double seconds);
 
 private:
-    float m_now = 36000.0f;
+    double m_now = 36000.0; // kept exact; read at single precision like the real clock
 };
 
 // Uniform numbers in [0, 1).

@@ -1,14 +1,31 @@
 #include "main_window.h"
 
 #include "core/engine.h"
+#include "icons.h"
+#include "option_pages.h"
 #include "platform/prompt.h"
+#include "settings/options_model.h"
+#include "tray_icon.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QShortcut>
+#include <QSlider>
 #include <QSystemTrayIcon>
 #include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWhatsThis>
+#include <QWindow>
 
 namespace soramine::ui {
 
@@ -17,93 +34,42 @@ MainWindow::MainWindow(core::Engine &engine, Prompt &prompt, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("ソラミネ"));
+    setWindowIcon(CommandIcon(QStringLiteral("Pause")));
     buildMenus();
-    auto *toolbar = addToolBar(QStringLiteral("tbrMain"));
-    toolbar->setObjectName(QStringLiteral("tbrMain"));
-    toolbar->setMovable(false);
-    m_cmbSetting = new QComboBox(toolbar);
-    m_cmbSetting->setObjectName(QStringLiteral("cmbSetting"));
-    m_cmbSetting->addItem(QStringLiteral("（標準）"));
-    m_cmbSetting->setMinimumWidth(2000 / 15);
-    toolbar->addWidget(m_cmbSetting);
+    buildToolbar();
+    buildBands();
+    buildPopupMenus();
+    m_tray = new TrayIcon(m_engine, *this);
+
+    auto *nextTab = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    connect(nextTab, &QShortcut::activated, m_pages, &OptionPages::selectNextTab);
+
     connect(&m_engine, &core::Engine::stateChanged, this, &MainWindow::followRunState);
     followRunState();
 }
 
 MainWindow::~MainWindow() = default;
 
-QAction *MainWindow::addItem(QMenu *menu, const QString &name, const QString &caption, void (MainWindow::*slot)())
-{
-    QAction *a = menu->addAction(caption);
-    a->setObjectName(name);
-    m_actions.insert(name, a);
-    if (slot)
-        connect(a, &QAction::triggered, this, slot);
-    return a;
-}
-
 QAction *MainWindow::action(const QString &name) const { return m_actions.value(name); }
 
-void MainWindow::buildMenus()
+void MainWindow::setCommand(const QString &name, std::function<void()> handler)
 {
-    QMenu *file = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
-    QAction *remove = addItem(file, QStringLiteral("mnuFile_RemoveFromList"), QStringLiteral("現在のﾌｧｲﾙをﾘｽﾄから削除(&R)"));
-    connect(remove, &QAction::triggered, this, [this] { m_engine.removeCurrentFile(); });
-    file->addSeparator();
-    QAction *exit = addItem(file, QStringLiteral("mnuFile_Exit"), QStringLiteral("終了(&X)"));
-    exit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-
-    QMenu *op = menuBar()->addMenu(QStringLiteral("制御(&O)"));
-    addItem(op, QStringLiteral("mnuOparation_Stop"), QStringLiteral("開始(&S)"), &MainWindow::StartStopCommand);
-    QAction *pause = addItem(op, QStringLiteral("mnuOparation_Pause"), QStringLiteral("一時停止(&P)"));
-    connect(pause, &QAction::triggered, this, [this] {
-        if (m_engine.model().has(core::Paused))
-            m_engine.resumeShow();
-        else
-            m_engine.pauseShow();
-    });
-    QAction *fast = addItem(op, QStringLiteral("mnuOparation_Nonestop"), QStringLiteral("早送り(&F)"));
-    connect(fast, &QAction::triggered, this, [this] { m_engine.toggleNonestop(); });
-    QAction *rev = addItem(op, QStringLiteral("mnuOparation_Reverse"), QStringLiteral("逆送り(&R)"));
-    connect(rev, &QAction::triggered, this, [this] { m_engine.toggleReverse(); });
-    QAction *hide = addItem(op, QStringLiteral("mnuOparation_Hide"), QStringLiteral("隠す(&H)"));
-    connect(hide, &QAction::triggered, this, [this] {
-        if (m_engine.model().has(core::Hidden))
-            m_engine.unhideViewer();
-        else
-            m_engine.hideViewer(false);
-    });
-    for (const char *n : {"mnuOparation_Pause", "mnuOparation_Nonestop", "mnuOparation_Reverse", "mnuOparation_Hide"})
-        action(QString::fromLatin1(n))->setCheckable(true);
-    op->addSeparator();
-    QMenu *jump = op->addMenu(QStringLiteral("ｼﾞｬﾝﾌﾟ(&J)"));
-    QAction *first = addItem(jump, QStringLiteral("mnuOparation_Firstfile"), QStringLiteral("最初の画像へ(&F)"));
-    connect(first, &QAction::triggered, this, [this] { m_engine.moveFirst(); });
-    QAction *last = addItem(jump, QStringLiteral("mnuOparation_Lastfile"), QStringLiteral("最後の画像へ(&L)"));
-    connect(last, &QAction::triggered, this, [this] { m_engine.moveLast(); });
-    QAction *next = addItem(jump, QStringLiteral("mnuOparation_Nextfile"), QStringLiteral("次の画像へ(&N)"));
-    connect(next, &QAction::triggered, this, [this] { m_engine.moveNext(); });
-    QAction *prev = addItem(jump, QStringLiteral("mnuOparation_Previousfile"), QStringLiteral("前の画像へ(&P)"));
-    connect(prev, &QAction::triggered, this, [this] { m_engine.movePrevious(); });
+    m_commands.insert(name, std::move(handler));
 }
 
-void MainWindow::followRunState()
+void MainWindow::runCommand(const QString &name)
 {
-    const core::RunModel &m = m_engine.model();
-    const bool running = m.has(core::Running);
-    action(QStringLiteral("mnuOparation_Stop"))->setText(running ? QStringLiteral("中止(&S)") : QStringLiteral("開始(&S)"));
-    action(QStringLiteral("mnuOparation_Pause"))->setChecked(m.has(core::Paused));
-    action(QStringLiteral("mnuOparation_Nonestop"))->setChecked(m.has(core::Nonestop));
-    action(QStringLiteral("mnuOparation_Reverse"))->setChecked(m.has(core::Reverse));
-    action(QStringLiteral("mnuOparation_Hide"))->setChecked(m.has(core::Hidden));
-    m_cmbSetting->setEnabled(!running);
+    const auto it = m_commands.constFind(name);
+    if (it != m_commands.constEnd() && *it)
+        (*it)();
 }
 
 void MainWindow::load()
 {
     setCaption(QStringLiteral("ソラミネ"));
     SetSetting(QStringLiteral("（標準）"), false);
+    m_pages->restoreTab(1);
+    SetLayout(4);
 }
 
 QStringList MainWindow::profileNames() const
@@ -112,6 +78,80 @@ QStringList MainWindow::profileNames() const
     for (int i = 0; i < m_cmbSetting->count(); ++i)
         names << m_cmbSetting->itemText(i);
     return names;
+}
+
+void MainWindow::buildBands()
+{
+    auto *central = new QWidget(this);
+    auto *v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+
+    m_movieBar = new QToolBar(QStringLiteral("tbrMovie"), central);
+    m_movieBar->setObjectName(QStringLiteral("tbrMovie"));
+    auto *slider = new QSlider(Qt::Horizontal, m_movieBar);
+    slider->setObjectName(QStringLiteral("sldMovie"));
+    m_movieBar->addWidget(slider);
+    m_movieBar->setEnabled(false);
+    v->addWidget(m_movieBar);
+
+    m_playerBand = new QWidget(central);
+    m_playerBand->setObjectName(QStringLiteral("MediaPlayer1"));
+    m_playerBand->setMinimumHeight(40);
+    v->addWidget(m_playerBand);
+
+    m_pages = new OptionPages(m_engine.options(), m_prompt, central);
+    v->addWidget(m_pages);
+    setCentralWidget(central);
+}
+
+void MainWindow::SetLayout(int level)
+{
+    level = qBound(1, level, 4);
+    const bool movie = level >= 2, player = level >= 3, settings = level == 4;
+    m_layingOut = true;
+    const int oldHeight = frameGeometry().height();
+    const int oldBottom = geometry().bottom();
+    m_movieBar->setVisible(movie);
+    m_playerBand->setVisible(player);
+    m_pages->setVisible(settings);
+    m_movieBar->setEnabled(movie && m_movieBar->isEnabled());
+    m_playerBand->setEnabled(player);
+    m_pages->setEnabled(settings);
+    // The height follows the bands inside; the width stays.
+    centralWidget()->adjustSize();
+    const int newClientHeight = menuBar()->sizeHint().height() + m_toolbar->sizeHint().height()
+                                + (movie ? m_movieBar->sizeHint().height() : 0)
+                                + (player ? m_playerBand->minimumHeight() : 0)
+                                + (settings ? m_pages->sizeHint().height() + 16 : 0);
+    setMinimumHeight(0);
+    resize(width(), newClientHeight);
+    if (action(QStringLiteral("mnuView_FixBottom"))->isChecked() && oldHeight > 0 && isVisible())
+        move(x(), y() + (oldBottom - geometry().bottom()));
+    m_layingOut = false;
+    m_level = level;
+    action(QStringLiteral("mnuView_Moviebar"))->setChecked(movie);
+    action(QStringLiteral("mnuView_Player"))->setChecked(player);
+    action(QStringLiteral("mnuView_Option"))->setChecked(settings);
+    action(QStringLiteral("tbr_option"))->setChecked(settings);
+}
+
+void MainWindow::ApplyMainTopmost()
+{
+    const bool on = action(QStringLiteral("mnuView_AlwaysOnTop"))->isChecked();
+    if (windowHandle()) {
+        windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on);
+    } else {
+        setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    }
+}
+
+void MainWindow::showSettingsWindow()
+{
+    show();
+    showNormal();
+    raise();
+    activateWindow();
 }
 
 bool MainWindow::showAndRestore()
@@ -129,6 +169,7 @@ bool MainWindow::isTrayAvailable() const { return QSystemTrayIcon::isSystemTrayA
 void MainWindow::hideToTray() { hide(); }
 void MainWindow::setCaption(const QString &caption) { setWindowTitle(caption); }
 void MainWindow::minimize() { showMinimized(); }
+void MainWindow::closeJumpDialog() { runCommand(QStringLiteral("CloseJumpDialog")); }
 
 bool MainWindow::SetSetting(const QString &name, bool onlyExist)
 {
@@ -145,25 +186,61 @@ bool MainWindow::SetSetting(const QString &name, bool onlyExist)
 
 void MainWindow::StartStopCommand()
 {
-    if (m_engine.model().has(core::Running)) {
+    core::RunModel &m = m_engine.model();
+    if (m.has(core::Running)) {
         m_engine.stopShow();
         return;
     }
-    // The profile's sources come with the source list; until then a run
-    // starts from the command line only.
-    core::RunModel &m = m_engine.model();
     m.playList.clear();
+    const bool completed = m_buildPlayList ? m_buildPlayList() : true;
+    if (!completed) {
+        action(QStringLiteral("tbr_play"))->setChecked(false);
+        m_prompt.message(QStringLiteral("ユーザーにより作業がキャンセルされました。"), PromptIcon::Exclamation);
+        return;
+    }
     if (m.playList.isEmpty()) {
         m_prompt.message(QStringLiteral("画像ファイルがありません。"), PromptIcon::Exclamation);
         return;
     }
+    m.shioriFile.clear();
+    setCaption(QStringLiteral("ソラミネ"));
+    if (m_engine.options().isChecked(QStringLiteral("chkMinWhenStart")))
+        minimize();
+    m.nextPage = 1;
+    m_engine.startShow();
 }
 
-bool MainWindow::ReadShiori(const QString &) { return false; }
+bool MainWindow::ReadShiori(const QString &path)
+{
+    return m_readShiori ? m_readShiori(path) : false;
+}
 
 void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        handleWindowState();
+}
+
+void MainWindow::handleWindowState()
+{
+    if (m_layingOut || m_engine.model().exiting)
+        return;
+    core::RunModel &m = m_engine.model();
+    const bool minimized = isMinimized();
+    const bool normal = !minimized && !isMaximized() && !isFullScreen();
+    if (minimized && !m.inTray)
+        m_engine.minimizeToTray();
+    else if (m.inTray && normal)
+        m_engine.removeTrayIcon();
+    if (m.has(core::Running)) {
+        if (normal)
+            m_engine.pauseShow();
+        else if (minimized)
+            m_engine.resumeShow();
+    }
+    if (normal && action(QStringLiteral("mnuView_AlwaysOnTop"))->isChecked())
+        ApplyMainTopmost();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -180,6 +257,28 @@ void MainWindow::quitProgram()
         m_engine.removeTrayIcon();
     m.exiting = true;
     Q_EMIT quitRequested();
+}
+
+void MainWindow::openHelp()
+{
+    // The manual sits beside the program, or in the source tree's help folder.
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString &candidate : {dir + QStringLiteral("/help/Soramine.html"),
+                                     dir + QStringLiteral("/../share/soramine/help/Soramine.html")}) {
+        if (QFileInfo::exists(candidate)) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(candidate).absoluteFilePath()));
+            return;
+        }
+    }
+}
+
+void MainWindow::showAbout()
+{
+    QMessageBox::about(this, QStringLiteral("ソラミネのバージョン情報"),
+                       QStringLiteral("<h3>ソラミネ</h3><p>バージョン %1</p>"
+                                      "<p>画像と動画を混ぜて次々に表示するスライドショー ビューア</p>"
+                                      "<p>Qt %2</p>")
+                           .arg(QCoreApplication::applicationVersion(), QString::fromLatin1(qVersion())));
 }
 
 } // namespace soramine::ui

@@ -1,13 +1,20 @@
 #pragma once
-// The main window: the control centre with the menus that reach the engine.
-// It follows the run state through the engine's one notification.
+// The main window: the control centre. Its menus, toolbar, the viewer's
+// pop-up menu and the tray menu all lead to one set of commands; captions,
+// check marks and pressed buttons follow the run state through the engine's
+// one notification.
 #include "app/start_routine.h"
 #include "core/ports.h"
 
+#include <QHash>
 #include <QMainWindow>
+#include <functional>
 
 class QAction;
 class QComboBox;
+class QMenu;
+class QToolBar;
+class QVBoxLayout;
 
 namespace soramine {
 class Prompt;
@@ -15,8 +22,14 @@ class Prompt;
 namespace soramine::core {
 class Engine;
 }
+namespace soramine::settings {
+class OptionsModel;
+}
 
 namespace soramine::ui {
+
+class OptionPages;
+class TrayIcon;
 
 class MainWindow : public QMainWindow, public core::MainWindowPort, public app::StartHost {
     Q_OBJECT
@@ -24,10 +37,35 @@ public:
     MainWindow(core::Engine &engine, Prompt &prompt, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Restores what the main window keeps from the last run, then shows it.
+    // Restores what the main window keeps from the last run (before it is shown).
     void load();
+    // A menu item or toolbar button by its name ("mnuOparation_Stop", "tbr_play", ...).
     QAction *action(const QString &name) const;
     QStringList profileNames() const;
+    QComboBox *profileList() const { return m_cmbSetting; }
+    OptionPages *optionPages() const { return m_pages; }
+    QMenu *popupMenu() const { return m_popup; }
+    QMenu *trayMenu() const { return m_trayMenu; }
+    QToolBar *movieBar() const { return m_movieBar; }
+    QWidget *playerBand() const { return m_playerBand; }
+
+    // Commands that other parts carry out are registered by their menu item
+    // name; a command without a handler does nothing.
+    void setCommand(const QString &name, std::function<void()> handler);
+    void runCommand(const QString &name);
+    // Builds the play list from the profile's sources; returns false when the
+    // user cancelled. Without a builder the play list stays empty.
+    void setPlayListBuilder(std::function<bool()> builder) { m_buildPlayList = std::move(builder); }
+    // Reads a bookmark file and resumes its run; reports success.
+    void setBookmarkReader(std::function<bool(const QString &)> reader) { m_readShiori = std::move(reader); }
+
+    // Layout level 1 (toolbar only) to 4 (with the settings pages).
+    void SetLayout(int level);
+    int layoutLevel() const { return m_level; }
+    void ApplyMainTopmost();
+    void showSettingsWindow();
+    // Shows the pop-up menu over the viewer at a screen position.
+    void showPopupMenu(const QPoint &globalPos);
 
     // MainWindowPort
     bool showAndRestore() override;
@@ -35,7 +73,7 @@ public:
     void hideToTray() override;
     void setCaption(const QString &caption) override;
     void minimize() override;
-    void closeJumpDialog() override {}
+    void closeJumpDialog() override;
 
     // StartHost
     bool SetSetting(const QString &name, bool onlyExist) override;
@@ -52,14 +90,35 @@ protected:
 
 private:
     void buildMenus();
+    void buildToolbar();
+    void buildPopupMenus();
+    void buildBands();
+    QMenu *buildCommandMenu(const QString &prefix, const QString &caption);
+    QAction *addItem(QMenu *menu, const QString &name, const QString &caption, const QString &command = QString());
     void followRunState();
     void quitProgram();
-    QAction *addItem(QMenu *menu, const QString &name, const QString &caption, void (MainWindow::*slot)() = nullptr);
+    void navigate(const QString &command, int pendingMove, bool fromPopup);
+    void openHelp();
+    void showAbout();
+    void handleWindowState();
 
     core::Engine &m_engine;
     Prompt &m_prompt;
     QComboBox *m_cmbSetting = nullptr;
+    QToolBar *m_toolbar = nullptr;
+    QToolBar *m_movieBar = nullptr;
+    QWidget *m_playerBand = nullptr;
+    OptionPages *m_pages = nullptr;
+    QMenu *m_popup = nullptr;
+    QMenu *m_trayMenu = nullptr;
+    TrayIcon *m_tray = nullptr;
     QHash<QString, QAction *> m_actions;
+    QHash<QString, std::function<void()>> m_commands;
+    std::function<bool()> m_buildPlayList;
+    std::function<bool(const QString &)> m_readShiori;
+    int m_level = 4;
+    bool m_layingOut = false;
+    bool m_everRan = false;
 };
 
 } // namespace soramine::ui

@@ -54,11 +54,13 @@ e2e_setup() {
   openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
   E2E_PIDS+=($!)
   local i
-  for i in $(seq 1 100); do
+  for i in $(seq 1 600); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     sleep 0.1
   done
-  e2e_fail "openbox did not start"
+  e2e_log "openbox log:"; cat "$E2E_DIR/openbox.log" >&2
+  e2e_log "Xvfb log:"; cat "$E2E_DIR/xvfb.log" >&2
+  e2e_fail "openbox did not start on $DISPLAY"
 }
 
 # e2e_start ARGS...: starts the program in the background.

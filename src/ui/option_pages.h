@@ -1,0 +1,77 @@
+#pragma once
+// The settings tab strip of the main window with its pages. Every option
+// control is bound to the options model; the enabling rules and the
+// immediate effects that belong to the pages themselves live here.
+#include <QHash>
+#include <QRect>
+#include <QTabWidget>
+#include <functional>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace soramine {
+class Prompt;
+}
+namespace soramine::settings {
+class OptionsModel;
+}
+
+namespace soramine::ui {
+
+class OptionBinder;
+
+class OptionPages : public QTabWidget {
+    Q_OBJECT
+public:
+    OptionPages(settings::OptionsModel &options, Prompt &prompt, QWidget *parent = nullptr);
+
+    // The viewer window's outer geometry in twips, for the "current value" buttons.
+    void setViewerGeometry(std::function<QRectF()> geometry) { m_viewerGeometry = std::move(geometry); }
+    // The page of the source list (tab 1) is filled by the source-list editor.
+    QWidget *sourceListPage() const { return m_sourcePage; }
+    // Adds the plug-in tab (only when the plug-in manager exists).
+    void addPluginPage(QWidget *page);
+
+    // Selects the stored tab (1-based); one outside the tabs selects tab 1.
+    void restoreTab(int tab);
+    int selectedTab() const { return currentIndex() + 1; }
+    void selectNextTab();
+
+    QPushButton *button(const QString &name) const { return m_buttons.value(name); }
+    QWidget *control(const QString &name) const;
+    QListWidget *hotKeyFunctionList() const { return m_hotKeyFunctions; }
+    QListWidget *hotKeyList() const { return m_hotKeys; }
+    QLabel *backColorLabel() const { return m_backColor; }
+
+private:
+    QWidget *buildOrderPage();
+    QWidget *buildViewerPage();
+    QWidget *buildSizePage();
+    QWidget *buildBgmPage();
+    QWidget *buildHotKeyPage();
+    QWidget *buildMoviePage();
+    QPushButton *makeButton(const QString &name, const QString &caption);
+    void applyEnablingRules();
+    void applyBackColour();
+    void chooseBackColour();
+    void copyViewerGeometry(const QString &which);
+
+    settings::OptionsModel &m_options;
+    Prompt &m_prompt;
+    OptionBinder *m_binder;
+    QWidget *m_sourcePage;
+    QLabel *m_backColor = nullptr;
+    QListWidget *m_hotKeyFunctions = nullptr;
+    QListWidget *m_hotKeys = nullptr;
+    QHash<QString, QPushButton *> m_buttons;
+    std::function<QRectF()> m_viewerGeometry;
+};
+
+// Six hexadecimal digits, red, green, blue; and back. HexToColor is valid only
+// for exactly six hexadecimal digits.
+QString ColorToHex(quint32 colorBgr);
+bool HexToColor(const QString &text, quint32 *colorBgr);
+
+} // namespace soramine::ui

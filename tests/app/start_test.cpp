@@ -1,0 +1,275 @@
+// The command line and the start of a run from a folder or a file.
+#include "app/command_line.h"
+#include "app/start_routine.h"
+#include "core/engine.h"
+#include "platform/config_location.h"
+#include "platform/prompt.h"
+#include "platform/services.h"
+#include "settings/options_model.h"
+#include "support/fake_ports.h"
+#include "support/qt_printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
+
+using namespace soramine;
+using namespace soramine::app;
+
+namespace {
+
+TEST(CommandLine, UninstallIsTheWholeLowerCasedLine)
+{
+    struct Case {
+        const char *line;
+        bool uninstall;
+    } cases[] = {{"/uninstall", true}, {"/UNINSTALL", true}, {"/UnInstall", true},
+                 {" /uninstall", false}, {"/uninstall ", false}, {"uninstall", false}, {"", false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(IsUninstall(QString::fromLatin1(c.line)), c.uninstall) << c.line;
+}
+
+TEST(CommandLine, TheOneArgumentAndItsQuotes)
+{
+    struct Case {
+        const char *line;
+        const char *argument;
+    } cases[] = {
+        {"  /home/u/Pictures  ", "/home/u/Pictures"},
+        {"\"/home/u/My Pictures\"", "/home/u/My Pictures"},
+        {" \"/a b/c.jpg\" trailing", "/a b/c.jpg"},
+        {"\"/no/closing quote", "\"/no/closing quote"},
+        {"旅行 2024", "旅行 2024"},
+        {"\"\"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TakeArgument(QString::fromUtf8(c.line)), QString::fromUtf8(c.argument)) << c.line;
+}
+
+TEST(CommandLine, ArgumentsAreJoinedWithSingleBlanks)
+{
+    EXPECT_EQ(JoinCommandLine({QStringLiteral("soramine")}), QString());
+    EXPECT_EQ(JoinCommandLine({QStringLiteral("soramine"), QStringLiteral("/My Pictures")}), QStringLiteral("/My Pictures"));
+    EXPECT_EQ(JoinCommandLine({QStringLiteral("soramine"), QStringLiteral("My"), QStringLiteral("Pictures")}),
+              QStringLiteral("My Pictures"));
+}
+
+class FakeHost : public StartHost {
+public:
+    bool SetSetting(const QString &name, bool onlyExist) override
+    {
+        calls << QStringLiteral("SetSetting:") + name + (onlyExist ? QStringLiteral(":1") : QStringLiteral(":0"));
+        return profiles.contains(name) || !onlyExist;
+    }
+    void StartStopCommand() override { calls << QStringLiteral("StartStop"); }
+    bool ReadShiori(const QString &path) override
+    {
+        calls << QStringLiteral("ReadShiori:") + path;
+        return path.endsWith(QLatin1String(".smb"));
+    }
+    QStringList profiles{QStringLiteral("（標準）"), QStringLiteral("旅行")};
+    QStringList calls;
+};
+
+class StartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine = std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
+        engine->setViewer(&viewer);
+        engine->setMainWindow(&main);
+        routes.picture = &pictures;
+        engine->setRoutes(routes);
+        context = StartContext{engine.get(), &main, &host, &prompt, &random, &clock};
+        folder = dir.path() + QStringLiteral("/my pictures");
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
+        for (const char *n : {"b.jpg", "A.jpg", "c.jpg", ".hidden.png"})
+            touch(folder + QLatin1Char('/') + QString::fromLatin1(n));
+    }
+    static void touch(const QString &p)
+    {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QStringList playList() const
+    {
+        QStringList out;
+        for (int i = 1; i <= model.playList.count(); ++i)
+            out << model.playList.path(i).section(QLatin1Char('/'), -1);
+        return out;
+    }
+    QString shownName() const { return model.playList.path(model.page).section(QLatin1Char('/'), -1); }
+
+    QTemporaryDir dir;
+    QString folder;
+    core::RunModel model;
+    settings::OptionsModel options;
+    ScriptedPrompt prompt;
+    TestClock clock;
+    SequenceRandom random{{0.0}};
+    TestEventPump events;
+    fakes::FakeViewer viewer;
+    fakes::FakeMainWindow main;
+    fakes::FakeRoute pictures;
+    core::DisplayRoutes routes;
+    FakeHost host;
+    std::unique_ptr<core::Engine> engine;
+    StartContext context;
+};
+
+TEST_F(StartTest, FolderStartTakesEveryFileIncludingHiddenOnesButNoFolders)
+{
+    ActOnCommandLine(folder, context);
+    EXPECT_TRUE(model.has(core::Running));
+    QStringList names = playList();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral(".hidden.png"), QStringLiteral("A.jpg"), QStringLiteral("b.jpg"),
+                                  QStringLiteral("c.jpg")}));
+    EXPECT_EQ(main.caption, QStringLiteral("ソラミネ - ") + folder + QLatin1Char('/'));
+    EXPECT_TRUE(main.minimized) << "chkMinWhenStart is on by design";
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+}
+
+TEST_F(StartTest, FolderWithAndWithoutItsTrailingSlashStartTheSameRun)
+{
+    options.setSelected(QStringLiteral("optSortByFileName"), true);
+    ActOnCommandLine(folder, context);
+    const QStringList first = playList();
+    const QString caption = main.caption;
+    engine->stopShow();
+    ActOnCommandLine(folder + QLatin1Char('/'), context);
+    EXPECT_EQ(playList(), first);
+    EXPECT_EQ(main.caption, caption);
+}
+
+TEST_F(StartTest, QuotedPathWithBlanksIsUsedWithoutTheQuotes)
+{
+    ActOnCommandLine(QLatin1Char('"') + folder + QLatin1Char('"'), context);
+    EXPECT_TRUE(model.has(core::Running));
+    EXPECT_TRUE(host.calls.isEmpty());
+}
+
+TEST_F(StartTest, PictureArgumentStartsAtThatPictureInASortedFolder)
+{
+    options.setSelected(QStringLiteral("optSortByFileName"), true);
+    options.setChecked(QStringLiteral("chkSortDescending"), true);
+    ActOnCommandLine(folder + QStringLiteral("/b.jpg"), context);
+    EXPECT_EQ(playList(), (QStringList{QStringLiteral("c.jpg"), QStringLiteral("b.jpg"), QStringLiteral("A.jpg"),
+                                       QStringLiteral(".hidden.png")}));
+    EXPECT_EQ(shownName(), QStringLiteral("b.jpg"));
+    EXPECT_EQ(host.calls, QStringList{QStringLiteral("ReadShiori:") + folder + QStringLiteral("/b.jpg")});
+}
+
+TEST_F(StartTest, PictureArgumentMatchesWithoutRegardToCase)
+{
+    options.setSelected(QStringLiteral("optSortByFileName"), true);
+    ActOnCommandLine(folder + QStringLiteral("/c.jpg"), context);
+    EXPECT_EQ(shownName(), QStringLiteral("c.jpg"));
+    EXPECT_EQ(model.page, 4);
+}
+
+TEST_F(StartTest, RandomOrderStartsAtARandomFile)
+{
+    options.setSelected(QStringLiteral("optSortRandom"), true);
+    random = SequenceRandom({0.99});
+    ActOnCommandLine(folder + QStringLiteral("/A.jpg"), context);
+    EXPECT_EQ(model.page, 4);
+}
+
+TEST_F(StartTest, RelativeArgumentsBecomeAbsolutePaths)
+{
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    ActOnCommandLine(QStringLiteral("my pictures"), context);
+    QDir::setCurrent(old);
+    ASSERT_TRUE(model.has(core::Running));
+    EXPECT_TRUE(model.playList.path(1).startsWith(folder + QLatin1Char('/')));
+}
+
+TEST_F(StartTest, BookmarkFileIsReadFirst)
+{
+    const QString smb = dir.path() + QStringLiteral("/run.smb");
+    touch(smb);
+    ActOnCommandLine(smb, context);
+    EXPECT_EQ(host.calls, QStringList{QStringLiteral("ReadShiori:") + smb});
+    EXPECT_EQ(model.runState, 0);
+}
+
+TEST_F(StartTest, UnknownNamesAreProfileNames)
+{
+    ActOnCommandLine(QStringLiteral("旅行"), context);
+    EXPECT_EQ(host.calls, (QStringList{QStringLiteral("SetSetting:旅行:1"), QStringLiteral("StartStop")}));
+
+    host.calls.clear();
+    ActOnCommandLine(QStringLiteral(" /uninstall"), context);
+    EXPECT_EQ(host.calls, QStringList{QStringLiteral("SetSetting:/uninstall:1")});
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("設定が見つかりませんでした。\n/uninstall"));
+    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Exclamation);
+
+    // An unclosed quote keeps the quote, so the path is not found.
+    host.calls.clear();
+    prompt.clear();
+    ActOnCommandLine(QLatin1Char('"') + folder, context);
+    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("設定が見つかりませんでした。\n\"") + folder});
+}
+
+TEST_F(StartTest, FileStartFailsWhenItsFolderHasNoFilesToShow)
+{
+    // A file whose folder cannot be listed: the file warning follows.
+    const QString lone = dir.path() + QStringLiteral("/noperm/x.jpg");
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/noperm")));
+    touch(lone);
+    EXPECT_FALSE(StartFromPath(QString(), QString(), context));
+    EXPECT_FALSE(StartFromPath(dir.path() + QStringLiteral("/missing"), QString(), context));
+    EXPECT_FALSE(StartFromPath(QString(), QStringLiteral("nofolder.jpg"), context));
+}
+
+TEST_F(StartTest, FolderOfUnshowableFilesEndsWithTheEngineMessage)
+{
+    pictures.broken = {folder + QStringLiteral("/A.jpg"), folder + QStringLiteral("/b.jpg"),
+                       folder + QStringLiteral("/c.jpg"), folder + QStringLiteral("/.hidden.png")};
+    ActOnCommandLine(folder, context);
+    EXPECT_EQ(model.runState, 0);
+    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("表示可能なファイルがありません。")});
+}
+
+TEST_F(StartTest, AFifoInTheFolderIsNotShownAndDoesNotBlock)
+{
+    const QString fifo = folder + QStringLiteral("/0-pipe.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    options.setSelected(QStringLiteral("optSortByFileName"), true);
+    ActOnCommandLine(folder, context);
+    EXPECT_TRUE(model.has(core::Running));
+    EXPECT_EQ(shownName(), QStringLiteral(".hidden.png"));
+    engine->moveNext(); // the FIFO's turn: it is dropped and the next file shown
+    EXPECT_EQ(shownName(), QStringLiteral("A.jpg"));
+    EXPECT_FALSE(pictures.offered.contains(fifo));
+    EXPECT_EQ(playList().size(), 4) << "the FIFO was dropped from the run";
+}
+
+TEST(RemoveSettings, ReportsSuccessOrTheFileToDeleteByHand)
+{
+    QTemporaryDir dir;
+    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+    ScriptedPrompt prompt;
+    RemoveSettings(prompt);
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("レジストリの削除に失敗しました。\nお手数ですが、\n\"") + dir.path()
+                                          + QStringLiteral("/soramine/settings.ini\"\nを直接削除してください。"));
+    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::None);
+    ASSERT_TRUE(QDir().mkpath(settingsFolder()));
+    QFile f(settingsFilePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    RemoveSettings(prompt);
+    EXPECT_EQ(prompt.boxes()[1].text, QStringLiteral("レジストリの削除に成功しました。"));
+    EXPECT_FALSE(QFile::exists(settingsFolder()));
+    qputenv("XDG_CONFIG_HOME", old);
+}
+
+} // namespace

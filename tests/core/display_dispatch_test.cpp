@@ -1,0 +1,126 @@
+// The order of the display routes and the rules that send a file to one.
+#include "core/display_dispatch.h"
+#include "support/qt_printers.h"
+#include "settings/options_model.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace soramine::core;
+
+namespace {
+
+class Route : public DisplayRoute {
+public:
+    explicit Route(RouteResult r) : result(r) {}
+    RouteResult accept(const QString &) override
+    {
+        ++calls;
+        return result;
+    }
+    RouteResult result;
+    int calls = 0;
+};
+
+TEST(DisplayExtension, TakesTheTextAfterTheLastDotOfTheWholePath)
+{
+    EXPECT_EQ(DisplayExtension(QStringLiteral("/p/A.GIF")), QStringLiteral("gif"));
+    EXPECT_EQ(DisplayExtension(QStringLiteral("/p.d/name")), QStringLiteral("d/name"));
+    EXPECT_EQ(DisplayExtension(QStringLiteral("/p/NAME")), QStringLiteral("/p/name"));
+    for (const char *e : {"ra", "rm", "ram", "rmj", "rmm", "rmx", "rp"})
+        EXPECT_TRUE(IsRealPlayerExtension(QString::fromLatin1(e))) << e;
+    EXPECT_FALSE(IsRealPlayerExtension(QStringLiteral("rmvb")));
+    EXPECT_FALSE(IsRealPlayerExtension(QStringLiteral("d/name")));
+}
+
+class DispatchTest : public ::testing::Test {
+protected:
+    QString make(const QString &name)
+    {
+        const QString path = dir.path() + QLatin1Char('/') + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return path;
+    }
+    DisplayRoutes routes() { return DisplayRoutes{&plugin, &picture, &real, &media}; }
+
+    QTemporaryDir dir;
+    soramine::settings::OptionsModel options;
+    Route plugin{RouteResult::Declined};
+    Route picture{RouteResult::Declined};
+    Route real{RouteResult::Declined};
+    Route media{RouteResult::Declined};
+};
+
+TEST_F(DispatchTest, PluginRouteOnlyWithItsOptionAndFirst)
+{
+    const QString p = make(QStringLiteral("a.jpg"));
+    plugin.result = RouteResult::Shown;
+    picture.result = RouteResult::Shown;
+    EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::Picture);
+    EXPECT_EQ(plugin.calls, 0);
+    options.setChecked(QStringLiteral("chkUseSusiePlugin"), true);
+    EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::Picture);
+    EXPECT_EQ(plugin.calls, 1);
+    EXPECT_EQ(picture.calls, 1);
+}
+
+TEST_F(DispatchTest, GifOnlyThroughAPlugin)
+{
+    const QString p = make(QStringLiteral("anim.GiF"));
+    picture.result = RouteResult::Shown;
+    media.result = RouteResult::Shown;
+    EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::Nothing);
+    EXPECT_EQ(picture.calls + media.calls, 0);
+    options.setChecked(QStringLiteral("chkUseSusiePlugin"), true);
+    plugin.result = RouteResult::Shown;
+    EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::Picture);
+}
+
+TEST_F(DispatchTest, RealMediaGoesToTheRealPlayerFirstWhenEnabled)
+{
+    const QString p = make(QStringLiteral("clip.rm"));
+    real.result = RouteResult::Shown;
+    media.result = RouteResult::Shown;
+    EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::RealPlayerMovie);
+    options.setChecked(QStringLiteral("chkMp_PlayRealAudio"), false);
+    EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::MediaPlayerMovie);
+    EXPECT_EQ(real.calls, 1);
+}
+
+TEST_F(DispatchTest, RealPlayerDeclineFallsThroughButRefusalEnds)
+{
+    const QString p = make(QStringLiteral("clip.ra"));
+    media.result = RouteResult::Shown;
+    real.result = RouteResult::Declined; // did not open in time
+    EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::MediaPlayerMovie);
+    real.result = RouteResult::Refused; // opened, but has no picture
+    EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::Nothing);
+    EXPECT_EQ(media.calls, 1);
+}
+
+TEST_F(DispatchTest, AllMovieOptionsOffLeavesOnlyPictures)
+{
+    const QString movie = make(QStringLiteral("m.mp4"));
+    media.result = RouteResult::Shown;
+    options.setChecked(QStringLiteral("chkMp_PlayMovie"), false);
+    options.setChecked(QStringLiteral("chkMp_PlayRealAudio"), false);
+    EXPECT_EQ(ShowFile(movie, routes(), options), DisplayKind::Nothing);
+    EXPECT_EQ(media.calls, 0);
+}
+
+TEST_F(DispatchTest, MissingPathsFoldersAndFifosAreNeverOffered)
+{
+    picture.result = RouteResult::Shown;
+    media.result = RouteResult::Shown;
+    const QString fifo = dir.path() + QStringLiteral("/pipe.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &p : {QStringLiteral("http://example.invalid/a.jpg"), dir.path() + QStringLiteral("/none.jpg"),
+                             dir.path(), fifo})
+        EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::Nothing) << qPrintable(p);
+    EXPECT_EQ(picture.calls + media.calls, 0);
+}
+
+} // namespace

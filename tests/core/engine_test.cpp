@@ -1,0 +1,707 @@
+// The slideshow engine against fake windows and a test clock.
+#include "core/engine.h"
+#include "platform/prompt.h"
+#include "platform/services.h"
+#include "settings/options_model.h"
+#include "support/fake_ports.h"
+#include "support/qt_printers.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace soramine;
+using namespace soramine::core;
+using soramine::fakes::FakeBgm;
+using soramine::fakes::FakeMainWindow;
+using soramine::fakes::FakeMovies;
+using soramine::fakes::FakeRoute;
+using soramine::fakes::FakeViewer;
+
+namespace {
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        engine = std::make_unique<Engine>(model, EngineServices{&options, &prompt, &clock, &random, &events});
+        engine->setViewer(&viewer);
+        engine->setMainWindow(&main);
+        engine->setMovies(&movies);
+        engine->setBgm(&bgm);
+        DisplayRoutes routes;
+        routes.picture = &pictures;
+        routes.mediaPlayer = &movieRoute;
+        engine->setRoutes(routes);
+        movieRoute.shows = [](const QString &path) { return path.endsWith(QLatin1String(".mp4")); };
+        clock.set(36000);
+    }
+
+    QString file(int i) const { return dir.path() + QStringLiteral("/f%1.png").arg(i); }
+    QString movie(int i) const { return dir.path() + QStringLiteral("/m%1.mp4").arg(i); }
+
+    static void touch(const QString &path)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+
+    // A play list of n picture files f1 … fn.
+    void makeList(int n)
+    {
+        for (int i = 1; i <= n; ++i) {
+            touch(file(i));
+            model.playList.add(file(i));
+        }
+    }
+
+    void start(int nextPage = 1)
+    {
+        model.nextPage = nextPage;
+        engine->startShow();
+    }
+
+    // The file on display as its number in the list f1 … fn (0 when none).
+    int shown() const
+    {
+        if (model.page < 1 || model.page > model.playList.count())
+            return 0;
+        const QString p = model.playList.path(model.page);
+        return p.section(QLatin1Char('/'), -1).mid(1).section(QLatin1Char('.'), 0, 0).toInt();
+    }
+
+    // Advances the clock in 50 ms ticks.
+    void run(float seconds)
+    {
+        for (float t = 0; t < seconds - 1e-4f; t += 0.05f) {
+            clock.advance(0.05f);
+            if (viewer.tick)
+                engine->tick();
+        }
+    }
+
+    QTemporaryDir dir;
+    RunModel model;
+    settings::OptionsModel options;
+    ScriptedPrompt prompt;
+    TestClock clock;
+    SequenceRandom random{{0.0}};
+    TestEventPump events;
+    FakeViewer viewer;
+    FakeMainWindow main;
+    FakeMovies movies;
+    FakeBgm bgm;
+    FakeRoute pictures;
+    FakeRoute movieRoute;
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(EngineTest, StartShowsTheFirstFileAndSetsTheRunningStateAlone)
+{
+    makeList(3);
+    model.runState = Reverse | Nonestop;
+    start();
+    EXPECT_EQ(model.runState, Running);
+    EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(model.nextPage, 2);
+    EXPECT_TRUE(viewer.visible);
+    EXPECT_TRUE(viewer.tick);
+    EXPECT_TRUE(model.clockRunning);
+    EXPECT_EQ(viewer.caption, QStringLiteral("f1.png"));
+    EXPECT_EQ(viewer.page, QStringLiteral("1/3"));
+    EXPECT_EQ(viewer.fileName, file(1));
+    EXPECT_EQ(movies.rate, 1.0);
+    EXPECT_FLOAT_EQ(model.aspect, 480.0f / 640.0f);
+    EXPECT_TRUE(bgm.calls.isEmpty()) << "no music without chkBGM_Enable and a file";
+}
+
+TEST_F(EngineTest, CaptionIsLeftAloneWithoutTheTitleBarOption)
+{
+    makeList(2);
+    options.setChecked(QStringLiteral("chkShowTitlebar"), false);
+    viewer.caption = QStringLiteral("before");
+    start();
+    EXPECT_EQ(viewer.caption, QStringLiteral("before"));
+}
+
+TEST_F(EngineTest, MusicStartsWithTheRunOnlyWhenEnabledAndNamed)
+{
+    makeList(1);
+    options.setChecked(QStringLiteral("chkBGM_Enable"), true);
+    start();
+    EXPECT_FALSE(bgm.calls.contains(QStringLiteral("start")));
+    engine->stopShow();
+    options.setText(QStringLiteral("txtBGM"), QStringLiteral("/music.mp3"));
+    start();
+    EXPECT_TRUE(bgm.calls.contains(QStringLiteral("start")));
+}
+
+struct IntervalCase {
+    const char *interval;
+    float seconds;
+    int expectedFile;
+};
+
+class IntervalTest : public EngineTest, public ::testing::WithParamInterface<IntervalCase> {};
+
+TEST_P(IntervalTest, FileChangesWhenTheIntervalHasPassed)
+{
+    makeList(100);
+    options.setText(QStringLiteral("txtMinutes"), QString::fromLatin1(GetParam().interval));
+    start();
+    run(GetParam().seconds);
+    EXPECT_EQ(shown(), GetParam().expectedFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Intervals, IntervalTest,
+                         ::testing::Values(IntervalCase{"10", 9.9f, 1}, IntervalCase{"10", 10.05f, 2},
+                                           IntervalCase{"10", 20.1f, 3}, IntervalCase{"1.5", 1.45f, 1},
+                                           IntervalCase{"1.5", 1.55f, 2},
+                                           // An interval of 0 changes file on every tick.
+                                           IntervalCase{"0", 0.05f, 2}, IntervalCase{"0", 0.5f, 11},
+                                           IntervalCase{" 2 ", 2.05f, 2}));
+
+TEST_F(EngineTest, NonestopChangesFileOnEveryTick)
+{
+    makeList(20);
+    start();
+    engine->toggleNonestop();
+    run(0.25f);
+    EXPECT_EQ(shown(), 6);
+    engine->toggleNonestop();
+    run(0.25f);
+    EXPECT_EQ(shown(), 6);
+}
+
+TEST_F(EngineTest, EndOfListStopsWithoutMessageUnlessLooping)
+{
+    makeList(3);
+    options.setText(QStringLiteral("txtMinutes"), QStringLiteral("1"));
+    start();
+    run(3.1f);
+    EXPECT_EQ(model.runState, 0);
+    EXPECT_FALSE(viewer.visible);
+    EXPECT_FALSE(viewer.tick);
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+    EXPECT_EQ(model.page, 3) << "the last shown position is kept";
+    EXPECT_EQ(model.playList.count(), 3);
+}
+
+TEST_F(EngineTest, LoopWrapsToTheFirstFileAndLetsEventsRun)
+{
+    makeList(3);
+    options.setText(QStringLiteral("txtMinutes"), QStringLiteral("1"));
+    options.setChecked(QStringLiteral("chkLoop"), true);
+    start();
+    run(3.1f);
+    EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(events.calls, 1);
+    EXPECT_TRUE(model.has(Running));
+}
+
+TEST_F(EngineTest, OneFileLoopShowsTheSameFileAgainAfterEveryInterval)
+{
+    makeList(1);
+    options.setText(QStringLiteral("txtMinutes"), QStringLiteral("1"));
+    options.setChecked(QStringLiteral("chkLoop"), true);
+    start();
+    const int resetsBefore = viewer.resets;
+    run(3.1f);
+    EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(viewer.resets - resetsBefore, 3);
+}
+
+struct ReverseCase {
+    bool loop;
+    bool expectRunning;
+    int expectedFile;
+};
+
+class ReverseAtStartTest : public EngineTest, public ::testing::WithParamInterface<ReverseCase> {};
+
+TEST_P(ReverseAtStartTest, SteppingBackPastTheFirstFile)
+{
+    makeList(4);
+    options.setChecked(QStringLiteral("chkLoop"), GetParam().loop);
+    start();
+    engine->toggleReverse(); // right after file 1: the previous one comes next
+    EXPECT_EQ(model.nextPage, 0);
+    engine->moveNext();
+    EXPECT_EQ(model.has(Running), GetParam().expectRunning);
+    if (GetParam().expectRunning)
+        EXPECT_EQ(shown(), GetParam().expectedFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loop, ReverseAtStartTest,
+                         ::testing::Values(ReverseCase{false, false, 0}, ReverseCase{true, true, 4}));
+
+TEST_F(EngineTest, ReverseTogglesGoBackAndForthWithoutSkipping)
+{
+    makeList(5);
+    start(3);
+    EXPECT_EQ(shown(), 3);
+    engine->toggleReverse();
+    engine->moveNext();
+    EXPECT_EQ(shown(), 2);
+    engine->moveNext();
+    EXPECT_EQ(shown(), 1);
+    engine->toggleReverse();
+    engine->moveNext();
+    EXPECT_EQ(shown(), 2);
+    // Twice in a row: the forward order goes on.
+    engine->toggleReverse();
+    engine->toggleReverse();
+    engine->moveNext();
+    EXPECT_EQ(shown(), 3);
+}
+
+TEST_F(EngineTest, ReverseWhileStoppedIsKeptUntilTheNextStart)
+{
+    makeList(2);
+    engine->toggleReverse();
+    EXPECT_EQ(model.runState, Reverse);
+    start();
+    EXPECT_EQ(model.runState, Running);
+}
+
+TEST_F(EngineTest, MovePreviousAndFirstAndLast)
+{
+    makeList(5);
+    start();
+    engine->moveNext();
+    engine->moveNext();
+    EXPECT_EQ(shown(), 3);
+    engine->movePrevious();
+    EXPECT_EQ(shown(), 2);
+    engine->moveLast();
+    EXPECT_EQ(shown(), 5);
+    engine->moveFirst();
+    EXPECT_EQ(shown(), 1);
+    engine->toggleReverse();
+    engine->moveLast();
+    engine->moveNext();
+    EXPECT_EQ(shown(), 4);
+    engine->movePrevious(); // in reverse, "previous" goes forward in the list
+    EXPECT_EQ(shown(), 5);
+}
+
+TEST_F(EngineTest, RandomPickDoesNotStepTheNextPosition)
+{
+    makeList(4);
+    options.setSelected(QStringLiteral("optSortRandom"), true);
+    random = SequenceRandom({0.5, 0.0, 0.99, 0.25});
+    start();
+    EXPECT_EQ(shown(), 3);
+    engine->moveNext();
+    EXPECT_EQ(shown(), 1);
+    engine->moveFirst();
+    EXPECT_EQ(shown(), 4) << "MoveFirst also picks at random";
+    engine->moveLast();
+    EXPECT_EQ(shown(), 2);
+    EXPECT_EQ(model.nextPage, 4) << "only MoveLast moved it";
+}
+
+TEST_F(EngineTest, RandomPickWithShuffleOptionWalksTheListInOrder)
+{
+    makeList(3);
+    options.setSelected(QStringLiteral("optSortRandom"), true);
+    options.setChecked(QStringLiteral("chkSortRandom"), true);
+    random = SequenceRandom({0.9});
+    start();
+    engine->moveNext();
+    EXPECT_EQ(shown(), 2);
+}
+
+TEST_F(EngineTest, RandomMovePreviousBelowTheStartEndsOrWraps)
+{
+    makeList(4);
+    options.setSelected(QStringLiteral("optSortRandom"), true);
+    random = SequenceRandom({0.5});
+    start();
+    engine->movePrevious(); // nextPage 1 - 2 = -1: before the start
+    EXPECT_EQ(model.runState, 0);
+
+    options.setChecked(QStringLiteral("chkLoop"), true);
+    start();
+    engine->movePrevious();
+    EXPECT_TRUE(model.has(Running));
+    EXPECT_EQ(model.nextPage, 4);
+    EXPECT_EQ(shown(), 3);
+}
+
+TEST_F(EngineTest, RandomDropOfTheLastEntryLeavesNextPagePastTheEnd)
+{
+    makeList(3);
+    pictures.broken.insert(file(3));
+    options.setSelected(QStringLiteral("optSortRandom"), true);
+    random = SequenceRandom({0.99, 0.0});
+    start(3);
+    // f3 was picked, dropped; nextPage = 3 lies past the new end: the run ends.
+    EXPECT_EQ(model.runState, 0);
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+}
+
+TEST_F(EngineTest, DroppedFileInForwardRunShowsTheFollowingFile)
+{
+    makeList(4);
+    pictures.broken.insert(file(2));
+    start();
+    engine->moveNext();
+    EXPECT_EQ(shown(), 3);
+    EXPECT_EQ(model.playList.count(), 3);
+    EXPECT_EQ(viewer.page, QStringLiteral("2/3"));
+    EXPECT_EQ(events.calls, 1);
+}
+
+TEST_F(EngineTest, DroppedFileInReverseRunShowsTheFileThatFollowedItInListOrder)
+{
+    makeList(5);
+    pictures.broken.insert(file(3));
+    start(4);
+    engine->toggleReverse();
+    engine->moveNext(); // position 3 fails: nextPage becomes 3, which now holds f4
+    EXPECT_EQ(shown(), 4);
+    EXPECT_EQ(model.nextPage, 2);
+}
+
+TEST_F(EngineTest, EveryFileFailingEndsWithOneWarningAndNoRecursion)
+{
+    const int n = 3000; // deep enough that a call per failed file would be noticed by ASan's stack checks
+    makeList(n);
+    for (int i = 1; i <= n; ++i)
+        pictures.broken.insert(file(i));
+    start();
+    EXPECT_EQ(model.runState, 0);
+    EXPECT_EQ(model.playList.count(), 0);
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("表示可能なファイルがありません。"));
+    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(prompt.boxes()[0].title, QStringLiteral("ソラミネ"));
+    EXPECT_EQ(events.calls, n - 1);
+    EXPECT_FALSE(viewer.visible);
+}
+
+TEST_F(EngineTest, StopWhileEventsRunEndsTheRetryLoop)
+{
+    makeList(5);
+    pictures.broken.insert(file(2));
+    pictures.broken.insert(file(3));
+    start();
+    events.hook = [this] { engine->stopShow(); };
+    engine->moveNext();
+    EXPECT_EQ(model.runState, 0);
+    EXPECT_FALSE(viewer.tick) << "a stopped run must not tick on";
+    EXPECT_FALSE(viewer.visible);
+    EXPECT_EQ(pictures.offered.count(file(3)), 0);
+}
+
+TEST_F(EngineTest, NonexistentPathsAndNonRegularFilesAreDropped)
+{
+    makeList(2);
+    model.playList.clear();
+    model.playList.add(QStringLiteral("http://example.invalid/a.jpg"));
+    model.playList.add(dir.path()); // a folder
+    model.playList.add(file(1));
+    start();
+    EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(model.playList.count(), 1);
+    EXPECT_EQ(pictures.offered, QStringList{file(1)});
+}
+
+TEST_F(EngineTest, PauseOfFiveSecondsIntoTenLeavesFiveSecondsOfDisplay)
+{
+    makeList(3);
+    start();
+    run(5);
+    engine->pauseShow();
+    EXPECT_TRUE(model.has(Paused));
+    run(100);
+    EXPECT_EQ(shown(), 1);
+    engine->resumeShow();
+    run(4.9f);
+    EXPECT_EQ(shown(), 1);
+    run(0.2f);
+    EXPECT_EQ(shown(), 2);
+}
+
+TEST_F(EngineTest, PauseAcrossMidnightKeepsTheTimeSpent)
+{
+    makeList(3);
+    clock.set(86390);
+    start();
+    run(5);
+    engine->pauseShow();
+    run(100); // midnight passes while paused
+    EXPECT_LT(clock.timeOfDay(), 100.0f);
+    engine->resumeShow();
+    run(4.9f);
+    EXPECT_EQ(shown(), 1);
+    run(0.2f);
+    EXPECT_EQ(shown(), 2);
+}
+
+TEST_F(EngineTest, PauseAndResumeBothAfterMidnightKeepTheTimeSpent)
+{
+    makeList(3);
+    clock.set(86398);
+    start();
+    // The clock is suspended (hiding) before a tick saw midnight.
+    clock.set(3);
+    engine->hideViewer(false);
+    clock.set(50);
+    engine->unhideViewer();
+    run(4.9f);
+    EXPECT_EQ(shown(), 1);
+    run(0.2f);
+    EXPECT_EQ(shown(), 2);
+}
+
+TEST_F(EngineTest, IntervalRunningThroughMidnight)
+{
+    makeList(3);
+    clock.set(86395);
+    start();
+    run(9.9f);
+    EXPECT_EQ(shown(), 1);
+    run(0.2f);
+    EXPECT_EQ(shown(), 2);
+}
+
+TEST_F(EngineTest, PauseAndHideGuards)
+{
+    makeList(3);
+    engine->pauseShow();
+    engine->hideViewer(false);
+    engine->toggleNonestop();
+    EXPECT_EQ(model.runState, 0) << "nothing acts while stopped";
+
+    start();
+    engine->hideViewer(true);
+    EXPECT_TRUE(model.has(Hidden));
+    EXPECT_FALSE(viewer.visible);
+    EXPECT_TRUE(viewer.cursorWatch);
+    EXPECT_FALSE(model.clockRunning);
+    engine->pauseShow();
+    EXPECT_FALSE(model.has(Paused)) << "refused while hidden";
+    engine->moveNext();
+    EXPECT_EQ(shown(), 1) << "moves are refused while hidden";
+    engine->unhideViewer();
+    EXPECT_TRUE(viewer.visible);
+    EXPECT_FALSE(viewer.cursorWatch);
+    EXPECT_TRUE(model.clockRunning);
+
+    engine->pauseShow();
+    engine->hideViewer(false);
+    EXPECT_FALSE(viewer.cursorWatch);
+    engine->unhideViewer();
+    EXPECT_FALSE(model.clockRunning) << "still paused";
+    engine->resumeShow();
+    EXPECT_TRUE(model.clockRunning);
+}
+
+TEST_F(EngineTest, AnIntervalThatIsNotANumberEndsTheRunWithTheErrorBox)
+{
+    makeList(3);
+    start();
+    options.setText(QStringLiteral("txtMinutes"), QStringLiteral("abc"));
+    run(0.05f);
+    EXPECT_EQ(model.runState, 0);
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("Error13\n型が一致しません。"));
+    EXPECT_EQ(prompt.boxes()[0].title, QStringLiteral("Error-ソラミネ"));
+    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Critical);
+}
+
+struct AspectCase {
+    int width, height;
+    const char *expectedText;
+};
+
+class AspectErrorTest : public EngineTest, public ::testing::WithParamInterface<AspectCase> {};
+
+TEST_P(AspectErrorTest, AZeroWidthEndsTheRunWithTheErrorBox)
+{
+    makeList(2);
+    viewer.size = QSize(GetParam().width, GetParam().height);
+    start();
+    EXPECT_EQ(model.runState, 0);
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].text, QString::fromUtf8(GetParam().expectedText));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AspectErrorTest,
+                         ::testing::Values(AspectCase{0, 10, "Error11\n0 で除算しました。"},
+                                           AspectCase{0, 0, "Error6\nオーバーフローしました。"}));
+
+TEST_F(EngineTest, RemoveCurrentFileShowsTheFollowingOne)
+{
+    makeList(3);
+    start();
+    engine->moveNext();
+    engine->removeCurrentFile();
+    EXPECT_EQ(shown(), 3);
+    EXPECT_EQ(model.page, 2);
+    EXPECT_EQ(model.playList.count(), 2);
+    // Removing the last entry of the list leaves nothing after it: the run ends quietly.
+    engine->removeCurrentFile();
+    EXPECT_EQ(model.runState, 0);
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+    engine->removeCurrentFile();
+    EXPECT_EQ(model.playList.count(), 1) << "refused while stopped";
+}
+
+TEST_F(EngineTest, RemovingTheOnlyFileWarnsThatNothingIsLeft)
+{
+    makeList(1);
+    start();
+    engine->removeCurrentFile();
+    EXPECT_EQ(model.runState, 0);
+    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("表示可能なファイルがありません。")});
+}
+
+TEST_F(EngineTest, StopShowRestoresTheMainWindowAndLeavesTheTray)
+{
+    makeList(3);
+    start();
+    engine->minimizeToTray();
+    EXPECT_TRUE(model.inTray);
+    EXPECT_EQ(model.trayPicture, TrayPicture::Pause);
+    EXPECT_FALSE(main.visible);
+    engine->pauseShow();
+    EXPECT_EQ(model.trayPicture, TrayPicture::Play);
+    engine->resumeShow();
+    EXPECT_EQ(model.trayPicture, TrayPicture::Pause);
+    engine->moveNext();
+    EXPECT_EQ(model.trayTip, QStringLiteral("ソラミネ - f2.png"));
+
+    main.minimized = true;
+    engine->stopShow();
+    EXPECT_TRUE(main.visible);
+    EXPECT_FALSE(model.inTray);
+    EXPECT_EQ(main.jumpClosed, 1);
+    EXPECT_FALSE(movies.barEnabled);
+    EXPECT_TRUE(bgm.calls.contains(QStringLiteral("remember")));
+}
+
+TEST_F(EngineTest, TrayIconStaysWhenTheMainWindowWasNotMinimised)
+{
+    makeList(2);
+    engine->minimizeToTray();
+    EXPECT_EQ(model.trayPicture, TrayPicture::Stop);
+    start();
+    EXPECT_EQ(model.trayPicture, TrayPicture::Pause);
+    engine->stopShow();
+    EXPECT_TRUE(model.inTray);
+    EXPECT_EQ(model.trayPicture, TrayPicture::Stop);
+    EXPECT_EQ(model.trayTip, QStringLiteral("ソラミネ"));
+}
+
+TEST_F(EngineTest, NoTrayIconWithoutTheOptionOrATray)
+{
+    options.setChecked(QStringLiteral("chkShowTaskTray"), false);
+    engine->minimizeToTray();
+    EXPECT_FALSE(model.inTray);
+    options.setChecked(QStringLiteral("chkShowTaskTray"), true);
+    main.trayAvailable = false;
+    engine->minimizeToTray();
+    EXPECT_FALSE(model.inTray);
+    EXPECT_TRUE(main.visible) << "without a tray the window must stay reachable";
+}
+
+TEST_F(EngineTest, PendingMoveRunsOnTheNextTick)
+{
+    makeList(5);
+    start();
+    model.pendingMove = static_cast<qint32>(PendingMove::Last);
+    run(0.05f);
+    EXPECT_EQ(shown(), 5);
+    EXPECT_EQ(model.pendingMove, 0);
+    model.pendingMove = 99;
+    run(0.05f);
+    EXPECT_EQ(model.pendingMove, 0);
+    EXPECT_EQ(shown(), 5);
+}
+
+// Movies: a route for them, and files named m1 … mn.
+class EngineMovieTest : public EngineTest {
+protected:
+    void makeMixed()
+    {
+        touch(file(1));
+        touch(movie(1));
+        touch(file(2));
+        model.playList.add(file(1));
+        model.playList.add(movie(1));
+        model.playList.add(file(2));
+        pictures.broken.insert(movie(1)); // the picture route declines the movie
+        options.setText(QStringLiteral("txtMinutes"), QStringLiteral("2"));
+    }
+};
+
+TEST_F(EngineMovieTest, PlayAllWaitsForTheEndOfTheMovie)
+{
+    makeMixed();
+    start();
+    run(2.05f);
+    EXPECT_EQ(model.displayKind, DisplayKind::MediaPlayerMovie);
+    EXPECT_TRUE(movies.barEnabled);
+    EXPECT_TRUE(movies.calls.contains(QStringLiteral("play")));
+    model.movieLength = 10;
+    run(2.05f);
+    EXPECT_TRUE(model.waitMovieEnd);
+    EXPECT_EQ(model.displayKind, DisplayKind::MediaPlayerMovie);
+    // Pausing keeps the wait; after resuming, the end of the movie moves on.
+    engine->pauseShow();
+    EXPECT_TRUE(movies.calls.contains(QStringLiteral("pause")));
+    run(1);
+    engine->resumeShow();
+    EXPECT_TRUE(model.waitMovieEnd);
+    run(1);
+    EXPECT_EQ(model.displayKind, DisplayKind::MediaPlayerMovie);
+    model.movieEnded = true;
+    run(0.05f);
+    EXPECT_EQ(model.displayKind, DisplayKind::Picture);
+    EXPECT_FALSE(movies.barEnabled);
+    EXPECT_FALSE(model.waitMovieEnd);
+}
+
+TEST_F(EngineMovieTest, NextImmediatelyWhenTheMovieEnds)
+{
+    makeMixed();
+    options.setChecked(QStringLiteral("chkMp_PlayAll"), false);
+    start();
+    run(2.05f);
+    ASSERT_EQ(model.displayKind, DisplayKind::MediaPlayerMovie);
+    model.movieEnded = true;
+    run(0.05f);
+    EXPECT_EQ(model.displayKind, DisplayKind::Picture);
+}
+
+TEST_F(EngineMovieTest, WithoutPlayAllTheIntervalEndsTheMovie)
+{
+    makeMixed();
+    options.setChecked(QStringLiteral("chkMp_PlayAll"), false);
+    start();
+    run(2.05f);
+    model.movieLength = 100;
+    run(2.05f);
+    EXPECT_EQ(model.displayKind, DisplayKind::Picture);
+}
+
+TEST_F(EngineMovieTest, SliderFollowsAMediaPlayerMovieWithAKnownLength)
+{
+    makeMixed();
+    start();
+    run(2.05f);
+    movies.sliderUpdates = 0;
+    model.movieLength = 10;
+    run(0.5f);
+    EXPECT_EQ(movies.sliderUpdates, 10);
+    model.sliderDrag = 1;
+    run(0.5f);
+    EXPECT_EQ(movies.sliderUpdates, 10);
+}
+
+} // namespace

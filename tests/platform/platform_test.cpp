@@ -1,0 +1,235 @@
+// Units and number rules, the error box, the prompt scripts, the lock and
+// the settings location.
+#include "platform/config_location.h"
+#include "platform/errors.h"
+#include "platform/prompt.h"
+#include "platform/services.h"
+#include "platform/single_instance.h"
+#include "platform/units.h"
+#include "support/qt_printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+using namespace soramine;
+
+namespace {
+
+struct RoundCase {
+    double value;
+    qint32 expected;
+};
+
+class RoundTest : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundTest, RoundsHalvesToEven)
+{
+    EXPECT_EQ(roundToInt32(GetParam().value), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RoundTest,
+                         ::testing::Values(RoundCase{0.5, 0}, RoundCase{1.5, 2}, RoundCase{2.5, 2}, RoundCase{-0.5, 0},
+                                           RoundCase{-1.5, -2}, RoundCase{2.4999, 2}, RoundCase{2.5001, 3},
+                                           RoundCase{-2.6, -3}));
+
+TEST(Units, RangesOverflow)
+{
+    EXPECT_EQ(roundToInt16(32767.4), 32767);
+    EXPECT_EQ(roundToInt16(-32768.5), -32768); // halves to even
+    EXPECT_THROW(roundToInt16(32767.5), RuntimeError);
+    EXPECT_THROW(roundToInt32(2147483647.5 + 1), RuntimeError);
+    try {
+        roundToInt16(40000);
+        FAIL();
+    } catch (const RuntimeError &e) {
+        EXPECT_EQ(e.number, ErrOverflow);
+    }
+}
+
+TEST(Units, IntegerDivisionRoundsItsOperandsAndCutsTowardZero)
+{
+    EXPECT_EQ(intDiv(7, 2), 3);
+    EXPECT_EQ(intDiv(-7, 2), -3);
+    EXPECT_EQ(intDiv(7.5, 2), 4);  // 8 \ 2
+    EXPECT_EQ(intDiv(6.5, 2.5), 3); // 6 \ 2
+    EXPECT_EQ(intDiv(4500, 15), 300);
+    EXPECT_THROW(intDiv(1, 0.4), RuntimeError); // the divisor rounds to 0
+}
+
+TEST(Units, TwipsAndPixels)
+{
+    EXPECT_EQ(kTwipsPerPixel, 15);
+    EXPECT_EQ(twipsToPixels(3000), 200);
+    EXPECT_EQ(twipsToPixels(22.5), 2); // 1.5 rounds to 2
+    EXPECT_EQ(twipsToPixels(37.5), 2); // 2.5 rounds to 2
+    EXPECT_DOUBLE_EQ(pixelsToTwips(200), 3000);
+}
+
+TEST(Units, NumbersFromText)
+{
+    EXPECT_FLOAT_EQ(toSingle(QStringLiteral("10")), 10.0f);
+    EXPECT_FLOAT_EQ(toSingle(QStringLiteral(" 0.5 ")), 0.5f);
+    EXPECT_FLOAT_EQ(toSingle(QStringLiteral("-2")), -2.0f);
+    EXPECT_FLOAT_EQ(toSingle(QStringLiteral("1e1")), 10.0f);
+    for (const char *bad : {"", " ", "abc", "1,5", "10s", "0x10", "1e99"}) {
+        try {
+            toSingle(QString::fromLatin1(bad));
+            ADD_FAILURE() << "accepted: " << bad;
+        } catch (const RuntimeError &e) {
+            EXPECT_TRUE(e.number == ErrTypeMismatch || e.number == ErrOverflow) << bad;
+        }
+    }
+    EXPECT_EQ(toInt16(QStringLiteral("2.5")), 2);
+    EXPECT_THROW(toInt16(QStringLiteral("40000")), RuntimeError);
+    EXPECT_EQ(singleToText(4500.0f), QStringLiteral("4500"));
+    EXPECT_EQ(singleToText(0.1f), QStringLiteral("0.1"));
+}
+
+TEST(Errors, ReportFormat)
+{
+    ScriptedPrompt prompt;
+    reportRuntimeError(prompt, RuntimeError::fromNumber(ErrDivisionByZero));
+    reportRuntimeError(prompt, RuntimeError(4, QStringLiteral("could not open"), QStringLiteral("MediaPlayer")));
+    ASSERT_EQ(prompt.boxes().size(), 2);
+    EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("Error11\n0 で除算しました。"));
+    EXPECT_EQ(prompt.boxes()[0].title, QStringLiteral("Error-ソラミネ"));
+    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Critical);
+    EXPECT_EQ(prompt.boxes()[1].text, QStringLiteral("Error4\ncould not open"));
+    EXPECT_EQ(prompt.boxes()[1].title, QStringLiteral("Error-MediaPlayer"));
+}
+
+TEST(Prompt, ScriptedAnswersThenDefaults)
+{
+    ScriptedPrompt prompt;
+    prompt.answer(PromptAnswer::Ok);
+    const PromptBox ask{QStringLiteral("本当に削除してもよろしいですか？"), kProgramTitle, PromptIcon::Question,
+                        PromptButtons::OkCancel, PromptAnswer::Cancel};
+    EXPECT_EQ(prompt.show(ask), PromptAnswer::Ok);
+    EXPECT_EQ(prompt.show(ask), PromptAnswer::Cancel);
+    prompt.type(QStringLiteral("旅行"));
+    EXPECT_EQ(prompt.input({QStringLiteral("名前"), kProgramTitle, QString()}), QStringLiteral("旅行"));
+    EXPECT_EQ(prompt.input({QStringLiteral("名前"), kProgramTitle, QString()}), QString());
+    EXPECT_EQ(prompt.boxes().size(), 2);
+    EXPECT_EQ(prompt.inputs().size(), 2);
+}
+
+TEST(Prompt, LoggingPromptWritesOneLinePerBoxAndAnswersFromItsFile)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("log")), answers = dir.filePath(QStringLiteral("answers"));
+    QFile a(answers);
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    a.write("Yes\ntext:新しい設定\n");
+    a.close();
+    LoggingPrompt prompt(log, answers);
+    EXPECT_EQ(prompt.show({QStringLiteral("二行\nです"), QStringLiteral("t"), PromptIcon::Question, PromptButtons::YesNo,
+                           PromptAnswer::No}),
+              PromptAnswer::Yes);
+    EXPECT_EQ(prompt.input({QStringLiteral("p"), QStringLiteral("t"), QString()}), QStringLiteral("新しい設定"));
+    EXPECT_EQ(prompt.show({QStringLiteral("x"), QStringLiteral("t"), PromptIcon::Exclamation}), PromptAnswer::Ok);
+    QFile l(log);
+    ASSERT_TRUE(l.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(l.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("box\tquestion\tt\t二行\\nです\tYes"),
+                                  QStringLiteral("input\tt\tp\t新しい設定"), QStringLiteral("box\texclamation\tt\tx\tOk")}));
+}
+
+TEST(SingleInstance, SecondLockIsRefusedUntilTheFirstIsReleased)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lock"));
+    {
+        SingleInstance first(path);
+        ASSERT_TRUE(first.acquire());
+        // Another process holding it: ask a child to try.
+        QProcess child;
+        child.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"), QStringLiteral("test -s '%1'").arg(path)});
+        child.waitForFinished();
+        EXPECT_EQ(child.exitCode(), 0) << "the lock file holds the owner";
+        SingleInstance second(path);
+        EXPECT_FALSE(second.acquire());
+    }
+    SingleInstance third(path);
+    EXPECT_TRUE(third.acquire());
+}
+
+TEST(SingleInstance, AStaleLockOfADeadProcessIsTakenOver)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lock"));
+    // A process that takes the lock and dies without releasing it.
+    QProcess child;
+    child.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 0")});
+    child.waitForFinished();
+    const qint64 deadPid = child.processId() ? child.processId() : 999999;
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::number(deadPid > 0 ? deadPid : 999999) + "\nsoramine\n" + QSysInfo::machineHostName().toUtf8()
+            + "\n");
+    f.close();
+    SingleInstance instance(path);
+    EXPECT_TRUE(instance.acquire());
+}
+
+TEST(SingleInstance, DefaultLockLivesInTheRuntimeFolder)
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        GTEST_SKIP() << "no XDG_RUNTIME_DIR";
+    EXPECT_TRUE(SingleInstance::defaultLockPath().startsWith(runtime + QLatin1Char('/')));
+}
+
+TEST(ConfigLocation, FollowsXdgConfigHomeAndRemovesTheWholeFolder)
+{
+    QTemporaryDir dir;
+    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+    EXPECT_EQ(settingsFolder(), dir.path() + QStringLiteral("/soramine"));
+    EXPECT_EQ(settingsFilePath(), dir.path() + QStringLiteral("/soramine/settings.ini"));
+    EXPECT_FALSE(removeSettingsArea()) << "nothing to remove";
+    ASSERT_TRUE(QDir().mkpath(settingsFolder()));
+    QFile f(settingsFilePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    QFile other(dir.filePath(QStringLiteral("other.ini")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    EXPECT_TRUE(removeSettingsArea());
+    EXPECT_FALSE(QFile::exists(settingsFolder()));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("other.ini")))) << "nothing else is touched";
+    qputenv("XDG_CONFIG_HOME", old);
+}
+
+TEST(Clock, TestClockWrapsAtMidnight)
+{
+    TestClock clock;
+    clock.set(86399.5);
+    clock.advance(1.0);
+    EXPECT_FLOAT_EQ(clock.timeOfDay(), 0.5f);
+    SystemClock system;
+    EXPECT_GE(system.timeOfDay(), 0.0f);
+    EXPECT_LT(system.timeOfDay(), 86400.0f);
+}
+
+TEST(Random, UniformInUnitIntervalAndReseedable)
+{
+    StdRandom r;
+    r.seed(42);
+    std::vector<double> first;
+    for (int i = 0; i < 1000; ++i) {
+        const double v = r.next();
+        ASSERT_GE(v, 0.0);
+        ASSERT_LT(v, 1.0);
+        first.push_back(v);
+    }
+    r.seed(42);
+    EXPECT_EQ(r.next(), first[0]);
+}
+
+} // namespace

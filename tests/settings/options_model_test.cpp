@@ -1,0 +1,107 @@
+// The options model: design values in control order, kinds, and how stored
+// values apply.
+#include "settings/options_model.h"
+#include "support/qt_printers.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace soramine::settings;
+
+namespace {
+
+TEST(OptionsModel, DesignValuesInControlOrder)
+{
+    OptionsModel m;
+    QStringList names;
+    for (const OptionControl &c : m.controls())
+        names << c.name;
+    const QStringList expectedStart{QStringLiteral("txtMinutes"), QStringLiteral("optNoSort"),
+                                    QStringLiteral("optSortByFileName"), QStringLiteral("optSortRandom"),
+                                    QStringLiteral("chkSortDescending")};
+    EXPECT_EQ(names.mid(0, 5), expectedStart);
+    EXPECT_EQ(names.last(), QStringLiteral("chkUseSusiePlugin"));
+    EXPECT_EQ(names.size(), 51);
+    EXPECT_EQ(names.removeDuplicates(), 0);
+
+    struct Case {
+        const char *name;
+        const char *stored;
+    } cases[] = {
+        {"txtMinutes", "10"},        {"optNoSort", "True"},        {"optSortByFileName", "False"},
+        {"chkLoop", "0"},            {"txtBackColor", "FFFFFF"},   {"optNotSave", "False"},
+        {"optOverWrite", "True"},    {"chkMinWhenStart", "1"},     {"chkShowTaskTray", "1"},
+        {"chkShowTitlebar", "1"},    {"chkShowStatusbar", "1"},    {"chkFixForm", "0"},
+        {"cmbFixFormLocation", "0"}, {"txtFixX", "0"},             {"txtZoomImage", "1"},
+        {"txtMaxWidth", "100"},      {"txtBGM", ""},               {"txtBGM_PlayCount", "0"},
+        {"txtBGM_StartingEntry", "1"}, {"cmbFunction", "0"},       {"cmbFunction_Operate", "0"},
+        {"txtFunction_Path", ""},    {"txtMp_FastForward", "2"},   {"txtMp_FastReverse", "0.5"},
+        {"chkMp_PlayMovie", "1"},    {"chkMp_PlayRealAudio", "1"}, {"chkMp_NextImmediately", "1"},
+        {"chkMp_PlayAll", "1"},      {"chkUseSusiePlugin", "0"},   {"chkHotKey_Windows", "0"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(m.storedValue(QString::fromLatin1(c.name)), QString::fromUtf8(c.stored)) << c.name;
+    EXPECT_EQ(m.comboEntries(QStringLiteral("cmbFixFormLocation")),
+              (QStringList{QStringLiteral("下記の座標"), QStringLiteral("画面左上"), QStringLiteral("画面左下"),
+                           QStringLiteral("画面右上"), QStringLiteral("画面右下")}));
+    EXPECT_EQ(m.comboEntries(QStringLiteral("cmbFunction")).first(), QStringLiteral("機能0"));
+    EXPECT_EQ(m.comboEntries(QStringLiteral("cmbFunction")).last(), QStringLiteral("機能9"));
+    EXPECT_EQ(m.comboEntries(QStringLiteral("cmbFunction_Operate")),
+              (QStringList{QStringLiteral("（なし）"), QStringLiteral("コピー"), QStringLiteral("移動"),
+                           QStringLiteral("削除"), QStringLiteral("実行")}));
+}
+
+TEST(OptionsModel, OptionButtonsAreExclusiveWithinTheirGroup)
+{
+    OptionsModel m;
+    m.setSelected(QStringLiteral("optSortRandom"), true);
+    EXPECT_FALSE(m.isSelected(QStringLiteral("optNoSort")));
+    EXPECT_TRUE(m.isSelected(QStringLiteral("optSortRandom")));
+    EXPECT_TRUE(m.isSelected(QStringLiteral("optOverWrite"))) << "another group is untouched";
+}
+
+TEST(OptionsModel, StoredValuesApplyByKind)
+{
+    OptionsModel m;
+    struct Case {
+        const char *name;
+        const char *value;
+        bool applies;
+        const char *after;
+    } cases[] = {
+        {"chkLoop", "1", true, "1"},
+        {"chkLoop", "x", false, "1"}, // unconvertible: unchanged
+        {"chkLoop", "7", false, "1"},
+        {"chkLoop", "0", true, "0"},
+        {"optSortByFileName", "True", true, "True"},
+        {"optSortByFileName", "yes", false, "True"},
+        {"optSortByFileName", "0", true, "False"},
+        {"txtMinutes", "abc", true, "abc"}, // a text box takes any text
+        {"cmbFixFormLocation", "4", true, "4"},
+        {"cmbFixFormLocation", "5", false, "4"}, // not below the number of entries
+        {"cmbFixFormLocation", "x", false, "4"},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        EXPECT_EQ(m.applyStoredValue(name, QString::fromLatin1(c.value)), c.applies) << c.name << "=" << c.value;
+        EXPECT_EQ(m.storedValue(name), QString::fromLatin1(c.after)) << c.name << "=" << c.value;
+    }
+    EXPECT_FALSE(m.applyStoredValue(QStringLiteral("noSuchControl"), QStringLiteral("1")));
+}
+
+TEST(OptionsModel, ChangesAreAnnouncedOnceAndResetRestoresDesignValues)
+{
+    OptionsModel m;
+    QSignalSpy spy(&m, &OptionsModel::valueChanged);
+    m.setText(QStringLiteral("txtMinutes"), QStringLiteral("3"));
+    m.setText(QStringLiteral("txtMinutes"), QStringLiteral("3"));
+    EXPECT_EQ(spy.count(), 1);
+    m.setSelected(QStringLiteral("optSortRandom"), true); // two buttons change
+    EXPECT_EQ(spy.count(), 3);
+    m.resetToDesignValues();
+    EXPECT_EQ(m.text(QStringLiteral("txtMinutes")), QStringLiteral("10"));
+    EXPECT_TRUE(m.isSelected(QStringLiteral("optNoSort")));
+    EXPECT_FALSE(m.isSelected(QStringLiteral("optSortRandom")));
+}
+
+} // namespace

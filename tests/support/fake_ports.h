@@ -1,0 +1,104 @@
+#pragma once
+// Fakes of the ports the engine drives, recording what it asked for.
+#include "core/display_dispatch.h"
+#include "core/ports.h"
+
+#include <QSet>
+#include <QStringList>
+#include <functional>
+
+namespace soramine::fakes {
+
+class FakeViewer : public core::ViewerPort {
+public:
+    void moveContentToOrigin() override { calls << QStringLiteral("origin"); }
+    void applyTopmost() override { calls << QStringLiteral("topmost"); }
+    void measure() override { calls << QStringLiteral("measure"); }
+    void hideScrollBars() override {}
+    void resetContent() override { ++resets; }
+    QSize contentSize(core::DisplayKind) const override { return size; }
+    void sizeAndPlace() override { ++placed; }
+    void setCaption(const QString &c) override { caption = c; }
+    void setStatus(const QString &p, const QString &f) override
+    {
+        page = p;
+        fileName = f;
+    }
+    void showContent(core::DisplayKind) override {}
+    void setViewerVisible(bool v) override { visible = v; }
+    bool isViewerVisible() const override { return visible; }
+    void setTickTimerEnabled(bool e) override { tick = e; }
+    bool isTickTimerEnabled() const override { return tick; }
+    void setCursorWatchEnabled(bool e) override { cursorWatch = e; }
+
+    QStringList calls;
+    QSize size{640, 480};
+    QString caption, page, fileName;
+    bool visible = false, tick = false, cursorWatch = false;
+    int resets = 0, placed = 0;
+};
+
+class FakeMainWindow : public core::MainWindowPort {
+public:
+    bool showAndRestore() override
+    {
+        visible = true;
+        const bool was = minimized;
+        minimized = false;
+        return was;
+    }
+    bool isTrayAvailable() const override { return trayAvailable; }
+    void hideToTray() override { visible = false; }
+    void setCaption(const QString &c) override { caption = c; }
+    void minimize() override { minimized = true; }
+    void closeJumpDialog() override { ++jumpClosed; }
+
+    bool visible = true, minimized = false, trayAvailable = true;
+    QString caption;
+    int jumpClosed = 0;
+};
+
+class FakeMovies : public core::MoviePort {
+public:
+    void setRate(double r) override { rate = r; }
+    void playMovie() override { calls << QStringLiteral("play"); }
+    void pauseMovie() override { calls << QStringLiteral("pause"); }
+    void closeMovies() override { calls << QStringLiteral("close"); }
+    bool isMovieBarEnabled() const override { return barEnabled; }
+    void setMovieBarEnabled(bool e) override { barEnabled = e; }
+    void updateSlider() override { ++sliderUpdates; }
+    QStringList calls;
+    double rate = 0;
+    bool barEnabled = false;
+    int sliderUpdates = 0;
+};
+
+class FakeBgm : public core::BgmPort {
+public:
+    void start() override { calls << QStringLiteral("start"); }
+    void pause() override { calls << QStringLiteral("pause"); }
+    void resume() override { calls << QStringLiteral("resume"); }
+    void close() override { calls << QStringLiteral("close"); }
+    void rememberEntry() override { calls << QStringLiteral("remember"); }
+    QStringList calls;
+};
+
+// A route that shows every path except those in `broken`; records what it was offered.
+class FakeRoute : public core::DisplayRoute {
+public:
+    core::RouteResult accept(const QString &path) override
+    {
+        offered << path;
+        if (onAccept)
+            onAccept(path);
+        if (broken.contains(path) || (shows && !shows(path)))
+            return core::RouteResult::Declined;
+        return core::RouteResult::Shown;
+    }
+    QSet<QString> broken;
+    std::function<bool(const QString &)> shows; // when set, only these paths are shown
+    QStringList offered;
+    std::function<void(const QString &)> onAccept;
+};
+
+} // namespace soramine::fakes

@@ -1,0 +1,399 @@
+// The main window on the offscreen platform: menus and buttons follow the
+// run state, the start command's messages, the layout levels, the option
+// pages' enabling rules, validation and background colour.
+#include "core/engine.h"
+#include "platform/prompt.h"
+#include "platform/services.h"
+#include "settings/field_validation.h"
+#include "settings/options_model.h"
+#include "support/fake_ports.h"
+#include "support/qt_printers.h"
+#include "ui/main_window.h"
+#include "ui/option_pages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace soramine;
+
+namespace {
+
+QApplication &app()
+{
+    static int argc = 1;
+    static char name[] = "test_ui";
+    static char *argv[] = {name, nullptr};
+    // Never destroyed: tearing Qt down after the test program's own statics crashes.
+    static QApplication *a = new QApplication(argc, argv);
+    return *a;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app();
+        engine = std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
+        engine->setViewer(&viewer);
+        routes.picture = &pictures;
+        engine->setRoutes(routes);
+        window = std::make_unique<ui::MainWindow>(*engine, prompt);
+        engine->setMainWindow(window.get());
+        window->load();
+        for (int i = 1; i <= 3; ++i) {
+            const QString p = dir.path() + QStringLiteral("/f%1.png").arg(i);
+            QFile f(p);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            files << p;
+        }
+        window->setPlayListBuilder([this] {
+            for (const QString &f : sources)
+                model.playList.add(f);
+            return !cancel;
+        });
+    }
+    void TearDown() override
+    {
+        engine->setMainWindow(nullptr);
+        window.reset();
+    }
+    QAction *a(const char *name) const
+    {
+        QAction *act = window->action(QString::fromLatin1(name));
+        EXPECT_NE(act, nullptr) << name;
+        return act;
+    }
+    template <typename W>
+    W *control(const char *name) const
+    {
+        return qobject_cast<W *>(window->optionPages()->control(QString::fromLatin1(name)));
+    }
+
+    QTemporaryDir dir;
+    QStringList files, sources;
+    bool cancel = false;
+    core::RunModel model;
+    settings::OptionsModel options;
+    ScriptedPrompt prompt;
+    TestClock clock;
+    SequenceRandom random{{0.0}};
+    TestEventPump events;
+    fakes::FakeViewer viewer;
+    fakes::FakeRoute pictures;
+    core::DisplayRoutes routes;
+    std::unique_ptr<core::Engine> engine;
+    std::unique_ptr<ui::MainWindow> window;
+};
+
+TEST_F(MainWindowTest, MenusAndButtonsFollowTheRunState)
+{
+    EXPECT_EQ(a("mnuOparation_Stop")->text(), QStringLiteral("開始(&S)"));
+    EXPECT_EQ(a("mnuPopup_Stop")->text(), QStringLiteral("開始(&S)")) << "as designed before the first run";
+    sources = files;
+    options.setChecked(QStringLiteral("chkMinWhenStart"), false);
+    a("mnuOparation_Stop")->trigger();
+    ASSERT_TRUE(model.has(core::Running));
+    EXPECT_EQ(a("mnuOparation_Stop")->text(), QStringLiteral("中止(&S)"));
+    EXPECT_EQ(a("mnuPopup_Stop")->text(), QStringLiteral("中止"));
+    EXPECT_EQ(a("mnuTasktray_Stop")->text(), QStringLiteral("中止"));
+    EXPECT_TRUE(a("tbr_play")->isChecked());
+    EXPECT_FALSE(window->profileList()->isEnabled());
+
+    a("mnuTasktray_Pause")->trigger();
+    EXPECT_TRUE(model.has(core::Paused));
+    for (const char *n : {"mnuOparation_Pause", "mnuPopup_Pause", "mnuTasktray_Pause", "tbr_pause"})
+        EXPECT_TRUE(a(n)->isChecked()) << n;
+    a("tbr_pause")->trigger();
+    EXPECT_FALSE(model.has(core::Paused));
+    EXPECT_FALSE(a("tbr_pause")->isChecked());
+
+    a("mnuPopup_Nonestop")->trigger();
+    EXPECT_TRUE(a("mnuOparation_Nonestop")->isChecked());
+    a("mnuOparation_Reverse")->trigger();
+    EXPECT_TRUE(a("mnuTasktray_Reverse")->isChecked());
+    a("mnuOparation_Hide")->trigger();
+    EXPECT_TRUE(a("mnuPopup_Hide")->isChecked());
+    a("mnuOparation_Hide")->trigger();
+    EXPECT_FALSE(a("mnuPopup_Hide")->isChecked());
+
+    // "play" during a run stays pressed and changes nothing.
+    a("tbr_play")->trigger();
+    EXPECT_TRUE(a("tbr_play")->isChecked());
+    EXPECT_TRUE(model.has(core::Running));
+
+    a("tbr_stop")->trigger();
+    EXPECT_EQ(model.runState, 0);
+    EXPECT_EQ(a("mnuOparation_Stop")->text(), QStringLiteral("開始(&S)"));
+    EXPECT_EQ(a("mnuTasktray_Stop")->text(), QStringLiteral("開始"));
+    EXPECT_FALSE(a("tbr_play")->isChecked());
+    EXPECT_TRUE(window->profileList()->isEnabled());
+    for (const char *n : {"mnuOparation_Nonestop", "mnuPopup_Reverse", "mnuTasktray_Hide"})
+        EXPECT_FALSE(a(n)->isChecked()) << n;
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+}
+
+TEST_F(MainWindowTest, StartCommandMessages)
+{
+    a("tbr_play")->trigger(); // no sources: nothing to show
+    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("画像ファイルがありません。")});
+    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Exclamation);
+    EXPECT_FALSE(a("tbr_play")->isChecked());
+
+    prompt.clear();
+    sources = files;
+    cancel = true;
+    a("tbr_play")->trigger();
+    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("ユーザーにより作業がキャンセルされました。")});
+    EXPECT_FALSE(a("tbr_play")->isChecked());
+    EXPECT_EQ(model.runState, 0);
+}
+
+TEST_F(MainWindowTest, StartCommandClearsTheBookmarkAndStartsAtTheFirstFile)
+{
+    sources = files;
+    model.shioriFile = QStringLiteral("/old.smb");
+    model.nextPage = 3;
+    options.setChecked(QStringLiteral("chkMinWhenStart"), false);
+    window->setCaption(QStringLiteral("ソラミネ - old.smb"));
+    a("mnuOparation_Stop")->trigger();
+    EXPECT_TRUE(model.shioriFile.isEmpty());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("ソラミネ"));
+    EXPECT_EQ(model.page, 1);
+}
+
+TEST_F(MainWindowTest, SaveBookmarkRefusesAnEmptyPlayList)
+{
+    a("mnuFile_SaveShiori")->trigger();
+    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("データがないため、しおりを作れません。")});
+    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Error);
+}
+
+TEST_F(MainWindowTest, PopupMovesWaitForTheTickOverARealPlayerClip)
+{
+    sources = files;
+    options.setChecked(QStringLiteral("chkMinWhenStart"), false);
+    a("mnuOparation_Stop")->trigger();
+    model.displayKind = core::DisplayKind::RealPlayerMovie;
+    a("mnuPopup_NextFile")->trigger();
+    EXPECT_EQ(model.pendingMove, 4);
+    EXPECT_EQ(model.page, 1);
+    a("mnuPopup_lastFile")->trigger();
+    EXPECT_EQ(model.pendingMove, 2);
+    model.pendingMove = 0;
+    a("mnuTasktray_NextFile")->trigger(); // the tray menu moves at once
+    EXPECT_EQ(model.page, 2);
+    EXPECT_EQ(model.pendingMove, 0);
+}
+
+TEST_F(MainWindowTest, ExitItemsAreDisabledWhileAMovieShows)
+{
+    model.displayKind = core::DisplayKind::MediaPlayerMovie;
+    Q_EMIT engine->stateChanged();
+    for (const char *n : {"mnuFile_Exit", "mnuPopup_Quit", "mnuTasktray_Quit"})
+        EXPECT_FALSE(a(n)->isEnabled()) << n;
+    EXPECT_TRUE(a("mnuMovie_Play")->isEnabled());
+    model.displayKind = core::DisplayKind::Picture;
+    Q_EMIT engine->stateChanged();
+    EXPECT_TRUE(a("mnuFile_Exit")->isEnabled());
+    EXPECT_FALSE(a("mnuMovie_Play")->isEnabled());
+}
+
+TEST_F(MainWindowTest, LayoutLevelsFromTheViewItems)
+{
+    ASSERT_EQ(window->layoutLevel(), 4);
+    a("mnuView_Moviebar")->trigger(); // unchecked at level 4: level 1
+    EXPECT_EQ(window->layoutLevel(), 1);
+    EXPECT_FALSE(a("mnuView_Player")->isChecked());
+    EXPECT_FALSE(a("mnuView_Option")->isChecked());
+    EXPECT_FALSE(a("tbr_option")->isChecked());
+    a("mnuView_Option")->trigger(); // checked at level 1: level 4
+    EXPECT_EQ(window->layoutLevel(), 4);
+    EXPECT_TRUE(a("mnuView_Moviebar")->isChecked());
+    EXPECT_TRUE(a("mnuView_Player")->isChecked());
+    EXPECT_TRUE(a("tbr_option")->isChecked());
+    a("tbr_option")->trigger();
+    EXPECT_EQ(window->layoutLevel(), 3);
+    a("mnuView_Player")->trigger();
+    EXPECT_EQ(window->layoutLevel(), 2);
+}
+
+TEST_F(MainWindowTest, FixBottomKeepsTheBottomEdge)
+{
+    window->show();
+    QTest::qWaitForWindowExposed(window.get());
+    window->move(100, 400);
+    a("mnuView_FixBottom")->trigger();
+    ASSERT_TRUE(a("mnuView_FixBottom")->isChecked());
+    const int bottom = window->geometry().bottom();
+    const int height = window->height();
+    window->SetLayout(1);
+    EXPECT_LT(window->height(), height);
+    EXPECT_EQ(window->geometry().bottom(), bottom);
+    window->SetLayout(4);
+    EXPECT_EQ(window->geometry().bottom(), bottom);
+}
+
+TEST_F(MainWindowTest, EnablingRulesFollowTheirOptions)
+{
+    struct Rule {
+        const char *controlling;
+        bool radio;
+        std::vector<const char *> dependents;
+    } rules[] = {
+        {"chkNotConfirmSaveShiori", false, {"optNotSave", "optOverWrite"}},
+        {"chkFixForm", false, {"cmbFixFormLocation", "txtFixX", "txtFixY"}},
+        {"chkMaxWidth", false, {"txtMaxWidth"}},
+        {"chkMaxHeight", false, {"txtMaxHeight"}},
+        {"chkStretchImage", false, {"chkFixHeightWidthRate"}},
+        {"optSortByFileName", true, {"chkSortDescending", "chkSortFolderDepth"}},
+        {"optSortRandom", true, {"chkSortRandom"}},
+    };
+    ui::OptionPages *pages = window->optionPages();
+    for (const Rule &r : rules) {
+        for (const char *d : r.dependents)
+            EXPECT_FALSE(pages->control(QString::fromLatin1(d))->isEnabled()) << d << " at design";
+        if (r.radio)
+            control<QRadioButton>(r.controlling)->click();
+        else
+            control<QCheckBox>(r.controlling)->click();
+        for (const char *d : r.dependents)
+            EXPECT_TRUE(pages->control(QString::fromLatin1(d))->isEnabled()) << d;
+        if (r.radio)
+            control<QRadioButton>("optNoSort")->click();
+        else
+            control<QCheckBox>(r.controlling)->click();
+        for (const char *d : r.dependents)
+            EXPECT_FALSE(pages->control(QString::fromLatin1(d))->isEnabled()) << d << " again";
+    }
+    EXPECT_FALSE(pages->button(QStringLiteral("cmdGetResentLocation"))->isEnabled());
+    options.setChecked(QStringLiteral("chkFixForm"), true); // as loading a profile does
+    EXPECT_TRUE(pages->button(QStringLiteral("cmdGetResentLocation"))->isEnabled());
+}
+
+TEST_F(MainWindowTest, ControlsAndModelStayInStep)
+{
+    control<QLineEdit>("txtMinutes")->setText(QStringLiteral("3"));
+    EXPECT_EQ(options.text(QStringLiteral("txtMinutes")), QStringLiteral("3"));
+    options.setText(QStringLiteral("txtMinutes"), QStringLiteral("7"));
+    EXPECT_EQ(control<QLineEdit>("txtMinutes")->text(), QStringLiteral("7"));
+    control<QRadioButton>("optSortRandom")->click();
+    EXPECT_TRUE(options.isSelected(QStringLiteral("optSortRandom")));
+    EXPECT_FALSE(control<QRadioButton>("optNoSort")->isChecked());
+    options.setComboIndex(QStringLiteral("cmbFixFormLocation"), 4);
+    EXPECT_EQ(control<QComboBox>("cmbFixFormLocation")->currentText(), QStringLiteral("画面右下"));
+}
+
+TEST_F(MainWindowTest, BackgroundColourAppliesAtOnceOnlyWhenValid)
+{
+    QLabel *label = window->optionPages()->backColorLabel();
+    options.setText(QStringLiteral("txtBackColor"), QStringLiteral("00FF00"));
+    EXPECT_EQ(label->palette().color(QPalette::Window), QColor(0, 255, 0));
+    options.setText(QStringLiteral("txtBackColor"), QStringLiteral("12345"));
+    options.setText(QStringLiteral("txtBackColor"), QStringLiteral("GGGGGG"));
+    EXPECT_EQ(label->palette().color(QPalette::Window), QColor(0, 255, 0));
+}
+
+TEST(ColourText, HexToColorAndBack)
+{
+    quint32 c = 0;
+    EXPECT_TRUE(ui::HexToColor(QStringLiteral("00ff00"), &c));
+    EXPECT_EQ(c, 0x00FF00u);
+    EXPECT_TRUE(ui::HexToColor(QStringLiteral("FF0000"), &c));
+    EXPECT_EQ(c, 0x0000FFu) << "red is the low byte";
+    EXPECT_FALSE(ui::HexToColor(QStringLiteral("12345"), &c));
+    EXPECT_FALSE(ui::HexToColor(QStringLiteral("GGGGGG"), &c));
+    EXPECT_FALSE(ui::HexToColor(QStringLiteral("1234567"), &c));
+    EXPECT_EQ(ui::ColorToHex(0x0000FF), QStringLiteral("FF0000"));
+    EXPECT_EQ(ui::ColorToHex(0x0A0B0C), QStringLiteral("0C0B0A"));
+    EXPECT_EQ(ui::ColorToHex(0), QStringLiteral("000000"));
+}
+
+TEST_F(MainWindowTest, KeyFilterAndFocusValidation)
+{
+    window->show();
+    QTest::qWaitForWindowExposed(window.get());
+    window->optionPages()->setCurrentIndex(3);
+    control<QCheckBox>("chkMaxWidth")->click();
+    QLineEdit *maxWidth = control<QLineEdit>("txtMaxWidth");
+    QLineEdit *maxHeight = control<QLineEdit>("txtMaxHeight");
+    maxWidth->setFocus();
+    maxWidth->selectAll();
+    QTest::keyClicks(maxWidth, QStringLiteral("12a3"));
+    EXPECT_EQ(maxWidth->text(), QStringLiteral("123")) << "letters are dropped while typing";
+    // Pasted letters are caught when the focus leaves.
+    maxWidth->setText(QStringLiteral("12ab"));
+    control<QLineEdit>("txtZoomImage")->setFocus();
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].text,
+              QStringLiteral("横幅の最大値の指定が正しくありません。\n1～ 32767の整数で指定して下さい。"));
+    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Error);
+    EXPECT_TRUE(maxWidth->hasFocus());
+    EXPECT_EQ(maxWidth->text(), QStringLiteral("12ab"));
+    Q_UNUSED(maxHeight);
+}
+
+struct FieldCase {
+    const char *field;
+    const char *text;
+    bool valid;
+};
+
+class FieldRules : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(FieldRules, ValidatesAsTheFieldAllows)
+{
+    const QString message = settings::ValidateField(QString::fromLatin1(GetParam().field), QString::fromLatin1(GetParam().text));
+    EXPECT_EQ(message.isEmpty(), GetParam().valid) << GetParam().field << " '" << GetParam().text << "'";
+    if (!GetParam().valid)
+        EXPECT_EQ(message.count(QLatin1Char('\n')), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FieldRules,
+    ::testing::Values(FieldCase{"txtZoomImage", "0", false}, FieldCase{"txtZoomImage", "0.5", true},
+                      FieldCase{"txtZoomImage", "10000", true}, FieldCase{"txtZoomImage", "10001", false},
+                      FieldCase{"txtMinutes", "0", true}, FieldCase{"txtMinutes", "-1", false},
+                      FieldCase{"txtMinutes", "", false}, FieldCase{"txtMinutes", "2.5", true},
+                      FieldCase{"txtMp_FastForward", "abc", false}, FieldCase{"txtMp_FastForward", "-2", true},
+                      FieldCase{"txtMp_FastForward", "0", true}, FieldCase{"txtMaxWidth", "0", false},
+                      FieldCase{"txtMaxWidth", "32767", true}, FieldCase{"txtMaxWidth", "32768", false},
+                      FieldCase{"txtFixX", "-32768", true}, FieldCase{"txtFixX", "-32769", false},
+                      FieldCase{"txtBGM_PlayCount", "0", true}, FieldCase{"txtBGM_StartingEntry", "0", false},
+                      FieldCase{"txtMaxHeight", "1.5", false}, FieldCase{"txtBackColor", "anything", true}));
+
+TEST(FieldKeys, FiltersByField)
+{
+    using settings::FieldAcceptsKey;
+    EXPECT_FALSE(FieldAcceptsKey(QStringLiteral("txtMaxWidth"), QLatin1Char('a')));
+    EXPECT_FALSE(FieldAcceptsKey(QStringLiteral("txtMaxWidth"), QLatin1Char('-')));
+    EXPECT_TRUE(FieldAcceptsKey(QStringLiteral("txtMaxWidth"), QLatin1Char('\b')));
+    EXPECT_TRUE(FieldAcceptsKey(QStringLiteral("txtFixX"), QLatin1Char('-')));
+    EXPECT_TRUE(FieldAcceptsKey(QStringLiteral("txtMinutes"), QLatin1Char('x')));
+}
+
+TEST_F(MainWindowTest, CtrlTabCyclesThroughTheTabs)
+{
+    window->show();
+    QTest::qWaitForWindowExposed(window.get());
+    ui::OptionPages *pages = window->optionPages();
+    pages->restoreTab(99);
+    EXPECT_EQ(pages->selectedTab(), 1) << "a stored tab outside the tabs selects tab 1";
+    pages->restoreTab(pages->count());
+    pages->selectNextTab();
+    EXPECT_EQ(pages->selectedTab(), 1) << "after the last tab comes the first";
+}
+
+} // namespace
