@@ -1,11 +1,18 @@
 #include "application.h"
 
 #include "start_routine.h"
+#include "media/bgm_player.h"
+#include "media/movie_playback.h"
+#include "media/movie_routes.h"
+#include "ui/bgm_band.h"
+#include "ui/movie_bar.h"
+#include "ui/option_pages.h"
 #include "ui/main_window.h"
 #include "ui/picture_route.h"
 #include "ui/viewer_window.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 
 namespace soramine::app {
 
@@ -17,8 +24,33 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_main = std::make_unique<ui::MainWindow>(*m_engine, m_prompt);
     m_pictureRoute = std::make_unique<ui::PictureRoute>(m_viewer->surface());
 
+    // Movies in the viewer, their bar on the main window, the music in its band.
+    m_playback = std::make_unique<media::MoviePlayback>(m_model, m_options, *m_viewer->mpView(), *m_viewer->raView(),
+                                                        m_clock, m_events);
+    m_playback->setWindows({m_main.get(), m_viewer.get()});
+    m_playback->setCaptionSink([this](const QString &text) { m_viewer->setCaption(text); });
+    m_viewer->setMovies(m_playback.get());
+    m_movieBar = new ui::MovieBar(*m_main, *m_playback, m_model);
+    m_realPlayerRoute =
+        std::make_unique<media::RealPlayerRoute>(m_model, m_options, *m_playback, m_clock, m_events);
+    m_mediaPlayerRoute = std::make_unique<media::MediaPlayerRoute>(m_model, *m_viewer->mpView());
+    auto *band = new QHBoxLayout(m_main->playerBand());
+    band->setContentsMargins(0, 0, 0, 0);
+    m_bgmBand = new ui::BgmBand(m_options, m_main->playerBand());
+    band->addWidget(m_bgmBand);
+    m_bgmBand->attachPage(m_main->optionPages());
+    media::BgmController &bgm = m_bgmBand->controller();
+    m_main->setCommand(QStringLiteral("mnuBGM_Play"), [&bgm] { bgm.playOrPause(); });
+    m_main->setCommand(QStringLiteral("mnuBGM_Stop"), [&bgm] { bgm.stop(); });
+    m_main->setCommand(QStringLiteral("mnuBGM_Back"), [&bgm] { bgm.back(); });
+    m_main->setCommand(QStringLiteral("mnuBGM_Forward"), [&bgm] { bgm.forward(); });
+    m_engine->setMovies(m_playback.get());
+    m_engine->setBgm(&bgm);
+
     core::DisplayRoutes routes;
     routes.picture = m_pictureRoute.get();
+    routes.realPlayer = m_realPlayerRoute.get();
+    routes.mediaPlayer = m_mediaPlayerRoute.get();
     m_engine->setRoutes(routes);
     m_engine->setViewer(m_viewer.get());
     m_engine->setMainWindow(m_main.get());
@@ -33,6 +65,10 @@ Application::~Application()
 {
     m_engine->setViewer(nullptr);
     m_engine->setMainWindow(nullptr);
+    m_engine->setMovies(nullptr);
+    m_engine->setBgm(nullptr);
+    m_viewer->setMovies(nullptr);
+    m_playback->setControls(nullptr);
 }
 
 void Application::load()

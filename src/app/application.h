@@ -13,7 +13,14 @@ namespace soramine::ui {
 class MainWindow;
 class ViewerWindow;
 class PictureRoute;
+class MovieBar;
+class BgmBand;
 } // namespace soramine::ui
+namespace soramine::media {
+class MoviePlayback;
+class RealPlayerRoute;
+class MediaPlayerRoute;
+} // namespace soramine::media
 
 namespace soramine::app {
 
@@ -31,6 +38,8 @@ public:
     core::Engine &engine() { return *m_engine; }
     ui::MainWindow &mainWindow() { return *m_main; }
     ui::ViewerWindow &viewer() { return *m_viewer; }
+    media::MoviePlayback &moviePlayback() { return *m_playback; }
+    ui::BgmBand &bgmBand() { return *m_bgmBand; }
     Random &random() { return m_random; }
     const Clock &clock() const { return m_clock; }
 
@@ -45,6 +54,11 @@ private:
     std::unique_ptr<ui::ViewerWindow> m_viewer;
     std::unique_ptr<ui::MainWindow> m_main;
     std::unique_ptr<ui::PictureRoute> m_pictureRoute;
+    std::unique_ptr<media::MoviePlayback> m_playback;
+    std::unique_ptr<media::RealPlayerRoute> m_realPlayerRoute;
+    std::unique_ptr<media::MediaPlayerRoute> m_mediaPlayerRoute;
+    ui::MovieBar *m_movieBar = nullptr; // owned by the main window
+    ui::BgmBand *m_bgmBand = nullptr;   // in the main window's player band
 };
 
 } // namespace soramine::app
