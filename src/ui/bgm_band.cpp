@@ -75,7 +75,9 @@ BgmBand::BgmBand(settings::OptionsModel &options, QWidget *parent) : QWidget(par
     m_player = new media::MediaPlayer(this);
     m_player->setObjectName(QStringLiteral("MediaPlayer1"));
     m_player->setAutoSize(false);
-    m_player->setFixedSize(1, 1); // music: nothing to see
+    // Music: nothing to see, and a music video is drawn at the least cost.
+    m_player->setDisplaySize(media::MediaDisplaySize::FitToSize);
+    m_player->setFixedSize(1, 1);
     m_player->hide();
     m_controller = std::make_unique<media::BgmController>(*m_player, options);
 
