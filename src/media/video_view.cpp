@@ -62,6 +62,7 @@ void VideoView::renderFrame()
         return;
     m_frame = std::move(frame);
     m_frameSize = target;
+    ++m_framesRendered;
     if (isVisible())
         update();
 }

@@ -19,6 +19,8 @@ public:
 
     // The frame last drawn (the widget's size), null before the first one.
     QImage currentFrame() const;
+    // How many frames have been rendered since the component was made.
+    qint64 framesRendered() const { return m_framesRendered; }
     // The colour around the video and before the first frame.
     QColor backColor() const { return m_backColor; }
     void setBackColor(const QColor &color);
@@ -49,6 +51,7 @@ private:
     QImage m_frame;
     QSize m_frameSize;
     QColor m_backColor = Qt::black;
+    qint64 m_framesRendered = 0;
 };
 
 int MouseButtonCode(Qt::MouseButtons buttons);
