@@ -5,7 +5,9 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 using namespace soramine::media;
@@ -321,6 +323,45 @@ TEST_F(MediaPlayerTest, OptionsDialogChangesTheSettingsAndAboutNamesTheLibraries
     const QString about = player->aboutText();
     EXPECT_TRUE(about.contains(QRegularExpression(QStringLiteral("libmpv \\d+\\.\\d+")))) << about.toStdString();
     EXPECT_TRUE(about.contains(QRegularExpression(QStringLiteral("FFmpeg \\S*\\d")))) << about.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A host that records the mouse presses that reach it.
+class Host : public QWidget {
+public:
+    QList<QPoint> presses;
+    QList<QPoint> releases;
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override { presses << e->position().toPoint(); }
+    void mouseReleaseEvent(QMouseEvent *e) override { releases << e->position().toPoint(); }
+};
+
+TEST(VideoMouse, ReportedAndPassedOnToTheHost)
+{
+    EnsureApp();
+    Host host;
+    host.resize(300, 200);
+    auto *player = new MediaPlayer(&host);
+    player->setGeometry(50, 40, 160, 120);
+    host.show();
+    QSignalSpy downs(player, &MediaPlayer::mouseDown);
+    QSignalSpy ups(player, &MediaPlayer::mouseUp);
+    QTest::mousePress(player, Qt::RightButton, Qt::ShiftModifier, QPoint(10, 20));
+    ASSERT_EQ(downs.count(), 1);
+    EXPECT_EQ(downs.at(0).at(0).toInt(), 2); // right button
+    EXPECT_EQ(downs.at(0).at(1).toInt(), 1); // Shift
+    EXPECT_EQ(downs.at(0).at(2).toInt(), 10);
+    EXPECT_EQ(downs.at(0).at(3).toInt(), 20);
+    // The host's own handling sees the press at its place in the host.
+    ASSERT_EQ(host.presses.size(), 1);
+    EXPECT_EQ(host.presses.at(0), QPoint(60, 60));
+
+    EXPECT_EQ(MouseButtonCode(Qt::LeftButton | Qt::MiddleButton), 5);
+    EXPECT_EQ(ShiftCode(Qt::ControlModifier | Qt::AltModifier), 6);
 }
 
 } // namespace
