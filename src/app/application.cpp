@@ -56,6 +56,7 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_engine->setMainWindow(m_main.get());
 
     QObject::connect(m_main.get(), &ui::MainWindow::quitRequested, qApp, [this] {
+        m_engine->rememberBgmEntry(); // before the profile is stored
         m_viewer->close();
         QCoreApplication::quit();
     });
