@@ -346,7 +346,8 @@ void MediaPlayer::setMuted(bool muted) { session().setFlag("mute", muted); }
 bool MediaPlayer::hardwareDecoding() const { return session().stringProperty("hwdec") != QLatin1String("no"); }
 void MediaPlayer::setHardwareDecoding(bool on)
 {
-    session().setProperty("hwdec", on ? QStringLiteral("auto-safe") : QStringLiteral("no"));
+    // The frames are drawn in software: decoded pictures are copied back.
+    session().setProperty("hwdec", on ? QStringLiteral("auto-copy-safe") : QStringLiteral("no"));
 }
 
 void MediaPlayer::showOptionsDialog(int)

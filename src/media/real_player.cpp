@@ -171,7 +171,8 @@ void RealPlayer::setMuted(bool muted) { session().setFlag("mute", muted); }
 bool RealPlayer::hardwareDecoding() const { return session().stringProperty("hwdec") != QLatin1String("no"); }
 void RealPlayer::setHardwareDecoding(bool on)
 {
-    session().setProperty("hwdec", on ? QStringLiteral("auto-safe") : QStringLiteral("no"));
+    // The frames are drawn in software: decoded pictures are copied back.
+    session().setProperty("hwdec", on ? QStringLiteral("auto-copy-safe") : QStringLiteral("no"));
 }
 
 void RealPlayer::showPreferences()

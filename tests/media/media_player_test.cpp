@@ -268,6 +268,18 @@ TEST_F(MediaPlayerTest, ChaptersAreMarkers)
     EXPECT_EQ(player->currentMarker(), 0);
 }
 
+TEST_F(MediaPlayerTest, HardwareDecodingFallsBackAndStillDraws)
+{
+    player->setHardwareDecoding(true);
+    EXPECT_TRUE(player->hardwareDecoding());
+    player->setFileName(clip("h264.mp4"));
+    player->show();
+    player->play();
+    ASSERT_TRUE(WaitUntil([&] { return player->framesRendered() > 5; }));
+    player->setHardwareDecoding(false);
+    EXPECT_FALSE(player->hardwareDecoding());
+}
+
 TEST_F(MediaPlayerTest, OpenPlaysAtOnce)
 {
     player->open(clip("tone.wav"));
