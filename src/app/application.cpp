@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QFile>
 
 namespace soramine::app {
 
@@ -54,6 +55,28 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_engine->setRoutes(routes);
     m_engine->setViewer(m_viewer.get());
     m_engine->setMainWindow(m_main.get());
+
+    // For end-to-end tests: SORAMINE_STATE_LOG names a file that gets one line
+    // per change of the run state.
+    const QString stateLog = qEnvironmentVariable("SORAMINE_STATE_LOG");
+    if (!stateLog.isEmpty()) {
+        QObject::connect(m_engine.get(), &core::Engine::stateChanged, qApp, [this, stateLog] {
+            const core::RunModel &m = m_model;
+            const QString line = QStringLiteral("state=%1 page=%2 count=%3 kind=%4 tray=%5 picture=%6")
+                                     .arg(m.runState)
+                                     .arg(m.page)
+                                     .arg(m.playList.count())
+                                     .arg(static_cast<int>(m.displayKind))
+                                     .arg(m.inTray ? 1 : 0)
+                                     .arg(static_cast<int>(m.trayPicture));
+            if (line == m_lastStateLine)
+                return;
+            m_lastStateLine = line;
+            QFile f(stateLog);
+            if (f.open(QIODevice::Append | QIODevice::WriteOnly))
+                f.write(line.toUtf8() + '\n');
+        });
+    }
 
     QObject::connect(m_main.get(), &ui::MainWindow::quitRequested, qApp, [this] {
         m_engine->rememberBgmEntry(); // before the profile is stored

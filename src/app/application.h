@@ -59,6 +59,7 @@ private:
     std::unique_ptr<media::MediaPlayerRoute> m_mediaPlayerRoute;
     ui::MovieBar *m_movieBar = nullptr; // owned by the main window
     ui::BgmBand *m_bgmBand = nullptr;   // in the main window's player band
+    QString m_lastStateLine;
 };
 
 } // namespace soramine::app

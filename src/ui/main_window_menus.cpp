@@ -1,6 +1,7 @@
 // The main window's menus, toolbar, pop-up and tray menus, and how they
 // follow the run state.
 #include "core/engine.h"
+#include "help_texts.h"
 #include "icons.h"
 #include "main_window.h"
 #include "option_pages.h"
@@ -182,6 +183,7 @@ void MainWindow::buildToolbar()
         a->setObjectName(QStringLiteral("tbr_") + key);
         a->setToolTip(tip);
         a->setCheckable(check);
+        a->setWhatsThis(WhatsThisText(a->objectName()));
         m_actions.insert(a->objectName(), a);
         return a;
     };
@@ -218,6 +220,7 @@ void MainWindow::buildToolbar()
     m_cmbSetting->setObjectName(QStringLiteral("cmbSetting"));
     m_cmbSetting->addItem(QStringLiteral("（標準）"));
     m_cmbSetting->setFixedWidth(2000 / 15);
+    m_cmbSetting->setWhatsThis(WhatsThisText(QStringLiteral("cmbSetting")));
     QAction *holder = m_toolbar->addWidget(m_cmbSetting);
     holder->setObjectName(QStringLiteral("tbr_setting"));
     m_actions.insert(holder->objectName(), holder);

@@ -1,5 +1,7 @@
 #include "option_binder.h"
 
+#include "help_texts.h"
+
 #include "platform/prompt.h"
 #include "settings/field_validation.h"
 #include "settings/options_model.h"
@@ -23,6 +25,7 @@ OptionBinder::OptionBinder(settings::OptionsModel &options, Prompt &prompt, QObj
 void OptionBinder::remember(QWidget *w, const QString &name)
 {
     w->setObjectName(name);
+    w->setWhatsThis(WhatsThisText(name));
     m_widgets.insert(name, w);
     refresh(name);
 }

@@ -1,5 +1,6 @@
 #include "option_pages.h"
 
+#include "help_texts.h"
 #include "input/hot_key_tables.h"
 #include "option_binder.h"
 #include "platform/units.h"
@@ -100,6 +101,7 @@ QPushButton *OptionPages::makeButton(const QString &name, const QString &caption
 {
     auto *b = new QPushButton(caption);
     b->setObjectName(name);
+    b->setWhatsThis(WhatsThisText(name));
     if (caption == QLatin1String("..."))
         b->setFixedWidth(32);
     m_buttons.insert(name, b);
@@ -284,6 +286,8 @@ QWidget *OptionPages::buildHotKeyPage()
     m_hotKeyFunctions->addItems(input::HotKeyFunctionCaptions());
     m_hotKeys = new QListWidget;
     m_hotKeys->setObjectName(QStringLiteral("lstHotKey"));
+    m_hotKeyFunctions->setWhatsThis(WhatsThisText(m_hotKeyFunctions->objectName()));
+    m_hotKeys->setWhatsThis(WhatsThisText(m_hotKeys->objectName()));
     for (const input::HotKeyChoice &k : input::HotKeyChoices()) {
         auto *item = new QListWidgetItem(k.caption, m_hotKeys);
         item->setData(Qt::UserRole, k.virtualKey);

@@ -6,7 +6,7 @@
 #include "platform/prompt.h"
 #include "platform/services.h"
 #include "settings/options_model.h"
-#include "support/fake_ports.h"
+#include "support/engine_rig.h"
 #include "support/qt_printers.h"
 
 #include <QDir>
@@ -74,15 +74,10 @@ public:
     QStringList calls;
 };
 
-class StartTest : public ::testing::Test {
+class StartTest : public ::testing::Test, protected fakes::EngineRig {
 protected:
     void SetUp() override
     {
-        engine = std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
-        engine->setViewer(&viewer);
-        engine->setMainWindow(&main);
-        routes.picture = &pictures;
-        engine->setRoutes(routes);
         context = StartContext{engine.get(), &main, &host, &prompt, &random, &clock};
         folder = dir.path() + QStringLiteral("/my pictures");
         ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
@@ -105,18 +100,7 @@ protected:
 
     QTemporaryDir dir;
     QString folder;
-    core::RunModel model;
-    settings::OptionsModel options;
-    ScriptedPrompt prompt;
-    TestClock clock;
-    SequenceRandom random{{0.0}};
-    TestEventPump events;
-    fakes::FakeViewer viewer;
-    fakes::FakeMainWindow main;
-    fakes::FakeRoute pictures;
-    core::DisplayRoutes routes;
     FakeHost host;
-    std::unique_ptr<core::Engine> engine;
     StartContext context;
 };
 

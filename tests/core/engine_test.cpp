@@ -3,7 +3,7 @@
 #include "platform/prompt.h"
 #include "platform/services.h"
 #include "settings/options_model.h"
-#include "support/fake_ports.h"
+#include "support/engine_rig.h"
 #include "support/qt_printers.h"
 
 #include <QFile>
@@ -13,29 +13,14 @@
 
 using namespace soramine;
 using namespace soramine::core;
-using soramine::fakes::FakeBgm;
-using soramine::fakes::FakeMainWindow;
-using soramine::fakes::FakeMovies;
-using soramine::fakes::FakeRoute;
-using soramine::fakes::FakeViewer;
 
 namespace {
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public ::testing::Test, protected soramine::fakes::EngineRig {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        engine = std::make_unique<Engine>(model, EngineServices{&options, &prompt, &clock, &random, &events});
-        engine->setViewer(&viewer);
-        engine->setMainWindow(&main);
-        engine->setMovies(&movies);
-        engine->setBgm(&bgm);
-        DisplayRoutes routes;
-        routes.picture = &pictures;
-        routes.mediaPlayer = &movieRoute;
-        engine->setRoutes(routes);
-        movieRoute.shows = [](const QString &path) { return path.endsWith(QLatin1String(".mp4")); };
         clock.set(36000);
     }
 
@@ -83,19 +68,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    RunModel model;
-    settings::OptionsModel options;
-    ScriptedPrompt prompt;
-    TestClock clock;
-    SequenceRandom random{{0.0}};
-    TestEventPump events;
-    FakeViewer viewer;
-    FakeMainWindow main;
-    FakeMovies movies;
-    FakeBgm bgm;
-    FakeRoute pictures;
-    FakeRoute movieRoute;
-    std::unique_ptr<Engine> engine;
 };
 
 TEST_F(EngineTest, StartShowsTheFirstFileAndSetsTheRunningStateAlone)

@@ -3,21 +3,26 @@
 #
 #   source "$(dirname "$0")/lib.sh"
 #   e2e_setup                       # Xvfb + openbox, DISPLAY exported
+#   e2e_pictures "$dir" a.png=320x200 b.png=200x300
 #   e2e_start /some/folder          # starts soramine with these arguments
 #   id=$(e2e_wait_window 'a\.png')  # waits for a window whose name matches
 #   e2e_expect_prompt '複数起動'     # waits for a message box with that text
+#   e2e_expect_state 'state=3 '     # waits for a run-state line (see below)
 #   e2e_screenshot viewer           # $E2E_ARTIFACTS/<test>-viewer.png
 #   e2e_pass
 #
 # Message boxes are not shown: the program appends each to $E2E_PROMPTS
 # (tab-separated: box, icon, title, text, answer) and answers from
 # $E2E_ANSWERS, one answer per line (Ok, Cancel, Yes, No, text:...).
+# Every change of the run state is appended to $E2E_STATE as one line:
+#   state=<flags> page=<n> count=<n> kind=<display kind> tray=<0|1> picture=<0 Play,1 Pause,2 Stop>
 set -u
 
 E2E_NAME=$(basename "$0" .sh)
 E2E_DIR=${SORAMINE_TEST_DIR:-$(mktemp -d)}/e2e
 E2E_PROMPTS=$E2E_DIR/prompts.log
 E2E_ANSWERS=$E2E_DIR/answers.txt
+E2E_STATE=$E2E_DIR/state.log
 E2E_ARTIFACTS=${E2E_ARTIFACTS:-$E2E_DIR/artifacts}
 E2E_PIDS=()
 E2E_APP_PID=
@@ -42,6 +47,7 @@ e2e_cleanup() {
 e2e_setup() {
   mkdir -p "$E2E_DIR" "$E2E_ARTIFACTS"
   : > "$E2E_PROMPTS"
+  : > "$E2E_STATE"
   [ -f "$E2E_ANSWERS" ] || : > "$E2E_ANSWERS"
   trap e2e_cleanup EXIT
   local fifo=$E2E_DIR/displayfd
@@ -63,9 +69,21 @@ e2e_setup() {
   e2e_fail "openbox did not start on $DISPLAY"
 }
 
+# e2e_pictures DIR NAME=WIDTHxHEIGHT ...: plain pictures of those sizes in DIR
+# (each in its own colour).
+e2e_pictures() {
+  local dir=$1 spec n=0 colours=('#3070c0' '#c07030' '#30c070' '#c03070' '#7030c0' '#70c030')
+  shift
+  mkdir -p "$dir"
+  for spec in "$@"; do
+    convert -size "${spec#*=}" "xc:${colours[n % ${#colours[@]}]}" "$dir/${spec%%=*}"
+    n=$((n + 1))
+  done
+}
+
 # e2e_start ARGS...: starts the program in the background.
 e2e_start() {
-  SORAMINE_PROMPT_LOG=$E2E_PROMPTS SORAMINE_PROMPT_ANSWERS=$E2E_ANSWERS \
+  SORAMINE_PROMPT_LOG=$E2E_PROMPTS SORAMINE_PROMPT_ANSWERS=$E2E_ANSWERS SORAMINE_STATE_LOG=$E2E_STATE \
     "$SORAMINE_BIN" "$@" >>"$E2E_DIR/app.log" 2>&1 &
   E2E_APP_PID=$!
   E2E_PIDS+=($E2E_APP_PID)
@@ -112,6 +130,28 @@ e2e_window_names() {
 
 e2e_window_name() { xdotool getwindowname "$1"; }
 
+# e2e_popup_menu: the id of a visible pop-up menu of the program (an
+# override-redirect window of its class).
+e2e_popup_menu() {
+  local w
+  for w in $(xdotool search --onlyvisible --classname soramine 2>/dev/null); do
+    xwininfo -id "$w" | grep -q 'Override Redirect State: yes' && { echo "$w"; return 0; }
+  done
+  return 1
+}
+
+# e2e_tray_icon: the id of the program's icon in the tray host (a small,
+# visible window of the program's class).
+e2e_tray_icon() {
+  local w info
+  for w in $(xdotool search --onlyvisible --classname soramine 2>/dev/null); do
+    info=$(xwininfo -id "$w") || continue
+    [ "$(awk '/Width:/ {print $2}' <<<"$info")" -le 64 ] && [ "$(awk '/Height:/ {print $2}' <<<"$info")" -le 64 ] \
+      && { echo "$w"; return 0; }
+  done
+  return 1
+}
+
 # e2e_client_geometry ID: "X Y WIDTH HEIGHT" of the client area in screen pixels.
 e2e_client_geometry() {
   local info x y w h
@@ -127,6 +167,13 @@ e2e_client_geometry() {
 e2e_expect_prompt() {
   local re=$1 timeout=${2:-20}
   e2e_wait_until "$timeout" grep -q -E -- "$re" "$E2E_PROMPTS" || e2e_fail "no message box matching /$re/"
+}
+
+# e2e_expect_state REGEX [TIMEOUT]: waits until the last run-state line matches.
+e2e_expect_state() {
+  local re=$1 timeout=${2:-20}
+  e2e_wait_until "$timeout" bash -c "tail -n 1 '$E2E_STATE' 2>/dev/null | grep -q -E -- '$re'" \
+    || e2e_fail "the run state did not become /$re/; last: $(tail -n 1 "$E2E_STATE" 2>/dev/null)"
 }
 
 e2e_screenshot() {

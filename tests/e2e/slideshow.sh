@@ -5,11 +5,8 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup
 
 pics=$E2E_DIR/pictures
-mkdir -p "$pics"
-convert -size 320x200 xc:'#3070c0' "$pics/a.png"
-convert -size 200x300 xc:'#c07030' "$pics/b.png"
+e2e_pictures "$pics" a.png=320x200 b.png=200x300 d.png=240x240
 mkfifo "$pics/c-pipe.png"
-convert -size 240x240 xc:'#30c070' "$pics/d.png"
 
 e2e_start "$pics"
 first=$(e2e_wait_window '^[abd]\.png$' 20)

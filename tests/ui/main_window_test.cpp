@@ -6,7 +6,7 @@
 #include "platform/services.h"
 #include "settings/field_validation.h"
 #include "settings/options_model.h"
-#include "support/fake_ports.h"
+#include "support/engine_rig.h"
 #include "support/qt_printers.h"
 #include "ui/main_window.h"
 #include "ui/option_pages.h"
@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,15 +42,11 @@ QApplication &app()
     return *a;
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, protected fakes::EngineRig {
 protected:
     void SetUp() override
     {
         app();
-        engine = std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
-        engine->setViewer(&viewer);
-        routes.picture = &pictures;
-        engine->setRoutes(routes);
         window = std::make_unique<ui::MainWindow>(*engine, prompt);
         engine->setMainWindow(window.get());
         window->load();
@@ -85,16 +82,6 @@ protected:
     QTemporaryDir dir;
     QStringList files, sources;
     bool cancel = false;
-    core::RunModel model;
-    settings::OptionsModel options;
-    ScriptedPrompt prompt;
-    TestClock clock;
-    SequenceRandom random{{0.0}};
-    TestEventPump events;
-    fakes::FakeViewer viewer;
-    fakes::FakeRoute pictures;
-    core::DisplayRoutes routes;
-    std::unique_ptr<core::Engine> engine;
     std::unique_ptr<ui::MainWindow> window;
 };
 
@@ -382,6 +369,44 @@ TEST(FieldKeys, FiltersByField)
     EXPECT_TRUE(FieldAcceptsKey(QStringLiteral("txtMaxWidth"), QLatin1Char('\b')));
     EXPECT_TRUE(FieldAcceptsKey(QStringLiteral("txtFixX"), QLatin1Char('-')));
     EXPECT_TRUE(FieldAcceptsKey(QStringLiteral("txtMinutes"), QLatin1Char('x')));
+}
+
+TEST_F(MainWindowTest, RestoringDuringARunPausesItAndMinimisingResumesIt)
+{
+    sources = files;
+    options.setChecked(QStringLiteral("chkMinWhenStart"), false);
+    window->show();
+    QTest::qWaitForWindowExposed(window.get());
+    a("mnuOparation_Stop")->trigger();
+    ASSERT_TRUE(model.has(core::Running));
+    window->showMinimized();
+    QApplication::processEvents();
+    EXPECT_FALSE(model.has(core::Paused));
+    EXPECT_FALSE(model.inTray) << "no tray here: the window stays minimised";
+    window->showNormal();
+    QApplication::processEvents();
+    EXPECT_TRUE(model.has(core::Paused));
+    window->showMinimized();
+    QApplication::processEvents();
+    EXPECT_FALSE(model.has(core::Paused));
+}
+
+// Writes a picture of every settings page into the build tree for review.
+TEST_F(MainWindowTest, ScreenshotsOfEveryPage)
+{
+    const QString out = qEnvironmentVariable("SORAMINE_ARTIFACTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "SORAMINE_ARTIFACTS is not set";
+    ASSERT_TRUE(QDir().mkpath(out));
+    window->show();
+    QTest::qWaitForWindowExposed(window.get());
+    ui::OptionPages *pages = window->optionPages();
+    for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        QApplication::processEvents();
+        const QString file = out + QStringLiteral("/main-window-page%1.png").arg(i + 1);
+        EXPECT_TRUE(window->grab().save(file)) << qPrintable(file);
+    }
 }
 
 TEST_F(MainWindowTest, CtrlTabCyclesThroughTheTabs)
