@@ -404,3 +404,100 @@ TEST(BgmCommands, MarkersWrapAround)
 }
 
 } // namespace
+
+namespace {
+
+// A clock that jumps three seconds at every reading: every wait times out at once.
+class JumpingClock : public Clock {
+public:
+    float timeOfDay() const override { return m_now += 3.0f; }
+
+private:
+    mutable float m_now = 1000.0f;
+};
+
+// Lets the window events run and records whether the windows were enabled meanwhile.
+class RecordingPump : public EventPump {
+public:
+    void letPendingEventsRun() override
+    {
+        ++calls;
+        for (QWidget *w : windows)
+            enabledDuring = enabledDuring || w->isEnabled();
+        QCoreApplication::processEvents();
+    }
+    QList<QWidget *> windows;
+    int calls = 0;
+    bool enabledDuring = false;
+};
+
+TEST_F(MovieRun, TheRealPlayerWaitsDisableTheWindowsAndLetEventsRun)
+{
+    QWidget mainWindowStandIn;
+    RecordingPump pump;
+    pump.windows = {viewer.get(), &mainWindowStandIn};
+    media::MoviePlayback waiting(model, options, mp(), ra(), wallClock, pump);
+    waiting.setWindows({viewer.get(), &mainWindowStandIn});
+    media::RealPlayerRoute route(model, options, waiting, wallClock, pump);
+
+    EXPECT_EQ(route.accept(clip("real.rm")), core::RouteResult::Shown);
+    EXPECT_GT(pump.calls, 0);
+    EXPECT_FALSE(pump.enabledDuring);
+    EXPECT_TRUE(viewer->isEnabled());
+    EXPECT_TRUE(mainWindowStandIn.isEnabled());
+    // Keep aspect follows the options.
+    EXPECT_TRUE(ra().keepAspectRatio());
+
+    pump.calls = 0;
+    model.ignoreMovieEnd = false;
+    waiting.RealPlayerStop();
+    EXPECT_EQ(ra().playState(), RealPlayState::Stopped);
+    EXPECT_GT(pump.calls, 0);
+    EXPECT_FALSE(pump.enabledDuring);
+    EXPECT_TRUE(viewer->isEnabled());
+    EXPECT_FALSE(model.ignoreMovieEnd); // restored
+    EXPECT_FALSE(model.movieEnded);     // the stop's end of clip was ignored
+
+    // A sound-only clip opens but is not shown, and no other route gets it.
+    EXPECT_EQ(route.accept(clip("tone.wav")), core::RouteResult::Refused);
+    EXPECT_EQ(ra().playState(), RealPlayState::Stopped); // not left playing unseen
+
+    options.setChecked(QStringLiteral("chkStretchImage"), true);
+    ASSERT_EQ(route.accept(clip("real.rm")), core::RouteResult::Shown);
+    EXPECT_FALSE(ra().keepAspectRatio()); // stretched without a fixed ratio
+    waiting.RealPlayerStop();
+}
+
+TEST_F(MovieRun, AClipThatDoesNotOpenInTimeGoesToTheMediaPlayer)
+{
+    JumpingClock jumping;
+    media::MoviePlayback waiting(model, options, mp(), ra(), jumping, events);
+    media::RealPlayerRoute route(model, options, waiting, jumping, events);
+    engine->setRoutes({nullptr, pictureRoute.get(), &route, mediaRoute.get()});
+    start({clip("real.rm")});
+    EXPECT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
+    EXPECT_EQ(viewer->contentSize(model.displayKind), QSize(176, 144));
+    // The abandoned clip does not turn up later.
+    RunEvents(500);
+    EXPECT_EQ(ra().playState(), RealPlayState::Stopped);
+    EXPECT_FALSE(model.realOpened);
+    EXPECT_TRUE(viewer->isEnabled());
+}
+
+TEST_F(MovieRun, AClipThatWillNotStopIsGivenUp)
+{
+    ASSERT_EQ(realRoute->accept(clip("real.rm")), core::RouteResult::Shown);
+    ASSERT_TRUE(WaitUntil([&] { return ra().playState() == RealPlayState::Playing; }));
+    // Every wait for the stop times out at once: six requests, then the run goes on.
+    JumpingClock jumping;
+    media::MoviePlayback stopping(model, options, mp(), ra(), jumping, events);
+    stopping.setWindows({viewer.get()});
+    model.ignoreMovieEnd = false;
+    stopping.RealPlayerStop();
+    EXPECT_TRUE(viewer->isEnabled());
+    EXPECT_FALSE(model.ignoreMovieEnd);
+    // The requests were made: the clip stops once its events are handled.
+    ASSERT_TRUE(WaitUntil([&] { return ra().playState() == RealPlayState::Stopped; }));
+}
+
+} // namespace
