@@ -1,19 +1,20 @@
 #include "application.h"
 
-#include "start_routine.h"
 #include "media/bgm_player.h"
 #include "media/movie_playback.h"
 #include "media/movie_routes.h"
+#include "start_routine.h"
 #include "ui/bgm_band.h"
+#include "ui/bookmark_commands.h"
+#include "ui/main_window.h"
 #include "ui/movie_bar.h"
 #include "ui/option_pages.h"
-#include "ui/main_window.h"
 #include "ui/picture_route.h"
 #include "ui/viewer_window.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QFile>
+#include <QHBoxLayout>
 
 namespace soramine::app {
 
@@ -55,6 +56,8 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_engine->setRoutes(routes);
     m_engine->setViewer(m_viewer.get());
     m_engine->setMainWindow(m_main.get());
+    m_bookmarks = std::make_unique<ui::BookmarkCommands>(*m_engine, m_prompt, m_sessionStore, *m_main, m_viewer.get());
+    m_bookmarks->registerCommands();
 
     // For end-to-end tests: SORAMINE_STATE_LOG names a file that gets one line
     // per change of the run state.
@@ -79,6 +82,7 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     }
 
     QObject::connect(m_main.get(), &ui::MainWindow::quitRequested, qApp, [this] {
+        m_bookmarks->confirmSaveShioriOnExit();
         m_engine->rememberBgmEntry(); // before the profile is stored
         m_viewer->close();
         QCoreApplication::quit();
@@ -87,6 +91,7 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
 
 Application::~Application()
 {
+    m_bookmarks.reset();
     m_engine->setViewer(nullptr);
     m_engine->setMainWindow(nullptr);
     m_engine->setMovies(nullptr);

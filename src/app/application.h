@@ -6,6 +6,7 @@
 #include "platform/prompt.h"
 #include "platform/services.h"
 #include "settings/options_model.h"
+#include "settings/settings_store.h"
 
 #include <memory>
 
@@ -15,6 +16,7 @@ class ViewerWindow;
 class PictureRoute;
 class MovieBar;
 class BgmBand;
+class BookmarkCommands;
 } // namespace soramine::ui
 namespace soramine::media {
 class MoviePlayback;
@@ -60,6 +62,10 @@ private:
     ui::MovieBar *m_movieBar = nullptr; // owned by the main window
     ui::BgmBand *m_bgmBand = nullptr;   // in the main window's player band
     QString m_lastStateLine;
+    // Bookmarks and jump. Their dialog folders and history live in this
+    // store until the settings file is wired in.
+    settings::MemorySettingsStore m_sessionStore;
+    std::unique_ptr<ui::BookmarkCommands> m_bookmarks;
 };
 
 } // namespace soramine::app

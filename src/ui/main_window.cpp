@@ -191,8 +191,12 @@ void MainWindow::StartStopCommand()
         m_engine.stopShow();
         return;
     }
-    m.playList.clear();
-    const bool completed = m_buildPlayList ? m_buildPlayList() : true;
+    // The builder replaces the play list (after offering to save an open bookmark).
+    bool completed = true;
+    if (m_buildPlayList)
+        completed = m_buildPlayList();
+    else
+        m.playList.clear();
     if (!completed) {
         action(QStringLiteral("tbr_play"))->setChecked(false);
         m_prompt.message(QStringLiteral("ユーザーにより作業がキャンセルされました。"), PromptIcon::Exclamation);

@@ -8,6 +8,7 @@
 #include "settings/options_model.h"
 #include "support/engine_rig.h"
 #include "support/qt_printers.h"
+#include "support/qt_application.h"
 #include "ui/main_window.h"
 #include "ui/option_pages.h"
 
@@ -32,21 +33,10 @@ using namespace soramine;
 
 namespace {
 
-QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char *argv[] = {name, nullptr};
-    // Never destroyed: tearing Qt down after the test program's own statics crashes.
-    static QApplication *a = new QApplication(argc, argv);
-    return *a;
-}
-
 class MainWindowTest : public ::testing::Test, protected fakes::EngineRig {
 protected:
     void SetUp() override
     {
-        app();
         window = std::make_unique<ui::MainWindow>(*engine, prompt);
         engine->setMainWindow(window.get());
         window->load();
@@ -57,6 +47,7 @@ protected:
             files << p;
         }
         window->setPlayListBuilder([this] {
+            model.playList.clear();
             for (const QString &f : sources)
                 model.playList.add(f);
             return !cancel;

@@ -1,0 +1,214 @@
+#include "shiori.h"
+
+#include "core/engine.h"
+#include "lists/path_functions.h"
+#include "platform/errors.h"
+#include "platform/prompt.h"
+#include "settings/options_model.h"
+#include "settings/settings_store.h"
+#include "shiori_format.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace soramine::bookmarks {
+
+namespace {
+
+const QString kInitDir = QStringLiteral("InitDir");
+const QString kSaveKey = QStringLiteral("Shiori_Save");
+const QString kOpenKey = QStringLiteral("Shiori_Open");
+
+enum : int { ErrBadFileName = 52, ErrDeviceIo = 57, ErrDiskFull = 61, ErrPathFileAccess = 75 };
+
+// What went wrong while writing, as a number and a description.
+RuntimeError writeError(const QSaveFile &file, const QString &path)
+{
+    const QString detail = file.errorString();
+    int number = ErrDeviceIo;
+    QString text = QStringLiteral("ファイルに書き込めませんでした。");
+    const QFileInfo info(path);
+    if (!info.absoluteDir().exists()) {
+        number = ErrPathNotFound;
+        text = errorDescription(ErrPathNotFound);
+    } else if (info.isDir()) {
+        number = ErrPathFileAccess;
+        text = QStringLiteral("パス名が無効です。");
+    } else if (file.error() == QFileDevice::OpenError || file.error() == QFileDevice::PermissionsError) {
+        number = ErrPermissionDenied;
+        text = errorDescription(ErrPermissionDenied);
+    } else if (file.error() == QFileDevice::WriteError || file.error() == QFileDevice::ResizeError) {
+        number = ErrDiskFull;
+        text = QStringLiteral("ディスクに書き込めません。空き容量を確認してください。");
+    }
+    if (!detail.isEmpty())
+        text += QStringLiteral("（") + detail + QStringLiteral("）");
+    return RuntimeError(number, text, kProgramTitle);
+}
+
+void reportWriteError(Prompt &prompt, const RuntimeError &error)
+{
+    PromptBox box = runtimeErrorBox(error);
+    box.icon = PromptIcon::Error;
+    prompt.show(box);
+}
+
+} // namespace
+
+void Bookmarks::setCaptionFor(const QString &path)
+{
+    m_s.mainWindow->setCaption(kProgramTitle + QStringLiteral(" - ") + lists::GetFileName(path));
+}
+
+void Bookmarks::ConfirmSaveShiori(bool atExit)
+{
+    core::RunModel &m = m_s.engine->model();
+    if (m.shioriFile.isEmpty() || m.shioriPage == m.page || m.playList.isEmpty())
+        return;
+    settings::OptionsModel &options = m_s.engine->options();
+    if (atExit && options.isChecked(QStringLiteral("chkNotConfirmSaveShiori"))) {
+        if (options.isSelected(QStringLiteral("optOverWrite")))
+            WriteShiori(m.shioriFile);
+        return;
+    }
+    const PromptAnswer a = m_s.prompt->show(
+        PromptBox{kOverwriteQuestion, kProgramTitle, PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::No});
+    if (a == PromptAnswer::Yes)
+        WriteShiori(m.shioriFile);
+}
+
+void Bookmarks::SaveShioriAs()
+{
+    core::RunModel &m = m_s.engine->model();
+    if (m.playList.isEmpty()) {
+        m_s.prompt->message(kNoDataForShiori, PromptIcon::Error);
+        return;
+    }
+    FileDialogRequest request;
+    request.title = kSaveShioriTitle;
+    request.initialFolder = m_s.store->getValue(kInitDir, kSaveKey);
+    request.filter = kShioriFilter;
+    request.confirmOverwrite = true;
+    const QString path = m_s.fileDialogs->getSaveFileName(request);
+    if (path.isEmpty())
+        return;
+    if (WriteShiori(path) != 0)
+        return;
+    m.shioriFile = path;
+    m_s.store->setValue(kInitDir, kSaveKey, lists::GetFolderName(path));
+}
+
+void Bookmarks::SaveShiori()
+{
+    core::RunModel &m = m_s.engine->model();
+    if (m.playList.isEmpty()) {
+        m_s.prompt->message(kNoDataForShiori, PromptIcon::Error);
+        return;
+    }
+    if (m.shioriFile.isEmpty())
+        SaveShioriAs();
+    else
+        WriteShiori(m.shioriFile);
+}
+
+int Bookmarks::WriteShiori(const QString &path)
+{
+    core::RunModel &m = m_s.engine->model();
+    if (const int bad = FindUnwritablePath(m.playList)) {
+        reportWriteError(*m_s.prompt,
+                         RuntimeError(ErrBadFileName,
+                                      QStringLiteral("%1 番目のファイルのパスに改行が含まれているため、しおりに保存できません。")
+                                          .arg(bad),
+                                      kProgramTitle));
+        return 1;
+    }
+    const QByteArray bytes = FormatShiori(m.page, m_s.profiles->selectedProfileName(), m.playList);
+
+    // The new text goes to a file beside the old one, which replaces it only
+    // when everything was written: a failure leaves the old bookmark whole.
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok)
+        ok = file.write(bytes) == bytes.size();
+    // commit() alone does not report a failure of its last flush: flush
+    // first and look at the error, so a short write never replaces the file.
+    if (ok)
+        ok = file.flush() && file.error() == QFileDevice::NoError;
+    if (ok)
+        ok = file.commit();
+    if (!ok) {
+        const RuntimeError error = writeError(file, path);
+        file.cancelWriting();
+        reportWriteError(*m_s.prompt, error);
+        return 1;
+    }
+    m.shioriPage = m.page;
+    setCaptionFor(path);
+    return 0;
+}
+
+void Bookmarks::OpenShiori()
+{
+    core::Engine &engine = *m_s.engine;
+    if (engine.model().has(core::Running)) {
+        const PromptAnswer a = m_s.prompt->show(PromptBox{kStopRunQuestion, kProgramTitle, PromptIcon::Question,
+                                                          PromptButtons::OkCancel, PromptAnswer::Ok});
+        if (a != PromptAnswer::Ok)
+            return;
+    }
+    engine.stopShow();
+    ConfirmSaveShiori(false);
+
+    FileDialogRequest request;
+    request.title = kOpenShioriTitle;
+    request.initialFolder = m_s.store->getValue(kInitDir, kOpenKey);
+    request.filter = kShioriFilter;
+    const QString path = m_s.fileDialogs->getOpenFileName(request);
+    if (path.isEmpty())
+        return;
+    ReadShiori(path);
+    m_s.store->setValue(kInitDir, kOpenKey, lists::GetFolderName(path));
+}
+
+bool Bookmarks::ReadShiori(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // Every file named on the command line comes here first. Text never holds
+    // a NUL byte, pictures and movies do near their start: those are let go
+    // of before their whole content is read.
+    if (file.peek(64 * 1024).contains('\0'))
+        return false;
+    const QByteArray bytes = file.readAll();
+    const bool readOk = file.error() == QFileDevice::NoError;
+    file.close();
+    if (!readOk)
+        return false;
+
+    ShioriContents contents;
+    if (ParseShiori(DecodeShioriText(bytes), &contents) != ParseResult::Ok)
+        return false;
+
+    core::Engine &engine = *m_s.engine;
+    core::RunModel &m = engine.model();
+    m.nextPage = contents.page;
+    m_s.profiles->SetSetting(contents.settingName.value_or(kDefaultProfile), false);
+
+    m.playList.clear();
+    for (const QString &p : std::as_const(contents.paths))
+        m.playList.add(p);
+
+    m.shioriFile = path;
+    m.shioriPage = contents.page;
+    setCaptionFor(path);
+
+    if (engine.options().checkState(QStringLiteral("chkMinWhenStart")) == 1)
+        m_s.mainWindow->minimize();
+    engine.startShow();
+    return true;
+}
+
+} // namespace soramine::bookmarks
