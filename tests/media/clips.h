@@ -16,14 +16,12 @@
 
 namespace soramine::testing {
 
+// The test program's one application (see support/qt_application.h).
 inline QApplication &EnsureApp()
 {
-    static int argc = 1;
-    static char name[] = "media_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] { return qobject_cast<QApplication *>(QCoreApplication::instance()); }();
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (!app)
-        app = new QApplication(argc, argv);
+        ADD_FAILURE() << "no QApplication: include support/qt_application.h in the test program";
     return *app;
 }
 

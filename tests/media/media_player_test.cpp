@@ -1,4 +1,5 @@
 #include "clips.h"
+#include "support/qt_application.h"
 
 #include "media/media_player.h"
 #include "media/player_dialogs.h"

@@ -2,6 +2,7 @@
 // routes: when files change, which route shows a clip, pausing, the movie
 // bar's states and the slider, and the music that goes with a run.
 #include "clips.h"
+#include "support/qt_application.h"
 
 #include "core/engine.h"
 #include "media/bgm_player.h"
