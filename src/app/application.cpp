@@ -40,7 +40,7 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     band->setContentsMargins(0, 0, 0, 0);
     m_bgmBand = new ui::BgmBand(m_options, m_main->playerBand());
     band->addWidget(m_bgmBand);
-    m_bgmBand->attachPage(m_main->optionPages());
+    m_bgmBand->attachPage(m_main->optionPages(), &m_sessionStore);
     media::BgmController &bgm = m_bgmBand->controller();
     m_main->setCommand(QStringLiteral("mnuBGM_Play"), [&bgm] { bgm.playOrPause(); });
     m_main->setCommand(QStringLiteral("mnuBGM_Stop"), [&bgm] { bgm.stop(); });

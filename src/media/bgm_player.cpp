@@ -1,7 +1,9 @@
 #include "bgm_player.h"
 
 #include "media_player.h"
+#include "lists/path_functions.h"
 #include "settings/options_model.h"
+#include "settings/settings_store.h"
 
 namespace soramine::media {
 
@@ -101,6 +103,17 @@ void BgmController::forward()
             marker = 1;
         m_player.setCurrentMarker(marker);
     }
+}
+
+void BgmController::chooseFile(settings::SettingsStore &store, const FileChooser &choose)
+{
+    const QString section = QStringLiteral("InitDir"), key = QStringLiteral("BGM_Open");
+    const QString path = choose(QStringLiteral("音楽ファイルを開く"), store.getValue(section, key),
+                                QStringLiteral("All Files(*.*)|*.*"));
+    if (path.isEmpty())
+        return;
+    m_options.setText(QStringLiteral("txtBGM"), path);
+    store.setValue(section, key, lists::GetFolderName(path));
 }
 
 void BgmController::testPlay() { m_player.open(m_options.text(QStringLiteral("txtBGM"))); }

@@ -4,9 +4,14 @@
 // that was playing, and the BGM commands.
 #include "core/ports.h"
 
+#include <QString>
+
+#include <functional>
+
 namespace soramine::settings {
 class OptionsModel;
-}
+class SettingsStore;
+} // namespace soramine::settings
 
 namespace soramine::media {
 
@@ -35,6 +40,11 @@ public:
     void testPlay();
     void playCd();
     void dropFiles(const QStringList &paths);
+    // cmdBGM: chooses the music file; the dialog starts in the folder kept
+    // under "InitDir"/"BGM_Open", which then becomes the chosen file's folder.
+    // A cancelled dialog (empty path) changes nothing.
+    using FileChooser = std::function<QString(const QString &title, const QString &folder, const QString &filter)>;
+    void chooseFile(settings::SettingsStore &store, const FileChooser &choose);
 
 private:
     MediaPlayer &m_player;

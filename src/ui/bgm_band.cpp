@@ -138,20 +138,21 @@ QToolButton *BgmBand::addButton(const QString &name, QStyle::StandardPixmap icon
     return b;
 }
 
-void BgmBand::attachPage(QWidget *pages)
+void BgmBand::attachPage(QWidget *pages, settings::SettingsStore *store)
 {
     if (!pages)
         return;
     if (auto *test = pages->findChild<QPushButton *>(QStringLiteral("cmdTestPlay")))
         connect(test, &QPushButton::clicked, this, [this] { m_controller->testPlay(); });
-    if (auto *choose = pages->findChild<QPushButton *>(QStringLiteral("cmdBGM")))
-        connect(choose, &QPushButton::clicked, this, [this] {
-            const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("音楽ファイルを開く"), m_openFolder,
-                                                              QStringLiteral("All Files(*.*) (*)"));
-            if (path.isEmpty())
-                return;
-            m_openFolder = QFileInfo(path).absolutePath() + QLatin1Char('/');
-            m_controller->dropFiles({path});
+    auto *choose = pages->findChild<QPushButton *>(QStringLiteral("cmdBGM"));
+    if (choose && store)
+        connect(choose, &QPushButton::clicked, this, [this, store] {
+            m_controller->chooseFile(*store, [this](const QString &title, const QString &folder, const QString &filter) {
+                // "Name|pattern" filters in Qt's form "Name (pattern)".
+                const QStringList parts = filter.split(QLatin1Char('|'));
+                const QString qtFilter = parts.size() == 2 ? parts[0] + QStringLiteral(" (*)") : filter;
+                return QFileDialog::getOpenFileName(this, title, folder, qtFilter);
+            });
         });
     if (auto *edit = pages->findChild<QLineEdit *>(QStringLiteral("txtBGM"))) {
         edit->setAcceptDrops(true);

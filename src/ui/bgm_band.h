@@ -13,7 +13,8 @@ class QToolButton;
 
 namespace soramine::settings {
 class OptionsModel;
-}
+class SettingsStore;
+} // namespace soramine::settings
 namespace soramine::media {
 class BgmController;
 class MediaPlayer;
@@ -34,8 +35,8 @@ public:
     QSlider *volumeSlider() const { return m_volume; }
     QLabel *timeLabel() const { return m_time; }
     // Hooks the BGM page's buttons (cmdTestPlay, cmdBGM) and the drop of a
-    // file on txtBGM to the music.
-    void attachPage(QWidget *pages);
+    // file on txtBGM to the music; the file dialog's folder is kept in the store.
+    void attachPage(QWidget *pages, settings::SettingsStore *store);
     // Puts the player's state on the controls (also every quarter second).
     void refresh();
 
@@ -50,7 +51,6 @@ private:
     QLabel *m_time;
     QTimer m_refresh;
     bool m_refreshing = false;
-    QString m_openFolder; // where the file dialog starts
 };
 
 // "1:05 / 3:20"; hours when the length has them.

@@ -13,6 +13,7 @@
 #include "platform/prompt.h"
 #include "platform/services.h"
 #include "settings/options_model.h"
+#include "settings/settings_store.h"
 #include "support/fake_ports.h"
 #include "ui/picture_route.h"
 #include "ui/viewer_window.h"
@@ -402,6 +403,28 @@ TEST(BgmCommands, MarkersWrapAround)
     EXPECT_EQ(options.text(QStringLiteral("txtBGM")), QStringLiteral("/music/a.ogg"));
     bgm.playCd();
     EXPECT_EQ(options.text(QStringLiteral("txtBGM")), QStringLiteral("CDAUDIO:"));
+}
+
+TEST(BgmCommands, ChoosingTheFileKeepsItsFolder)
+{
+    settings::OptionsModel options;
+    media::MediaPlayer player;
+    media::BgmController bgm(player, options);
+    settings::MemorySettingsStore store;
+    store.setValue(QStringLiteral("InitDir"), QStringLiteral("BGM_Open"), QStringLiteral("/music/"));
+    QString asked;
+    bgm.chooseFile(store, [&](const QString &title, const QString &folder, const QString &filter) {
+        asked = title + QLatin1Char('|') + folder + QLatin1Char('|') + filter;
+        return QStringLiteral("/music/new/song.ogg");
+    });
+    EXPECT_EQ(asked, QStringLiteral("音楽ファイルを開く|/music/|All Files(*.*)|*.*"));
+    EXPECT_EQ(options.text(QStringLiteral("txtBGM")), QStringLiteral("/music/new/song.ogg"));
+    EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("BGM_Open")), QStringLiteral("/music/new/"));
+
+    // Cancel changes nothing.
+    bgm.chooseFile(store, [](const QString &, const QString &, const QString &) { return QString(); });
+    EXPECT_EQ(options.text(QStringLiteral("txtBGM")), QStringLiteral("/music/new/song.ogg"));
+    EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("BGM_Open")), QStringLiteral("/music/new/"));
 }
 
 } // namespace
