@@ -38,6 +38,7 @@ MediaPlayer::MediaPlayer(QWidget *parent) : VideoView(parent)
     MpvSession &s = session();
     // The host decides the shape: the picture fills whatever size it is given.
     s.setProperty("keepaspect", QStringLiteral("no"));
+    connect(&s, &MpvSession::startFile, this, [this](qint64 entry) { m_entry = entry; });
     connect(&s, &MpvSession::fileLoaded, this, &MediaPlayer::onFileLoaded);
     connect(&s, &MpvSession::endFile, this, &MediaPlayer::onEndFile);
     connect(&s, &MpvSession::propertyChanged, this, &MediaPlayer::onPropertyChanged);
@@ -102,6 +103,7 @@ bool MediaPlayer::load(bool paused)
     s.setDouble("speed", m_rate);
     s.setFlag("pause", paused);
     m_load = Load::Pending;
+    m_entry = -1; // until mpv starts the new source, what ends is an older one
     const int rc = s.command({QStringLiteral("loadfile"), m_url, QStringLiteral("replace")});
     if (rc < 0) {
         m_load = Load::Failed;
@@ -153,8 +155,10 @@ void MediaPlayer::onFileLoaded()
     }
 }
 
-void MediaPlayer::onEndFile(qint64, int reason, int code)
+void MediaPlayer::onEndFile(qint64 entry, int reason, int code)
 {
+    if (entry != m_entry)
+        return;
     switch (static_cast<EndReason>(reason)) {
     case EndReason::Redirect: // a playlist or folder: its entries follow
     case EndReason::Stop:     // our own stop or replacement

@@ -128,6 +128,7 @@ private:
     bool m_loaded = false;     // mpv holds the file (it unloads it at the end)
     bool m_endPending = false; // the file ended; the end is reported when mpv goes idle
     bool m_endedByError = false;
+    qint64 m_entry = -1; // the mpv entry being played
 };
 
 // The source mpv is given for a file name ("CDAUDIO:" is the audio CD); empty
