@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
 #include <QToolBar>
@@ -106,7 +107,13 @@ void MovieBar::moviebarStopped()
     button(QStringLiteral("pause"))->setChecked(false);
 }
 
-void MovieBar::setSliderMaximum(int seconds) { m_slider->setMaximum(std::max(0, seconds)); }
+void MovieBar::setSliderMaximum(int seconds)
+{
+    // A smaller range pulls the value down with it; that is no seek by the user.
+    const QSignalBlocker quiet(m_slider);
+    m_slider->setMaximum(std::max(0, seconds));
+    m_slider->setToolTip(media::MoviePlayback::SliderToolTip(m_slider->value(), m_slider->maximum()));
+}
 
 void MovieBar::setSliderValue(int seconds) { m_slider->setValue(seconds); }
 

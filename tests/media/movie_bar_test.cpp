@@ -159,6 +159,26 @@ TEST_F(MovieBarTest, MovieStateFollowsThePlayer)
     EXPECT_EQ(mp.rate(), 2.0);
 }
 
+TEST_F(MovieBarTest, ANewShorterLengthDoesNotMoveTheMovie)
+{
+    bar->setSliderMaximum(120);
+    playback->SetMovieSlider(35);
+    model.displayKind = core::DisplayKind::MediaPlayerMovie;
+    mp.setAutoStart(false);
+    // The open sets the range to 2 seconds (pulling the value down) and then
+    // the value to 0; neither is a seek.
+    mp.setFileName(Clips::get().path(QStringLiteral("h264.mp4")));
+    EXPECT_EQ(bar->slider()->maximum(), 2);
+    EXPECT_EQ(bar->slider()->value(), 0);
+    EXPECT_EQ(bar->slider()->toolTip(), QStringLiteral("0/2秒"));
+    soramine::testing::RunEvents(300);
+    EXPECT_LT(mp.currentPosition(), 0.5);
+
+    // A value the user sets does move it.
+    bar->slider()->setValue(1);
+    ASSERT_TRUE(WaitUntil([&] { return mp.currentPosition() > 0.9; }));
+}
+
 TEST(BgmBand, ControlsFollowThePlayer)
 {
     EnsureApp();
