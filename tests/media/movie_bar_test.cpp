@@ -15,6 +15,9 @@
 #include "ui/movie_bar.h"
 
 #include <QAction>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QTest>
 #include <QLabel>
 #include <QMenu>
 #include <QSlider>
@@ -177,6 +180,32 @@ TEST_F(MovieBarTest, ANewShorterLengthDoesNotMoveTheMovie)
     // A value the user sets does move it.
     bar->slider()->setValue(1);
     ASSERT_TRUE(WaitUntil([&] { return mp.currentPosition() > 0.9; }));
+}
+
+// Writes a picture of the main window with the movie bar and the BGM band
+// into the build tree for review.
+TEST_F(MovieBarTest, ScreenshotOfTheBands)
+{
+    const QString out = qEnvironmentVariable("SORAMINE_ARTIFACTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "SORAMINE_ARTIFACTS is not set";
+    ASSERT_TRUE(QDir().mkpath(out));
+    auto *layout = new QHBoxLayout(window->playerBand());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *band = new ui::BgmBand(options, window->playerBand());
+    layout->addWidget(band);
+    options.setText(QStringLiteral("txtBGM"), Clips::get().path(QStringLiteral("chapters.mka")));
+    band->controller().testPlay();
+    model.movieLength = 120;
+    bar->moviebarEnable(true);
+    bar->setSliderMaximum(120);
+    playback->SetMovieSlider(35);
+    bar->moviebarPlaying();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    soramine::testing::RunEvents(400);
+    const QString file = out + QStringLiteral("/main-window-media-bands.png");
+    EXPECT_TRUE(window->grab().save(file)) << qPrintable(file);
 }
 
 TEST(BgmBand, ControlsFollowThePlayer)
