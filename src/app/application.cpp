@@ -3,6 +3,9 @@
 #include "media/bgm_player.h"
 #include "media/movie_playback.h"
 #include "media/movie_routes.h"
+#include "main_form_state.h"
+#include "platform/config_location.h"
+#include "platform/units.h"
 #include "start_routine.h"
 #include "ui/bgm_band.h"
 #include "ui/bookmark_commands.h"
@@ -18,13 +21,40 @@
 
 namespace soramine::app {
 
+namespace {
+// The viewer's state as the exit stores it.
+class ViewerState : public ViewerStatePort {
+public:
+    explicit ViewerState(QWidget &viewer) : m_viewer(viewer) {}
+    bool isNormalState() const override
+    {
+        return !(m_viewer.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    }
+    QRectF geometryTwips() const override
+    {
+        // The client area, as the viewer is placed when it loads (before it
+        // has a frame).
+        const QRect g = m_viewer.geometry();
+        return QRectF(pixelsToTwips(g.x()), pixelsToTwips(g.y()), pixelsToTwips(g.width()), pixelsToTwips(g.height()));
+    }
+
+private:
+    QWidget &m_viewer;
+};
+} // namespace
+
 Application::Application(Prompt &prompt) : m_prompt(prompt)
 {
+    m_store = std::make_unique<settings::IniSettingsStore>(settingsFilePath());
+    m_profiles = std::make_unique<settings::Profiles>(*m_store, m_options, m_prompt,
+                                                      [this] { return m_model.has(core::Running); });
     core::EngineServices services{&m_options, &m_prompt, &m_clock, &m_random, &m_events};
     m_engine = std::make_unique<core::Engine>(m_model, services);
     m_viewer = std::make_unique<ui::ViewerWindow>(*m_engine, m_options);
     m_main = std::make_unique<ui::MainWindow>(*m_engine, m_prompt);
     m_pictureRoute = std::make_unique<ui::PictureRoute>(m_viewer->surface());
+    m_viewerState = std::make_unique<ViewerState>(*m_viewer);
+    m_main->setSettings(m_store.get(), m_profiles.get(), m_viewerState.get());
 
     // Movies in the viewer, their bar on the main window, the music in its band.
     m_playback = std::make_unique<media::MoviePlayback>(m_model, m_options, *m_viewer->mpView(), *m_viewer->raView(),
@@ -40,7 +70,7 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     band->setContentsMargins(0, 0, 0, 0);
     m_bgmBand = new ui::BgmBand(m_options, m_main->playerBand());
     band->addWidget(m_bgmBand);
-    m_bgmBand->attachPage(m_main->optionPages(), &m_sessionStore);
+    m_bgmBand->attachPage(m_main->optionPages(), m_store.get());
     media::BgmController &bgm = m_bgmBand->controller();
     m_main->setCommand(QStringLiteral("mnuBGM_Play"), [&bgm] { bgm.playOrPause(); });
     m_main->setCommand(QStringLiteral("mnuBGM_Stop"), [&bgm] { bgm.stop(); });
@@ -56,7 +86,7 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_engine->setRoutes(routes);
     m_engine->setViewer(m_viewer.get());
     m_engine->setMainWindow(m_main.get());
-    m_bookmarks = std::make_unique<ui::BookmarkCommands>(*m_engine, m_prompt, m_sessionStore, *m_main, m_viewer.get());
+    m_bookmarks = std::make_unique<ui::BookmarkCommands>(*m_engine, m_prompt, *m_store, *m_main, m_viewer.get());
     m_bookmarks->registerCommands();
 
     // For end-to-end tests: SORAMINE_STATE_LOG names a file that gets one line
@@ -81,9 +111,9 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
         });
     }
 
+    // The first step of the exit, before the settings are written.
+    m_main->setCommand(QStringLiteral("ConfirmSaveShioriOnExit"), [this] { m_bookmarks->confirmSaveShioriOnExit(); });
     QObject::connect(m_main.get(), &ui::MainWindow::quitRequested, qApp, [this] {
-        m_bookmarks->confirmSaveShioriOnExit();
-        m_engine->rememberBgmEntry(); // before the profile is stored
         m_viewer->close();
         QCoreApplication::quit();
     });
@@ -102,8 +132,10 @@ Application::~Application()
 
 void Application::load()
 {
+    settings::WarnIfSettingsDamaged(m_store->load(), m_store->path(), m_prompt);
     m_main->load();
-    m_viewer->load(0, 0, 3000, 3000);
+    const QRectF viewer = ReadViewerGeometry(*m_store);
+    m_viewer->load(viewer.left(), viewer.top(), viewer.width(), viewer.height());
     m_main->show();
 }
 

@@ -5,8 +5,10 @@
 #include "core/run_state.h"
 #include "platform/prompt.h"
 #include "platform/services.h"
+#include "app/main_form_state.h"
+#include "settings/ini_settings_store.h"
 #include "settings/options_model.h"
-#include "settings/settings_store.h"
+#include "settings/profiles.h"
 
 #include <memory>
 
@@ -38,6 +40,8 @@ public:
     void actOnCommandLine(const QString &commandLine);
 
     core::Engine &engine() { return *m_engine; }
+    settings::SettingsStore &store() { return *m_store; }
+    settings::Profiles &profiles() { return *m_profiles; }
     ui::MainWindow &mainWindow() { return *m_main; }
     ui::ViewerWindow &viewer() { return *m_viewer; }
     media::MoviePlayback &moviePlayback() { return *m_playback; }
@@ -52,6 +56,9 @@ private:
     QtEventPump m_events;
     core::RunModel m_model;
     settings::OptionsModel m_options;
+    std::unique_ptr<settings::IniSettingsStore> m_store;
+    std::unique_ptr<settings::Profiles> m_profiles;
+    std::unique_ptr<ViewerStatePort> m_viewerState;
     std::unique_ptr<core::Engine> m_engine;
     std::unique_ptr<ui::ViewerWindow> m_viewer;
     std::unique_ptr<ui::MainWindow> m_main;
@@ -62,9 +69,7 @@ private:
     ui::MovieBar *m_movieBar = nullptr; // owned by the main window
     ui::BgmBand *m_bgmBand = nullptr;   // in the main window's player band
     QString m_lastStateLine;
-    // Bookmarks and jump. Their dialog folders and history live in this
-    // store until the settings file is wired in.
-    settings::MemorySettingsStore m_sessionStore;
+    // Bookmarks and jump (their dialog folders and history are in the store).
     std::unique_ptr<ui::BookmarkCommands> m_bookmarks;
 };
 

@@ -2,9 +2,17 @@
 // The per-user store of string values, addressed by section and key (the
 // application is always this program). Sections and keys keep the order in
 // which they were created. Values live in memory; save() writes them out.
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace soramine {
+class Prompt;
+}
 
 namespace soramine::settings {
 
@@ -26,10 +34,14 @@ public:
     // Writes the values to their lasting place. Returns false when that failed
     // (the values stay in memory, the old file stays whole).
     virtual bool save() = 0;
+    // Why the last save failed (empty when it did not).
+    virtual QString saveError() const { return QString(); }
 };
 
 // A store that keeps everything in memory, for tests and as the base of the
-// file store.
+// file store. Every operation on one key costs O(1) on average: each section
+// keeps its pairs in creation order with a hash from key to slot; deleted
+// pairs are left as holes and squeezed out once they are the majority.
 class MemorySettingsStore : public SettingsStore {
 public:
     QString getValue(const QString &section, const QString &key, const QString &defaultText = QString()) const override;
@@ -39,17 +51,33 @@ public:
     QList<KeyValue> getSection(const QString &section) const override;
     bool hasSection(const QString &section) const override;
     bool save() override { ++saves; return true; }
+    // Section names in store order.
     QStringList sections() const;
+    // Removes every section.
+    void clear();
     int saves = 0;
 
 protected:
     struct Section {
         QString name;
-        QList<KeyValue> keys;
+        std::vector<std::optional<KeyValue>> pairs; // creation order; empty pairs are deleted keys
+        QHash<QString, qsizetype> index;            // key -> slot
+        qsizetype live = 0;
     };
     const Section *find(const QString &section) const;
     Section *find(const QString &section);
-    QList<Section> m_sections;
+    Section &findOrCreate(const QString &section);
+    // Sections in store order; deleted ones are holes, as with the keys.
+    std::vector<std::optional<Section>> m_sections;
+    QHash<QString, qsizetype> m_sectionIndex;
+    qsizetype m_liveSections = 0;
+
+private:
+    static void compact(Section &s);
+    void compactSections();
 };
+
+// Tells the user that the settings could not be written and why.
+void WarnSettingsNotSaved(const SettingsStore &store, Prompt &prompt);
 
 } // namespace soramine::settings

@@ -4,7 +4,10 @@
 #include "icons.h"
 #include "option_pages.h"
 #include "platform/prompt.h"
+#include "platform/units.h"
 #include "settings/options_model.h"
+#include "settings/profiles.h"
+#include "settings/settings_store.h"
 #include "tray_icon.h"
 
 #include <QAction>
@@ -15,13 +18,17 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QShortcut>
 #include <QSlider>
 #include <QSystemTrayIcon>
 #include <QToolBar>
+#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWhatsThis>
@@ -64,13 +71,138 @@ void MainWindow::runCommand(const QString &name)
         (*it)();
 }
 
+void MainWindow::setSettings(settings::SettingsStore *store, settings::Profiles *profiles,
+                             app::ViewerStatePort *viewer)
+{
+    m_store = store;
+    m_profiles = profiles;
+    m_viewerState = viewer;
+    if (!m_profiles)
+        return;
+    setCommand(QStringLiteral("mnuFile_SettingNew"), [this] { m_profiles->NewSettingCommand(); });
+    setCommand(QStringLiteral("mnuFile_SettingSave"), [this] { m_profiles->SaveSettingCommand(); });
+    setCommand(QStringLiteral("mnuFile_SettingDelete"), [this] { m_profiles->DeleteSettingCommand(); });
+    // cmbSetting mirrors the profile list; the user's choice goes back to it.
+    connect(m_profiles, &settings::Profiles::listChanged, this, &MainWindow::mirrorProfileList);
+    connect(m_profiles, &settings::Profiles::currentChanged, this, [this](int index) {
+        const QSignalBlocker block(m_cmbSetting);
+        m_cmbSetting->setCurrentIndex(index);
+    });
+    connect(m_cmbSetting, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            m_profiles->select(index);
+    });
+    mirrorProfileList();
+}
+
+void MainWindow::mirrorProfileList()
+{
+    const QSignalBlocker block(m_cmbSetting);
+    m_cmbSetting->clear();
+    m_cmbSetting->addItems(m_profiles->names());
+    m_cmbSetting->setCurrentIndex(m_profiles->currentIndex());
+}
+
 void MainWindow::load()
 {
+    if (m_store && m_profiles) {
+        app::LoadMainForm(*m_store, *m_profiles, *this);
+        return;
+    }
     setCaption(QStringLiteral("ソラミネ"));
     SetSetting(QStringLiteral("（標準）"), false);
     m_pages->restoreTab(1);
     SetLayout(4);
 }
+
+// The stored place is that of the client area: a window that is not shown
+// yet has no frame to measure, so a frame position would move the window by
+// the frame's size at every start. The size is the outer one.
+QRectF MainWindow::geometryTwips() const
+{
+    const QRect frame = frameGeometry();
+    return QRectF(pixelsToTwips(geometry().x()), pixelsToTwips(geometry().y()), pixelsToTwips(frame.width()),
+                  pixelsToTwips(frame.height()));
+}
+
+void MainWindow::moveToTwips(double left, double top)
+{
+    const QPoint client(twipsToPixels(left), twipsToPixels(top));
+    if (isVisible())
+        move(client - (geometry().topLeft() - pos()));
+    else
+        setGeometry(QRect(client, size())); // placed by its client area, whatever the frame
+}
+
+QRectF MainWindow::screensTwips() const
+{
+    QRect all;
+    for (const QScreen *s : QGuiApplication::screens())
+        all = all.united(s->geometry());
+    return QRectF(pixelsToTwips(all.x()), pixelsToTwips(all.y()), pixelsToTwips(all.width()),
+                  pixelsToTwips(all.height()));
+}
+
+bool MainWindow::isNormalState() const
+{
+    return !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+// The source list view comes with its own part; until it is there, there
+// are no columns to restore.
+int MainWindow::columnCount() const
+{
+    const auto *view = findChild<QTreeView *>(QStringLiteral("lvwFileList"));
+    return view ? view->header()->count() : 0;
+}
+
+double MainWindow::columnWidthTwips(int column) const
+{
+    const auto *view = findChild<QTreeView *>(QStringLiteral("lvwFileList"));
+    return view ? pixelsToTwips(view->header()->sectionSize(column - 1)) : 0;
+}
+
+void MainWindow::setColumnWidthTwips(int column, double twips)
+{
+    if (auto *view = findChild<QTreeView *>(QStringLiteral("lvwFileList")))
+        view->header()->resizeSection(column - 1, twipsToPixels(twips));
+}
+
+int MainWindow::tabCount() const { return m_pages->count(); }
+int MainWindow::selectedTab() const { return m_pages->selectedTab(); }
+void MainWindow::selectTab(int tab) { m_pages->restoreTab(tab); }
+
+app::LayoutFlags MainWindow::layoutFlags() const
+{
+    auto checked = [this](const char *name) { return action(QString::fromLatin1(name))->isChecked(); };
+    return app::LayoutFlags{checked("mnuView_Moviebar"), checked("mnuView_Player"), checked("mnuView_Option"),
+                            checked("mnuView_FixBottom"), checked("mnuView_AlwaysOnTop")};
+}
+
+void MainWindow::restoreLayout(const app::LayoutFlags &flags)
+{
+    // Each View item gets the opposite of its stored state, then the click of
+    // the lowest band that is shown sets the level.
+    QAction *moviebar = action(QStringLiteral("mnuView_Moviebar"));
+    QAction *player = action(QStringLiteral("mnuView_Player"));
+    QAction *option = action(QStringLiteral("mnuView_Option"));
+    moviebar->setChecked(!flags.showMoviebar);
+    player->setChecked(!flags.showPlayer);
+    option->setChecked(!flags.showSetting);
+    if (flags.showSetting)
+        option->trigger();
+    else if (flags.showPlayer)
+        player->trigger();
+    else
+        moviebar->trigger();
+    action(QStringLiteral("mnuView_FixBottom"))->setChecked(flags.fixBottom);
+    QAction *onTop = action(QStringLiteral("mnuView_AlwaysOnTop"));
+    onTop->setChecked(!flags.alwaysOnTop);
+    onTop->trigger();
+}
+
+void MainWindow::closeAllWindows() { Q_EMIT quitRequested(); }
+void MainWindow::confirmSaveShioriOnExit() { runCommand(QStringLiteral("ConfirmSaveShioriOnExit")); }
 
 QStringList MainWindow::profileNames() const
 {
@@ -173,6 +305,8 @@ void MainWindow::closeJumpDialog() { runCommand(QStringLiteral("CloseJumpDialog"
 
 bool MainWindow::SetSetting(const QString &name, bool onlyExist)
 {
+    if (m_profiles)
+        return m_profiles->SetSetting(name, onlyExist);
     const int index = m_cmbSetting->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0) {
         m_cmbSetting->setCurrentIndex(index);
@@ -256,6 +390,11 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::quitProgram()
 {
+    if (m_store && m_profiles) {
+        app::QuitProgram(app::QuitContext{m_store, m_profiles, &m_engine, this, m_viewerState, &m_prompt});
+        return;
+    }
+    confirmSaveShioriOnExit();
     core::RunModel &m = m_engine.model();
     if (m.inTray)
         m_engine.removeTrayIcon();

@@ -3,6 +3,7 @@
 // pop-up menu and the tray menu all lead to one set of commands; captions,
 // check marks and pressed buttons follow the run state through the engine's
 // one notification.
+#include "app/main_form_state.h"
 #include "app/start_routine.h"
 #include "core/ports.h"
 
@@ -24,19 +25,27 @@ class Engine;
 }
 namespace soramine::settings {
 class OptionsModel;
-}
+class SettingsStore;
+class Profiles;
+} // namespace soramine::settings
 
 namespace soramine::ui {
 
 class OptionPages;
 class TrayIcon;
 
-class MainWindow : public QMainWindow, public core::MainWindowPort, public app::StartHost {
+class MainWindow : public QMainWindow,
+                   public core::MainWindowPort,
+                   public app::StartHost,
+                   public app::MainFormPort {
     Q_OBJECT
 public:
     MainWindow(core::Engine &engine, Prompt &prompt, QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // The store and the profiles the window restores itself from, and the
+    // viewer whose geometry the exit stores. Set before load().
+    void setSettings(settings::SettingsStore *store, settings::Profiles *profiles, app::ViewerStatePort *viewer);
     // Restores what the main window keeps from the last run (before it is shown).
     void load();
     // A menu item or toolbar button by its name ("mnuOparation_Stop", "tbr_play", ...).
@@ -75,6 +84,23 @@ public:
     void minimize() override;
     void closeJumpDialog() override;
 
+    // MainFormPort
+    QRectF geometryTwips() const override;
+    void moveToTwips(double left, double top) override;
+    QRectF screensTwips() const override;
+    bool isNormalState() const override;
+    int columnCount() const override;
+    double columnWidthTwips(int column) const override;
+    void setColumnWidthTwips(int column, double twips) override;
+    int tabCount() const override;
+    int selectedTab() const override;
+    void selectTab(int tab) override;
+    app::LayoutFlags layoutFlags() const override;
+    void restoreLayout(const app::LayoutFlags &flags) override;
+    void closeAllWindows() override;
+    // Runs the command "ConfirmSaveShioriOnExit" (the bookmarks register it).
+    void confirmSaveShioriOnExit() override;
+
     // StartHost
     bool SetSetting(const QString &name, bool onlyExist) override;
     void StartStopCommand() override;
@@ -97,6 +123,7 @@ private:
     QAction *addItem(QMenu *menu, const QString &name, const QString &caption, const QString &command = QString());
     void followRunState();
     void quitProgram();
+    void mirrorProfileList();
     void navigate(const QString &command, int pendingMove, bool fromPopup);
     void openHelp();
     void showAbout();
@@ -119,6 +146,9 @@ private:
     int m_level = 4;
     bool m_layingOut = false;
     bool m_everRan = false;
+    settings::SettingsStore *m_store = nullptr;
+    settings::Profiles *m_profiles = nullptr;
+    app::ViewerStatePort *m_viewerState = nullptr;
 };
 
 } // namespace soramine::ui

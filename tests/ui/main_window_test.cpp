@@ -211,7 +211,7 @@ TEST_F(MainWindowTest, LayoutLevelsFromTheViewItems)
 TEST_F(MainWindowTest, FixBottomKeepsTheBottomEdge)
 {
     window->show();
-    QTest::qWaitForWindowExposed(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     window->move(100, 400);
     a("mnuView_FixBottom")->trigger();
     ASSERT_TRUE(a("mnuView_FixBottom")->isChecked());
@@ -302,7 +302,7 @@ TEST(ColourText, HexToColorAndBack)
 TEST_F(MainWindowTest, KeyFilterAndFocusValidation)
 {
     window->show();
-    QTest::qWaitForWindowExposed(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     window->optionPages()->setCurrentIndex(3);
     control<QCheckBox>("chkMaxWidth")->click();
     QLineEdit *maxWidth = control<QLineEdit>("txtMaxWidth");
@@ -335,8 +335,9 @@ TEST_P(FieldRules, ValidatesAsTheFieldAllows)
 {
     const QString message = settings::ValidateField(QString::fromLatin1(GetParam().field), QString::fromLatin1(GetParam().text));
     EXPECT_EQ(message.isEmpty(), GetParam().valid) << GetParam().field << " '" << GetParam().text << "'";
-    if (!GetParam().valid)
+    if (!GetParam().valid) {
         EXPECT_EQ(message.count(QLatin1Char('\n')), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -367,7 +368,7 @@ TEST_F(MainWindowTest, RestoringDuringARunPausesItAndMinimisingResumesIt)
     sources = files;
     options.setChecked(QStringLiteral("chkMinWhenStart"), false);
     window->show();
-    QTest::qWaitForWindowExposed(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     a("mnuOparation_Stop")->trigger();
     ASSERT_TRUE(model.has(core::Running));
     window->showMinimized();
@@ -390,7 +391,7 @@ TEST_F(MainWindowTest, ScreenshotsOfEveryPage)
         GTEST_SKIP() << "SORAMINE_ARTIFACTS is not set";
     ASSERT_TRUE(QDir().mkpath(out));
     window->show();
-    QTest::qWaitForWindowExposed(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     ui::OptionPages *pages = window->optionPages();
     for (int i = 0; i < pages->count(); ++i) {
         pages->setCurrentIndex(i);
@@ -403,7 +404,7 @@ TEST_F(MainWindowTest, ScreenshotsOfEveryPage)
 TEST_F(MainWindowTest, CtrlTabCyclesThroughTheTabs)
 {
     window->show();
-    QTest::qWaitForWindowExposed(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     ui::OptionPages *pages = window->optionPages();
     pages->restoreTab(99);
     EXPECT_EQ(pages->selectedTab(), 1) << "a stored tab outside the tabs selects tab 1";

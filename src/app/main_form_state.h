@@ -1,0 +1,109 @@
+#pragma once
+// What the main window restores when it loads and stores when the program
+// ends: its place, the source list's column widths, the profile list and the
+// current profile, the selected tab, the layout flags, the last file shown and
+// the viewer's geometry. The windows are reached through the ports below;
+// tests put fakes in their place.
+#include <QRectF>
+#include <QString>
+
+namespace soramine {
+class Prompt;
+namespace core {
+class Engine;
+}
+namespace settings {
+class SettingsStore;
+class Profiles;
+} // namespace settings
+} // namespace soramine
+
+namespace soramine::app {
+
+// The "Main" layout keys, as the View menu holds them.
+struct LayoutFlags {
+    bool showMoviebar = true;
+    bool showPlayer = true;
+    bool showSetting = true;
+    bool fixBottom = false;
+    bool alwaysOnTop = false;
+    bool operator==(const LayoutFlags &) const = default;
+};
+
+// The main window as its start-up and exit see it. Positions and sizes are
+// twips. The calls under "Steps of other parts" do nothing until their part
+// lands.
+class MainFormPort {
+public:
+    virtual ~MainFormPort() = default;
+    virtual void setCaption(const QString &caption) = 0;
+    // Outer place and size of the window.
+    virtual QRectF geometryTwips() const = 0;
+    virtual void moveToTwips(double left, double top) = 0;
+    // The combined geometry of all screens.
+    virtual QRectF screensTwips() const = 0;
+    // Neither minimised nor maximised.
+    virtual bool isNormalState() const = 0;
+
+    // Columns of the source list view (1-based).
+    virtual int columnCount() const = 0;
+    virtual double columnWidthTwips(int column) const = 0;
+    virtual void setColumnWidthTwips(int column, double twips) = 0;
+
+    // The settings tabs (1-based).
+    virtual int tabCount() const = 0;
+    virtual int selectedTab() const = 0;
+    virtual void selectTab(int tab) = 0;
+
+    // The checked state of the five View items, and restoring them.
+    virtual LayoutFlags layoutFlags() const = 0;
+    virtual void restoreLayout(const LayoutFlags &flags) = 0;
+
+    // Closes every window of the program; it ends.
+    virtual void closeAllWindows() = 0;
+
+    // Steps of other parts.
+    virtual void prepareFunctionPage() {}
+    virtual void buildToolbars() {}
+    virtual void createPluginManager() {}
+    virtual void placeBgmPlayer() {}
+    // Prepares the hot-key page, selects its first function and then
+    // prepares the function page once more.
+    virtual void prepareHotKeyPage() {}
+    virtual void confirmSaveShioriOnExit() {}
+};
+
+// The viewer window as the exit sees it.
+class ViewerStatePort {
+public:
+    virtual ~ViewerStatePort() = default;
+    virtual bool isNormalState() const = 0;
+    virtual QRectF geometryTwips() const = 0;
+};
+
+// The viewer's stored place and size ("Viewer"/"Left", "Top", "Width",
+// "Height"; defaults 0, 0, 3000, 3000). A text that is not a number counts
+// as absent.
+QRectF ReadViewerGeometry(const settings::SettingsStore &store);
+
+// Puts a stored place back on the screens: on an axis where the window lies
+// wholly outside their combined geometry, it comes back at 0.
+QPointF ReachablePosition(QPointF stored, QSizeF windowSize, const QRectF &screens);
+
+// The start-up of the main window, every step in order.
+void LoadMainForm(settings::SettingsStore &store, settings::Profiles &profiles, MainFormPort &form);
+
+struct QuitContext {
+    settings::SettingsStore *store = nullptr;
+    settings::Profiles *profiles = nullptr;
+    core::Engine *engine = nullptr;
+    MainFormPort *form = nullptr;
+    ViewerStatePort *viewer = nullptr; // may be absent
+    Prompt *prompt = nullptr;          // tells the user when the settings could not be written
+};
+
+// The exit procedure. A step that fails is skipped and the next one runs.
+// The store is written once, after the last step that changes it.
+void QuitProgram(const QuitContext &context);
+
+} // namespace soramine::app

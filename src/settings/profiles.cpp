@@ -1,0 +1,215 @@
+#include "profiles.h"
+
+#include "options_model.h"
+#include "platform/prompt.h"
+#include "settings_store.h"
+
+#include <QSet>
+
+namespace soramine::settings {
+
+namespace {
+const QString kPluginKey = QStringLiteral("SusiePlugin");
+const QString kOptionsPrefix = QStringLiteral("Options");
+const QString kListPrefix = QStringLiteral("List");
+} // namespace
+
+QString OptionsSection(const QString &name)
+{
+    return name == kDefaultProfile ? kOptionsPrefix : kOptionsPrefix + QLatin1Char('_') + name;
+}
+
+QString ListSection(const QString &name)
+{
+    return name == kDefaultProfile ? kListPrefix : kListPrefix + QLatin1Char('_') + name;
+}
+
+void LoadOptions(SettingsStore &store, const QString &section, OptionsModel &options, QStringList &plugins)
+{
+    // Names first: applying a value may run code that looks at other controls.
+    QStringList names;
+    for (const OptionControl &c : options.controls())
+        names << c.name;
+    for (const QString &name : names) {
+        if (options.kind(name) == ControlKind::ComboBox) {
+            options.applyStoredValue(name, store.getValue(section, name, QStringLiteral("0")));
+            continue;
+        }
+        const QString text = store.getValue(section, name);
+        if (!text.isEmpty())
+            options.applyStoredValue(name, text);
+    }
+
+    plugins.clear();
+    for (int n = 1;; ++n) {
+        const QString value = store.getValue(section, kPluginKey + QString::number(n));
+        if (value.isEmpty())
+            break;
+        plugins.append(value);
+    }
+}
+
+void SaveOptions(SettingsStore &store, const QString &section, const OptionsModel &options, const QStringList &plugins)
+{
+    for (const OptionControl &c : options.controls())
+        store.setValue(section, c.name, options.storedValue(c.name));
+    int n = 1;
+    for (const QString &plugin : plugins)
+        store.setValue(section, kPluginKey + QString::number(n++), plugin);
+    // A key that exists with an empty text also counts, so no stale entry
+    // hides behind it.
+    const QString absent = QStringLiteral("\x01");
+    for (;; ++n) {
+        const QString key = kPluginKey + QString::number(n);
+        if (store.getValue(section, key, absent) == absent)
+            break;
+        store.deleteKey(section, key);
+    }
+}
+
+Profiles::Profiles(SettingsStore &store, OptionsModel &options, Prompt &prompt, std::function<bool()> isRunning,
+                   QObject *parent)
+    : QObject(parent), m_store(store), m_options(options), m_prompt(prompt), m_isRunning(std::move(isRunning))
+{
+}
+
+int Profiles::indexOf(const QString &name) const
+{
+    return static_cast<int>(m_names.indexOf(name));
+}
+
+void Profiles::setList(const QString &settingList)
+{
+    QStringList names{kDefaultProfile};
+    QSet<QString> seen{kDefaultProfile};
+    if (!settingList.isEmpty()) {
+        for (const QString &piece : settingList.split(QLatin1Char('|'))) {
+            if (piece.isEmpty() || seen.contains(piece))
+                continue;
+            seen.insert(piece);
+            names.append(piece);
+        }
+    }
+    m_names = names;
+    m_current = -1;
+    Q_EMIT listChanged();
+    Q_EMIT currentChanged(-1);
+}
+
+QString Profiles::listText() const { return m_names.join(QLatin1Char('|')); }
+
+void Profiles::select(int index)
+{
+    if (index < 0 || index >= count() || index == m_current)
+        return;
+    m_current = index;
+    Q_EMIT currentChanged(index);
+    if (!m_noProfileLoad)
+        LoadSaveSourceList(true, m_names[index]);
+}
+
+void Profiles::SelectProfileQuietly(int index)
+{
+    m_noProfileLoad = true;
+    select(index);
+    m_noProfileLoad = false;
+}
+
+bool Profiles::SetSetting(const QString &name, bool onlyExist)
+{
+    const int index = indexOf(name);
+    if (index >= 0) {
+        select(index);
+        return true;
+    }
+    if (onlyExist)
+        return false;
+    select(0);
+    return true;
+}
+
+void Profiles::LoadSaveSourceList(bool load, const QString &name)
+{
+    if (load) {
+        m_sourceList->loadSourceList(m_store, ListSection(name));
+        LoadOptions(m_store, OptionsSection(name), m_options, *m_plugins);
+        if (m_viewerBars)
+            m_viewerBars(m_options.isChecked(QStringLiteral("chkShowTitlebar")),
+                         m_options.isChecked(QStringLiteral("chkShowStatusbar")));
+    } else {
+        m_sourceList->saveSourceList(m_store, ListSection(name));
+        SaveOptions(m_store, OptionsSection(name), m_options, *m_plugins);
+    }
+}
+
+void Profiles::commit()
+{
+    if (!m_store.save())
+        WarnSettingsNotSaved(m_store, m_prompt);
+}
+
+void Profiles::NewSettingCommand()
+{
+    if (running()) {
+        m_prompt.message(kNoNewDuringRun, PromptIcon::Exclamation);
+        return;
+    }
+    const QString name = m_prompt.input(InputRequest{kNewProfilePrompt, kNewProfileTitle, QString()});
+    if (name.isEmpty())
+        return;
+    if (name.contains(QLatin1Char('|'))) {
+        m_prompt.message(kNoBarInName, PromptIcon::Error);
+        return;
+    }
+    if (indexOf(name) >= 0) {
+        m_prompt.message(kNameExists, PromptIcon::Exclamation);
+        return;
+    }
+    LoadSaveSourceList(false, name);
+    m_names.append(name);
+    Q_EMIT listChanged();
+    SelectProfileQuietly(count() - 1);
+    // The list is written too, so that a program that ends abnormally does
+    // not leave the new profile's sections behind without a list entry.
+    m_store.setValue(QStringLiteral("Main"), QStringLiteral("SettingList"), listText());
+    commit();
+}
+
+void Profiles::SaveSettingCommand()
+{
+    if (running()) {
+        m_prompt.message(kNoSaveDuringRun, PromptIcon::Exclamation);
+        return;
+    }
+    if (m_current < 0)
+        return;
+    LoadSaveSourceList(false, currentName());
+    commit();
+}
+
+void Profiles::DeleteSettingCommand()
+{
+    if (running()) {
+        m_prompt.message(kNoDeleteDuringRun, PromptIcon::Exclamation);
+        return;
+    }
+    if (m_current <= 0) {
+        m_prompt.message(kCannotDeleteDefault, PromptIcon::Error);
+        return;
+    }
+    const PromptAnswer answer = m_prompt.show(
+        PromptBox{kConfirmDelete, kProgramTitle, PromptIcon::Question, PromptButtons::OkCancel, PromptAnswer::Cancel});
+    if (answer != PromptAnswer::Ok)
+        return;
+    const QString name = currentName();
+    m_store.deleteSection(QStringLiteral("Options_") + name);
+    m_store.deleteSection(QStringLiteral("List_") + name);
+    m_names.removeAt(m_current);
+    m_current = -1;
+    Q_EMIT listChanged();
+    select(0);
+    m_store.setValue(QStringLiteral("Main"), QStringLiteral("SettingList"), listText());
+    commit();
+}
+
+} // namespace soramine::settings
