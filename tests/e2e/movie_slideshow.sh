@@ -10,8 +10,8 @@ files=$E2E_DIR/files
 mkdir -p "$files"
 convert -size 200x150 xc:'#3070c0' "$files/a.png"
 convert -size 200x150 xc:'#3070c0' "$files/z.png"
-# Colour bars that move: 4 seconds, 320 x 240.
-ffmpeg -v error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=4 -f lavfi -i sine=duration=4 \
+# Colour bars that move: 6 seconds, 320 x 240.
+ffmpeg -v error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=6 -f lavfi -i sine=duration=6 \
   -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest "$files/m.mp4" || e2e_fail "ffmpeg failed"
 
 e2e_start "$files/m.mp4"
@@ -35,7 +35,7 @@ e2e_app_running || e2e_fail "the program ended"
 kill "$E2E_APP_PID"; wait "$E2E_APP_PID" 2>/dev/null
 
 rm -f "$files/m.mp4"
-ffmpeg -v error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=4 -c:v rv20 -f rm "$files/r.rm" \
+ffmpeg -v error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=6 -c:v rv20 -f rm "$files/r.rm" \
   || e2e_fail "ffmpeg failed"
 e2e_start "$files/r.rm"
 viewer=$(e2e_wait_window '^r\.rm$' 20)
