@@ -27,7 +27,7 @@ colours=$(convert "$E2E_ARTIFACTS/$E2E_NAME-movie.png" -crop "300x220+$((x + 10)
 e2e_log "colours in the content area: $colours"
 [ "$colours" -ge 6 ] || e2e_fail "no frame of the clip in the viewer (only $colours colours)"
 
-# After the interval (10 s by default) a picture follows.
+# When the clip has ended a picture follows (by default at once, before the 10-second interval).
 e2e_wait_until 25 bash -c "xdotool getwindowname $viewer | grep -Eq '^[az]\.png$'" \
   || e2e_fail "the clip was not followed by a picture; caption: $(e2e_window_name "$viewer")"
 e2e_screenshot picture
