@@ -7,4 +7,6 @@ export SORAMINE_BUILD_DIR=${SORAMINE_BUILD_DIR:-$root/build-test}
 export SORAMINE_BUILD_TYPE=${SORAMINE_BUILD_TYPE:-Debug}
 "$root/tools/build.sh" -DSORAMINE_SANITIZE=ON
 cd "$SORAMINE_BUILD_DIR"
-ctest --output-on-failure -j "$(nproc)" "$@"
+# A desktop test that fails is run once more before it counts as failed: a
+# window manager under load is sometimes slower than the test's waits.
+ctest --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@"

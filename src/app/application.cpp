@@ -13,8 +13,10 @@
 #include "ui/movie_bar.h"
 #include "ui/option_pages.h"
 #include "ui/picture_route.h"
+#include "ui/viewer_movies.h"
 #include "ui/viewer_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
@@ -52,20 +54,20 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_engine = std::make_unique<core::Engine>(m_model, services);
     m_viewer = std::make_unique<ui::ViewerWindow>(*m_engine, m_options);
     m_main = std::make_unique<ui::MainWindow>(*m_engine, m_prompt);
-    m_pictureRoute = std::make_unique<ui::PictureRoute>(m_viewer->surface());
     m_viewerState = std::make_unique<ViewerState>(*m_viewer);
     m_main->setSettings(m_store.get(), m_profiles.get(), m_viewerState.get());
 
     // Movies in the viewer, their bar on the main window, the music in its band.
-    m_playback = std::make_unique<media::MoviePlayback>(m_model, m_options, *m_viewer->mpView(), *m_viewer->raView(),
-                                                        m_clock, m_events);
+    m_viewerMovies = std::make_unique<ui::ViewerMovies>(*m_viewer, m_options);
+    m_playback = std::make_unique<media::MoviePlayback>(m_model, m_options, *m_viewerMovies->mpView(),
+                                                        *m_viewerMovies->raView(), m_clock, m_events);
     m_playback->setWindows({m_main.get(), m_viewer.get()});
     m_playback->setCaptionSink([this](const QString &text) { m_viewer->setCaption(text); });
     m_viewer->setMovies(m_playback.get());
     m_movieBar = new ui::MovieBar(*m_main, *m_playback, m_model);
     m_realPlayerRoute =
         std::make_unique<media::RealPlayerRoute>(m_model, m_options, *m_playback, m_clock, m_events);
-    m_mediaPlayerRoute = std::make_unique<media::MediaPlayerRoute>(m_model, *m_viewer->mpView());
+    m_mediaPlayerRoute = std::make_unique<media::MediaPlayerRoute>(m_model, *m_viewerMovies->mpView());
     auto *band = new QHBoxLayout(m_main->playerBand());
     band->setContentsMargins(0, 0, 0, 0);
     m_bgmBand = new ui::BgmBand(m_options, m_main->playerBand());
@@ -80,7 +82,7 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_engine->setBgm(&bgm);
 
     core::DisplayRoutes routes;
-    routes.picture = m_pictureRoute.get();
+    routes.picture = m_viewer->pictureRoute();
     routes.realPlayer = m_realPlayerRoute.get();
     routes.mediaPlayer = m_mediaPlayerRoute.get();
     m_engine->setRoutes(routes);
@@ -88,6 +90,23 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_engine->setMainWindow(m_main.get());
     m_bookmarks = std::make_unique<ui::BookmarkCommands>(*m_engine, m_prompt, *m_store, *m_main, m_viewer.get());
     m_bookmarks->registerCommands();
+
+    m_viewer->setPopupMenu(m_main->popupMenu());
+    QObject::connect(m_viewer.get(), &ui::ViewerWindow::startStopRequested, m_main.get(),
+                     &ui::MainWindow::StartStopCommand);
+    QObject::connect(m_viewer.get(), &ui::ViewerWindow::showSettingsRequested, m_main.get(), [this] {
+        m_main->showNormal();
+        m_main->activateWindow();
+    });
+    QObject::connect(m_viewer.get(), &ui::ViewerWindow::quitRequested, m_main.get(), &QWidget::close);
+    QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainTopmostRequested, m_main.get(), [this] {
+        if (QAction *a = m_main->action(QStringLiteral("mnuView_AlwaysOnTop")); a && a->isChecked())
+            m_main->ApplyMainTopmost();
+    });
+    QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainFocusRequested, m_main.get(), [this] {
+        if (m_main->isVisible() && !(m_main->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+            m_main->activateWindow();
+    });
 
     // For end-to-end tests: SORAMINE_STATE_LOG names a file that gets one line
     // per change of the run state.

@@ -15,7 +15,7 @@
 namespace soramine::ui {
 class MainWindow;
 class ViewerWindow;
-class PictureRoute;
+class ViewerMovies;
 class MovieBar;
 class BgmBand;
 class BookmarkCommands;
@@ -62,7 +62,7 @@ private:
     std::unique_ptr<core::Engine> m_engine;
     std::unique_ptr<ui::ViewerWindow> m_viewer;
     std::unique_ptr<ui::MainWindow> m_main;
-    std::unique_ptr<ui::PictureRoute> m_pictureRoute;
+    std::unique_ptr<ui::ViewerMovies> m_viewerMovies;
     std::unique_ptr<media::MoviePlayback> m_playback;
     std::unique_ptr<media::RealPlayerRoute> m_realPlayerRoute;
     std::unique_ptr<media::MediaPlayerRoute> m_mediaPlayerRoute;

@@ -9,8 +9,21 @@
 
 using namespace soramine;
 
+// The viewer places its own window, which Wayland does not allow: on a
+// Wayland session with XWayland, run as an X11 client unless the user chose
+// a platform.
+static void PreferXcbOnWayland()
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return;
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY"))
+        return; // not Wayland, or no XWayland to run on
+    qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
 int main(int argc, char **argv)
 {
+    PreferXcbOnWayland();
     QApplication qapp(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("soramine"));
     QCoreApplication::setApplicationVersion(QStringLiteral(SORAMINE_VERSION));

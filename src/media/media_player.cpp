@@ -125,9 +125,11 @@ void MediaPlayer::open(const QString &fileName)
 void MediaPlayer::readSourceFacts()
 {
     MpvSession &s = session();
-    // No picture for sound-only media (cover pictures are not taken as video).
+    // No picture for sound-only media; cover pictures and still images
+    // (which the picture loader has already refused) are not taken as video.
     const bool video = !s.stringProperty("current-tracks/video/id").isEmpty()
-                       && !s.flagProperty("current-tracks/video/albumart");
+                       && !s.flagProperty("current-tracks/video/albumart")
+                       && !s.flagProperty("current-tracks/video/image");
     m_sourceSize = video ? QSize(static_cast<int>(s.intProperty("width")), static_cast<int>(s.intProperty("height")))
                          : QSize(0, 0);
     if (m_sourceSize.width() <= 0 || m_sourceSize.height() <= 0)

@@ -94,7 +94,8 @@ void RealPlayer::onFileLoaded()
     MpvSession &s = session();
     m_loaded = true;
     const bool video = !s.stringProperty("current-tracks/video/id").isEmpty()
-                       && !s.flagProperty("current-tracks/video/albumart");
+                       && !s.flagProperty("current-tracks/video/albumart")
+                       && !s.flagProperty("current-tracks/video/image");
     m_clipSize = video ? QSize(static_cast<int>(s.intProperty("width")), static_cast<int>(s.intProperty("height")))
                        : QSize(0, 0);
     if (m_clipSize.width() <= 0 || m_clipSize.height() <= 0)

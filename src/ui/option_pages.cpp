@@ -1,5 +1,6 @@
 #include "option_pages.h"
 
+#include "core/colour_text.h"
 #include "help_texts.h"
 #include "input/hot_key_tables.h"
 #include "option_binder.h"
@@ -20,28 +21,6 @@
 #include <QVBoxLayout>
 
 namespace soramine::ui {
-
-QString ColorToHex(quint32 colorBgr)
-{
-    // The value 0x00BBGGRR in upper-case hexadecimal, padded to six digits,
-    // with its pairs in the order last, middle, first: red, green, blue.
-    const QString hex = QStringLiteral("%1").arg(colorBgr & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
-    return hex.mid(4, 2) + hex.mid(2, 2) + hex.mid(0, 2);
-}
-
-bool HexToColor(const QString &text, quint32 *colorBgr)
-{
-    if (text.size() != 6)
-        return false;
-    for (QChar c : text)
-        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c.toUpper() >= QLatin1Char('A') && c.toUpper() <= QLatin1Char('F'))))
-            return false;
-    const quint32 r = text.mid(0, 2).toUInt(nullptr, 16);
-    const quint32 g = text.mid(2, 2).toUInt(nullptr, 16);
-    const quint32 b = text.mid(4, 2).toUInt(nullptr, 16);
-    *colorBgr = (b << 16) | (g << 8) | r;
-    return true;
-}
 
 namespace {
 
@@ -383,9 +362,10 @@ void OptionPages::applyEnablingRules()
 
 void OptionPages::applyBackColour()
 {
-    quint32 bgr = 0;
-    if (!HexToColor(m_options.text(QStringLiteral("txtBackColor")), &bgr))
+    const std::optional<quint32> colour = core::HexToColor(m_options.text(QStringLiteral("txtBackColor")));
+    if (!colour)
         return;
+    const quint32 bgr = *colour;
     QPalette pal = m_backColor->palette();
     pal.setColor(QPalette::Window, QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
     m_backColor->setPalette(pal);
@@ -393,15 +373,15 @@ void OptionPages::applyBackColour()
 
 void OptionPages::chooseBackColour()
 {
-    quint32 bgr = 0xFFFFFF;
-    const bool valid = HexToColor(m_options.text(QStringLiteral("txtBackColor")), &bgr);
-    const QColor initial = valid ? QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF) : QColor(Qt::white);
+    const std::optional<quint32> colour = core::HexToColor(m_options.text(QStringLiteral("txtBackColor")));
+    const quint32 bgr = colour.value_or(0xFFFFFF);
+    const QColor initial(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
     const QColor chosen = QColorDialog::getColor(initial, window());
     if (!chosen.isValid())
         return; // cancelled: nothing changes
     const quint32 value = static_cast<quint32>(chosen.red()) | (static_cast<quint32>(chosen.green()) << 8)
                           | (static_cast<quint32>(chosen.blue()) << 16);
-    m_options.setText(QStringLiteral("txtBackColor"), ColorToHex(value));
+    m_options.setText(QStringLiteral("txtBackColor"), core::ColorToHex(value));
 }
 
 void OptionPages::copyViewerGeometry(const QString &which)

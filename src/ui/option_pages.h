@@ -69,9 +69,4 @@ private:
     std::function<QRectF()> m_viewerGeometry;
 };
 
-// Six hexadecimal digits, red, green, blue; and back. HexToColor is valid only
-// for exactly six hexadecimal digits.
-QString ColorToHex(quint32 colorBgr);
-bool HexToColor(const QString &text, quint32 *colorBgr);
-
 } // namespace soramine::ui

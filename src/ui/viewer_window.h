@@ -1,13 +1,21 @@
 #pragma once
 // The viewer window: the content area with the picture surface, the scroll
-// bars and the status bar with its "Page" and "FileName" panels. It owns the
-// slideshow tick and the cursor watch, and is what the engine shows files in.
+// bars and the status bar with its "Page" and "FileName" panels. It sizes and
+// places itself for every file, owns the slideshow tick and the cursor watch,
+// handles the keys and the mouse, and is what the engine shows files in.
 #include "core/ports.h"
+#include "core/viewer_sizing.h"
 
+#include <QElapsedTimer>
+#include <QHash>
+#include <QMargins>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 
+class QAction;
 class QLabel;
+class QMenu;
 class QScrollBar;
 class QStatusBar;
 
@@ -17,14 +25,13 @@ class Engine;
 namespace soramine::settings {
 class OptionsModel;
 }
-namespace soramine::media {
-class MediaPlayer;
-class RealPlayer;
-} // namespace soramine::media
 
 namespace soramine::ui {
 
 class PictureSurface;
+class PictureRoute;
+class ViewerContent;
+class ContentArea;
 
 class ViewerWindow : public QWidget, public core::ViewerPort {
     Q_OBJECT
@@ -32,16 +39,46 @@ public:
     ViewerWindow(core::Engine &engine, settings::OptionsModel &options, QWidget *parent = nullptr);
     ~ViewerWindow() override;
 
-    // Places the window from the stored geometry (twips).
+    // Places the window from the stored geometry (twips; width and height
+    // are those of the whole window).
     void load(double leftTwips, double topTwips, double widthTwips, double heightTwips);
-    PictureSurface *surface() const { return m_surface; }
-    QWidget *contentArea() const { return m_picView; }
-    // The movie players in the content area, and what closes their movies.
-    media::MediaPlayer *mpView() const { return m_mpView; }
-    media::RealPlayer *raView() const { return m_raView; }
-    void setMovies(core::MoviePort *movies) { m_movies = movies; }
+
+    PictureSurface *surface() const { return m_surface.get(); }
+    PictureRoute *pictureRoute() const { return m_route.get(); }
+    QWidget *contentArea() const;
+    QScrollBar *horizontalBar() const { return m_hsb; }
+    QScrollBar *verticalBar() const { return m_vsb; }
     QString pagePanelText() const;
     QString fileNamePanelText() const;
+    const core::ViewerMetrics &metrics() const { return m_metrics; }
+    // The movie players register their content here (kind 2 or 3).
+    void setMovieContent(core::DisplayKind kind, ViewerContent *content);
+    // What closes the players' movies when the content is reset.
+    void setMovies(core::MoviePort *movies) { m_movies = movies; }
+
+    // The pop-up menu over the viewer and its items by name. The main
+    // window's command menu takes its place when it is given.
+    void setPopupMenu(QMenu *menu) { m_externalPopup = menu; }
+    QMenu *popupMenu() const { return m_externalPopup ? m_externalPopup : m_popup; }
+    QAction *popupAction(const QString &name) const { return m_popupActions.value(name); }
+
+    // The title bar: with the caption "ソラミネ", or none (a frameless window
+    // whose client area stays in place).
+    void showViewerTitlebar(bool show);
+    // Asks the window manager to keep the viewer above other windows.
+    bool setTopmost(bool on);
+    void applyBackgroundColour();
+
+    // How large a picture of this natural size will be drawn under the
+    // current options; invalid when it is drawn at its natural size.
+    QSize plannedDrawSize(QSize natural) const;
+    // The window-manager frame (window size less client size) the sizing uses.
+    QSize frameExtent() const;
+
+    // Mouse handling of the content area, also fed by the movie players.
+    void contentMousePress(Qt::MouseButton button);
+    void contentMouseMove();
+    void contentMouseRelease(Qt::MouseButton button, const QPoint &globalPos);
 
     // ViewerPort
     void moveContentToOrigin() override;
@@ -59,25 +96,53 @@ public:
     void setTickTimerEnabled(bool enabled) override;
     bool isTickTimerEnabled() const override { return m_tick.isActive(); }
     void setCursorWatchEnabled(bool enabled) override;
+    bool isCursorWatchEnabled() const { return m_cursorWatch.isActive(); }
 
-    void applyBackgroundColour();
+Q_SIGNALS:
+    // Pop-up items that belong to the main window's commands.
+    void startStopRequested();
+    void showSettingsRequested();
+    void quitRequested();
+    // ApplyViewerTopmost with the option off: the main window applies its own
+    // setting; then the main window takes the focus when it is shown normally.
+    void mainTopmostRequested();
+    void mainFocusRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    ViewerContent *contentFor(core::DisplayKind kind) const;
+    ViewerContent *currentContent() const;
     int statusBarHeight() const;
-    void layOut();
+    bool statusBarShown() const;
+    int horizontalBarHeight() const;
+    int verticalBarWidth() const;
+    void layOutStatusBar();
+    void onResized();
+    void updateScrollBars();
+    void centerContent();
+    void setWindowSize(int width, int height);
+    void buildPopupMenu();
+    void followRunState();
     void cursorWatchTick();
-    QWidget *contentWidget(core::DisplayKind kind) const;
+    void watchFrame();
+    void showPopup(const QPoint &globalPos);
+    void navigate(core::PendingMove move);
+    void applyFlags(Qt::WindowFlags flags);
+    Qt::WindowFlags baseFlags() const;
 
     core::Engine &m_engine;
     settings::OptionsModel &m_options;
-    QWidget *m_picView;
-    PictureSurface *m_surface;
-    media::MediaPlayer *m_mpView;
-    media::RealPlayer *m_raView;
+    ContentArea *m_picView;
+    std::unique_ptr<PictureSurface> m_surface;
+    std::unique_ptr<PictureRoute> m_route;
+    ViewerContent *m_mediaPlayerContent = nullptr;
+    ViewerContent *m_realPlayerContent = nullptr;
     core::MoviePort *m_movies = nullptr;
     QScrollBar *m_hsb;
     QScrollBar *m_vsb;
@@ -86,6 +151,25 @@ private:
     QLabel *m_fileName;
     QTimer m_tick;
     QTimer m_cursorWatch;
+    QTimer m_frameWatch;
+    int m_frameWatchTicks = 0;
+    int m_resizeEvents = 0;
+    QMenu *m_popup = nullptr;
+    QMenu *m_externalPopup = nullptr;
+    QHash<QString, QAction *> m_popupActions;
+    bool m_runSeen = false;
+
+    core::ViewerMetrics m_metrics;
+    QSize m_frameUsed;          // the frame the metrics were measured with
+    mutable QSize m_frame;      // the window manager's frame, once known
+    mutable QMargins m_margins; // its left, top, right and bottom parts
+    mutable bool m_frameKnown = false;
+    bool m_titleBar = true;
+    bool m_topmost = false;
+
+    bool m_dragPending = false;
+    bool m_systemMove = false; // the window manager is moving the window
+    QElapsedTimer m_pressTime;
 };
 
 } // namespace soramine::ui

@@ -110,20 +110,20 @@ e2e_wait_until() {
 
 # e2e_find_window REGEX: the id of a visible window of the program whose name matches.
 e2e_find_window() {
-  xdotool search --onlyvisible --pid "$E2E_APP_PID" --name "$1" 2>/dev/null | head -n 1
+  xdotool search --all --onlyvisible --pid "$E2E_APP_PID" --name "$1" 2>/dev/null | head -n 1
 }
 
 # e2e_wait_window REGEX [TIMEOUT]: waits for such a window and prints its id.
 e2e_wait_window() {
   local re=$1 timeout=${2:-20} id=
-  e2e_wait_until "$timeout" bash -c "xdotool search --onlyvisible --pid $E2E_APP_PID --name '$re' | grep -q ." \
+  e2e_wait_until "$timeout" bash -c "xdotool search --all --onlyvisible --pid $E2E_APP_PID --name '$re' | grep -q ." \
     || e2e_fail "no window named /$re/ within ${timeout}s; windows: $(e2e_window_names | tr '\n' ';')"
   e2e_find_window "$re"
 }
 
 e2e_window_names() {
   local id
-  for id in $(xdotool search --onlyvisible --pid "$E2E_APP_PID" --name '' 2>/dev/null); do
+  for id in $(xdotool search --all --onlyvisible --pid "$E2E_APP_PID" --name '' 2>/dev/null); do
     xdotool getwindowname "$id"
   done
 }

@@ -58,7 +58,7 @@ public:
     QString dir() const { return m_dir.path(); }
 
     // h264.mp4: 2 s, 160 x 120, H.264 with sound. real.rm: 2 s, 176 x 144,
-    // RV20. tone.wav: 1 s of sound. short.wav: 0.5 s. a.wav, b.wav and
+    // RV20. still.png: a picture. tone.wav: 1 s of sound. short.wav: 0.5 s. a.wav, b.wav and
     // list.m3u naming them. chapters.mka: 3 s of sound in 3 chapters of 1 s.
     // corrupt.mp4 and corrupt.rm: bytes that are no media. text.txt.
     Clips()
@@ -70,6 +70,7 @@ public:
         ffmpeg({"-f", "lavfi", "-i", "testsrc=size=176x144:rate=25:duration=2", "-c:v", "rv20", "-f", "rm",
                 d + "/real.rm"});
         ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=1", d + "/tone.wav"});
+        ffmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1", d + "/still.png"});
         ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=0.5", d + "/short.wav"});
         ffmpeg({"-f", "lavfi", "-i", "sine=frequency=330:duration=1", d + "/a.wav"});
         ffmpeg({"-f", "lavfi", "-i", "sine=frequency=550:duration=1", d + "/b.wav"});

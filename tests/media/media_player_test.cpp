@@ -94,7 +94,8 @@ TEST_P(MediaPlayerSources, SourcesWithoutPictureOrUnreadable)
 }
 
 INSTANTIATE_TEST_SUITE_P(, MediaPlayerSources,
-                         ::testing::Values(BadSource{"tone.wav", false, true}, BadSource{"corrupt.mp4", true, false},
+                         ::testing::Values(BadSource{"tone.wav", false, true}, BadSource{"still.png", false, true},
+                                           BadSource{"corrupt.mp4", true, false},
                                            BadSource{"text.txt", true, false},
                                            BadSource{"missing.mp4", true, false}),
                          [](const auto &info) {

@@ -16,10 +16,12 @@
 #include "settings/settings_store.h"
 #include "support/fake_ports.h"
 #include "ui/picture_route.h"
+#include "ui/viewer_movies.h"
 #include "ui/viewer_window.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 using namespace soramine;
 using media::MediaPlayState;
@@ -76,8 +78,8 @@ protected:
         EnsureApp();
         engine = std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
         viewer = std::make_unique<ui::ViewerWindow>(*engine, options);
-        pictureRoute = std::make_unique<ui::PictureRoute>(viewer->surface());
-        playback = std::make_unique<media::MoviePlayback>(model, options, *viewer->mpView(), *viewer->raView(),
+        movies = std::make_unique<ui::ViewerMovies>(*viewer, options);
+        playback = std::make_unique<media::MoviePlayback>(model, options, *movies->mpView(), *movies->raView(),
                                                           wallClock, events);
         controls.model = &model;
         playback->setControls(&controls);
@@ -85,14 +87,14 @@ protected:
         playback->setCaptionSink([this](const QString &c) { caption = c; });
         viewer->setMovies(playback.get());
         realRoute = std::make_unique<media::RealPlayerRoute>(model, options, *playback, wallClock, events);
-        mediaRoute = std::make_unique<media::MediaPlayerRoute>(model, *viewer->mpView());
+        mediaRoute = std::make_unique<media::MediaPlayerRoute>(model, *movies->mpView());
         bgmPlayer = std::make_unique<media::MediaPlayer>();
         bgm = std::make_unique<media::BgmController>(*bgmPlayer, options);
         engine->setViewer(viewer.get());
         engine->setMainWindow(&mainWindow);
         engine->setMovies(playback.get());
         engine->setBgm(bgm.get());
-        engine->setRoutes({nullptr, pictureRoute.get(), realRoute.get(), mediaRoute.get()});
+        engine->setRoutes({nullptr, viewer->pictureRoute(), realRoute.get(), mediaRoute.get()});
         options.setText(QStringLiteral("txtMinutes"), QStringLiteral("1"));
         options.setChecked(QStringLiteral("chkMp_PlayAll"), false);
         options.setChecked(QStringLiteral("chkMp_NextImmediately"), false);
@@ -102,6 +104,8 @@ protected:
         engine->stopShow();
         viewer->setMovies(nullptr);
         engine->setMovies(nullptr);
+        playback.reset();
+        movies.reset();
         engine->setBgm(nullptr);
         engine->setViewer(nullptr);
     }
@@ -120,8 +124,8 @@ protected:
         engine->tick();
     }
     QString shown() const { return model.playList.path(model.page); }
-    media::MediaPlayer &mp() { return *viewer->mpView(); }
-    media::RealPlayer &ra() { return *viewer->raView(); }
+    media::MediaPlayer &mp() { return *movies->mpView(); }
+    media::RealPlayer &ra() { return *movies->raView(); }
     QString clip(const char *n) { return Clips::get().path(QString::fromLatin1(n)); }
 
     TestClock clock;
@@ -136,7 +140,7 @@ protected:
     QString caption;
     std::unique_ptr<core::Engine> engine;
     std::unique_ptr<ui::ViewerWindow> viewer;
-    std::unique_ptr<ui::PictureRoute> pictureRoute;
+    std::unique_ptr<ui::ViewerMovies> movies;
     std::unique_ptr<media::MoviePlayback> playback;
     std::unique_ptr<media::RealPlayerRoute> realRoute;
     std::unique_ptr<media::MediaPlayerRoute> mediaRoute;
@@ -497,7 +501,7 @@ TEST_F(MovieRun, AClipThatDoesNotOpenInTimeGoesToTheMediaPlayer)
     JumpingClock jumping;
     media::MoviePlayback waiting(model, options, mp(), ra(), jumping, events);
     media::RealPlayerRoute route(model, options, waiting, jumping, events);
-    engine->setRoutes({nullptr, pictureRoute.get(), &route, mediaRoute.get()});
+    engine->setRoutes({nullptr, viewer->pictureRoute(), &route, mediaRoute.get()});
     start({clip("real.rm")});
     EXPECT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
     EXPECT_EQ(viewer->contentSize(model.displayKind), QSize(176, 144));
@@ -522,6 +526,19 @@ TEST_F(MovieRun, AClipThatWillNotStopIsGivenUp)
     EXPECT_FALSE(model.ignoreMovieEnd);
     // The requests were made: the clip stops once its events are handled.
     ASSERT_TRUE(WaitUntil([&] { return ra().playState() == RealPlayState::Stopped; }));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MovieRun, AClickOnTheMovieIsAClickOnTheViewer)
+{
+    start({clip("h264.mp4")});
+    ASSERT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
+    ASSERT_TRUE(mp().isVisible());
+    QTest::mouseClick(&mp(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    EXPECT_TRUE(model.has(core::Hidden)); // a plain click hides the viewer
 }
 
 } // namespace

@@ -284,21 +284,6 @@ TEST_F(MainWindowTest, BackgroundColourAppliesAtOnceOnlyWhenValid)
     EXPECT_EQ(label->palette().color(QPalette::Window), QColor(0, 255, 0));
 }
 
-TEST(ColourText, HexToColorAndBack)
-{
-    quint32 c = 0;
-    EXPECT_TRUE(ui::HexToColor(QStringLiteral("00ff00"), &c));
-    EXPECT_EQ(c, 0x00FF00u);
-    EXPECT_TRUE(ui::HexToColor(QStringLiteral("FF0000"), &c));
-    EXPECT_EQ(c, 0x0000FFu) << "red is the low byte";
-    EXPECT_FALSE(ui::HexToColor(QStringLiteral("12345"), &c));
-    EXPECT_FALSE(ui::HexToColor(QStringLiteral("GGGGGG"), &c));
-    EXPECT_FALSE(ui::HexToColor(QStringLiteral("1234567"), &c));
-    EXPECT_EQ(ui::ColorToHex(0x0000FF), QStringLiteral("FF0000"));
-    EXPECT_EQ(ui::ColorToHex(0x0A0B0C), QStringLiteral("0C0B0A"));
-    EXPECT_EQ(ui::ColorToHex(0), QStringLiteral("000000"));
-}
-
 TEST_F(MainWindowTest, KeyFilterAndFocusValidation)
 {
     window->show();

@@ -1,0 +1,15 @@
+#pragma once
+// The background colour option as text: six hexadecimal digits in the order
+// red, green, blue. Colours are values 0x00BBGGRR.
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+namespace soramine::core {
+
+QString ColorToHex(quint32 colour);
+// The colour of a six-digit hexadecimal text, or nothing when the text is
+// not exactly that.
+std::optional<quint32> HexToColor(const QString &text);
+
+} // namespace soramine::core

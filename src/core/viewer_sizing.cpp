@@ -1,0 +1,266 @@
+#include "viewer_sizing.h"
+
+#include "platform/errors.h"
+#include "platform/units.h"
+#include "settings/options_model.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace soramine::core {
+
+float DivideSingle(float a, float b)
+{
+    if (b == 0.0f)
+        throw RuntimeError::fromNumber(a == 0.0f ? ErrOverflow : ErrDivisionByZero);
+    return a / b;
+}
+
+static double divideDouble(double a, double b)
+{
+    if (b == 0.0)
+        throw RuntimeError::fromNumber(a == 0.0 ? ErrOverflow : ErrDivisionByZero);
+    return a / b;
+}
+
+ViewSize RecordViewSize(qint32 clientWidth, qint32 clientHeight, qint32 statusBarHeight, bool showStatusBar,
+                        qint16 twipsPerPixelY)
+{
+    ViewSize out;
+    out.viewWidth = clientWidth;
+    out.viewHeight = clientHeight - (showStatusBar ? statusBarHeight : 0);
+    if (out.viewHeight < 0)
+        out.growTwips = (statusBarHeight - clientHeight) * twipsPerPixelY;
+    return out;
+}
+
+MeasureResult MeasureViewer(const ViewerGeometry &g, qint16 twipsPerPixelX, qint16 twipsPerPixelY)
+{
+    MeasureResult out;
+    ViewerMetrics &m = out.metrics;
+    m.twipsPerPixelX = twipsPerPixelX;
+    m.twipsPerPixelY = twipsPerPixelY;
+    ViewSize view = RecordViewSize(g.clientWidth, g.clientHeight, g.statusBarHeight, g.showStatusBar, twipsPerPixelY);
+    double windowHeightTwips = g.windowHeightTwips;
+    if (view.growTwips > 0) {
+        // The window grows until the client area just holds the status bar;
+        // the sizes below are those of the grown window.
+        out.growTwips = view.growTwips;
+        windowHeightTwips += view.growTwips;
+        view = RecordViewSize(g.clientWidth, g.statusBarHeight, g.statusBarHeight, g.showStatusBar, twipsPerPixelY);
+    }
+    m.viewWidth = view.viewWidth;
+    m.viewHeight = view.viewHeight;
+    m.frameWidth = intDiv(g.windowWidthTwips, twipsPerPixelX) - m.viewWidth;
+    m.frameHeight = intDiv(windowHeightTwips, twipsPerPixelY) - m.viewHeight;
+    m.workArea = g.workArea;
+    return out;
+}
+
+SizingOptions ReadSizingOptions(const settings::OptionsModel &o)
+{
+    SizingOptions s;
+    s.maxWidth = o.checkState(QStringLiteral("chkMaxWidth")) == 1;
+    s.maxHeight = o.checkState(QStringLiteral("chkMaxHeight")) == 1;
+    s.maxWidthText = o.text(QStringLiteral("txtMaxWidth"));
+    s.maxHeightText = o.text(QStringLiteral("txtMaxHeight"));
+    s.keepAspect = o.isChecked(QStringLiteral("chkFixHeightWidthRate"));
+    s.stretch = o.isChecked(QStringLiteral("chkStretchImage"));
+    s.zoom = o.isChecked(QStringLiteral("chkZoomImage"));
+    s.zoomText = o.text(QStringLiteral("txtZoomImage"));
+    s.fixFormSize = o.isChecked(QStringLiteral("chkFixFormSize"));
+    s.fixForm = o.isChecked(QStringLiteral("chkFixForm"));
+    s.fixFormLocation = o.comboIndex(QStringLiteral("cmbFixFormLocation"));
+    s.fixXText = o.text(QStringLiteral("txtFixX"));
+    s.fixYText = o.text(QStringLiteral("txtFixY"));
+    s.showStatusBar = o.isChecked(QStringLiteral("chkShowStatusbar"));
+    return s;
+}
+
+QSize ZoomContent(QSize natural, const QString &zoomText)
+{
+    const double z = toDouble(zoomText);
+    return QSize(roundToInt32(natural.width() * z), roundToInt32(natural.height() * z));
+}
+
+// One axis of the size limits.
+static qint32 limitFor(bool limited, const QString &limitText, bool fixForm, int location, const QString &fixText,
+                       qint32 workAreaEdge, double windowStartTwips, qint16 twipsPerPixel)
+{
+    if (limited)
+        return toInt32(limitText);
+    if (fixForm) {
+        if (location == 0)
+            return roundToInt32(static_cast<double>(workAreaEdge) - toDouble(fixText) + 1.0);
+        return workAreaEdge + 1;
+    }
+    return workAreaEdge - intDiv(static_cast<double>(roundToInt32(windowStartTwips)), twipsPerPixel) + 1;
+}
+
+QSize ViewerSizeLimits(const SizingOptions &o, const ViewerMetrics &m, double windowLeftTwips, double windowTopTwips)
+{
+    const qint32 w = limitFor(o.maxWidth, o.maxWidthText, o.fixForm, o.fixFormLocation, o.fixXText, m.workArea.right,
+                              windowLeftTwips, m.twipsPerPixelX);
+    const qint32 h = limitFor(o.maxHeight, o.maxHeightText, o.fixForm, o.fixFormLocation, o.fixYText,
+                              m.workArea.bottom, windowTopTwips, m.twipsPerPixelY);
+    return QSize(w, h);
+}
+
+ViewerSize ComputeViewerSize(QSize content, QSize maximum, const ViewerMetrics &m, bool stretch, float aspect,
+                             qint32 horizontalBarHeight, qint32 verticalBarWidth)
+{
+    const qint32 cw = content.width(), ch = content.height();
+    const qint32 fw = m.frameWidth, fh = m.frameHeight;
+    const qint32 maxWidth = maximum.width(), maxHeight = maximum.height();
+    ViewerSize out;
+    out.content = content;
+
+    qint64 w = static_cast<qint64>(cw) + fw;
+    qint64 h = static_cast<qint64>(ch) + fh;
+    const bool limitedW = w > maxWidth;
+    const bool limitedH = h > maxHeight;
+    if (limitedW)
+        w = maxWidth;
+    if (limitedH)
+        h = maxHeight;
+
+    if (!stretch) {
+        // Content at its own size: a scroll bar takes room from the window.
+        if (limitedW && !limitedH)
+            h = h + horizontalBarHeight >= maxHeight ? maxHeight : h + horizontalBarHeight;
+        if (limitedH && !limitedW)
+            w = w + verticalBarWidth >= maxWidth ? maxWidth : w + verticalBarWidth;
+    } else if (limitedW || limitedH) {
+        const float rw = DivideSingle(static_cast<float>(w - fw), static_cast<float>(cw));
+        const float rh = DivideSingle(static_cast<float>(h - fh), static_cast<float>(ch));
+        qint64 u, v;
+        if (rh > rw) { // the width decides
+            u = w - fw;
+            v = roundToInt32(static_cast<double>(aspect) * static_cast<double>(u));
+            h = v + fh;
+        } else { // the height decides
+            v = h - fh;
+            u = roundToInt32(divideDouble(static_cast<double>(v), static_cast<double>(aspect)));
+            w = u + fw;
+        }
+        u = std::max<qint64>(u, 0);
+        v = std::max<qint64>(v, 0);
+        out.contentResized = true;
+        out.content = QSize(static_cast<int>(u), static_cast<int>(v));
+    }
+
+    out.width = static_cast<qint32>(std::max<qint64>(fw, w));
+    out.height = static_cast<qint32>(std::max<qint64>(fh, h));
+    return out;
+}
+
+QRect FitContentToArea(qint32 width, qint32 height, bool keepAspect, float aspect)
+{
+    if (keepAspect) {
+        if (DivideSingle(static_cast<float>(height), static_cast<float>(width)) >= aspect)
+            height = roundToInt32(static_cast<double>(width) * static_cast<double>(aspect));
+        else
+            width = roundToInt32(divideDouble(static_cast<double>(height), static_cast<double>(aspect)));
+    }
+    return QRect(0, 0, width, height);
+}
+
+static qint64 checked32(double twips)
+{
+    const double r = static_cast<double>(roundToInt32(twips)); // throws beyond 32 bits
+    return static_cast<qint64>(r);
+}
+
+TwipsPoint PlaceViewer(const SizingOptions &o, const ViewerMetrics &m, TwipsPoint current, double windowWidthTwips,
+                       double windowHeightTwips)
+{
+    if (!o.fixForm)
+        return current;
+    const double right = (static_cast<double>(m.workArea.right) + 1.0) * m.twipsPerPixelX - windowWidthTwips;
+    const double bottom = (static_cast<double>(m.workArea.bottom) + 1.0) * m.twipsPerPixelY - windowHeightTwips;
+    switch (o.fixFormLocation) {
+    case 0:
+        return {checked32(static_cast<double>(toInt32(o.fixXText)) * m.twipsPerPixelX),
+                checked32(static_cast<double>(toInt32(o.fixYText)) * m.twipsPerPixelY)};
+    case 1: return {0, 0};
+    case 2: return {0, checked32(bottom)};
+    case 3: return {checked32(right), 0};
+    case 4: return {checked32(right), checked32(bottom)};
+    default: return current;
+    }
+}
+
+ScrollBarsResult UpdateScrollBars(QSize content, qint32 vw, qint32 vh, qint32 sh, qint32 sw, bool horizontalVisible,
+                                  bool verticalVisible)
+{
+    ScrollBarsResult out;
+    const qint32 cw = content.width(), ch = content.height();
+    bool needH = cw > vw;
+    bool needV = ch > vh;
+    if (needV && !needH)
+        needH = cw > vw - sw;
+    else if (needH && !needV)
+        needV = ch > vh - sh;
+    if (sh > vh)
+        needH = false;
+    if (sw > vw)
+        needV = false;
+
+    const qint32 areaWidth = vw - (needV ? sw : 0);
+    const qint32 areaHeight = vh - (needH ? sh : 0);
+
+    ScrollBarSetup &hb = out.horizontal;
+    hb.visible = needH;
+    if (needH) {
+        hb.geometry = QRect(0, vh - sh, areaWidth, sh);
+        hb.maximum = cw - areaWidth;
+        hb.largeChange = vw > 0 ? vw : 0;
+        if (!horizontalVisible) {
+            hb.resetValue = true;
+            out.resetContentLeft = true;
+        }
+    } else if (horizontalVisible) {
+        out.resetContentLeft = true;
+    }
+
+    ScrollBarSetup &vb = out.vertical;
+    vb.visible = needV;
+    if (needV) {
+        vb.geometry = QRect(vw - sw, 0, sw, areaHeight);
+        vb.maximum = ch - areaHeight;
+        vb.largeChange = vh > 0 ? vh : 0;
+        if (!verticalVisible) {
+            vb.resetValue = true;
+            out.resetContentTop = true;
+        }
+    } else if (verticalVisible) {
+        out.resetContentTop = true;
+    }
+
+    out.contentArea = QSize(areaWidth, areaHeight);
+    return out;
+}
+
+QPoint CenterContent(QRect content, QSize area)
+{
+    QPoint p = content.topLeft();
+    if (content.height() < area.height())
+        p.setY((area.height() - content.height()) / 2);
+    if (content.width() < area.width())
+        p.setX((area.width() - content.width()) / 2);
+    return p;
+}
+
+QPoint AlignContent(QRect content, QSize area)
+{
+    QPoint p = content.topLeft();
+    if (content.height() >= area.height())
+        p.setY(0);
+    if (content.width() >= area.width())
+        p.setX(0);
+    if (content.height() < area.height() || content.width() < area.width())
+        p = CenterContent(QRect(p, content.size()), area);
+    return p;
+}
+
+} // namespace soramine::core

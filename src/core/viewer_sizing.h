@@ -1,0 +1,144 @@
+#pragma once
+// The viewer's size and place, worked out as plain arithmetic: the window
+// metrics, the size limits, the window size for a content, fitting content
+// into an area, the fixed locations, the scroll bars and the centring. The
+// viewer window measures itself, calls these and applies the results.
+//
+// Pixels unless twips are named. Conversions to integers round halves to
+// even; "\" divisions cut toward zero. Bad numbers in the options raise the
+// run-time errors of platform/errors.h, which the engine reports.
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QtGlobal>
+
+namespace soramine::settings {
+class OptionsModel;
+}
+
+namespace soramine::core {
+
+// The work area as four edges; right and bottom are the last pixel inside it.
+struct WorkArea {
+    qint32 left = 0, top = 0, right = 0, bottom = 0;
+    static WorkArea fromRect(const QRect &r) { return {r.left(), r.top(), r.right(), r.bottom()}; }
+};
+
+struct ViewerMetrics {
+    qint16 twipsPerPixelX = 15;
+    qint16 twipsPerPixelY = 15;
+    qint32 viewWidth = 0;   // client width
+    qint32 viewHeight = 0;  // client height less the status bar when it is shown
+    qint32 frameWidth = 0;  // window width less viewWidth
+    qint32 frameHeight = 0; // window height less viewHeight (borders, caption, status bar)
+    WorkArea workArea;
+};
+
+// What the viewer window reports about itself when it is measured.
+struct ViewerGeometry {
+    qint32 clientWidth = 0;
+    qint32 clientHeight = 0;
+    double windowWidthTwips = 0;
+    double windowHeightTwips = 0;
+    qint32 statusBarHeight = 0;
+    bool showStatusBar = false;
+    WorkArea workArea;
+};
+
+struct MeasureResult {
+    ViewerMetrics metrics;
+    // When positive, the window is made taller by this many twips so that the
+    // client area just holds the status bar (the resize then measures again).
+    qint32 growTwips = 0;
+};
+
+MeasureResult MeasureViewer(const ViewerGeometry &geometry, qint16 twipsPerPixelX = 15, qint16 twipsPerPixelY = 15);
+
+// The client size the resize handler records: viewWidth, viewHeight and the
+// twips to grow by when the status bar does not fit (0 otherwise).
+struct ViewSize {
+    qint32 viewWidth = 0;
+    qint32 viewHeight = 0;
+    qint32 growTwips = 0;
+};
+ViewSize RecordViewSize(qint32 clientWidth, qint32 clientHeight, qint32 statusBarHeight, bool showStatusBar,
+                        qint16 twipsPerPixelY = 15);
+
+// The sizing options, as the controls hold them; numbers are read when a
+// rule needs them.
+struct SizingOptions {
+    bool maxWidth = false, maxHeight = false;
+    QString maxWidthText = QStringLiteral("100"), maxHeightText = QStringLiteral("100");
+    bool keepAspect = false; // chkFixHeightWidthRate
+    bool stretch = false;    // chkStretchImage
+    bool zoom = false;
+    QString zoomText = QStringLiteral("1");
+    bool fixFormSize = false;
+    bool fixForm = false;
+    int fixFormLocation = 0; // cmbFixFormLocation
+    QString fixXText = QStringLiteral("0"), fixYText = QStringLiteral("0");
+    bool showStatusBar = false;
+};
+SizingOptions ReadSizingOptions(const settings::OptionsModel &options);
+
+// The zoom step: the natural size times the factor, each side rounded.
+QSize ZoomContent(QSize natural, const QString &zoomText);
+
+// The largest window width and height (pixels) when the window follows the content.
+QSize ViewerSizeLimits(const SizingOptions &options, const ViewerMetrics &metrics, double windowLeftTwips,
+                       double windowTopTwips);
+
+struct ViewerSize {
+    qint32 width = 0;  // window width, pixels
+    qint32 height = 0; // window height, pixels
+    bool contentResized = false; // the content was scaled to keep its aspect
+    QSize content;               // the content size after this step
+};
+
+// The window size for content of size `content`; scroll-bar room is added
+// when it does not fit and is not stretched, the content is scaled down
+// keeping `aspect` when it is stretched and a limit is reached.
+ViewerSize ComputeViewerSize(QSize content, QSize maximum, const ViewerMetrics &metrics, bool stretch, float aspect,
+                             qint32 horizontalBarHeight, qint32 verticalBarWidth);
+
+// The content rectangle that fills an area, keeping `aspect` when asked.
+QRect FitContentToArea(qint32 width, qint32 height, bool keepAspect, float aspect);
+
+// The fixed location's top-left corner in twips, or the current one when
+// the location is not fixed. Computed in 32 bits.
+struct TwipsPoint {
+    qint64 left = 0;
+    qint64 top = 0;
+};
+TwipsPoint PlaceViewer(const SizingOptions &options, const ViewerMetrics &metrics, TwipsPoint current,
+                       double windowWidthTwips, double windowHeightTwips);
+
+struct ScrollBarSetup {
+    bool visible = false;
+    QRect geometry;       // inside the client area
+    qint32 maximum = 0;
+    qint32 largeChange = 0;  // 0: left as it was
+    bool resetValue = false; // the bar was just shown: value 0, content edge at 0
+};
+
+struct ScrollBarsResult {
+    ScrollBarSetup horizontal;
+    ScrollBarSetup vertical;
+    QSize contentArea;            // the new size of the content area
+    bool resetContentLeft = false; // the content's left goes to 0
+    bool resetContentTop = false;
+};
+
+ScrollBarsResult UpdateScrollBars(QSize content, qint32 viewWidth, qint32 viewHeight, qint32 horizontalBarHeight,
+                                  qint32 verticalBarWidth, bool horizontalVisible, bool verticalVisible);
+
+// Centres content that is smaller than the area, leaving the other axis.
+QPoint CenterContent(QRect content, QSize area);
+// Large content starts at the area's origin; small content is centred.
+QPoint AlignContent(QRect content, QSize area);
+
+// Single-precision division as the sizing rules do it: x ÷ 0 is a
+// division-by-zero error, 0 ÷ 0 an overflow.
+float DivideSingle(float a, float b);
+
+} // namespace soramine::core

@@ -1,0 +1,234 @@
+// The picture loader: good pictures decode (smaller when drawn smaller, EXIF
+// orientation applied), broken files fail without crashing or hanging, and
+// a picture decoded ahead is taken only while the file is unchanged.
+#include "support/qt_application.h"
+#include "support/qt_printers.h"
+#include "ui/picture_decoder.h"
+#include "ui/picture_route.h"
+#include "ui/picture_surface.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+using namespace soramine::ui;
+using soramine::core::RouteResult;
+
+namespace {
+
+QByteArray Encoded(const QImage &image, const char *format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return bytes;
+}
+
+QImage Gradient(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, w, h);
+    g.setColorAt(0, Qt::darkBlue);
+    g.setColorAt(1, Qt::yellow);
+    p.fillRect(image.rect(), g);
+    p.end();
+    return image;
+}
+
+void Write(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray Chunk(const char *type, const QByteArray &data)
+{
+    QByteArray out(4, '\0');
+    qToBigEndian<quint32>(static_cast<quint32>(data.size()), out.data());
+    QByteArray body = QByteArray(type, 4) + data;
+    out += body;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef *>(body.constData()),
+                                                     static_cast<uInt>(body.size()))),
+                          crc.data());
+    return out + crc;
+}
+
+// A PNG that claims 30000 x 30000 pixels and holds no picture data.
+QByteArray HugePngHeader()
+{
+    QByteArray ihdr(13, '\0');
+    qToBigEndian<quint32>(30000, ihdr.data());
+    qToBigEndian<quint32>(30000, ihdr.data() + 4);
+    ihdr[8] = 8; // bit depth
+    ihdr[9] = 6; // RGBA
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("IEND", {});
+}
+
+class PictureFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const QByteArray jpeg = Encoded(Gradient(1600, 1200), "JPEG", 90);
+        const QByteArray png = Encoded(Gradient(400, 300), "PNG");
+        Write(path("good.jpg"), jpeg);
+        Write(path("good.png"), png);
+        Write(path("truncated.jpg"), jpeg.left(jpeg.size() / 2));
+        Write(path("truncated.png"), png.left(png.size() / 2));
+        Write(path("empty.jpg"), {});
+        Write(path("text.jpg"), "this is not a picture\r\n");
+        Write(path("huge.png"), HugePngHeader());
+    }
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QTemporaryDir dir;
+};
+
+TEST_F(PictureFiles, GoodPicturesDecodeAtTheirNaturalSize)
+{
+    for (const char *name : {"good.jpg", "good.png"}) {
+        const DecodedPicture d = DecodePicture(path(name));
+        ASSERT_TRUE(d.ok) << name;
+        EXPECT_EQ(d.image.size(), d.natural) << name;
+        EXPECT_EQ(ReadPictureHeader(path(name)).natural, d.natural) << name;
+    }
+    EXPECT_EQ(DecodePicture(path("good.jpg")).natural, QSize(1600, 1200));
+}
+
+TEST_F(PictureFiles, ADrawnSmallerJpegIsDecodedSmallerButKeepsItsNaturalSize)
+{
+    const DecodedPicture quarter = DecodePicture(path("good.jpg"), QSize(400, 300));
+    ASSERT_TRUE(quarter.ok);
+    EXPECT_EQ(quarter.natural, QSize(1600, 1200));
+    EXPECT_EQ(quarter.image.size(), QSize(400, 300)); // 1/4 covers it exactly
+    const DecodedPicture between = DecodePicture(path("good.jpg"), QSize(500, 300));
+    ASSERT_TRUE(between.ok);
+    EXPECT_GE(between.image.width(), 500); // never below the drawn size
+    EXPECT_LT(between.image.width(), 1600);
+    // Drawn larger than natural: the whole picture.
+    EXPECT_EQ(DecodePicture(path("good.jpg"), QSize(3200, 2400)).image.size(), QSize(1600, 1200));
+}
+
+TEST_F(PictureFiles, BrokenFilesFailQuickly)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (const char *name : {"truncated.jpg", "truncated.png", "empty.jpg", "text.jpg", "huge.png"}) {
+        EXPECT_FALSE(DecodePicture(path(name)).ok) << name;
+        EXPECT_FALSE(DecodePicture(path(name), QSize(100, 100)).ok) << name; // scaled decode too
+    }
+    EXPECT_FALSE(DecodePicture(path("missing.jpg")).ok);
+    EXPECT_FALSE(DecodePicture(dir.path()).ok); // a folder
+    EXPECT_LT(timer.elapsed(), 20000); // a generous bound: hanging is the fault looked for
+}
+
+TEST_F(PictureFiles, TheRouteDeclinesWhatItCannotShowAndLeavesTheSurface)
+{
+    QWidget target;
+    PictureSurface surface(&target);
+    PictureRoute route(&surface);
+    ASSERT_EQ(route.accept(path("good.png")), RouteResult::Shown);
+    EXPECT_EQ(QSize(surface.width(), surface.height()), QSize(400, 300));
+    const QString fifo = path("pipe.jpg");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const char *name : {"truncated.jpg", "truncated.png", "empty.jpg", "text.jpg", "huge.png", "pipe.jpg"})
+        EXPECT_EQ(route.accept(path(name)), RouteResult::Declined) << name;
+    // A failed load leaves the stored size as it was.
+    EXPECT_EQ(QSize(surface.width(), surface.height()), QSize(400, 300));
+    EXPECT_EQ(surface.path(), path("good.png"));
+}
+
+TEST(PictureOrientation, ExifOrientationIsApplied)
+{
+    const QString demo = qEnvironmentVariable("SORAMINE_SOURCE_DIR") + QStringLiteral("/demo/05-exif-rotated.jpg");
+    ASSERT_TRUE(QFile::exists(demo));
+    // Stored 320 x 480 with orientation 6: upright it is 480 x 320.
+    EXPECT_EQ(ReadPictureHeader(demo).natural, QSize(480, 320));
+    const DecodedPicture full = DecodePicture(demo);
+    ASSERT_TRUE(full.ok);
+    EXPECT_EQ(full.image.size(), QSize(480, 320));
+    const DecodedPicture half = DecodePicture(demo, QSize(240, 160));
+    ASSERT_TRUE(half.ok);
+    EXPECT_EQ(half.natural, QSize(480, 320));
+    EXPECT_EQ(half.image.size(), QSize(240, 160));
+    // The upright picture matches what Qt's own reader makes of it.
+    QImageReader reader(demo);
+    reader.setAutoTransform(true);
+    const QImage qt = reader.read().convertToFormat(QImage::Format_RGB32);
+    const QImage ours = full.image.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(qt.size(), ours.size());
+    int far = 0;
+    for (int y = 0; y < qt.height(); y += 7)
+        for (int x = 0; x < qt.width(); x += 7)
+            far += std::abs(qGray(qt.pixel(x, y)) - qGray(ours.pixel(x, y))) > 24;
+    EXPECT_LT(far, 20);
+}
+
+TEST_F(PictureFiles, ADecodeAheadIsTakenOnlyForTheUnchangedFile)
+{
+    QWidget target;
+    PictureSurface surface(&target);
+    PictureRoute route(&surface);
+    route.prefetch(path("good.jpg"));
+    ASSERT_EQ(route.accept(path("good.jpg")), RouteResult::Shown);
+    EXPECT_EQ(route.prefetchHits(), 1);
+
+    // Changed after the decode ahead: decoded again.
+    route.prefetch(path("good.png"));
+    EXPECT_EQ(route.prefetchPath(), path("good.png"));
+    route.waitForPrefetch();
+    Write(path("good.png"), Encoded(Gradient(200, 100), "PNG"));
+    ASSERT_EQ(route.accept(path("good.png")), RouteResult::Shown);
+    EXPECT_EQ(route.prefetchHits(), 1);
+    EXPECT_EQ(QSize(surface.width(), surface.height()), QSize(200, 100));
+
+    // Ahead for one file, another shown: that one is decoded on the spot.
+    route.prefetch(path("good.jpg"));
+    ASSERT_EQ(route.accept(path("good.png")), RouteResult::Shown);
+    EXPECT_EQ(route.prefetchHits(), 1);
+}
+
+TEST_F(PictureFiles, DrawingAReducedPictureLargerDecodesAgainOrFails)
+{
+    QWidget target;
+    PictureSurface surface(&target);
+    int failures = 0;
+    surface.setFailureHandler([&] { ++failures; });
+    ASSERT_TRUE(surface.loadPic(DecodePicture(path("good.jpg"), QSize(400, 300))));
+    EXPECT_EQ(surface.image().size(), QSize(400, 300));
+    surface.setStretched(true);
+    surface.move(0, 0, 400, 300);
+    surface.setVisible(true);
+    EXPECT_EQ(failures, 0);
+    // Unscaled drawing needs every pixel: decoded again at full size.
+    surface.setStretched(false);
+    EXPECT_EQ(surface.image().size(), QSize(1600, 1200));
+    EXPECT_EQ(failures, 0);
+
+    // The file is gone by the time the picture has to be drawn larger: a failure.
+    surface.setVisible(false);
+    ASSERT_TRUE(surface.loadPic(DecodePicture(path("good.jpg"), QSize(400, 300))));
+    surface.setStretched(true);
+    surface.move(0, 0, 400, 300);
+    surface.setVisible(true);
+    EXPECT_EQ(surface.image().size(), QSize(400, 300));
+    ASSERT_TRUE(QFile::remove(path("good.jpg")));
+    surface.move(0, 0, 800, 600);
+    EXPECT_EQ(failures, 1);
+}
+
+} // namespace

@@ -1,0 +1,394 @@
+// The viewer window driven by the real engine, on the offscreen platform
+// (no window-manager frame; the work area is the 800 x 600 screen).
+#include "core/engine.h"
+#include "platform/prompt.h"
+#include "platform/services.h"
+#include "settings/options_model.h"
+#include "support/qt_application.h"
+#include "support/qt_printers.h"
+#include "ui/picture_route.h"
+#include "ui/picture_surface.h"
+#include "ui/viewer_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace soramine;
+using namespace soramine::core;
+using soramine::ui::ViewerWindow;
+
+namespace {
+
+class ViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        engine = std::make_unique<Engine>(model, EngineServices{&options, &prompt, &clock, &random, &events});
+        viewer = std::make_unique<ViewerWindow>(*engine, options);
+        DisplayRoutes routes;
+        routes.picture = viewer->pictureRoute();
+        engine->setRoutes(routes);
+        engine->setViewer(viewer.get());
+        viewer->load(0, 0, 3000, 3000);
+        clock.set(36000);
+    }
+    void TearDown() override
+    {
+        engine->setViewer(nullptr);
+        viewer.reset();
+    }
+
+    QString picture(const QString &name, int w, int h, const char *format = "PNG")
+    {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QPainter(&image).fillRect(0, 0, w / 2, h / 2, Qt::yellow);
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(image.save(path, format, 90));
+        return path;
+    }
+
+    void start(const QStringList &paths)
+    {
+        for (const QString &p : paths)
+            model.playList.add(p);
+        model.nextPage = 1;
+        engine->startShow();
+        QApplication::processEvents();
+    }
+
+    int statusHeight() const { return options.isChecked(QStringLiteral("chkShowStatusbar")) ? viewer->height() - viewer->metrics().viewHeight : 0; }
+    QRect content() const { return viewer->surface()->contentRect(); }
+    void key(int k)
+    {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(viewer.get(), &e);
+    }
+
+    QTemporaryDir dir;
+    RunModel model;
+    settings::OptionsModel options;
+    ScriptedPrompt prompt;
+    TestClock clock;
+    SequenceRandom random;
+    TestEventPump events;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<ViewerWindow> viewer;
+};
+
+TEST_F(ViewerTest, TheWindowFitsEachPictureAndKeepsItsPlace)
+{
+    viewer->move(40, 30);
+    const QStringList files{picture(QStringLiteral("a.png"), 300, 200), picture(QStringLiteral("b.png"), 120, 340)};
+    start(files);
+    ASSERT_TRUE(viewer->isVisible());
+    const int status = viewer->height() - 200;
+    EXPECT_GT(status, 0);
+    EXPECT_EQ(viewer->width(), 300);
+    EXPECT_EQ(viewer->pos(), QPoint(40, 30));
+    EXPECT_EQ(content(), QRect(0, 0, 300, 200));
+    EXPECT_EQ(viewer->pagePanelText(), QStringLiteral("1/2"));
+    EXPECT_EQ(viewer->fileNamePanelText(), files[0]);
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("a.png"));
+
+    engine->moveNext();
+    EXPECT_EQ(viewer->size(), QSize(120, 340 + status));
+    EXPECT_EQ(viewer->pos(), QPoint(40, 30));
+    EXPECT_TRUE(viewer->horizontalBar()->isHidden());
+    EXPECT_TRUE(viewer->verticalBar()->isHidden());
+}
+
+TEST_F(ViewerTest, AWidePictureScrollsWithTheArrowKeys)
+{
+    start({picture(QStringLiteral("wide.png"), 2000, 100)});
+    const int screenWidth = viewer->screen()->availableGeometry().width() - viewer->frameExtent().width();
+    QScrollBar *h = viewer->horizontalBar();
+    ASSERT_FALSE(h->isHidden());
+    EXPECT_TRUE(viewer->verticalBar()->isHidden());
+    EXPECT_EQ(viewer->width(), screenWidth);
+    // Taller by the bar: picture, bar and status bar.
+    EXPECT_EQ(viewer->metrics().viewHeight, 100 + h->height());
+    EXPECT_EQ(h->maximum(), 2000 - screenWidth);
+    EXPECT_EQ(h->pageStep(), screenWidth);
+
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    EXPECT_EQ(h->value(), 2);
+    EXPECT_EQ(content().left(), -2);
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    EXPECT_EQ(h->value(), 0); // not below the minimum
+    // No vertical bar: the vertical keys do nothing.
+    key(Qt::Key_Down);
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(content().top(), 0);
+
+    // Enlarged until the picture fits: the bar goes and the picture is centred.
+    h->setValue(300);
+    viewer->resize(2100, viewer->height());
+    EXPECT_TRUE(h->isHidden());
+    EXPECT_EQ(content().topLeft(), QPoint(50, (viewer->metrics().viewHeight - 100) / 2));
+}
+
+TEST_F(ViewerTest, ZoomedContentBeyond32767PixelsScrolls)
+{
+    options.setChecked(QStringLiteral("chkZoomImage"), true);
+    options.setText(QStringLiteral("txtZoomImage"), QStringLiteral("100"));
+    start({picture(QStringLiteral("strip.png"), 400, 3)});
+    EXPECT_EQ(content().size(), QSize(40000, 300));
+    EXPECT_TRUE(viewer->surface()->isStretched());
+    QScrollBar *h = viewer->horizontalBar();
+    ASSERT_FALSE(h->isHidden());
+    EXPECT_EQ(h->maximum(), 40000 - viewer->contentArea()->width());
+    h->setValue(h->maximum());
+    EXPECT_EQ(content().left(), -(40000 - viewer->contentArea()->width()));
+    viewer->contentArea()->grab(); // draws the visible part only
+    EXPECT_TRUE(model.has(Running));
+}
+
+TEST_F(ViewerTest, ATallPicturePagesWithPageKeys)
+{
+    start({picture(QStringLiteral("tall.png"), 100, 3000)});
+    QScrollBar *v = viewer->verticalBar();
+    ASSERT_FALSE(v->isHidden());
+    EXPECT_EQ(viewer->width(), 100 + v->width());
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(v->value(), v->pageStep());
+    EXPECT_EQ(content().top(), -v->pageStep());
+    key(Qt::Key_End); // not a viewer key
+    key(Qt::Key_PageUp);
+    key(Qt::Key_Up);
+    EXPECT_EQ(v->value(), 0);
+}
+
+TEST_F(ViewerTest, StretchedToALimitKeepsTheAspectWithoutBars)
+{
+    options.setChecked(QStringLiteral("chkStretchImage"), true);
+    options.setChecked(QStringLiteral("chkMaxWidth"), true);
+    options.setText(QStringLiteral("txtMaxWidth"), QStringLiteral("400"));
+    start({picture(QStringLiteral("w.jpg"), 1600, 400, "JPEG")});
+    const int w = 400 - viewer->frameExtent().width(); // the whole window 400 wide
+    EXPECT_EQ(viewer->width(), w);
+    EXPECT_EQ(viewer->metrics().viewHeight, qRound(w / 4.0));
+    EXPECT_EQ(content(), QRect(0, 0, w, qRound(w / 4.0)));
+    EXPECT_TRUE(viewer->surface()->isStretched());
+    EXPECT_TRUE(viewer->horizontalBar()->isHidden());
+    // Drawn at a quarter: decoded at a quarter, the natural size kept.
+    EXPECT_EQ(viewer->surface()->naturalSize(), QSize(1600, 400));
+    EXPECT_GE(viewer->surface()->image().width(), w);
+    EXPECT_LT(viewer->surface()->image().width(), 1600);
+}
+
+TEST_F(ViewerTest, AFixedSizeWindowFitsEveryPictureAndCentresIt)
+{
+    options.setChecked(QStringLiteral("chkShowStatusbar"), false);
+    options.setChecked(QStringLiteral("chkFixFormSize"), true);
+    options.setChecked(QStringLiteral("chkStretchImage"), true);
+    options.setChecked(QStringLiteral("chkFixHeightWidthRate"), true);
+    viewer->resize(400, 300);
+    start({picture(QStringLiteral("a.png"), 800, 200), picture(QStringLiteral("b.png"), 100, 200)});
+    EXPECT_EQ(viewer->size(), QSize(400, 300));
+    EXPECT_EQ(content(), QRect(0, 100, 400, 100));
+    engine->moveNext();
+    EXPECT_EQ(viewer->size(), QSize(400, 300));
+    EXPECT_EQ(content(), QRect(125, 0, 150, 300));
+}
+
+TEST_F(ViewerTest, TheBottomRightLocationIsFlushWithTheWorkArea)
+{
+    options.setChecked(QStringLiteral("chkFixForm"), true);
+    options.setComboIndex(QStringLiteral("cmbFixFormLocation"), 4);
+    start({picture(QStringLiteral("a.png"), 300, 200)});
+    const QRect area = viewer->screen()->availableGeometry();
+    EXPECT_EQ(viewer->frameGeometry().right(), area.right());
+    EXPECT_EQ(viewer->frameGeometry().bottom(), area.bottom());
+}
+
+TEST_F(ViewerTest, ADrawingFailureDropsTheFile)
+{
+    options.setChecked(QStringLiteral("chkShowStatusbar"), false);
+    options.setChecked(QStringLiteral("chkFixFormSize"), true);
+    options.setChecked(QStringLiteral("chkStretchImage"), true);
+    viewer->resize(400, 300);
+    const QString big = picture(QStringLiteral("a.jpg"), 1600, 1200, "JPEG");
+    const QString other = picture(QStringLiteral("b.png"), 50, 50);
+    start({big, other});
+    ASSERT_EQ(viewer->surface()->image().size(), QSize(400, 300)); // decoded at a quarter
+    // The file goes; drawing it larger needs a new decode, which fails.
+    ASSERT_TRUE(QFile::remove(big));
+    viewer->resize(800, 600);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(model.playList.count(), 1);
+    EXPECT_EQ(viewer->fileNamePanelText(), other);
+}
+
+TEST_F(ViewerTest, MouseHidesTheViewerUntilTheCursorLeaves)
+{
+    start({picture(QStringLiteral("a.png"), 300, 200)});
+    QWidget *area = viewer->contentArea();
+    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_TRUE(model.has(Hidden));
+    EXPECT_FALSE(viewer->isVisible());
+    EXPECT_TRUE(viewer->isCursorWatchEnabled());
+    EXPECT_FALSE(model.clockRunning);
+    engine->unhideViewer();
+
+    options.setChecked(QStringLiteral("chkHideWithMouse"), true);
+    QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), QPointF(20, 20), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &move);
+    EXPECT_TRUE(model.has(Hidden));
+    EXPECT_TRUE(viewer->isCursorWatchEnabled());
+}
+
+TEST_F(ViewerTest, ThePopUpMenuHoldsTheClockWhileOpen)
+{
+    start({picture(QStringLiteral("a.png"), 300, 200)});
+    ASSERT_TRUE(model.clockRunning);
+    bool heldWhileOpen = false;
+    QTimer::singleShot(50, viewer.get(), [&] {
+        heldWhileOpen = !model.clockRunning;
+        EXPECT_EQ(viewer->popupMenu()->defaultAction(), viewer->popupAction(QStringLiteral("mnuPopup_Hide")));
+        viewer->popupMenu()->close();
+    });
+    viewer->contentMouseRelease(Qt::RightButton, QPoint(10, 10));
+    EXPECT_TRUE(heldWhileOpen);
+    EXPECT_TRUE(model.clockRunning);
+    EXPECT_FALSE(model.has(Hidden)); // the right button does not hide
+
+    // Paused: the clock stays stopped after the menu.
+    engine->pauseShow();
+    QTimer::singleShot(50, viewer.get(), [&] { viewer->popupMenu()->close(); });
+    viewer->contentMouseRelease(Qt::RightButton, QPoint(10, 10));
+    EXPECT_FALSE(model.clockRunning);
+}
+
+TEST_F(ViewerTest, SomethingDraggedOverTheViewerHidesItWhenAsked)
+{
+    start({picture(QStringLiteral("a.png"), 300, 200)});
+    QMimeData data;
+    data.setText(QStringLiteral("x"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewer->contentArea(), &enter);
+    EXPECT_FALSE(model.has(Hidden));
+    options.setChecked(QStringLiteral("chkHideWithMouse"), true);
+    QDragEnterEvent again(QPoint(5, 5), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewer->contentArea(), &again);
+    EXPECT_TRUE(model.has(Hidden));
+    EXPECT_TRUE(viewer->isCursorWatchEnabled());
+}
+
+TEST_F(ViewerTest, LoadPlacesTheWindowFromTwips)
+{
+    viewer->load(1500, 750, 6000, 4500);
+    EXPECT_EQ(viewer->pos(), QPoint(100, 50));
+    EXPECT_EQ(viewer->size() + viewer->frameExtent(), QSize(400, 300)); // the whole window
+}
+
+TEST_F(ViewerTest, TheCloseBoxStopsTheRunAndKeepsTheWindow)
+{
+    start({picture(QStringLiteral("a.png"), 300, 200)});
+    ASSERT_TRUE(model.has(Running));
+    viewer->close();
+    EXPECT_TRUE(model.isStopped());
+    EXPECT_FALSE(viewer->isVisible());
+    // The next run uses the same window.
+    model.nextPage = 1;
+    engine->startShow();
+    EXPECT_TRUE(viewer->isVisible());
+}
+
+TEST_F(ViewerTest, ThePopUpMenuHasEveryItem)
+{
+    const struct {
+        const char *name, *caption;
+    } items[] = {
+        {"mnuPopup_ResizeWindow", "設定(&O)"}, {"mnuPopup_Stop", "開始(&S)"}, {"mnuPopup_Pause", "一時停止(&P)"},
+        {"mnuPopup_Nonestop", "早送り(&F)"}, {"mnuPopup_Reverse", "逆送り(&R)"}, {"mnuPopup_Hide", "隠す(&H)"},
+        {"mnuPopup_Jump", "ｼﾞｬﾝﾌﾟ(&J)"}, {"mnuPopup_FirstFile", "最初の画像へ(&F)"},
+        {"mnuPopup_lastFile", "最後の画像へ(&L)"}, {"mnuPopup_NextFile", "次の画像へ(&N)"},
+        {"mnuPopup_PreviousFile", "前の画像へ(&P)"}, {"mnuPopup_Pagejump", "ｼﾞｬﾝﾌﾟ先を指定(&S)..."},
+        {"mnuPopup_Shiori", "しおり(&I)"}, {"mnuPopup_Shiori_Open", "しおりを開く(&O)"},
+        {"mnuPopup_Shiori_Saveas", "名前を付けてしおりの保存(&A)"}, {"mnuPopup_Shiori_Save", "しおりの上書き保存(&S)"},
+        {"mnuPopup_Movie", "動画(&M)"}, {"mnuPopup_Movie_Play", "再生(&P)"}, {"mnuPopup_Movie_Pause", "一時停止(&S)"},
+        {"mnuPopup_Movie_FastForward", "早送り(&F)"}, {"mnuPopup_Movie_Reverse", "巻き戻し(&R)"},
+        {"mnuPopup_BGM", "BGM(&B)"}, {"mnuPopup_BGM_Play", "再生/一時停止(&P)"}, {"mnuPopup_BGM_Stop", "停止(&S)"},
+        {"mnuPopup_BGM_Back", "前に戻る(&B)"}, {"mnuPopup_BGM_Forward", "次に進む(&F)"}, {"mnuPopup_Quit", "終了(&X)"},
+    };
+    for (const auto &item : items) {
+        QAction *a = viewer->popupAction(QString::fromLatin1(item.name));
+        ASSERT_NE(a, nullptr) << item.name;
+        EXPECT_EQ(a->text(), QString::fromUtf8(item.caption)) << item.name;
+    }
+    // The run state shows in the items.
+    start({picture(QStringLiteral("a.png"), 30, 20)});
+    EXPECT_EQ(viewer->popupAction(QStringLiteral("mnuPopup_Stop"))->text(), QStringLiteral("中止"));
+    engine->pauseShow();
+    EXPECT_TRUE(viewer->popupAction(QStringLiteral("mnuPopup_Pause"))->isChecked());
+    viewer->popupAction(QStringLiteral("mnuPopup_Pause"))->trigger();
+    EXPECT_FALSE(model.has(Paused));
+    engine->stopShow();
+    EXPECT_EQ(viewer->popupAction(QStringLiteral("mnuPopup_Stop"))->text(), QStringLiteral("開始"));
+}
+
+TEST_F(ViewerTest, TitleBarSwitchAndBackgroundColour)
+{
+    viewer->move(100, 100);
+    viewer->show();
+    QApplication::processEvents();
+    const QRect client = viewer->geometry();
+    options.setChecked(QStringLiteral("chkShowTitlebar"), false);
+    EXPECT_TRUE(viewer->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(viewer->windowTitle().isEmpty());
+    EXPECT_EQ(viewer->geometry(), client); // the client area stays
+    EXPECT_EQ(viewer->frameExtent(), QSize(0, 0));
+    options.setChecked(QStringLiteral("chkShowTitlebar"), true);
+    EXPECT_FALSE(viewer->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(viewer->geometry(), client);
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("ソラミネ"));
+
+    options.setText(QStringLiteral("txtBackColor"), QStringLiteral("00ff00"));
+    QWidget *area = viewer->contentArea();
+    area->resize(20, 20);
+    EXPECT_EQ(QColor(area->grab().toImage().pixel(5, 5)), QColor(0, 255, 0));
+    options.setText(QStringLiteral("txtBackColor"), QStringLiteral("GGGGGG")); // invalid: unchanged
+    EXPECT_EQ(QColor(area->grab().toImage().pixel(5, 5)), QColor(0, 255, 0));
+}
+
+TEST_F(ViewerTest, StatusBarOffGivesItsHeightToTheView)
+{
+    viewer->resize(300, 200);
+    viewer->measure();
+    const int with = viewer->metrics().viewHeight;
+    options.setChecked(QStringLiteral("chkShowStatusbar"), false);
+    EXPECT_EQ(viewer->metrics().viewHeight, 200);
+    EXPECT_GT(200, with);
+}
+
+TEST_F(ViewerTest, TheNextPictureIsDecodedAhead)
+{
+    start({picture(QStringLiteral("a.jpg"), 300, 200, "JPEG"), picture(QStringLiteral("b.jpg"), 200, 300, "JPEG")});
+    EXPECT_EQ(viewer->pictureRoute()->prefetchPath(), dir.filePath(QStringLiteral("b.jpg")));
+    const int hits = viewer->pictureRoute()->prefetchHits();
+    engine->moveNext();
+    EXPECT_EQ(viewer->pictureRoute()->prefetchHits(), hits + 1);
+    EXPECT_EQ(viewer->size().width(), 200);
+}
+
+} // namespace
