@@ -7,12 +7,16 @@
 #include "platform/config_location.h"
 #include "platform/units.h"
 #include "start_routine.h"
+#include "lists/source_list.h"
 #include "ui/bgm_band.h"
 #include "ui/bookmark_commands.h"
+#include "ui/file_list_editor.h"
 #include "ui/main_window.h"
 #include "ui/movie_bar.h"
 #include "ui/option_pages.h"
 #include "ui/picture_route.h"
+#include "ui/progress_dialog.h"
+#include "ui/source_list_panel.h"
 #include "ui/viewer_movies.h"
 #include "ui/viewer_window.h"
 
@@ -20,11 +24,31 @@
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 
 namespace soramine::app {
 
 namespace {
 // The viewer's state as the exit stores it.
+// A profile's source list is the rows of the source-list panel.
+class SourceListStore : public settings::SourceListPart {
+public:
+    explicit SourceListStore(ui::SourceListPanel &panel) : m_panel(panel) {}
+    void loadSourceList(settings::SettingsStore &store, const QString &section) override
+    {
+        lists::SourceList list;
+        lists::LoadSourceListSection(store, section, list);
+        m_panel.setSourceList(list);
+    }
+    void saveSourceList(settings::SettingsStore &store, const QString &section) override
+    {
+        lists::SaveSourceListSection(store, section, m_panel.sourceList());
+    }
+
+private:
+    ui::SourceListPanel &m_panel;
+};
+
 class ViewerState : public ViewerStatePort {
 public:
     explicit ViewerState(QWidget &viewer) : m_viewer(viewer) {}
@@ -56,6 +80,9 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_main = std::make_unique<ui::MainWindow>(*m_engine, m_prompt);
     m_viewerState = std::make_unique<ViewerState>(*m_viewer);
     m_main->setSettings(m_store.get(), m_profiles.get(), m_viewerState.get());
+    // After a profile loads, the viewer's title bar follows its option even
+    // when the value did not change (the status bar follows the option itself).
+    m_profiles->setViewerBars([this](bool titlebar, bool) { m_viewer->showViewerTitlebar(titlebar); });
 
     // Movies in the viewer, their bar on the main window, the music in its band.
     m_viewerMovies = std::make_unique<ui::ViewerMovies>(*m_viewer, m_options);
@@ -90,6 +117,7 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_engine->setMainWindow(m_main.get());
     m_bookmarks = std::make_unique<ui::BookmarkCommands>(*m_engine, m_prompt, *m_store, *m_main, m_viewer.get());
     m_bookmarks->registerCommands();
+    wireFileLists();
 
     m_viewer->setPopupMenu(m_main->popupMenu());
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::startStopRequested, m_main.get(),
@@ -138,8 +166,45 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     });
 }
 
+void Application::wireFileLists()
+{
+    ui::SourceListServices services;
+    services.store = m_store.get();
+    services.prompt = &m_prompt;
+    services.showFileListEditor = [this] {
+        if (!m_fileListEditor) {
+            ui::FileListEditorServices editor;
+            editor.store = m_store.get();
+            editor.prompt = &m_prompt;
+            m_fileListEditor = std::make_unique<ui::FileListEditor>(editor);
+        }
+        m_fileListEditor->show();
+        m_fileListEditor->raise();
+    };
+    m_main->setCommand(QStringLiteral("mnuView_FileList"), services.showFileListEditor);
+    QWidget *page = m_main->optionPages()->sourceListPage();
+    m_sources = new ui::SourceListPanel(services, page);
+    QLayout *layout = page->layout() ? page->layout() : new QVBoxLayout(page);
+    layout->addWidget(m_sources);
+    m_sourceListPart = std::make_unique<SourceListStore>(*m_sources);
+    m_profiles->setSourceList(m_sourceListPart.get());
+    m_main->setPlayListBuilder([this] {
+        m_bookmarks->confirmSaveShioriBeforeBuild();
+        const lists::SourceList sources = m_sources->sourceList();
+        ui::BuildRequest request;
+        request.playList = &m_model.playList;
+        request.sources = &sources;
+        request.options = &m_options;
+        request.random = &m_random;
+        request.clock = &m_clock;
+        const QAction *onTop = m_main->action(QStringLiteral("mnuView_AlwaysOnTop"));
+        return ui::ShowProgressDialog(m_main.get(), onTop && onTop->isChecked(), request);
+    });
+}
+
 Application::~Application()
 {
+    m_profiles->setSourceList(nullptr);
     m_bookmarks.reset();
     m_engine->setViewer(nullptr);
     m_engine->setMainWindow(nullptr);

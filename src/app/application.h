@@ -19,6 +19,8 @@ class ViewerMovies;
 class MovieBar;
 class BgmBand;
 class BookmarkCommands;
+class SourceListPanel;
+class FileListEditor;
 } // namespace soramine::ui
 namespace soramine::media {
 class MoviePlayback;
@@ -71,6 +73,12 @@ private:
     QString m_lastStateLine;
     // Bookmarks and jump (their dialog folders and history are in the store).
     std::unique_ptr<ui::BookmarkCommands> m_bookmarks;
+    // The file lists: the source list on the first settings page (owned by
+    // that page) and the file-list editor.
+    void wireFileLists();
+    ui::SourceListPanel *m_sources = nullptr;
+    std::unique_ptr<settings::SourceListPart> m_sourceListPart;
+    std::unique_ptr<ui::FileListEditor> m_fileListEditor;
 };
 
 } // namespace soramine::app

@@ -1,5 +1,6 @@
 #include "path_functions.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QList>
@@ -75,6 +76,25 @@ QString QuoteIfNeeded(const QString &text)
     QString inner = text;
     inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+bool SearchFile(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    if (name.contains(kSeparator))
+        return IsRegularFile(name);
+    QStringList folders;
+    if (QCoreApplication::instance())
+        folders.append(QCoreApplication::applicationDirPath());
+    folders.append(QDir::currentPath());
+    folders.append(qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts));
+    for (QString folder : folders) {
+        AddBackslash(folder);
+        if (IsRegularFile(folder + name))
+            return true;
+    }
+    return false;
 }
 
 QString GetLongPath(const QString &path)

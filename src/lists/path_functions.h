@@ -25,6 +25,9 @@ QString GetFolderName(const QString &path);
 QString GetExtension(const QString &path);
 // Wrapped in double quotes (inner quotes doubled) when it holds "," or a blank.
 QString QuoteIfNeeded(const QString &text);
+// True when the name is found: a path with "/" as it is, a bare name in the
+// program's folder, the current folder, then each folder of PATH.
+bool SearchFile(const QString &name);
 // There are no short names here: the absolute, cleaned path when it exists, else empty.
 QString GetLongPath(const QString &path);
 

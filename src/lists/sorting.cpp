@@ -6,18 +6,35 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
+
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <numeric>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace soramine::lists {
 
-static QCollator &collator()
+// The system locale here is often C, whose collator treats case unevenly;
+// the order is always the Japanese one.
+static QCollator makeCollator()
 {
-    static QCollator c = [] {
-        QCollator x{QLocale(QLocale::Japanese, QLocale::Japan)};
-        x.setCaseSensitivity(Qt::CaseInsensitive);
-        x.setNumericMode(false);
+    QCollator c{QLocale(QLocale::Japanese, QLocale::Japan)};
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    c.setNumericMode(false);
+    c.setIgnorePunctuation(false);
+    return c;
+}
+
+// Made ready at once, so that later uses only read it.
+static const QCollator &sharedCollator()
+{
+    static const QCollator c = [] {
+        QCollator x = makeCollator();
+        x.compare(QStringLiteral("a"), QStringLiteral("b"));
         return x;
     }();
     return c;
@@ -27,89 +44,237 @@ static int sign(int v) { return (v > 0) - (v < 0); }
 
 int CompareText(const QString &a, const QString &b)
 {
-    return sign(collator().compare(a, b));
+    return sign(sharedCollator().compare(a, b));
 }
 
-// The quicksort as one algorithm over any element type: `cmp(i, j)` compares
-// elements i and j, `exchange(i, j)` swaps them. Both recursive halves are
-// disjoint, so an explicit stack gives the same result without deep recursion.
-template <typename Cmp, typename Exchange>
-static void quickSort(int lo, int hi, SortOrder order, Cmp cmp, Exchange exchange)
+namespace {
+
+unsigned workerCount()
 {
-    std::vector<std::pair<int, int>> stack;
-    stack.emplace_back(lo, hi);
-    while (!stack.empty()) {
-        auto [l, h] = stack.back();
-        stack.pop_back();
-        if (l >= h)
-            continue;
-        const int mid = static_cast<int>(std::floor((static_cast<double>(l) + h) / 2));
-        exchange(l, mid);
-        int last = l;
-        for (int i = l + 1; i <= h; ++i) {
-            if (cmp(i, l) == order) {
-                ++last;
-                exchange(last, i);
-            }
-        }
-        exchange(l, last);
-        stack.emplace_back(last + 1, h);
-        stack.emplace_back(l, last - 1);
-    }
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : std::min(n, 32u);
 }
+
+// The collation keys of n texts, computed once, each with the index of its
+// text. Large sets are split over several threads, each with a collator of
+// its own.
+struct Item {
+    QCollatorSortKey key;
+    int original;
+};
+
+std::vector<Item> makeItems(size_t n, const std::function<QString(size_t)> &textOf)
+{
+    constexpr size_t minPerThread = 4096;
+    const size_t threads = std::max<size_t>(1, std::min<size_t>(workerCount(), n / minPerThread));
+    std::vector<std::vector<QCollatorSortKey>> chunks(threads);
+    const size_t per = (n + threads - 1) / threads;
+    auto work = [&](size_t t) {
+        // A small set uses the shared collator; threads have their own.
+        const QCollator collator = threads == 1 ? sharedCollator() : makeCollator();
+        const size_t begin = std::min(n, t * per), end = std::min(n, begin + per);
+        std::vector<QCollatorSortKey> &chunk = chunks[t];
+        chunk.reserve(end - begin);
+        for (size_t i = begin; i < end; ++i)
+            chunk.push_back(collator.sortKey(textOf(i)));
+    };
+    if (threads == 1) {
+        work(0);
+    } else {
+        std::vector<std::thread> pool;
+        pool.reserve(threads - 1);
+        for (size_t t = 1; t < threads; ++t)
+            pool.emplace_back(work, t);
+        work(0);
+        for (std::thread &th : pool)
+            th.join();
+    }
+    std::vector<Item> items;
+    items.reserve(n);
+    int i = 0;
+    for (const auto &chunk : chunks)
+        for (const QCollatorSortKey &k : chunk)
+            items.push_back(Item{k, i++});
+    return items;
+}
+
+// The quicksort over the items. Both parts of a partition are disjoint, so
+// the order in which they are sorted does not change the result: the smaller
+// part is sorted by recursion (or on another thread when it is large and a
+// thread is free), the larger one by the loop, so the stack stays shallow.
+class QuickSorter {
+public:
+    QuickSorter(std::vector<Item> &items, SortOrder order) : m_items(items), m_order(order) {}
+
+    void sort(int lo, int hi) { sortRange(lo, hi); }
+
+private:
+    static constexpr int kParallelMinimum = 8192;
+
+    Item &at(int position) { return m_items[static_cast<size_t>(position)]; }
+    void exchange(int a, int b)
+    {
+        if (a == b)
+            return;
+        Item &x = at(a);
+        Item &y = at(b);
+        x.key.swap(y.key);
+        std::swap(x.original, y.original);
+    }
+    bool takeThread()
+    {
+        int active = m_active.load();
+        while (active < m_limit)
+            if (m_active.compare_exchange_weak(active, active + 1))
+                return true;
+        return false;
+    }
+
+    void sortRange(int lo, int hi)
+    {
+        std::vector<std::thread> helpers;
+        while (lo < hi) {
+            exchange(lo, lo + (hi - lo) / 2);
+            const QCollatorSortKey &pivot = at(lo).key;
+            int last = lo;
+            int equal = 0;
+            for (int i = lo + 1; i <= hi; ++i) {
+                const int c = sign(at(i).key.compare(pivot));
+                if (c == m_order) {
+                    ++last;
+                    exchange(last, i);
+                } else if (c == 0) {
+                    ++equal;
+                }
+            }
+            exchange(lo, last);
+            if (equal == hi - lo) {
+                // Every key equals the pivot: each further step only moves
+                // the middle of the rest to its front, with no element
+                // moving in front of it.
+                for (int l = lo + 1; l < hi; ++l)
+                    exchange(l, l + (hi - l) / 2);
+                break;
+            }
+            int sLo = lo, sHi = last - 1, bLo = last + 1, bHi = hi;
+            if (sHi - sLo > bHi - bLo) {
+                std::swap(sLo, bLo);
+                std::swap(sHi, bHi);
+            }
+            if (sHi - sLo >= kParallelMinimum && takeThread()) {
+                helpers.emplace_back([this, sLo, sHi] {
+                    sortRange(sLo, sHi);
+                    m_active.fetch_sub(1);
+                });
+            } else {
+                sortRange(sLo, sHi);
+            }
+            lo = bLo;
+            hi = bHi;
+        }
+        for (std::thread &t : helpers)
+            t.join();
+    }
+
+    std::vector<Item> &m_items;
+    SortOrder m_order;
+    std::atomic<int> m_active{0};
+    const int m_limit = static_cast<int>(workerCount()) - 1;
+};
+
+std::vector<int> sortedIndex(size_t n, const std::function<QString(size_t)> &textOf, SortOrder order)
+{
+    std::vector<Item> items = makeItems(n, textOf);
+    QuickSorter(items, order).sort(0, static_cast<int>(n) - 1);
+    std::vector<int> index;
+    index.reserve(n);
+    for (const Item &item : items)
+        index.push_back(item.original);
+    return index;
+}
+
+} // namespace
 
 void QuickSortPlayList(core::PlayList &list, int lo, int hi, SortOrder order)
 {
+    lo = std::max(lo, 1);
+    hi = std::min(hi, list.count());
     if (lo >= hi)
         return;
-    // Keys computed once; the sort then moves indices and compares keys.
     const int n = hi - lo + 1;
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(static_cast<size_t>(n));
-    for (int p = lo; p <= hi; ++p)
-        keys.push_back(collator().sortKey(list.path(p)));
-    std::vector<int> index(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        index[static_cast<size_t>(i)] = i;
-    quickSort(
-        0, n - 1, order,
-        [&](int a, int b) { return sign(keys[static_cast<size_t>(index[static_cast<size_t>(a)])].compare(
-                                keys[static_cast<size_t>(index[static_cast<size_t>(b)])])); },
-        [&](int a, int b) { std::swap(index[static_cast<size_t>(a)], index[static_cast<size_t>(b)]); });
-    std::vector<int> order0(static_cast<size_t>(list.count()));
-    for (int i = 0; i < list.count(); ++i)
-        order0[static_cast<size_t>(i)] = i;
-    for (int i = 0; i < n; ++i)
-        order0[static_cast<size_t>(lo - 1 + i)] = lo - 1 + index[static_cast<size_t>(i)];
-    list.permute(order0);
+    const std::vector<int> index = sortedIndex(
+        static_cast<size_t>(n), [&](size_t i) { return list.path(lo + static_cast<int>(i)); }, order);
+    if (n == list.count()) {
+        list.permute(index);
+        return;
+    }
+    // Put each element in its place with exchanges, touching only the range.
+    std::vector<int> at(static_cast<size_t>(n)), where(static_cast<size_t>(n));
+    std::iota(at.begin(), at.end(), 0);
+    std::iota(where.begin(), where.end(), 0);
+    for (int i = 0; i < n; ++i) {
+        const int element = index[static_cast<size_t>(i)];
+        const int j = where[static_cast<size_t>(element)];
+        if (j == i)
+            continue;
+        list.swap(lo + i, lo + j);
+        const int displaced = at[static_cast<size_t>(i)];
+        at[static_cast<size_t>(j)] = displaced;
+        where[static_cast<size_t>(displaced)] = j;
+        at[static_cast<size_t>(i)] = element;
+        where[static_cast<size_t>(element)] = i;
+    }
 }
 
 void QuickSortStrings(QStringList &list, int lo, int hi, SortOrder order)
 {
-    quickSort(
-        lo, hi, order, [&](int a, int b) { return CompareText(list[a], list[b]); },
-        [&](int a, int b) { list.swapItemsAt(a, b); });
+    lo = std::max(lo, 0);
+    hi = std::min(hi, static_cast<int>(list.size()) - 1);
+    if (lo >= hi)
+        return;
+    const int n = hi - lo + 1;
+    const std::vector<int> index =
+        sortedIndex(static_cast<size_t>(n), [&](size_t i) { return list.at(lo + static_cast<qsizetype>(i)); }, order);
+    QStringList sorted;
+    sorted.reserve(n);
+    for (int i : index)
+        sorted.append(list.at(lo + i));
+    for (int i = 0; i < n; ++i)
+        list[lo + i] = std::move(sorted[i]);
 }
 
 void ShufflePlayList(core::PlayList &list, Random &random, const Clock &clock)
 {
     random.seedFromClock(clock);
-    // Draw k from the remaining entries, as removing entry k and appending it
-    // to a new list does; the remaining ones are kept in their order.
-    std::vector<int> remaining(static_cast<size_t>(list.count()));
-    for (int i = 0; i < list.count(); ++i)
-        remaining[static_cast<size_t>(i)] = i;
-    std::vector<int> order;
-    order.reserve(remaining.size());
-    while (!remaining.empty()) {
-        const int count = static_cast<int>(remaining.size());
-        int k = static_cast<int>(std::floor(random.next() * count));
-        if (k >= count)
-            k = count - 1;
-        order.push_back(remaining[static_cast<size_t>(k)]);
-        remaining.erase(remaining.begin() + k);
+    const int n = list.count();
+    std::vector<int> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    // Each place takes a uniformly drawn one of the entries not yet placed.
+    for (int i = 0; i + 1 < n; ++i) {
+        const int remaining = n - i;
+        int k = static_cast<int>(std::floor(random.next() * remaining));
+        k = std::clamp(k, 0, remaining - 1);
+        std::swap(order[static_cast<size_t>(i)], order[static_cast<size_t>(i + k)]);
     }
     list.permute(order);
+}
+
+void SortListBox(QStringList &lines, BusyPointer *window)
+{
+    if (window)
+        window->setBusy(true);
+    const size_t n = static_cast<size_t>(lines.size());
+    if (n > 1) {
+        std::vector<Item> items = makeItems(n, [&](size_t i) { return lines.at(static_cast<qsizetype>(i)); });
+        std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) { return a.key.compare(b.key) < 0; });
+        QStringList sorted;
+        sorted.reserve(static_cast<qsizetype>(n));
+        for (const Item &item : items)
+            sorted.append(lines.at(item.original));
+        lines = std::move(sorted);
+    }
+    if (window)
+        window->setBusy(false);
 }
 
 SortOrder SortOrderOf(const settings::OptionsModel &options)
@@ -117,10 +282,16 @@ SortOrder SortOrderOf(const settings::OptionsModel &options)
     return options.checkState(QStringLiteral("chkSortDescending")) > 0 ? kDescending : kAscending;
 }
 
+bool IsFolderDepthMode(const settings::OptionsModel &options)
+{
+    return options.checkState(QStringLiteral("chkSortFolderDepth")) > 0
+        && options.isSelected(QStringLiteral("optSortByFileName"));
+}
+
 void OrderPlayList(core::PlayList &list, const settings::OptionsModel &options, Random &random, const Clock &clock)
 {
-    if (options.isSelected(QStringLiteral("optSortByFileName"))
-        && options.checkState(QStringLiteral("chkSortFolderDepth")) == 0)
+    if (options.checkState(QStringLiteral("chkSortFolderDepth")) == 0
+        && options.isSelected(QStringLiteral("optSortByFileName")))
         QuickSortPlayList(list, 1, list.count(), SortOrderOf(options));
     else if (options.isSelected(QStringLiteral("optSortRandom"))
              && options.checkState(QStringLiteral("chkSortRandom")) != 0)

@@ -1,6 +1,12 @@
 #pragma once
-// Orderings of the file lists: the quicksort over a range of the play list
-// (middle element as pivot, moved to the front) and the shuffle.
+// Orderings of the file lists: the quicksort over a range of a string list
+// or of the play list (middle element as pivot, moved to the front), the
+// shuffle, the editor's sort of its lines, and which of them a build applies.
+//
+// Every comparison is the Japanese collation with letter case ignored. Each
+// sort computes the collation keys of its range once (on several threads
+// for large ranges) and then compares keys, so a comparison is a byte
+// comparison.
 #include <QString>
 #include <QStringList>
 
@@ -22,21 +28,35 @@ using SortOrder = int;
 constexpr SortOrder kAscending = -1;
 constexpr SortOrder kDescending = 1;
 
-// The text comparison every sort uses: locale-aware (Japanese collation),
-// letter case ignored; -1, 0 or 1.
+// The text comparison every sort uses: -1, 0 or 1.
 int CompareText(const QString &a, const QString &b);
 
-// Sorts positions lo … hi (1-based) of the play list in place.
+// Sorts positions lo … hi (1-based) of the play list in place. Elements that
+// compare equal end in the order the partition scheme leaves them.
 void QuickSortPlayList(core::PlayList &list, int lo, int hi, SortOrder order);
-// Sorts entries lo … hi (0-based) of a string list in place.
+// Sorts entries lo … hi (0-based) of a string list in place, likewise.
 void QuickSortStrings(QStringList &list, int lo, int hi, SortOrder order);
-// Replaces the play list by the same entries in random order (the generator
-// is reseeded from the clock first).
+// Replaces the play list by the same entries in a uniformly random order
+// (the generator is reseeded from the clock first).
 void ShufflePlayList(core::PlayList &list, Random &random, const Clock &clock);
 
+// What shows the busy pointer while the editor sorts.
+class BusyPointer {
+public:
+    virtual ~BusyPointer() = default;
+    virtual void setBusy(bool busy) = 0;
+};
+// Sorts the lines ascending; `window` (may be null) shows the busy pointer
+// meanwhile. Lines that compare equal stay next to each other.
+void SortListBox(QStringList &lines, BusyPointer *window);
+
+// The ordering policy.
 SortOrder SortOrderOf(const settings::OptionsModel &options);
-// The final ordering the play-list builder applies, also used when one folder
-// is started from the command line.
+// Sorting by file name with "always shallow folders first": each folder's
+// subfolders and files are sorted as the folder is walked.
+bool IsFolderDepthMode(const settings::OptionsModel &options);
+// The final ordering of a build, also used when one folder is started from
+// the command line: the whole-list sort, the shuffle, or nothing.
 void OrderPlayList(core::PlayList &list, const settings::OptionsModel &options, Random &random, const Clock &clock);
 
 } // namespace soramine::lists

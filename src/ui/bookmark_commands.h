@@ -47,6 +47,10 @@ public:
         m_bookmarks.ConfirmSaveShiori(true);
     }
 
+    // Before a new play list replaces the old one: offers to save the open
+    // bookmark when the position moved.
+    void confirmSaveShioriBeforeBuild() { m_bookmarks.ConfirmSaveShiori(false); }
+
     // ProfilePort
     bool SetSetting(const QString &name, bool onlyExist) override;
     QString selectedProfileName() const override;

@@ -50,12 +50,25 @@ e2e_setup() {
   : > "$E2E_STATE"
   [ -f "$E2E_ANSWERS" ] || : > "$E2E_ANSWERS"
   trap e2e_cleanup EXIT
-  local fifo=$E2E_DIR/displayfd
-  rm -f "$fifo"; mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 ${E2E_SCREEN:-1280x1024x24} -nolisten tcp 3>"$fifo" >"$E2E_DIR/xvfb.log" 2>&1 &
-  E2E_PIDS+=($!)
-  local display
-  read -r -t 20 display <"$fifo" || e2e_fail "Xvfb did not start"
+  # Xvfb picks a free display itself; when another server takes the same
+  # one at the same moment, it is started again.
+  local fifo=$E2E_DIR/displayfd attempt display= xvfb
+  for attempt in 1 2 3 4 5; do
+    rm -f "$fifo"; mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 ${E2E_SCREEN:-1280x1024x24} -nolisten tcp 3>"$fifo" >"$E2E_DIR/xvfb.log" 2>&1 &
+    xvfb=$!
+    display=
+    read -r -t 20 display <"$fifo"
+    # The server must be ours: a display another server holds leaves ours dead.
+    if [ -n "$display" ] && e2e_wait_until 5 xprop -display ":$display" -root && sleep 0.3 && kill -0 "$xvfb" 2>/dev/null; then
+      E2E_PIDS+=($xvfb)
+      break
+    fi
+    kill "$xvfb" 2>/dev/null
+    display=
+    sleep 0.5
+  done
+  [ -n "$display" ] || e2e_fail "Xvfb did not start"
   export DISPLAY=":$display"
   openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
   E2E_PIDS+=($!)

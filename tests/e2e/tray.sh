@@ -12,7 +12,7 @@ e2e_pictures "$pics" a.png=320x200 b.png=200x300
 # Without a tray: the window is minimised, never hidden out of reach.
 e2e_start "$pics"
 e2e_expect_state '^state=1 page=1 .* tray=0' 20
-main=$(xdotool search --pid "$E2E_APP_PID" --name '^ソラミネ - ' | head -n 1)
+main=$(xdotool search --all --pid "$E2E_APP_PID" --name '^ソラミネ - ' | head -n 1)
 [ -n "$main" ] || e2e_fail "no main window"
 e2e_wait_until 10 bash -c "xprop -id $main WM_STATE | grep -q Iconic" || e2e_fail "the main window is not minimised"
 kill "$E2E_APP_PID"; wait "$E2E_APP_PID" 2>/dev/null
@@ -29,7 +29,7 @@ e2e_expect_state '^state=1 page=1 .* tray=1 picture=1$' 20
 e2e_wait_until 10 e2e_tray_icon || e2e_fail "no tray icon"
 icon=$(e2e_tray_icon)
 e2e_screenshot tray
-main=$(xdotool search --pid "$E2E_APP_PID" --name '^ソラミネ - ' | head -n 1)
+main=$(xdotool search --all --pid "$E2E_APP_PID" --name '^ソラミネ - ' | head -n 1)
 xwininfo -id "$main" | grep -q IsViewable && e2e_fail "the main window is still shown while in the tray"
 
 xdotool mousemove --window "$icon" 8 8 click 1

@@ -1,0 +1,137 @@
+#include "file_list_file.h"
+
+#include "core/play_list.h"
+#include "platform/errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace soramine::lists {
+
+static QString decodeListText(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder sjis("Shift_JIS");
+    if (!sjis.isValid())
+        return text;
+    return sjis.decode(bytes);
+}
+
+QStringList FileListEntries(const QByteArray &bytes)
+{
+    const QString text = decodeListText(bytes);
+    QStringList entries;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        const qsizetype next = end < 0 ? text.size() : end + 1;
+        if (end < 0)
+            end = text.size();
+        qsizetype stop = end;
+        if (end < text.size() && stop > start && text.at(stop - 1) == QLatin1Char('\r'))
+            --stop;  // CR LF; a CR anywhere else is part of the line
+        if (stop > start && text.at(start) != QLatin1Char(';'))
+            entries.append(text.mid(start, stop - start));
+        start = next;
+    }
+    return entries;
+}
+
+// The error of a file that could not be opened, in the program's numbers.
+static RuntimeError openError(const QString &path, const QString &detail)
+{
+    const QFileInfo info(path);
+    if (!info.absoluteDir().exists())
+        return RuntimeError::fromNumber(ErrPathNotFound);
+    if (info.isDir())
+        return RuntimeError(75, QStringLiteral("パス名が無効です。"));
+    if (!info.exists())
+        return RuntimeError::fromNumber(ErrFileNotFound);
+    if (!detail.isEmpty() && !info.isReadable())
+        return RuntimeError::fromNumber(ErrPermissionDenied);
+    return RuntimeError(57, detail.isEmpty() ? QStringLiteral("デバイス I/O エラーです。") : detail);
+}
+
+static bool readAll(const QString &path, QByteArray &bytes, RuntimeError *error)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = openError(path, file.errorString());
+        return false;
+    }
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = RuntimeError(57, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool ReadFileListLines(const QString &path, QStringList &lines, RuntimeError *error)
+{
+    QByteArray bytes;
+    if (!readAll(path, bytes, error))
+        return false;
+    lines.append(FileListEntries(bytes));
+    return true;
+}
+
+int AppendFileListEntries(const QString &path, core::PlayList &list)
+{
+    QByteArray bytes;
+    if (!readAll(path, bytes, nullptr))
+        return 0;
+    const QStringList entries = FileListEntries(bytes);
+    for (const QString &e : entries)
+        list.add(e);
+    return static_cast<int>(entries.size());
+}
+
+bool WriteFileList(const QString &path, const QStringList &lines, RuntimeError *error)
+{
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) {
+        if (error) {
+            const QFileInfo info(path);
+            if (!info.absoluteDir().exists())
+                *error = RuntimeError::fromNumber(ErrPathNotFound);
+            else if (info.isDir())
+                *error = RuntimeError(75, QStringLiteral("パス名が無効です。"));
+            else
+                *error = RuntimeError::fromNumber(ErrPermissionDenied);
+        }
+        return false;
+    }
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = RuntimeError(57, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+PromptBox FileListErrorBox(const RuntimeError &error)
+{
+    PromptBox box = runtimeErrorBox(error);
+    box.icon = PromptIcon::Error;
+    return box;
+}
+
+} // namespace soramine::lists

@@ -1,0 +1,40 @@
+#pragma once
+// File-list files: one path per line. Lines end in CR LF or in LF alone; a
+// last line without a line end counts. Empty lines and lines whose first
+// character is ";" are skipped; every other line is an entry exactly as
+// written (blanks, quotes and "#" lines included). The bytes are read as
+// UTF-8 and, when they are not valid UTF-8, as Shift_JIS, so lists written
+// on Japanese Windows systems open too. A leading UTF-8 byte-order mark is
+// dropped. Written files are UTF-8 with CR LF after every line.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace soramine {
+struct PromptBox;
+struct RuntimeError;
+namespace core {
+class PlayList;
+}
+} // namespace soramine
+
+namespace soramine::lists {
+
+// The entry lines of a file list's bytes.
+QStringList FileListEntries(const QByteArray &bytes);
+// Appends the entry lines of the file to `lines`. On failure appends
+// nothing, fills `error` (when given) and returns false.
+bool ReadFileListLines(const QString &path, QStringList &lines, RuntimeError *error = nullptr);
+// Appends the entry lines of the file to the play list; a file that cannot
+// be read adds nothing, without a message. Returns the number added.
+int AppendFileListEntries(const QString &path, core::PlayList &list);
+// Writes every line followed by CR LF. The file is replaced only when all
+// of it was written. On failure fills `error` and returns false.
+bool WriteFileList(const QString &path, const QStringList &lines, RuntimeError *error = nullptr);
+
+// The message of a failed open or save in the editor: "Error", the number,
+// a line break and the description, the error icon, titled "Error-" and the
+// error's source.
+PromptBox FileListErrorBox(const RuntimeError &error);
+
+} // namespace soramine::lists

@@ -1,0 +1,144 @@
+#include "play_list_builder.h"
+
+#include "core/play_list.h"
+#include "file_list_file.h"
+#include "folder_scan.h"
+#include "path_functions.h"
+#include "platform/services.h"
+#include "settings/options_model.h"
+#include "sorting.h"
+#include "source_list.h"
+
+#include <QFile>
+
+namespace soramine::lists {
+
+// A line break in a label.
+static const QString kLineBreak = QStringLiteral("\n");
+
+QString PreparingText() { return QStringLiteral("準備中です。"); }
+
+QString CountText(int count) { return QString::number(count) + QStringLiteral("枚の画像ファイルを追加しました。"); }
+
+QString WalkingFolderText(const QString &folder)
+{
+    return QStringLiteral("フォルダ") + kLineBreak + folder + kLineBreak + QStringLiteral("のサブフォルダを検索中です。");
+}
+
+QString SearchingFolderText(const QString &folder)
+{
+    return QStringLiteral("フォルダ") + kLineBreak + folder + kLineBreak + QStringLiteral("内の画像ファイルを追加中です。");
+}
+
+QString ReadingFileListText(const QString &listFile)
+{
+    return QStringLiteral("ファイルリスト") + kLineBreak + listFile + kLineBreak + QStringLiteral("内の画像ファイルを追加中です。");
+}
+
+QString SortingText() { return QStringLiteral("並び替えています。"); }
+
+PlayListBuilder::PlayListBuilder(core::PlayList &playList, const settings::OptionsModel &options, ProgressView &progress,
+                                 EventPump &events, Random &random, const Clock &clock)
+    : m_playList(playList), m_options(options), m_progress(progress), m_events(events), m_random(random), m_clock(clock)
+{
+}
+
+bool PlayListBuilder::BuildPlayList(const SourceList &sources)
+{
+    m_progress.setStatusText(PreparingText());
+    m_progress.setCountText(CountText(0));
+    m_playList.clear();
+
+    for (const SourceEntry &row : sources.rows()) {
+        if (row.checked) {
+            switch (KindOfProperty(row.property)) {
+            case SourceKind::File:
+                m_playList.add(row.path);
+                break;
+            case SourceKind::FileList:
+                ReadFileList(row.path);
+                break;
+            case SourceKind::Folder:
+                if (HasSubFolders(row.property)) {
+                    CollectFolders(row.path);
+                } else {
+                    QString folder = row.path;
+                    m_folderList = QStringList{AddBackslash(folder)};
+                }
+                AddFiles2List(MaskOfProperty(row.property));
+                break;
+            }
+        }
+        m_progress.setCountText(CountText(m_playList.count()));
+        m_events.letPendingEventsRun();
+        if (m_progress.isCancelled())
+            return false;
+    }
+
+    m_progress.setStatusText(SortingText());
+    m_events.letPendingEventsRun();
+    OrderPlayList(m_playList, m_options, m_random, m_clock);
+    return true;
+}
+
+void PlayListBuilder::CollectFolders(const QString &folder)
+{
+    QString root = folder;
+    AddBackslash(root);
+    m_folderList = QStringList{root};
+    const bool depthMode = IsFolderDepthMode(m_options);
+    const SortOrder order = SortOrderOf(m_options);
+    VisitedFolders visited;
+    visited.firstVisit(root);
+    int i = 0;
+    int s = 1;
+    for (;;) {
+        const QString current = m_folderList.at(i);
+        m_progress.setStatusText(WalkingFolderText(current));
+        m_events.letPendingEventsRun();
+        const int n = AppendSubFolders(current, m_folderList, &visited);
+        ++i;
+        if (depthMode) {
+            if (n - s > 1)
+                QuickSortStrings(m_folderList, s, n - 1, order);
+            s = n;
+        }
+        if (i >= n)
+            break;
+    }
+}
+
+void PlayListBuilder::AddFiles2List(const QString &mask)
+{
+    const std::vector<NamePattern> patterns = MakePatterns(SplitMask(mask));
+    const qsizetype folders = m_folderList.size();
+    const bool depthMode = IsFolderDepthMode(m_options);
+    const SortOrder order = SortOrderOf(m_options);
+    std::string path;
+    for (qsizetype f = 0; f < folders; ++f) {
+        const QString folder = m_folderList.at(f);
+        m_progress.setStatusText(SearchingFolderText(folder));
+        m_progress.setCountText(CountText(m_playList.count()));
+        const int before = m_playList.count();
+        m_events.letPendingEventsRun();
+        if (m_progress.isCancelled())
+            return;
+        const QByteArray folderBytes = QFile::encodeName(folder);
+        SearchFolder(folder, patterns, [&](const FileMatch &m) {
+            path.assign(folderBytes.constData(), static_cast<size_t>(folderBytes.size()));
+            path.append(m.name());
+            m_playList.addUtf8(path);
+        });
+        if (depthMode)
+            QuickSortPlayList(m_playList, before + 1, m_playList.count(), order);
+    }
+}
+
+void PlayListBuilder::ReadFileList(const QString &listFile)
+{
+    m_progress.setStatusText(ReadingFileListText(listFile));
+    m_events.letPendingEventsRun();
+    AppendFileListEntries(listFile, m_playList);
+}
+
+} // namespace soramine::lists

@@ -1,0 +1,203 @@
+#include "source_list.h"
+
+#include "path_functions.h"
+#include "platform/prompt.h"
+#include "settings/settings_store.h"
+
+namespace soramine::lists {
+
+QString FolderPropertyText(const QString &mask, bool subFolders)
+{
+    QString text = kFolderPropertyWord + QLatin1Char('(') + mask + QLatin1Char(')');
+    if (subFolders)
+        text += QLatin1Char(' ') + kSubFolderPropertyText;
+    return text;
+}
+
+bool IsFileListPath(const QString &path)
+{
+    const QString ext = GetExtension(path);
+    for (const char *known : {"txt", "lst", "sml", "m3u"})
+        if (ext.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString FilePropertyText(const QString &path)
+{
+    return IsFileListPath(path) ? kFileListPropertyText : kFilePropertyText;
+}
+
+SourceKind KindOfProperty(const QString &property)
+{
+    if (property.contains(kFilePropertyText))
+        return SourceKind::File;
+    if (property.contains(kFileListPropertyText))
+        return SourceKind::FileList;
+    return SourceKind::Folder;
+}
+
+bool IsFolderProperty(const QString &property) { return property.contains(kFolderPropertyWord); }
+
+bool HasSubFolders(const QString &property) { return property.contains(kSubFolderPropertyText); }
+
+QString MaskOfProperty(const QString &property)
+{
+    const qsizetype open = property.indexOf(QLatin1Char('('));
+    if (open < 0)
+        return QString();
+    const qsizetype close = property.indexOf(QLatin1Char(')'), open + 1);
+    return close < 0 ? property.mid(open + 1) : property.mid(open + 1, close - open - 1);
+}
+
+void SourceList::insert(int position, const SourceEntry &entry)
+{
+    const qsizetype at = qBound(qsizetype(0), qsizetype(position - 1), m_rows.size());
+    m_rows.insert(at, entry);
+}
+
+QString SourceList::GetEntryProperty(int position, const QString &columnKey) const
+{
+    if (columnKey != kPropertyColumn || position < 1 || position > count())
+        return QString();
+    return row(position).property;
+}
+
+void SourceList::SetEntryProperty(int position, const QString &columnKey, const QString &text)
+{
+    if (columnKey != kPropertyColumn || position < 1 || position > count())
+        return;
+    row(position).property = text;
+}
+
+bool SourceList::AddFileEntry(const QString &path, int position)
+{
+    if (path.isEmpty() || IsFolder(path))
+        return false;
+    insert(position, SourceEntry{path, FilePropertyText(path), true, false});
+    return true;
+}
+
+bool SourceList::AddFolderEntry(QString path, bool subFolders, const QString &mask, int position)
+{
+    if (path.isEmpty() || !(IsFolder(path) || !FileExists(path)))
+        return false;
+    AddBackslash(path);
+    insert(position, SourceEntry{path, FolderPropertyText(mask, subFolders), true, false});
+    return true;
+}
+
+bool SourceList::AddSource(const QString &path, bool subFolders, const QString &mask, int position, Prompt &prompt)
+{
+    if (!FileExists(path)) {
+        prompt.message(kMissingSourceMessage, PromptIcon::None);
+        return false;
+    }
+    if (IsFolder(path))
+        return AddFolderEntry(path, subFolders, mask, position);
+    return AddFileEntry(path, position);
+}
+
+void SourceList::DropSources(const QStringList &paths, Prompt &prompt)
+{
+    for (const QString &p : paths)
+        AddSource(p, false, QStringLiteral("*.*"), 1, prompt);
+}
+
+bool SourceList::ReplaceWithFolder(int position, const QString &folder, bool subFolders, const QString &mask)
+{
+    if (!AddFolderEntry(folder, subFolders, mask, position))
+        return false;
+    removeAt(position + 1);
+    return true;
+}
+
+void SourceList::ReplaceWithFiles(int position, const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    int at = position;
+    for (const QString &p : paths)
+        if (AddFileEntry(p, at))
+            ++at;
+    removeAt(at);
+}
+
+void SourceList::removeSelected()
+{
+    for (int i = count(); i >= 1; --i)
+        if (row(i).selected)
+            removeAt(i);
+}
+
+void SourceList::exchange(int a, int b)
+{
+    SourceEntry &x = row(a);
+    SourceEntry &y = row(b);
+    std::swap(x.path, y.path);
+    std::swap(x.property, y.property);
+    std::swap(x.checked, y.checked);
+}
+
+void SourceList::moveSelectedUp()
+{
+    for (int i = 2; i <= count(); ++i) {
+        if (!row(i).selected)
+            continue;
+        exchange(i, i - 1);
+        row(i).selected = false;
+        row(i - 1).selected = true;
+    }
+}
+
+void SourceList::moveSelectedDown()
+{
+    for (int i = count() - 1; i >= 1; --i) {
+        if (!row(i).selected)
+            continue;
+        exchange(i, i + 1);
+        row(i).selected = false;
+        row(i + 1).selected = true;
+    }
+}
+
+QString ListSectionName(const QString &profileName)
+{
+    return profileName == kDefaultProfileName ? QStringLiteral("List") : QStringLiteral("List_") + profileName;
+}
+
+void LoadSourceList(const settings::SettingsStore &store, const QString &profileName, SourceList &list)
+{
+    LoadSourceListSection(store, ListSectionName(profileName), list);
+}
+
+void SaveSourceList(settings::SettingsStore &store, const QString &profileName, const SourceList &list)
+{
+    SaveSourceListSection(store, ListSectionName(profileName), list);
+}
+
+void LoadSourceListSection(const settings::SettingsStore &store, const QString &section, SourceList &list)
+{
+    list.clear();
+    for (int i = 1;; ++i) {
+        const QString path = store.getValue(section, QStringLiteral("File") + QString::number(i));
+        const QString describe = store.getValue(section, QStringLiteral("Describe") + QString::number(i));
+        if (path.isEmpty() || describe.isEmpty())
+            break;
+        list.append(SourceEntry{path, describe.mid(2), describe.startsWith(QLatin1Char('T')), false});
+    }
+}
+
+void SaveSourceListSection(settings::SettingsStore &store, const QString &section, const SourceList &list)
+{
+    if (!store.getValue(section, QStringLiteral("File1")).isEmpty())
+        store.deleteSection(section);
+    for (int i = 1; i <= list.count(); ++i) {
+        const SourceEntry &e = list.row(i);
+        store.setValue(section, QStringLiteral("File") + QString::number(i), e.path);
+        store.setValue(section, QStringLiteral("Describe") + QString::number(i),
+                       (e.checked ? QStringLiteral("T ") : QStringLiteral("F ")) + e.property);
+    }
+}
+
+} // namespace soramine::lists

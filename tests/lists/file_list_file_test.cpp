@@ -1,0 +1,114 @@
+#include "core/play_list.h"
+#include "lists/file_list_file.h"
+#include "platform/errors.h"
+#include "temp_tree.h"
+
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+
+using namespace soramine;
+using namespace soramine::lists;
+using soramine::testing::TempTree;
+
+namespace {
+
+QByteArray shiftJis(const QString &text)
+{
+    QStringEncoder encoder("Shift_JIS");
+    return encoder.encode(text);
+}
+
+struct ReadCase {
+    const char *what;
+    QByteArray bytes;
+    QStringList entries;
+};
+
+TEST(FileListFormat, EntryLines)
+{
+    const QString a = QStringLiteral("/pictures/a.jpg"), b = QStringLiteral("/movies/clip.mpg");
+    const ReadCase cases[] = {
+        {"comment between entries", "/pictures/a.jpg\r\n;holiday pictures\r\n/movies/clip.mpg\r\n", {a, b}},
+        {"only comments and empty lines", ";one\r\n\r\n;two\r\n\r\n", {}},
+        {"a line of blanks is an entry", "   \r\n", {QStringLiteral("   ")}},
+        {"blanks stay at either end", " /a.jpg \r\n", {QStringLiteral(" /a.jpg ")}},
+        {"last line without a line end", "/pictures/a.jpg\r\n/movies/clip.mpg", {a, b}},
+        {"LF alone ends a line", "/pictures/a.jpg\n;c\n/movies/clip.mpg\n", {a, b}},
+        {"a CR elsewhere is part of the line", "/x\ry\r\n", {QStringLiteral("/x\ry")}},
+        {"a comment needs ';' first", " ;not a comment\r\n", {QStringLiteral(" ;not a comment")}},
+        {"a full-width semicolon is no comment", "；x\r\n", {QStringLiteral("；x")}},
+        {"'#' lines are entries", "#EXTM3U\r\n/a.mp3\r\n", {QStringLiteral("#EXTM3U"), QStringLiteral("/a.mp3")}},
+        {"quotes stay", "\"/a b.jpg\"\r\n", {QStringLiteral("\"/a b.jpg\"")}},
+        {"duplicates stay", "/a\r\n/a\r\n", {QStringLiteral("/a"), QStringLiteral("/a")}},
+        {"UTF-8", "/写真/旅行.jpg\r\n", {QStringLiteral("/写真/旅行.jpg")}},
+        {"a byte-order mark is dropped", "\xEF\xBB\xBF/a.jpg\r\n", {QStringLiteral("/a.jpg")}},
+        {"Shift_JIS", shiftJis(QStringLiteral("C:/写真/ﾃｽﾄ.jpg\r\n;コメント\r\n/b.jpg")),
+         {QStringLiteral("C:/写真/ﾃｽﾄ.jpg"), QStringLiteral("/b.jpg")}},
+        {"empty file", "", {}},
+    };
+    for (const ReadCase &c : cases)
+        EXPECT_EQ(FileListEntries(c.bytes), c.entries) << c.what;
+}
+
+TEST(FileListFiles, WriterUsesUtf8AndCrLfAfterEveryLine)
+{
+    TempTree tree;
+    const QString path = tree.path(QStringLiteral("list.m3u"));
+    const QStringList lines{QStringLiteral("/写真/a.jpg"), QStringLiteral(" /b c.jpg"), QStringLiteral("#x")};
+    ASSERT_TRUE(WriteFileList(path, lines));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("/写真/a.jpg\r\n /b c.jpg\r\n#x\r\n"));
+    QStringList back;
+    ASSERT_TRUE(ReadFileListLines(path, back));
+    EXPECT_EQ(back, lines);
+
+    ASSERT_TRUE(WriteFileList(path, {}));
+    EXPECT_EQ(QFileInfo(path).size(), 0) << "an empty list gives an empty file";
+}
+
+TEST(FileListFiles, OpeningAppendsAndErrorsCarryTheirNumbers)
+{
+    TempTree tree;
+    const QString path = tree.bytes(QStringLiteral("a.txt"), "/1\r\n/2\r\n");
+    QStringList lines{QStringLiteral("/0")};
+    ASSERT_TRUE(ReadFileListLines(path, lines));
+    ASSERT_TRUE(ReadFileListLines(path, lines));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("/0"), QStringLiteral("/1"), QStringLiteral("/2"), QStringLiteral("/1"),
+                                  QStringLiteral("/2")}));
+
+    RuntimeError error(0, QString());
+    EXPECT_FALSE(ReadFileListLines(tree.path(QStringLiteral("missing.txt")), lines, &error));
+    EXPECT_EQ(error.number, ErrFileNotFound);
+    EXPECT_FALSE(ReadFileListLines(tree.path(QStringLiteral("no/such/folder.txt")), lines, &error));
+    EXPECT_EQ(error.number, ErrPathNotFound);
+    EXPECT_FALSE(ReadFileListLines(tree.root(), lines, &error));
+    EXPECT_EQ(error.number, 75);
+    EXPECT_EQ(lines.size(), 5) << "a failed open appends nothing";
+
+    EXPECT_FALSE(WriteFileList(tree.path(QStringLiteral("no/such/out.txt")), lines, &error));
+    EXPECT_EQ(error.number, ErrPathNotFound);
+    EXPECT_FALSE(WriteFileList(tree.root().chopped(1), lines, &error));
+    EXPECT_FALSE(error.description.isEmpty());
+
+    const PromptBox box = FileListErrorBox(RuntimeError(53, QStringLiteral("ファイルが見つかりません。"), QStringLiteral("ソラミネ")));
+    EXPECT_EQ(box.text, QStringLiteral("Error53\nファイルが見つかりません。"));
+    EXPECT_EQ(box.title, QStringLiteral("Error-ソラミネ"));
+    EXPECT_EQ(box.icon, PromptIcon::Error);
+}
+
+TEST(FileListFiles, PlayListTakesEntriesAndMissingListsSilently)
+{
+    TempTree tree;
+    const QString path = tree.bytes(QStringLiteral("a.lst"), ";c\r\n/x.jpg\r\n\r\n/y.jpg");
+    core::PlayList list;
+    list.add(QStringLiteral("/before.jpg"));
+    EXPECT_EQ(AppendFileListEntries(path, list), 2);
+    EXPECT_EQ(AppendFileListEntries(tree.path(QStringLiteral("missing.lst")), list), 0);
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_EQ(list.path(2), QStringLiteral("/x.jpg"));
+    EXPECT_EQ(list.path(3), QStringLiteral("/y.jpg"));
+}
+
+} // namespace
