@@ -1,18 +1,27 @@
 #include "application.h"
 
+#include "media/bgm_player.h"
+#include "media/movie_playback.h"
+#include "media/movie_routes.h"
 #include "main_form_state.h"
 #include "platform/config_location.h"
 #include "platform/units.h"
 #include "start_routine.h"
+#include "ui/bgm_band.h"
 #include "ui/bookmark_commands.h"
 #include "ui/list_windows.h"
 #include "ui/main_window.h"
 #include "ui/picture_route.h"
+#include "ui/movie_bar.h"
+#include "ui/option_pages.h"
+#include "ui/viewer_movies.h"
 #include "ui/viewer_window.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 
 namespace soramine::app {
 
@@ -55,8 +64,34 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     // when the value did not change (the status bar follows the option itself).
     m_profiles->setViewerBars([this](bool titlebar, bool) { m_viewer->showViewerTitlebar(titlebar); });
 
+    // Movies in the viewer, their bar on the main window, the music in its band.
+    m_viewerMovies = std::make_unique<ui::ViewerMovies>(*m_viewer, m_options);
+    m_playback = std::make_unique<media::MoviePlayback>(m_model, m_options, *m_viewerMovies->mpView(),
+                                                        *m_viewerMovies->raView(), m_clock, m_events);
+    m_playback->setWindows({m_main.get(), m_viewer.get()});
+    m_playback->setCaptionSink([this](const QString &text) { m_viewer->setCaption(text); });
+    m_viewer->setMovies(m_playback.get());
+    m_movieBar = new ui::MovieBar(*m_main, *m_playback, m_model);
+    m_realPlayerRoute =
+        std::make_unique<media::RealPlayerRoute>(m_model, m_options, *m_playback, m_clock, m_events);
+    m_mediaPlayerRoute = std::make_unique<media::MediaPlayerRoute>(m_model, *m_viewerMovies->mpView());
+    auto *band = new QHBoxLayout(m_main->playerBand());
+    band->setContentsMargins(0, 0, 0, 0);
+    m_bgmBand = new ui::BgmBand(m_options, m_main->playerBand());
+    band->addWidget(m_bgmBand);
+    m_bgmBand->attachPage(m_main->optionPages(), m_store.get());
+    media::BgmController &bgm = m_bgmBand->controller();
+    m_main->setCommand(QStringLiteral("mnuBGM_Play"), [&bgm] { bgm.playOrPause(); });
+    m_main->setCommand(QStringLiteral("mnuBGM_Stop"), [&bgm] { bgm.stop(); });
+    m_main->setCommand(QStringLiteral("mnuBGM_Back"), [&bgm] { bgm.back(); });
+    m_main->setCommand(QStringLiteral("mnuBGM_Forward"), [&bgm] { bgm.forward(); });
+    m_engine->setMovies(m_playback.get());
+    m_engine->setBgm(&bgm);
+
     core::DisplayRoutes routes;
     routes.picture = m_viewer->pictureRoute();
+    routes.realPlayer = m_realPlayerRoute.get();
+    routes.mediaPlayer = m_mediaPlayerRoute.get();
     m_engine->setRoutes(routes);
     m_engine->setViewer(m_viewer.get());
     m_engine->setMainWindow(m_main.get());
@@ -130,6 +165,10 @@ Application::~Application()
     m_lists.reset();
     m_engine->setViewer(nullptr);
     m_engine->setMainWindow(nullptr);
+    m_engine->setMovies(nullptr);
+    m_engine->setBgm(nullptr);
+    m_viewer->setMovies(nullptr);
+    m_playback->setControls(nullptr);
 }
 
 void Application::load()

@@ -15,9 +15,17 @@
 namespace soramine::ui {
 class MainWindow;
 class ViewerWindow;
+class ViewerMovies;
+class MovieBar;
+class BgmBand;
 class BookmarkCommands;
 class ListWindows;
 } // namespace soramine::ui
+namespace soramine::media {
+class MoviePlayback;
+class RealPlayerRoute;
+class MediaPlayerRoute;
+} // namespace soramine::media
 
 namespace soramine::app {
 
@@ -37,6 +45,8 @@ public:
     settings::Profiles &profiles() { return *m_profiles; }
     ui::MainWindow &mainWindow() { return *m_main; }
     ui::ViewerWindow &viewer() { return *m_viewer; }
+    media::MoviePlayback &moviePlayback() { return *m_playback; }
+    ui::BgmBand &bgmBand() { return *m_bgmBand; }
     Random &random() { return m_random; }
     const Clock &clock() const { return m_clock; }
 
@@ -54,6 +64,12 @@ private:
     std::unique_ptr<ui::ViewerWindow> m_viewer;
     std::unique_ptr<ui::MainWindow> m_main;
     std::unique_ptr<ui::ListWindows> m_lists;
+    std::unique_ptr<ui::ViewerMovies> m_viewerMovies;
+    std::unique_ptr<media::MoviePlayback> m_playback;
+    std::unique_ptr<media::RealPlayerRoute> m_realPlayerRoute;
+    std::unique_ptr<media::MediaPlayerRoute> m_mediaPlayerRoute;
+    ui::MovieBar *m_movieBar = nullptr; // owned by the main window
+    ui::BgmBand *m_bgmBand = nullptr;   // in the main window's player band
     QString m_lastStateLine;
     // Bookmarks and jump (their dialog folders and history are in the store).
     std::unique_ptr<ui::BookmarkCommands> m_bookmarks;

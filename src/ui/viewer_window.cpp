@@ -501,6 +501,9 @@ void ViewerWindow::resetContent()
             c->setContentRect(r);
         }
     }
+    // The Media Player's file closed, the RealPlayer clip stopped.
+    if (m_movies)
+        m_movies->closeMovies();
 }
 
 QSize ViewerWindow::contentSize(core::DisplayKind kind) const

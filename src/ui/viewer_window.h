@@ -53,6 +53,8 @@ public:
     const core::ViewerMetrics &metrics() const { return m_metrics; }
     // The movie players register their content here (kind 2 or 3).
     void setMovieContent(core::DisplayKind kind, ViewerContent *content);
+    // What closes the players' movies when the content is reset.
+    void setMovies(core::MoviePort *movies) { m_movies = movies; }
 
     // The pop-up menu over the viewer and its items by name. The main
     // window's command menu takes its place when it is given.
@@ -141,6 +143,7 @@ private:
     std::unique_ptr<PictureRoute> m_route;
     ViewerContent *m_mediaPlayerContent = nullptr;
     ViewerContent *m_realPlayerContent = nullptr;
+    core::MoviePort *m_movies = nullptr;
     QScrollBar *m_hsb;
     QScrollBar *m_vsb;
     QStatusBar *m_status;

@@ -1,0 +1,132 @@
+#include "bgm_player.h"
+
+#include "media_player.h"
+#include "lists/path_functions.h"
+#include "settings/options_model.h"
+#include "settings/settings_store.h"
+
+namespace soramine::media {
+
+namespace {
+
+int NumberIn(const settings::OptionsModel &options, const char *name, int fallback)
+{
+    bool ok = false;
+    const int n = options.text(QString::fromLatin1(name)).trimmed().toInt(&ok);
+    return ok ? n : fallback;
+}
+
+} // namespace
+
+BgmController::BgmController(MediaPlayer &player, settings::OptionsModel &options)
+    : m_player(player), m_options(options)
+{
+    m_player.setAutoStart(true);
+}
+
+void BgmController::start()
+{
+    m_player.setPlayCount(NumberIn(m_options, "txtBGM_PlayCount", 1));
+    m_player.setFileName(m_options.text(QStringLiteral("txtBGM")));
+    const int n = NumberIn(m_options, "txtBGM_StartingEntry", 1);
+    if (n <= 1)
+        return;
+    if (m_player.hasMultipleEntries() && m_player.entryCount() >= n)
+        m_player.selectEntry(n);
+    else if (m_player.canSeekToMarkers() && m_player.markerCount() >= n)
+        m_player.setCurrentMarker(n);
+}
+
+void BgmController::pause()
+{
+    if (m_player.playState() == MediaPlayState::Playing)
+        m_player.pause();
+}
+
+void BgmController::resume()
+{
+    const MediaPlayState s = m_player.playState();
+    if (s == MediaPlayState::Stopped || s == MediaPlayState::Paused)
+        m_player.play();
+}
+
+void BgmController::close() { m_player.setFileName(QString()); }
+
+void BgmController::rememberEntry()
+{
+    if (!m_options.isChecked(QStringLiteral("chkBGM_RememberLastEntry")))
+        return;
+    const QString source = m_options.text(QStringLiteral("txtBGM"));
+    if (source.isEmpty() || m_player.fileName() != source)
+        return;
+    if (m_player.hasMultipleEntries())
+        m_options.setText(QStringLiteral("txtBGM_StartingEntry"), QString::number(m_player.currentEntry()));
+    else if (m_player.canSeekToMarkers())
+        m_options.setText(QStringLiteral("txtBGM_StartingEntry"), QString::number(m_player.currentMarker()));
+}
+
+void BgmController::playOrPause()
+{
+    switch (m_player.playState()) {
+    case MediaPlayState::Stopped:
+    case MediaPlayState::Paused: m_player.play(); break;
+    case MediaPlayState::Playing: m_player.pause(); break;
+    }
+}
+
+void BgmController::stop()
+{
+    const MediaPlayState s = m_player.playState();
+    if (s == MediaPlayState::Paused || s == MediaPlayState::Playing)
+        m_player.stop();
+}
+
+void BgmController::back()
+{
+    if (m_player.hasMultipleEntries()) {
+        m_player.previousEntry();
+    } else if (m_player.canSeekToMarkers()) {
+        int marker = m_player.currentMarker() - 1;
+        if (marker < 1)
+            marker = m_player.markerCount();
+        m_player.setCurrentMarker(marker);
+    }
+}
+
+void BgmController::forward()
+{
+    if (m_player.hasMultipleEntries()) {
+        m_player.nextEntry();
+    } else if (m_player.markerCount() > 0) {
+        int marker = m_player.currentMarker() + 1;
+        if (marker > m_player.markerCount())
+            marker = 1;
+        m_player.setCurrentMarker(marker);
+    }
+}
+
+void BgmController::chooseFile(settings::SettingsStore &store, const FileChooser &choose)
+{
+    const QString section = QStringLiteral("InitDir"), key = QStringLiteral("BGM_Open");
+    const QString path = choose(QStringLiteral("音楽ファイルを開く"), store.getValue(section, key),
+                                QStringLiteral("All Files(*.*)|*.*"));
+    if (path.isEmpty())
+        return;
+    m_options.setText(QStringLiteral("txtBGM"), path);
+    store.setValue(section, key, lists::GetFolderName(path));
+}
+
+void BgmController::testPlay() { m_player.open(m_options.text(QStringLiteral("txtBGM"))); }
+
+void BgmController::playCd() { m_options.setText(QStringLiteral("txtBGM"), QStringLiteral("CDAUDIO:")); }
+
+void BgmController::dropFiles(const QStringList &paths)
+{
+    for (const QString &p : paths)
+        if (!p.isEmpty()) {
+            m_options.setText(QStringLiteral("txtBGM"), p);
+            return;
+        }
+}
+
+} // namespace soramine::media

@@ -1,0 +1,271 @@
+#include "movie_playback.h"
+
+#include "media_player.h"
+#include "platform/services.h"
+#include "real_player.h"
+#include "settings/options_model.h"
+
+#include <QThread>
+
+#include <cmath>
+
+namespace soramine::media {
+
+using core::DisplayKind;
+
+float ElapsedSeconds(float from, float to)
+{
+    float d = to - from;
+    if (d < 0)
+        d += 86400.0f;
+    return d;
+}
+
+MoviePlayback::MoviePlayback(core::RunModel &model, settings::OptionsModel &options, MediaPlayer &mpView,
+                             RealPlayer &raView, const Clock &clock, EventPump &events, QObject *parent)
+    : QObject(parent), m_model(model), m_options(options), m_mp(mpView), m_ra(raView), m_clock(clock),
+      m_events(events)
+{
+    connect(&m_mp, &MediaPlayer::endOfStream, this, [this] { m_model.movieEnded = true; });
+    connect(&m_mp, &MediaPlayer::error, this, [this] { m_model.movieError = true; });
+    connect(&m_mp, &MediaPlayer::openStateChanged, this, &MoviePlayback::mediaOpenStateChanged);
+    connect(&m_mp, &MediaPlayer::playStateChanged, this,
+            [this](int, int newState) { mediaPlayStateChanged(newState); });
+
+    connect(&m_ra, &RealPlayer::clipOpened, this, &MoviePlayback::realClipOpened);
+    connect(&m_ra, &RealPlayer::endOfClip, this, [this] {
+        if (!m_model.ignoreMovieEnd)
+            m_model.movieEnded = true;
+    });
+    connect(&m_ra, &RealPlayer::positionChanged, this,
+            [this](qint64 position, qint64) { realPositionChanged(position); });
+    connect(&m_ra, &RealPlayer::error, this, [this](int, const QString &message) { realError(message); });
+    connect(&m_ra, &RealPlayer::playStateChanged, this, &MoviePlayback::realPlayStateChanged);
+}
+
+MoviePlayback::~MoviePlayback() = default;
+
+void MoviePlayback::setWindows(const QList<QWidget *> &windows)
+{
+    m_windows.clear();
+    for (QWidget *w : windows)
+        m_windows.append(w);
+}
+
+void MoviePlayback::setWindowsEnabled(bool enabled)
+{
+    for (const QPointer<QWidget> &w : m_windows)
+        if (w)
+            w->setEnabled(enabled);
+}
+
+bool MoviePlayback::wholeSecondsSinceExceed(float start, int seconds) const
+{
+    return static_cast<int>(ElapsedSeconds(start, m_clock.timeOfDay())) > seconds;
+}
+
+void MoviePlayback::PlayMovie()
+{
+    if (m_model.displayKind == DisplayKind::MediaPlayerMovie) {
+        const MediaPlayState s = m_mp.playState();
+        if (s == MediaPlayState::Stopped || s == MediaPlayState::Paused)
+            m_mp.play();
+    } else if (m_model.displayKind == DisplayKind::RealPlayerMovie) {
+        const RealPlayState s = m_ra.playState();
+        if (s == RealPlayState::Stopped || s == RealPlayState::Paused)
+            m_ra.play();
+    }
+}
+
+void MoviePlayback::PauseMovie()
+{
+    if (m_model.displayKind == DisplayKind::MediaPlayerMovie) {
+        if (m_mp.playState() == MediaPlayState::Playing)
+            m_mp.pause();
+    } else if (m_model.displayKind == DisplayKind::RealPlayerMovie) {
+        if (m_ra.playState() == RealPlayState::Playing)
+            m_ra.pause();
+    }
+}
+
+void MoviePlayback::RealPlayerStop()
+{
+    setWindowsEnabled(false);
+    const bool ignore = m_model.ignoreMovieEnd;
+    m_model.ignoreMovieEnd = true;
+    m_model.movieError = false;
+    if (m_ra.playState() == RealPlayState::Paused) {
+        // A paused clip is resumed before it is stopped.
+        m_ra.play();
+        m_events.letPendingEventsRun();
+    }
+    for (int attempt = 1;; ++attempt) {
+        m_ra.stop();
+        const float start = m_clock.timeOfDay();
+        while (m_ra.playState() != RealPlayState::Stopped && !m_model.movieError
+               && !wholeSecondsSinceExceed(start, 1)) {
+            m_events.letPendingEventsRun();
+            QThread::msleep(1);
+        }
+        if (m_ra.playState() == RealPlayState::Stopped || m_model.movieError || attempt >= 6)
+            break;
+    }
+    m_model.ignoreMovieEnd = ignore;
+    setWindowsEnabled(true);
+}
+
+void MoviePlayback::SetMovieSlider(int seconds)
+{
+    m_model.settingSlider = true;
+    if (m_controls)
+        m_controls->setSliderValue(seconds);
+    m_model.settingSlider = false;
+}
+
+void MoviePlayback::mediaOpenStateChanged()
+{
+    if (m_mp.duration() > 0 && m_mp.isSeekable()) {
+        m_model.movieLength = m_mp.duration();
+        if (m_controls)
+            m_controls->setSliderMaximum(static_cast<int>(std::lrint(m_mp.duration())));
+    } else {
+        m_model.movieLength = 0;
+    }
+    SetMovieSlider(0);
+}
+
+void MoviePlayback::mediaPlayStateChanged(int newState)
+{
+    if (!m_controls)
+        return;
+    if (newState == static_cast<int>(MediaPlayState::Playing))
+        m_controls->moviebarPlaying();
+    else if (newState == static_cast<int>(MediaPlayState::Paused))
+        m_controls->moviebarPaused();
+    else
+        m_controls->moviebarStopped();
+}
+
+void MoviePlayback::realClipOpened()
+{
+    m_model.realOpened = true;
+    m_model.movieLength = static_cast<double>(m_ra.length()) / 1000.0;
+    if (m_controls)
+        m_controls->setSliderMaximum(static_cast<int>(std::lrint(m_model.movieLength)));
+    SetMovieSlider(0);
+}
+
+void MoviePlayback::realPositionChanged(qint64 positionMs)
+{
+    if (m_model.movieLength > 0 && m_model.sliderDrag == 0)
+        SetMovieSlider(static_cast<int>(positionMs / 1000));
+}
+
+void MoviePlayback::realError(const QString &message)
+{
+    m_model.movieError = true;
+    if (m_caption)
+        m_caption(message);
+}
+
+void MoviePlayback::realPlayStateChanged(int newState)
+{
+    if (!m_controls)
+        return;
+    if (newState == static_cast<int>(RealPlayState::Playing))
+        m_controls->moviebarPlaying();
+    else if (newState == static_cast<int>(RealPlayState::Paused))
+        m_controls->moviebarPaused();
+    else
+        m_controls->moviebarStopped();
+}
+
+void MoviePlayback::setRate(double rate) { m_mp.setRate(rate); }
+
+void MoviePlayback::closeMovies()
+{
+    m_mp.setFileName(QString());
+    if (m_ra.playState() != RealPlayState::Stopped)
+        RealPlayerStop();
+}
+
+bool MoviePlayback::isMovieBarEnabled() const { return m_controls && m_controls->isMoviebarEnabled(); }
+
+void MoviePlayback::setMovieBarEnabled(bool enabled)
+{
+    if (m_controls)
+        m_controls->moviebarEnable(enabled);
+}
+
+void MoviePlayback::updateSlider() { SetMovieSlider(static_cast<int>(std::lrint(m_mp.currentPosition()))); }
+
+void MoviePlayback::moviePlayCommand()
+{
+    PlayMovie();
+    if (m_model.displayKind == DisplayKind::MediaPlayerMovie && m_mp.rate() != 1.0)
+        m_mp.setRate(1.0);
+}
+
+void MoviePlayback::movieFastForward()
+{
+    if (m_model.displayKind != DisplayKind::MediaPlayerMovie)
+        return;
+    bool ok = false;
+    const double rate = m_options.text(QStringLiteral("txtMp_FastForward")).trimmed().toDouble(&ok);
+    if (ok)
+        m_mp.setRate(rate);
+}
+
+void MoviePlayback::movieFastReverse()
+{
+    if (m_model.displayKind != DisplayKind::MediaPlayerMovie)
+        return;
+    bool ok = false;
+    const double rate = m_options.text(QStringLiteral("txtMp_FastReverse")).trimmed().toDouble(&ok);
+    if (ok)
+        m_mp.setRate(rate);
+}
+
+void MoviePlayback::showMovieMenu()
+{
+    if (m_model.displayKind == DisplayKind::MediaPlayerMovie)
+        m_mp.showOptionsDialog(2);
+    else
+        m_ra.showPreferences();
+}
+
+QString MoviePlayback::SliderToolTip(int value, int maximum)
+{
+    return QString::number(value) + QLatin1Char('/') + QString::number(maximum) + QStringLiteral("秒");
+}
+
+void MoviePlayback::sliderValueChanged(int value, int maximum)
+{
+    if (!m_model.settingSlider) {
+        if (m_model.displayKind == DisplayKind::MediaPlayerMovie)
+            m_mp.setCurrentPosition(value);
+        else if (m_model.displayKind == DisplayKind::RealPlayerMovie)
+            m_ra.setPosition(static_cast<qint64>(value) * 1000);
+    }
+    m_sliderTip = SliderToolTip(value, maximum);
+    Q_EMIT sliderToolTipChanged(m_sliderTip);
+}
+
+void MoviePlayback::sliderPressed()
+{
+    if (m_mp.playState() == MediaPlayState::Playing) {
+        m_model.sliderDrag = 1;
+        PauseMovie();
+    } else {
+        m_model.sliderDrag = 2;
+    }
+}
+
+void MoviePlayback::sliderReleased()
+{
+    if (m_model.sliderDrag == 1)
+        PlayMovie();
+    m_model.sliderDrag = 0;
+}
+
+} // namespace soramine::media

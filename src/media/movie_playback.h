@@ -1,0 +1,119 @@
+#pragma once
+// Movie playback in the viewer: starting, pausing and stopping the movie on
+// display, the two players' event handlers that set the run's movie flags,
+// the movie bar's states and slider, and the movie commands.
+#include "core/ports.h"
+#include "core/run_state.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace soramine {
+class Clock;
+class EventPump;
+namespace settings {
+class OptionsModel;
+}
+} // namespace soramine
+
+namespace soramine::media {
+
+class MediaPlayer;
+class RealPlayer;
+
+// The main window's movie controls: the movie menu, the movie bar's buttons
+// and its position slider (whole seconds).
+class MovieControls {
+public:
+    virtual ~MovieControls() = default;
+    virtual void moviebarPlaying() = 0; // pause item enabled; "play" pressed, "pause" released
+    virtual void moviebarPaused() = 0;  // pause item disabled; "play" released, "pause" pressed
+    virtual void moviebarStopped() = 0; // play and pause items disabled; both buttons released
+    virtual void setSliderMaximum(int seconds) = 0;
+    virtual void setSliderValue(int seconds) = 0;
+    // The buttons, the menus and (with a known length) the slider; the exit
+    // items the other way round.
+    virtual void moviebarEnable(bool enable) = 0;
+    virtual bool isMoviebarEnabled() const = 0;
+};
+
+class MoviePlayback : public QObject, public core::MoviePort {
+    Q_OBJECT
+public:
+    MoviePlayback(core::RunModel &model, settings::OptionsModel &options, MediaPlayer &mpView, RealPlayer &raView,
+                  const Clock &clock, EventPump &events, QObject *parent = nullptr);
+    ~MoviePlayback() override;
+
+    void setControls(MovieControls *controls) { m_controls = controls; }
+    MovieControls *controls() const { return m_controls; }
+    // The windows disabled while the program waits for the RealPlayer.
+    void setWindows(const QList<QWidget *> &windows);
+    void setWindowsEnabled(bool enabled);
+    // Where a RealPlayer error's message goes (the viewer's caption).
+    void setCaptionSink(std::function<void(const QString &)> sink) { m_caption = std::move(sink); }
+
+    MediaPlayer &mediaPlayer() const { return m_mp; }
+    RealPlayer &realPlayer() const { return m_ra; }
+
+    void PlayMovie();
+    void PauseMovie();
+    // Stops the RealPlayer clip and waits until it has stopped (up to six
+    // requests of about two seconds each).
+    void RealPlayerStop();
+    void SetMovieSlider(int seconds);
+
+    // Movie commands.
+    void moviePlayCommand();
+    void moviePauseCommand() { PauseMovie(); }
+    void movieFastForward();
+    void movieFastReverse();
+    void showMovieMenu();
+    // The slider: its value changed, a button went down on it, came up.
+    void sliderValueChanged(int value, int maximum);
+    void sliderPressed();
+    void sliderReleased();
+    // "35/120秒".
+    static QString SliderToolTip(int value, int maximum);
+    QString sliderToolTip() const { return m_sliderTip; }
+
+    // MoviePort
+    void setRate(double rate) override;
+    void playMovie() override { PlayMovie(); }
+    void pauseMovie() override { PauseMovie(); }
+    void closeMovies() override;
+    bool isMovieBarEnabled() const override;
+    void setMovieBarEnabled(bool enabled) override;
+    void updateSlider() override;
+
+Q_SIGNALS:
+    void sliderToolTipChanged(const QString &tip);
+
+private:
+    void mediaOpenStateChanged();
+    void mediaPlayStateChanged(int newState);
+    void realClipOpened();
+    void realPositionChanged(qint64 positionMs);
+    void realError(const QString &message);
+    void realPlayStateChanged(int newState);
+    bool wholeSecondsSinceExceed(float start, int seconds) const;
+
+    core::RunModel &m_model;
+    settings::OptionsModel &m_options;
+    MediaPlayer &m_mp;
+    RealPlayer &m_ra;
+    const Clock &m_clock;
+    EventPump &m_events;
+    MovieControls *m_controls = nullptr;
+    QList<QPointer<QWidget>> m_windows;
+    std::function<void(const QString &)> m_caption;
+    QString m_sliderTip;
+};
+
+// Whole seconds from a to b on the time-of-day clock, across midnight.
+float ElapsedSeconds(float from, float to);
+
+} // namespace soramine::media

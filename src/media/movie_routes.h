@@ -1,0 +1,46 @@
+#pragma once
+// The two movie routes of the display dispatch: RealMedia clips through the
+// RealPlayer component (opened asynchronously, waited for), and every other
+// movie through the Media Player component (opened synchronously).
+#include "core/display_dispatch.h"
+#include "core/run_state.h"
+
+namespace soramine {
+class Clock;
+class EventPump;
+namespace settings {
+class OptionsModel;
+}
+} // namespace soramine
+
+namespace soramine::media {
+
+class MediaPlayer;
+class RealPlayer;
+class MoviePlayback;
+
+class RealPlayerRoute : public core::DisplayRoute {
+public:
+    RealPlayerRoute(core::RunModel &model, settings::OptionsModel &options, MoviePlayback &playback,
+                    const Clock &clock, EventPump &events);
+    core::RouteResult accept(const QString &path) override;
+
+private:
+    core::RunModel &m_model;
+    settings::OptionsModel &m_options;
+    MoviePlayback &m_playback;
+    const Clock &m_clock;
+    EventPump &m_events;
+};
+
+class MediaPlayerRoute : public core::DisplayRoute {
+public:
+    MediaPlayerRoute(core::RunModel &model, MediaPlayer &player) : m_model(model), m_player(player) {}
+    core::RouteResult accept(const QString &path) override;
+
+private:
+    core::RunModel &m_model;
+    MediaPlayer &m_player;
+};
+
+} // namespace soramine::media

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# A movie in a folder of pictures plays inside the viewer: the screenshot
+# shows a frame of the clip in the viewer's content area, and the run goes
+# on to a picture when the clip has ended. Then the same for a RealMedia clip
+# (RealVideo 2), which the RealPlayer component shows.
+source "$(dirname "$0")/lib.sh"
+e2e_setup
+
+files=$E2E_DIR/files
+mkdir -p "$files"
+convert -size 200x150 xc:'#3070c0' "$files/a.png"
+convert -size 200x150 xc:'#3070c0' "$files/z.png"
+# Colour bars that move: 6 seconds, 320 x 240.
+ffmpeg -v error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=6 -f lavfi -i sine=duration=6 \
+  -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest "$files/m.mp4" || e2e_fail "ffmpeg failed"
+
+e2e_start "$files/m.mp4"
+viewer=$(e2e_wait_window '^m\.mp4$' 20)
+sleep 1.5
+e2e_screenshot movie
+read -r x y w h < <(e2e_client_geometry "$viewer")
+e2e_log "viewer client area: $x $y $w $h"
+[ "$w" -ge 320 ] && [ "$h" -ge 240 ] || e2e_fail "the viewer ($w x $h) is smaller than the clip"
+# Inside the content area: the test picture's many colours, not a flat background.
+colours=$(convert "$E2E_ARTIFACTS/$E2E_NAME-movie.png" -crop "300x220+$((x + 10))+$((y + 10))" +repage \
+  -colors 64 -unique-colors -format '%w' info:)
+e2e_log "colours in the content area: $colours"
+[ "$colours" -ge 6 ] || e2e_fail "no frame of the clip in the viewer (only $colours colours)"
+
+# When the clip has ended a picture follows (by default at once, before the 10-second interval).
+e2e_wait_until 25 bash -c "xdotool getwindowname $viewer | grep -Eq '^[az]\.png$'" \
+  || e2e_fail "the clip was not followed by a picture; caption: $(e2e_window_name "$viewer")"
+e2e_screenshot picture
+e2e_app_running || e2e_fail "the program ended"
+kill "$E2E_APP_PID"; wait "$E2E_APP_PID" 2>/dev/null
+
+rm -f "$files/m.mp4"
+ffmpeg -v error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=6 -c:v rv20 -f rm "$files/r.rm" \
+  || e2e_fail "ffmpeg failed"
+e2e_start "$files/r.rm"
+viewer=$(e2e_wait_window '^r\.rm$' 20)
+sleep 1.5
+e2e_screenshot real
+read -r x y w h < <(e2e_client_geometry "$viewer")
+[ "$w" -ge 320 ] && [ "$h" -ge 240 ] || e2e_fail "the viewer ($w x $h) is smaller than the RealMedia clip"
+colours=$(convert "$E2E_ARTIFACTS/$E2E_NAME-real.png" -crop "300x220+$((x + 10))+$((y + 10))" +repage \
+  -colors 64 -unique-colors -format '%w' info:)
+e2e_log "colours in the content area (RealMedia): $colours"
+[ "$colours" -ge 6 ] || e2e_fail "no frame of the RealMedia clip in the viewer (only $colours colours)"
+e2e_wait_until 25 bash -c "xdotool getwindowname $viewer | grep -Eq '^[az]\.png$'" \
+  || e2e_fail "the RealMedia clip was not followed by a picture; caption: $(e2e_window_name "$viewer")"
+e2e_app_running || e2e_fail "the program ended"
+grep -q . "$E2E_PROMPTS" && e2e_fail "unexpected message box"
+e2e_pass

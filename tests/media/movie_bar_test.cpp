@@ -1,0 +1,235 @@
+// The movie bar and the BGM band on the real main window.
+#include "clips.h"
+
+#include "core/engine.h"
+#include "media/bgm_player.h"
+#include "media/media_player.h"
+#include "media/movie_playback.h"
+#include "media/real_player.h"
+#include "platform/prompt.h"
+#include "platform/services.h"
+#include "settings/options_model.h"
+#include "support/fake_ports.h"
+#include "ui/bgm_band.h"
+#include "ui/main_window.h"
+#include "ui/movie_bar.h"
+
+#include <QAction>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QTest>
+#include <QLabel>
+#include <QMenu>
+#include <QSlider>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace soramine;
+using soramine::testing::Clips;
+using soramine::testing::EnsureApp;
+using soramine::testing::WaitUntil;
+
+namespace {
+
+class MovieBarTest : public ::testing::Test {
+protected:
+    MovieBarTest()
+    {
+        EnsureApp();
+        engine = std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
+        engine->setViewer(&viewer);
+        window = std::make_unique<ui::MainWindow>(*engine, prompt);
+        engine->setMainWindow(window.get());
+        playback = std::make_unique<media::MoviePlayback>(model, options, mp, ra, clock, events);
+        bar = new ui::MovieBar(*window, *playback, model);
+    }
+    ~MovieBarTest() override
+    {
+        playback->setControls(nullptr);
+        engine->setMainWindow(nullptr);
+        window.reset();
+    }
+    bool enabled(const char *name) const { return window->action(QString::fromLatin1(name))->isEnabled(); }
+
+    bool appReady = (EnsureApp(), true); // before the widgets below
+    TestClock clock;
+    SequenceRandom random;
+    TestEventPump events;
+    ScriptedPrompt prompt;
+    core::RunModel model;
+    settings::OptionsModel options;
+    fakes::FakeViewer viewer;
+    media::MediaPlayer mp;
+    media::RealPlayer ra;
+    std::unique_ptr<core::Engine> engine;
+    std::unique_ptr<ui::MainWindow> window;
+    std::unique_ptr<media::MoviePlayback> playback;
+    ui::MovieBar *bar = nullptr;
+};
+
+TEST_F(MovieBarTest, ButtonsInOrderWithTheirTips)
+{
+    QStringList tips;
+    for (QAction *a : window->movieBar()->actions())
+        tips << (a->isSeparator() ? QStringLiteral("|") : a->toolTip());
+    // The slider is the last item and fills the end of the bar.
+    ASSERT_FALSE(tips.isEmpty());
+    tips.removeLast();
+    EXPECT_EQ(tips, (QStringList{QStringLiteral("動画を再生"), QStringLiteral("動画を一時停止"),
+                                 QStringLiteral("動画を巻き戻し"), QStringLiteral("動画を早送り"), QStringLiteral("|"),
+                                 QStringLiteral("動画のメニュー表示"), QStringLiteral("|")}));
+    EXPECT_TRUE(bar->button(QStringLiteral("play"))->isCheckable());
+    EXPECT_FALSE(bar->button(QStringLiteral("reverse"))->isCheckable());
+    EXPECT_EQ(bar->slider()->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+}
+
+TEST_F(MovieBarTest, EnablingTurnsTheExitItemsTheOtherWay)
+{
+    model.movieLength = 0;
+    bar->moviebarEnable(true);
+    EXPECT_TRUE(bar->isMoviebarEnabled());
+    EXPECT_TRUE(bar->button(QStringLiteral("forward"))->isEnabled());
+    EXPECT_FALSE(bar->slider()->isEnabled()); // no known length
+    for (const char *n : {"mnuFile_Exit", "mnuPopup_Quit", "mnuTasktray_Quit"})
+        EXPECT_FALSE(enabled(n)) << n;
+    EXPECT_TRUE(window->findChild<QMenu *>(QStringLiteral("mnuMovie"))->menuAction()->isEnabled());
+
+    model.movieLength = 120;
+    bar->moviebarEnable(true);
+    EXPECT_TRUE(bar->slider()->isEnabled());
+
+    bar->moviebarEnable(false);
+    EXPECT_FALSE(bar->isMoviebarEnabled());
+    EXPECT_FALSE(bar->slider()->isEnabled());
+    for (const char *n : {"mnuFile_Exit", "mnuPopup_Quit", "mnuTasktray_Quit"})
+        EXPECT_TRUE(enabled(n)) << n;
+    EXPECT_FALSE(window->findChild<QMenu *>(QStringLiteral("mnuMovie"))->menuAction()->isEnabled());
+}
+
+TEST_F(MovieBarTest, StatesOfTheMenuAndButtons)
+{
+    bar->moviebarEnable(true);
+    struct Row {
+        void (ui::MovieBar::*op)();
+        bool playItem, pauseItem, playPressed, pausePressed;
+    };
+    // The play item stays as it was in the playing and paused states.
+    const Row rows[] = {
+        {&ui::MovieBar::moviebarPlaying, true, true, true, false},
+        {&ui::MovieBar::moviebarPaused, true, false, false, true},
+        {&ui::MovieBar::moviebarStopped, false, false, false, false},
+        {&ui::MovieBar::moviebarPlaying, false, true, true, false},
+    };
+    for (const Row &r : rows) {
+        (bar->*r.op)();
+        EXPECT_EQ(enabled("mnuMovie_Play"), r.playItem);
+        EXPECT_EQ(enabled("mnuMovie_Pause"), r.pauseItem);
+        EXPECT_EQ(bar->button(QStringLiteral("play"))->isChecked(), r.playPressed);
+        EXPECT_EQ(bar->button(QStringLiteral("pause"))->isChecked(), r.pausePressed);
+    }
+}
+
+TEST_F(MovieBarTest, PressingPlayDoesNotToggleTheButtonItself)
+{
+    bar->moviebarEnable(true);
+    bar->moviebarPaused();
+    bar->button(QStringLiteral("play"))->trigger(); // no movie on display: nothing plays
+    EXPECT_FALSE(bar->button(QStringLiteral("play"))->isChecked());
+    EXPECT_TRUE(bar->button(QStringLiteral("pause"))->isChecked());
+}
+
+TEST_F(MovieBarTest, SliderToolTipAndProgramWritesDoNotSeek)
+{
+    bar->setSliderMaximum(120);
+    playback->SetMovieSlider(35);
+    EXPECT_EQ(bar->slider()->value(), 35);
+    EXPECT_EQ(bar->slider()->toolTip(), QStringLiteral("35/120秒"));
+    EXPECT_FALSE(model.settingSlider);
+}
+
+TEST_F(MovieBarTest, MovieStateFollowsThePlayer)
+{
+    mp.setAutoStart(false);
+    mp.setFileName(Clips::get().path(QStringLiteral("h264.mp4")));
+    model.displayKind = core::DisplayKind::MediaPlayerMovie;
+    bar->moviebarEnable(true);
+    window->runCommand(QStringLiteral("mnuMovie_Play"));
+    EXPECT_TRUE(bar->button(QStringLiteral("play"))->isChecked());
+    window->runCommand(QStringLiteral("mnuMovie_Pause"));
+    EXPECT_TRUE(bar->button(QStringLiteral("pause"))->isChecked());
+    EXPECT_FALSE(enabled("mnuMovie_Pause"));
+    window->runCommand(QStringLiteral("mnuMovie_FastForward"));
+    EXPECT_EQ(mp.rate(), 2.0);
+}
+
+TEST_F(MovieBarTest, ANewShorterLengthDoesNotMoveTheMovie)
+{
+    bar->setSliderMaximum(120);
+    playback->SetMovieSlider(35);
+    model.displayKind = core::DisplayKind::MediaPlayerMovie;
+    mp.setAutoStart(false);
+    // The open sets the range to 2 seconds (pulling the value down) and then
+    // the value to 0; neither is a seek.
+    mp.setFileName(Clips::get().path(QStringLiteral("h264.mp4")));
+    EXPECT_EQ(bar->slider()->maximum(), 2);
+    EXPECT_EQ(bar->slider()->value(), 0);
+    EXPECT_EQ(bar->slider()->toolTip(), QStringLiteral("0/2秒"));
+    soramine::testing::RunEvents(300);
+    EXPECT_LT(mp.currentPosition(), 0.5);
+
+    // A value the user sets does move it.
+    bar->slider()->setValue(1);
+    ASSERT_TRUE(WaitUntil([&] { return mp.currentPosition() > 0.9; }));
+}
+
+// Writes a picture of the main window with the movie bar and the BGM band
+// into the build tree for review.
+TEST_F(MovieBarTest, ScreenshotOfTheBands)
+{
+    const QString out = qEnvironmentVariable("SORAMINE_ARTIFACTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "SORAMINE_ARTIFACTS is not set";
+    ASSERT_TRUE(QDir().mkpath(out));
+    auto *layout = new QHBoxLayout(window->playerBand());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *band = new ui::BgmBand(options, window->playerBand());
+    layout->addWidget(band);
+    options.setText(QStringLiteral("txtBGM"), Clips::get().path(QStringLiteral("chapters.mka")));
+    band->controller().testPlay();
+    model.movieLength = 120;
+    bar->moviebarEnable(true);
+    bar->setSliderMaximum(120);
+    playback->SetMovieSlider(35);
+    bar->moviebarPlaying();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    soramine::testing::RunEvents(400);
+    const QString file = out + QStringLiteral("/main-window-media-bands.png");
+    EXPECT_TRUE(window->grab().save(file)) << qPrintable(file);
+}
+
+TEST(BgmBand, ControlsFollowThePlayer)
+{
+    EnsureApp();
+    settings::OptionsModel options;
+    ui::BgmBand band(options);
+    EXPECT_FALSE(band.button(QStringLiteral("stop"))->isEnabled());
+    options.setText(QStringLiteral("txtBGM"), Clips::get().path(QStringLiteral("chapters.mka")));
+    band.controller().testPlay();
+    band.refresh();
+    EXPECT_TRUE(band.button(QStringLiteral("stop"))->isEnabled());
+    EXPECT_EQ(band.positionSlider()->maximum(), 3);
+    band.button(QStringLiteral("play"))->click();
+    EXPECT_EQ(band.player().playState(), media::MediaPlayState::Paused);
+    band.button(QStringLiteral("forward"))->click();
+    ASSERT_TRUE(WaitUntil([&] { return band.player().currentMarker() == 2; }));
+    band.volumeSlider()->setValue(30);
+    EXPECT_EQ(band.player().volume(), 30);
+    band.button(QStringLiteral("stop"))->click();
+    EXPECT_EQ(band.player().playState(), media::MediaPlayState::Stopped);
+
+    EXPECT_EQ(ui::BgmTimeText(65, 200), QStringLiteral("1:05 / 3:20"));
+    EXPECT_EQ(ui::BgmTimeText(3725, 4000), QStringLiteral("1:02:05 / 1:06:40"));
+}
+
+} // namespace

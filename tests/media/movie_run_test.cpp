@@ -1,0 +1,544 @@
+// Runs of pictures and movies through the real engine, viewer, players and
+// routes: when files change, which route shows a clip, pausing, the movie
+// bar's states and the slider, and the music that goes with a run.
+#include "clips.h"
+#include "support/qt_application.h"
+
+#include "core/engine.h"
+#include "media/bgm_player.h"
+#include "media/media_player.h"
+#include "media/movie_playback.h"
+#include "media/movie_routes.h"
+#include "media/real_player.h"
+#include "platform/prompt.h"
+#include "platform/services.h"
+#include "settings/options_model.h"
+#include "settings/settings_store.h"
+#include "support/fake_ports.h"
+#include "ui/picture_route.h"
+#include "ui/viewer_movies.h"
+#include "ui/viewer_window.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+using namespace soramine;
+using media::MediaPlayState;
+using media::RealPlayState;
+using soramine::testing::Clips;
+using soramine::testing::EnsureApp;
+using soramine::testing::RunEvents;
+using soramine::testing::WaitUntil;
+
+namespace {
+
+class FakeControls : public media::MovieControls {
+public:
+    void moviebarPlaying() override { state = QStringLiteral("playing"); }
+    void moviebarPaused() override { state = QStringLiteral("paused"); }
+    void moviebarStopped() override { state = QStringLiteral("stopped"); }
+    void setSliderMaximum(int s) override { maximum = s; }
+    void setSliderValue(int s) override
+    {
+        value = s;
+        settingWhileWritten = settingWhileWritten && model->settingSlider;
+        ++writes;
+    }
+    void moviebarEnable(bool e) override
+    {
+        enabled = e;
+        enables << e;
+    }
+    bool isMoviebarEnabled() const override { return enabled; }
+
+    const core::RunModel *model = nullptr;
+    QString state;
+    int maximum = -1, value = -1, writes = 0;
+    bool settingWhileWritten = true;
+    bool enabled = false;
+    QList<bool> enables;
+};
+
+QString Picture(const QString &name, QColor colour)
+{
+    const QString path = Clips::get().path(name);
+    if (!QFile::exists(path)) {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(colour);
+        image.save(path);
+    }
+    return path;
+}
+
+class MovieRun : public ::testing::Test {
+protected:
+    MovieRun()
+    {
+        EnsureApp();
+        engine = std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
+        viewer = std::make_unique<ui::ViewerWindow>(*engine, options);
+        movies = std::make_unique<ui::ViewerMovies>(*viewer, options);
+        playback = std::make_unique<media::MoviePlayback>(model, options, *movies->mpView(), *movies->raView(),
+                                                          wallClock, events);
+        controls.model = &model;
+        playback->setControls(&controls);
+        playback->setWindows({viewer.get()});
+        playback->setCaptionSink([this](const QString &c) { caption = c; });
+        viewer->setMovies(playback.get());
+        realRoute = std::make_unique<media::RealPlayerRoute>(model, options, *playback, wallClock, events);
+        mediaRoute = std::make_unique<media::MediaPlayerRoute>(model, *movies->mpView());
+        bgmPlayer = std::make_unique<media::MediaPlayer>();
+        bgm = std::make_unique<media::BgmController>(*bgmPlayer, options);
+        engine->setViewer(viewer.get());
+        engine->setMainWindow(&mainWindow);
+        engine->setMovies(playback.get());
+        engine->setBgm(bgm.get());
+        engine->setRoutes({nullptr, viewer->pictureRoute(), realRoute.get(), mediaRoute.get()});
+        options.setText(QStringLiteral("txtMinutes"), QStringLiteral("1"));
+        options.setChecked(QStringLiteral("chkMp_PlayAll"), false);
+        options.setChecked(QStringLiteral("chkMp_NextImmediately"), false);
+    }
+    ~MovieRun() override
+    {
+        engine->stopShow();
+        viewer->setMovies(nullptr);
+        engine->setMovies(nullptr);
+        playback.reset();
+        movies.reset();
+        engine->setBgm(nullptr);
+        engine->setViewer(nullptr);
+    }
+
+    void start(const QStringList &paths)
+    {
+        for (const QString &p : paths)
+            model.playList.add(p);
+        model.nextPage = 1;
+        engine->startShow();
+    }
+    // The display clock moves on and the tick looks at it.
+    void passSeconds(float s)
+    {
+        clock.advance(s);
+        engine->tick();
+    }
+    QString shown() const { return model.playList.path(model.page); }
+    media::MediaPlayer &mp() { return *movies->mpView(); }
+    media::RealPlayer &ra() { return *movies->raView(); }
+    QString clip(const char *n) { return Clips::get().path(QString::fromLatin1(n)); }
+
+    TestClock clock;
+    SystemClock wallClock;
+    SequenceRandom random;
+    QtEventPump events;
+    ScriptedPrompt prompt;
+    core::RunModel model;
+    settings::OptionsModel options;
+    fakes::FakeMainWindow mainWindow;
+    FakeControls controls;
+    QString caption;
+    std::unique_ptr<core::Engine> engine;
+    std::unique_ptr<ui::ViewerWindow> viewer;
+    std::unique_ptr<ui::ViewerMovies> movies;
+    std::unique_ptr<media::MoviePlayback> playback;
+    std::unique_ptr<media::RealPlayerRoute> realRoute;
+    std::unique_ptr<media::MediaPlayerRoute> mediaRoute;
+    std::unique_ptr<media::MediaPlayer> bgmPlayer;
+    std::unique_ptr<media::BgmController> bgm;
+};
+
+TEST_F(MovieRun, PictureClipPictureChangeAtTheInterval)
+{
+    const QString a = Picture(QStringLiteral("a.png"), Qt::red), b = Picture(QStringLiteral("b.png"), Qt::blue);
+    start({a, clip("h264.mp4"), b});
+    EXPECT_EQ(model.displayKind, core::DisplayKind::Picture);
+    EXPECT_FALSE(controls.enabled);
+
+    passSeconds(1.1f);
+    ASSERT_EQ(shown(), clip("h264.mp4"));
+    EXPECT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
+    EXPECT_TRUE(controls.enabled);
+    EXPECT_EQ(mp().playState(), MediaPlayState::Playing);
+    EXPECT_EQ(controls.state, QStringLiteral("playing"));
+    EXPECT_TRUE(mp().isVisible() || !viewer->isVisible());
+    EXPECT_EQ(viewer->contentSize(model.displayKind), QSize(160, 120));
+    EXPECT_NEAR(model.movieLength, 2.0, 0.15);
+    EXPECT_EQ(controls.maximum, 2);
+    EXPECT_TRUE(controls.settingWhileWritten); // the slider's writes are marked as the program's own
+
+    passSeconds(1.1f); // the interval has passed during the clip
+    EXPECT_EQ(shown(), b);
+    EXPECT_EQ(model.displayKind, core::DisplayKind::Picture);
+    EXPECT_FALSE(controls.enabled);
+    EXPECT_TRUE(mp().fileName().isEmpty()); // the movie was closed
+    EXPECT_EQ(mp().playState(), MediaPlayState::Stopped);
+    EXPECT_EQ(model.playList.count(), 3);
+}
+
+TEST_F(MovieRun, PlayAllWaitsForTheEndOfALongerClip)
+{
+    options.setChecked(QStringLiteral("chkMp_PlayAll"), true);
+    const QString b = Picture(QStringLiteral("b.png"), Qt::blue);
+    start({clip("h264.mp4"), b});
+    ASSERT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
+    passSeconds(1.1f);
+    EXPECT_EQ(shown(), clip("h264.mp4")); // the interval passed, the clip plays on
+    EXPECT_TRUE(model.waitMovieEnd);
+    // The viewer's own tick moves on when the clip has ended.
+    ASSERT_TRUE(WaitUntil([&] { return shown() == b; }, 6000));
+    EXPECT_EQ(model.displayKind, core::DisplayKind::Picture);
+}
+
+TEST_F(MovieRun, NextImmediatelyComesWhenTheClipEnds)
+{
+    options.setChecked(QStringLiteral("chkMp_NextImmediately"), true);
+    options.setText(QStringLiteral("txtMinutes"), QStringLiteral("60"));
+    const QString b = Picture(QStringLiteral("b.png"), Qt::blue);
+    start({clip("h264.mp4"), b});
+    ASSERT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
+    ASSERT_TRUE(WaitUntil([&] { return shown() == b; }, 6000)); // long before the 60 seconds
+}
+
+TEST_F(MovieRun, SoundOnlyAndCorruptFilesAreDropped)
+{
+    const QString a = Picture(QStringLiteral("a.png"), Qt::red);
+    start({clip("tone.wav"), clip("corrupt.mp4"), clip("text.txt"), a});
+    EXPECT_EQ(shown(), a);
+    EXPECT_EQ(model.playList.count(), 1);
+    EXPECT_EQ(model.displayKind, core::DisplayKind::Picture);
+    EXPECT_TRUE(mp().fileName().isEmpty());
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+}
+
+TEST_F(MovieRun, RealMediaGoesThroughTheRealPlayerUnlessItIsSwitchedOff)
+{
+    const QString a = Picture(QStringLiteral("a.png"), Qt::red);
+    start({clip("real.rm"), a, clip("real.rm")});
+    ASSERT_EQ(model.displayKind, core::DisplayKind::RealPlayerMovie);
+    EXPECT_TRUE(model.realOpened);
+    EXPECT_EQ(viewer->contentSize(model.displayKind), QSize(176, 144));
+    EXPECT_EQ(ra().size(), QSize(176, 144));
+    EXPECT_TRUE(viewer->isEnabled()); // enabled again after the wait
+    EXPECT_FALSE(ra().isOpening());
+    EXPECT_NEAR(model.movieLength, 2.0, 0.15);
+    ASSERT_TRUE(WaitUntil([&] { return ra().playState() == RealPlayState::Playing; }));
+
+    passSeconds(1.1f); // to the picture: the clip is stopped first, its end not taken for the picture's
+    EXPECT_EQ(model.displayKind, core::DisplayKind::Picture);
+    EXPECT_EQ(ra().playState(), RealPlayState::Stopped);
+    EXPECT_FALSE(model.movieEnded);
+
+    options.setChecked(QStringLiteral("chkMp_PlayRealAudio"), false);
+    passSeconds(1.1f);
+    EXPECT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
+    EXPECT_EQ(viewer->contentSize(model.displayKind), QSize(176, 144));
+}
+
+TEST_F(MovieRun, PausingTheRunPausesTheClipAndResumingPlaysOn)
+{
+    start({clip("h264.mp4")});
+    ASSERT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
+    ASSERT_TRUE(WaitUntil([&] { return mp().currentPosition() > 0.4; }));
+    engine->pauseShow();
+    EXPECT_EQ(mp().playState(), MediaPlayState::Paused);
+    EXPECT_EQ(controls.state, QStringLiteral("paused"));
+    RunEvents(100);
+    const double at = mp().currentPosition();
+    RunEvents(300);
+    EXPECT_NEAR(mp().currentPosition(), at, 0.05);
+    engine->resumeShow();
+    EXPECT_EQ(mp().playState(), MediaPlayState::Playing);
+    ASSERT_TRUE(WaitUntil([&] { return mp().currentPosition() > at + 0.1; }));
+    EXPECT_LT(mp().currentPosition(), at + 1.0); // on from the same place, not from the start
+}
+
+TEST_F(MovieRun, PausingAndResumingARealPlayerClip)
+{
+    start({clip("real.rm")});
+    ASSERT_EQ(model.displayKind, core::DisplayKind::RealPlayerMovie);
+    ASSERT_TRUE(WaitUntil([&] { return ra().position() > 300; }));
+    engine->pauseShow();
+    EXPECT_EQ(ra().playState(), RealPlayState::Paused);
+    const qint64 at = ra().position();
+    engine->resumeShow();
+    EXPECT_EQ(ra().playState(), RealPlayState::Playing);
+    ASSERT_TRUE(WaitUntil([&] { return ra().position() > at + 100; }));
+    EXPECT_LT(ra().position(), at + 1000);
+
+    // Stopping a paused clip resumes it first, then stops it.
+    engine->pauseShow();
+    playback->RealPlayerStop();
+    EXPECT_EQ(ra().playState(), RealPlayState::Stopped);
+    EXPECT_FALSE(model.movieEnded);
+}
+
+TEST_F(MovieRun, SliderFollowsThePositionAndDraggingPausesUntilRelease)
+{
+    start({clip("h264.mp4")});
+    ASSERT_TRUE(WaitUntil([&] { return mp().currentPosition() > 0.6; }));
+    engine->tick();
+    EXPECT_EQ(controls.value, 1); // 0.6 s and more rounds to 1
+
+    playback->sliderPressed();
+    EXPECT_EQ(model.sliderDrag, 1);
+    EXPECT_EQ(mp().playState(), MediaPlayState::Paused);
+    const int writes = controls.writes;
+    engine->tick();
+    EXPECT_EQ(controls.writes, writes); // a drag is not overwritten
+    playback->sliderValueChanged(0, 2);
+    EXPECT_EQ(playback->sliderToolTip(), QStringLiteral("0/2秒"));
+    ASSERT_TRUE(WaitUntil([&] { return mp().currentPosition() < 0.3; }));
+    playback->sliderReleased();
+    EXPECT_EQ(model.sliderDrag, 0);
+    EXPECT_EQ(mp().playState(), MediaPlayState::Playing);
+
+    // A drag over a paused movie leaves it paused.
+    playback->PauseMovie();
+    playback->sliderPressed();
+    EXPECT_EQ(model.sliderDrag, 2);
+    playback->sliderReleased();
+    EXPECT_EQ(mp().playState(), MediaPlayState::Paused);
+
+    EXPECT_EQ(media::MoviePlayback::SliderToolTip(35, 120), QStringLiteral("35/120秒"));
+}
+
+TEST_F(MovieRun, MovieCommandsSetTheRateOnlyForTheMediaPlayer)
+{
+    start({clip("h264.mp4"), clip("real.rm")});
+    options.setText(QStringLiteral("txtMp_FastForward"), QStringLiteral("2"));
+    playback->movieFastForward();
+    EXPECT_EQ(mp().rate(), 2.0);
+    playback->movieFastReverse();
+    EXPECT_EQ(mp().rate(), 0.5);
+    playback->moviePlayCommand();
+    EXPECT_EQ(mp().rate(), 1.0);
+
+    passSeconds(1.1f);
+    ASSERT_EQ(model.displayKind, core::DisplayKind::RealPlayerMovie);
+    playback->movieFastForward();
+    EXPECT_EQ(mp().rate(), 1.0); // the RealPlayer clip ignores it
+}
+
+TEST_F(MovieRun, RealPlayerErrorIsShownAsTheCaption)
+{
+    const QString a = Picture(QStringLiteral("a.png"), Qt::red);
+    start({clip("corrupt.rm"), a});
+    EXPECT_EQ(shown(), a); // neither route could show it
+    EXPECT_EQ(model.playList.count(), 1);
+    EXPECT_FALSE(caption.isEmpty());
+}
+
+TEST_F(MovieRun, MusicStartsAtItsEntryPausesWithTheRunAndIsRemembered)
+{
+    const QString a = Picture(QStringLiteral("a.png"), Qt::red);
+    options.setChecked(QStringLiteral("chkBGM_Enable"), true);
+    options.setChecked(QStringLiteral("chkBGM_AutoPause"), true);
+    options.setChecked(QStringLiteral("chkBGM_RememberLastEntry"), true);
+    options.setText(QStringLiteral("txtBGM"), clip("list.m3u"));
+    options.setText(QStringLiteral("txtBGM_PlayCount"), QStringLiteral("0"));
+    options.setText(QStringLiteral("txtBGM_StartingEntry"), QStringLiteral("2"));
+    start({a});
+    EXPECT_EQ(bgmPlayer->playState(), MediaPlayState::Playing);
+    ASSERT_TRUE(WaitUntil([&] { return bgmPlayer->currentEntry() == 2; }));
+    engine->rememberBgmEntry();
+    EXPECT_EQ(options.text(QStringLiteral("txtBGM_StartingEntry")), QStringLiteral("2"));
+
+    engine->pauseShow();
+    EXPECT_EQ(bgmPlayer->playState(), MediaPlayState::Paused);
+    engine->resumeShow();
+    EXPECT_EQ(bgmPlayer->playState(), MediaPlayState::Playing);
+
+    // Play count 0 loops: past the last entry the list starts again.
+    ASSERT_TRUE(WaitUntil([&] { return bgmPlayer->currentEntry() == 1; }, 4000));
+    EXPECT_EQ(bgmPlayer->playState(), MediaPlayState::Playing);
+
+    engine->stopShow();
+    EXPECT_EQ(options.text(QStringLiteral("txtBGM_StartingEntry")), QStringLiteral("1"));
+    EXPECT_TRUE(bgmPlayer->fileName().isEmpty());
+    EXPECT_EQ(bgmPlayer->playState(), MediaPlayState::Stopped);
+}
+
+TEST_F(MovieRun, MusicKeepsPlayingWithoutAutoPauseAndIsOptional)
+{
+    const QString a = Picture(QStringLiteral("a.png"), Qt::red);
+    options.setChecked(QStringLiteral("chkBGM_Enable"), true);
+    start({a});
+    EXPECT_TRUE(bgmPlayer->fileName().isEmpty()); // no music named: nothing, and no message
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+    engine->stopShow();
+
+    options.setText(QStringLiteral("txtBGM"), clip("chapters.mka"));
+    options.setText(QStringLiteral("txtBGM_StartingEntry"), QStringLiteral("3"));
+    options.setChecked(QStringLiteral("chkBGM_RememberLastEntry"), true);
+    model.playList.clear();
+    start({a});
+    ASSERT_TRUE(WaitUntil([&] { return bgmPlayer->currentMarker() == 3; }));
+    engine->pauseShow();
+    EXPECT_EQ(bgmPlayer->playState(), MediaPlayState::Playing);
+    engine->resumeShow();
+    engine->stopShow();
+    EXPECT_EQ(options.text(QStringLiteral("txtBGM_StartingEntry")), QStringLiteral("3"));
+}
+
+TEST(BgmCommands, MarkersWrapAround)
+{
+    EnsureApp();
+    settings::OptionsModel options;
+    media::MediaPlayer player;
+    media::BgmController bgm(player, options);
+    options.setText(QStringLiteral("txtBGM"), Clips::get().path(QStringLiteral("chapters.mka")));
+    bgm.testPlay();
+    EXPECT_EQ(player.playState(), MediaPlayState::Playing);
+    bgm.back(); // from marker 1 to the last
+    ASSERT_TRUE(WaitUntil([&] { return player.currentMarker() == 3; }));
+    bgm.forward(); // from the last to marker 1
+    ASSERT_TRUE(WaitUntil([&] { return player.currentMarker() == 1; }));
+    bgm.playOrPause();
+    EXPECT_EQ(player.playState(), MediaPlayState::Paused);
+    bgm.playOrPause();
+    EXPECT_EQ(player.playState(), MediaPlayState::Playing);
+    bgm.stop();
+    EXPECT_EQ(player.playState(), MediaPlayState::Stopped);
+
+    bgm.dropFiles({QString(), QStringLiteral("/music/a.ogg"), QStringLiteral("/music/b.ogg")});
+    EXPECT_EQ(options.text(QStringLiteral("txtBGM")), QStringLiteral("/music/a.ogg"));
+    bgm.dropFiles({});
+    EXPECT_EQ(options.text(QStringLiteral("txtBGM")), QStringLiteral("/music/a.ogg"));
+    bgm.playCd();
+    EXPECT_EQ(options.text(QStringLiteral("txtBGM")), QStringLiteral("CDAUDIO:"));
+}
+
+TEST(BgmCommands, ChoosingTheFileKeepsItsFolder)
+{
+    settings::OptionsModel options;
+    media::MediaPlayer player;
+    media::BgmController bgm(player, options);
+    settings::MemorySettingsStore store;
+    store.setValue(QStringLiteral("InitDir"), QStringLiteral("BGM_Open"), QStringLiteral("/music/"));
+    QString asked;
+    bgm.chooseFile(store, [&](const QString &title, const QString &folder, const QString &filter) {
+        asked = title + QLatin1Char('|') + folder + QLatin1Char('|') + filter;
+        return QStringLiteral("/music/new/song.ogg");
+    });
+    EXPECT_EQ(asked, QStringLiteral("音楽ファイルを開く|/music/|All Files(*.*)|*.*"));
+    EXPECT_EQ(options.text(QStringLiteral("txtBGM")), QStringLiteral("/music/new/song.ogg"));
+    EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("BGM_Open")), QStringLiteral("/music/new/"));
+
+    // Cancel changes nothing.
+    bgm.chooseFile(store, [](const QString &, const QString &, const QString &) { return QString(); });
+    EXPECT_EQ(options.text(QStringLiteral("txtBGM")), QStringLiteral("/music/new/song.ogg"));
+    EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("BGM_Open")), QStringLiteral("/music/new/"));
+}
+
+} // namespace
+
+namespace {
+
+// A clock that jumps three seconds at every reading: every wait times out at once.
+class JumpingClock : public Clock {
+public:
+    float timeOfDay() const override { return m_now += 3.0f; }
+
+private:
+    mutable float m_now = 1000.0f;
+};
+
+// Lets the window events run and records whether the windows were enabled meanwhile.
+class RecordingPump : public EventPump {
+public:
+    void letPendingEventsRun() override
+    {
+        ++calls;
+        for (QWidget *w : windows)
+            enabledDuring = enabledDuring || w->isEnabled();
+        QCoreApplication::processEvents();
+    }
+    QList<QWidget *> windows;
+    int calls = 0;
+    bool enabledDuring = false;
+};
+
+TEST_F(MovieRun, TheRealPlayerWaitsDisableTheWindowsAndLetEventsRun)
+{
+    QWidget mainWindowStandIn;
+    RecordingPump pump;
+    pump.windows = {viewer.get(), &mainWindowStandIn};
+    media::MoviePlayback waiting(model, options, mp(), ra(), wallClock, pump);
+    waiting.setWindows({viewer.get(), &mainWindowStandIn});
+    media::RealPlayerRoute route(model, options, waiting, wallClock, pump);
+
+    EXPECT_EQ(route.accept(clip("real.rm")), core::RouteResult::Shown);
+    EXPECT_GT(pump.calls, 0);
+    EXPECT_FALSE(pump.enabledDuring);
+    EXPECT_TRUE(viewer->isEnabled());
+    EXPECT_TRUE(mainWindowStandIn.isEnabled());
+    // Keep aspect follows the options.
+    EXPECT_TRUE(ra().keepAspectRatio());
+
+    pump.calls = 0;
+    model.ignoreMovieEnd = false;
+    waiting.RealPlayerStop();
+    EXPECT_EQ(ra().playState(), RealPlayState::Stopped);
+    EXPECT_GT(pump.calls, 0);
+    EXPECT_FALSE(pump.enabledDuring);
+    EXPECT_TRUE(viewer->isEnabled());
+    EXPECT_FALSE(model.ignoreMovieEnd); // restored
+    EXPECT_FALSE(model.movieEnded);     // the stop's end of clip was ignored
+
+    // A sound-only clip opens but is not shown, and no other route gets it.
+    EXPECT_EQ(route.accept(clip("tone.wav")), core::RouteResult::Refused);
+    EXPECT_EQ(ra().playState(), RealPlayState::Stopped); // not left playing unseen
+
+    options.setChecked(QStringLiteral("chkStretchImage"), true);
+    ASSERT_EQ(route.accept(clip("real.rm")), core::RouteResult::Shown);
+    EXPECT_FALSE(ra().keepAspectRatio()); // stretched without a fixed ratio
+    waiting.RealPlayerStop();
+}
+
+TEST_F(MovieRun, AClipThatDoesNotOpenInTimeGoesToTheMediaPlayer)
+{
+    JumpingClock jumping;
+    media::MoviePlayback waiting(model, options, mp(), ra(), jumping, events);
+    media::RealPlayerRoute route(model, options, waiting, jumping, events);
+    engine->setRoutes({nullptr, viewer->pictureRoute(), &route, mediaRoute.get()});
+    start({clip("real.rm")});
+    EXPECT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
+    EXPECT_EQ(viewer->contentSize(model.displayKind), QSize(176, 144));
+    // The abandoned clip does not turn up later.
+    RunEvents(500);
+    EXPECT_EQ(ra().playState(), RealPlayState::Stopped);
+    EXPECT_FALSE(model.realOpened);
+    EXPECT_TRUE(viewer->isEnabled());
+}
+
+TEST_F(MovieRun, AClipThatWillNotStopIsGivenUp)
+{
+    ASSERT_EQ(realRoute->accept(clip("real.rm")), core::RouteResult::Shown);
+    ASSERT_TRUE(WaitUntil([&] { return ra().playState() == RealPlayState::Playing; }));
+    // Every wait for the stop times out at once: six requests, then the run goes on.
+    JumpingClock jumping;
+    media::MoviePlayback stopping(model, options, mp(), ra(), jumping, events);
+    stopping.setWindows({viewer.get()});
+    model.ignoreMovieEnd = false;
+    stopping.RealPlayerStop();
+    EXPECT_TRUE(viewer->isEnabled());
+    EXPECT_FALSE(model.ignoreMovieEnd);
+    // The requests were made: the clip stops once its events are handled.
+    ASSERT_TRUE(WaitUntil([&] { return ra().playState() == RealPlayState::Stopped; }));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MovieRun, AClickOnTheMovieIsAClickOnTheViewer)
+{
+    start({clip("h264.mp4")});
+    ASSERT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
+    ASSERT_TRUE(mp().isVisible());
+    QTest::mouseClick(&mp(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    EXPECT_TRUE(model.has(core::Hidden)); // a plain click hides the viewer
+}
+
+} // namespace
