@@ -327,13 +327,8 @@ void MainWindow::followRunState()
     action(QStringLiteral("tbr_play"))->setChecked(running);
     action(QStringLiteral("tbr_pause"))->setChecked(m.has(core::Paused));
     m_cmbSetting->setEnabled(!running);
-    // While a movie is on display the movie commands work and the exit items do not.
-    const bool movie = m.isMovieShown();
-    for (const char *n : {"mnuFile_Exit", "mnuPopup_Quit", "mnuTasktray_Quit"})
-        action(QString::fromLatin1(n))->setEnabled(!movie);
-    for (const char *n : {"mnuMovie_Play", "mnuMovie_Pause", "mnuMovie_FastForward", "mnuMovie_FastReverse"})
-        action(QString::fromLatin1(n))->setEnabled(movie);
-    m_movieBar->setEnabled(movie && m_level >= 2);
+    // The movie menus, the movie bar and the exit items follow the movie on
+    // display through the movie bar (MovieBar), not the run state.
 }
 
 } // namespace soramine::ui

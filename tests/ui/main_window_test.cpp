@@ -176,19 +176,6 @@ TEST_F(MainWindowTest, PopupMovesWaitForTheTickOverARealPlayerClip)
     EXPECT_EQ(model.pendingMove, 0);
 }
 
-TEST_F(MainWindowTest, ExitItemsAreDisabledWhileAMovieShows)
-{
-    model.displayKind = core::DisplayKind::MediaPlayerMovie;
-    Q_EMIT engine->stateChanged();
-    for (const char *n : {"mnuFile_Exit", "mnuPopup_Quit", "mnuTasktray_Quit"})
-        EXPECT_FALSE(a(n)->isEnabled()) << n;
-    EXPECT_TRUE(a("mnuMovie_Play")->isEnabled());
-    model.displayKind = core::DisplayKind::Picture;
-    Q_EMIT engine->stateChanged();
-    EXPECT_TRUE(a("mnuFile_Exit")->isEnabled());
-    EXPECT_FALSE(a("mnuMovie_Play")->isEnabled());
-}
-
 TEST_F(MainWindowTest, LayoutLevelsFromTheViewItems)
 {
     ASSERT_EQ(window->layoutLevel(), 4);
