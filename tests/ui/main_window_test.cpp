@@ -176,6 +176,18 @@ TEST_F(MainWindowTest, PopupMovesWaitForTheTickOverARealPlayerClip)
     EXPECT_EQ(model.pendingMove, 0);
 }
 
+TEST_F(MainWindowTest, TheCloseBoxExitsEvenWhileAMovieShows)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    model.displayKind = core::DisplayKind::MediaPlayerMovie;
+    bool quit = false;
+    QObject::connect(window.get(), &ui::MainWindow::quitRequested, [&quit] { quit = true; });
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(quit);
+    EXPECT_TRUE(model.exiting);
+}
+
 TEST_F(MainWindowTest, LayoutLevelsFromTheViewItems)
 {
     ASSERT_EQ(window->layoutLevel(), 4);
