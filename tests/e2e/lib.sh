@@ -87,11 +87,11 @@ e2e_setup() {
 # e2e_pictures DIR NAME=WIDTHxHEIGHT ...: plain pictures of those sizes in DIR
 # (each in its own colour).
 e2e_pictures() {
-  local dir=$1 spec n=0 colours=('#3070c0' '#c07030' '#30c070' '#c03070' '#7030c0' '#70c030')
+  local dir=$1 item n=0 colours=('#3070c0' '#c07030' '#30c070' '#c03070' '#7030c0' '#70c030')
   shift
   mkdir -p "$dir"
-  for spec in "$@"; do
-    convert -size "${spec#*=}" "xc:${colours[n % ${#colours[@]}]}" "$dir/${spec%%=*}"
+  for item in "$@"; do
+    convert -size "${item#*=}" "xc:${colours[n % ${#colours[@]}]}" "$dir/${item%%=*}"
     n=$((n + 1))
   done
 }
