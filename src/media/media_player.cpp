@@ -1,7 +1,6 @@
 #include "media_player.h"
 
 #include "mpv_session.h"
-#include "player_dialogs.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -32,7 +31,10 @@ QString MediaSourceUrl(const QString &fileName)
     return fileName;
 }
 
-MediaPlayer::MediaPlayer(QWidget *parent) : VideoView(parent)
+MediaPlayer::MediaPlayer(QWidget *parent)
+    : PlayerComponent({QStringLiteral("メディアプレーヤー"), QStringLiteral("メディアプレーヤーのオプション"),
+                       QStringLiteral("メディアプレーヤーについて")},
+                      parent)
 {
     setObjectName(QStringLiteral("MediaPlayer"));
     MpvSession &s = session();
@@ -345,34 +347,6 @@ void MediaPlayer::setCurrentMarker(int marker)
     session().setProperty("chapter", QString::number(marker - 1));
 }
 
-int MediaPlayer::volume() const { return static_cast<int>(std::lround(session().doubleProperty("volume", 100))); }
-void MediaPlayer::setVolume(int volume) { session().setDouble("volume", std::clamp(volume, 0, 100)); }
-bool MediaPlayer::isMuted() const { return session().flagProperty("mute"); }
-void MediaPlayer::setMuted(bool muted) { session().setFlag("mute", muted); }
-bool MediaPlayer::hardwareDecoding() const { return session().stringProperty("hwdec") != QLatin1String("no"); }
-void MediaPlayer::setHardwareDecoding(bool on)
-{
-    // The frames are drawn in software: decoded pictures are copied back.
-    session().setProperty("hwdec", on ? QStringLiteral("auto-copy-safe") : QStringLiteral("no"));
-}
-
-void MediaPlayer::showOptionsDialog(int)
-{
-    PlayerOptionsDialog dialog(QStringLiteral("メディアプレーヤーのオプション"), this);
-    dialog.setValues({volume(), isMuted(), hardwareDecoding()});
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const PlayerSettings v = dialog.values();
-    setVolume(v.volume);
-    setMuted(v.muted);
-    setHardwareDecoding(v.hardwareDecoding);
-}
-
-QString MediaPlayer::aboutText() const
-{
-    return AboutPlayerText(QStringLiteral("メディアプレーヤー"), session().mpvVersion(), session().ffmpegVersion());
-}
-
-void MediaPlayer::showAboutBox() { ShowAboutBox(QStringLiteral("メディアプレーヤーについて"), aboutText(), this); }
+void MediaPlayer::showOptionsDialog(int) { editSettings(); }
 
 } // namespace soramine::media

@@ -3,7 +3,7 @@
 // them) on libmpv. Setting the file name opens the file before it returns,
 // so its picture size, duration and seekability can be read at once. The
 // viewer's movies and the background music each use one.
-#include "video_view.h"
+#include "player_component.h"
 
 namespace soramine::media {
 
@@ -11,7 +11,7 @@ enum class MediaPlayState { Stopped = 0, Paused = 1, Playing = 2 };
 enum class MediaOpenState { Closed = 0, Opening = 5, Open = 6 };
 enum class MediaDisplaySize { Default = 0, FitToSize = 4 };
 
-class MediaPlayer : public VideoView {
+class MediaPlayer : public PlayerComponent {
     Q_OBJECT
 public:
     explicit MediaPlayer(QWidget *parent = nullptr);
@@ -72,18 +72,10 @@ public:
     int currentMarker() const;
     void setCurrentMarker(int marker);
 
-    // The component's own settings.
-    int volume() const;
-    void setVolume(int volume);
-    bool isMuted() const;
-    void setMuted(bool muted);
-    bool hardwareDecoding() const;
-    void setHardwareDecoding(bool on);
-    // The options dialog (page 2 is the playback page; all pages show the same
-    // settings) and the about box; both modal.
+    // The options dialog of the component's own settings (volume, mute and
+    // hardware decoding, see PlayerComponent); page 2 is the playback page, all
+    // pages show the same settings. Modal.
     void showOptionsDialog(int page = 0);
-    void showAboutBox();
-    QString aboutText() const;
 
 Q_SIGNALS:
     void endOfStream(int result);

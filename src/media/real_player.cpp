@@ -2,13 +2,14 @@
 
 #include "media_player.h"
 #include "mpv_session.h"
-#include "player_dialogs.h"
 
 #include <cmath>
 
 namespace soramine::media {
 
-RealPlayer::RealPlayer(QWidget *parent) : VideoView(parent)
+RealPlayer::RealPlayer(QWidget *parent)
+    : PlayerComponent({QStringLiteral("RealPlayer"), QStringLiteral("RealPlayer の設定"), QStringLiteral("RealPlayer について")},
+                      parent)
 {
     setObjectName(QStringLiteral("RealPlayer"));
     MpvSession &s = session();
@@ -165,34 +166,6 @@ void RealPlayer::reportMouseUp(int button, int shift, int x, int y)
         Q_EMIT rightButtonUp(shift, x, y);
 }
 
-int RealPlayer::volume() const { return static_cast<int>(std::lround(session().doubleProperty("volume", 100))); }
-void RealPlayer::setVolume(int volume) { session().setDouble("volume", std::clamp(volume, 0, 100)); }
-bool RealPlayer::isMuted() const { return session().flagProperty("mute"); }
-void RealPlayer::setMuted(bool muted) { session().setFlag("mute", muted); }
-bool RealPlayer::hardwareDecoding() const { return session().stringProperty("hwdec") != QLatin1String("no"); }
-void RealPlayer::setHardwareDecoding(bool on)
-{
-    // The frames are drawn in software: decoded pictures are copied back.
-    session().setProperty("hwdec", on ? QStringLiteral("auto-copy-safe") : QStringLiteral("no"));
-}
-
-void RealPlayer::showPreferences()
-{
-    PlayerOptionsDialog dialog(QStringLiteral("RealPlayer の設定"), this);
-    dialog.setValues({volume(), isMuted(), hardwareDecoding()});
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const PlayerSettings v = dialog.values();
-    setVolume(v.volume);
-    setMuted(v.muted);
-    setHardwareDecoding(v.hardwareDecoding);
-}
-
-QString RealPlayer::aboutText() const
-{
-    return AboutPlayerText(QStringLiteral("RealPlayer"), session().mpvVersion(), session().ffmpegVersion());
-}
-
-void RealPlayer::showAboutBox() { ShowAboutBox(QStringLiteral("RealPlayer について"), aboutText(), this); }
+void RealPlayer::showPreferences() { editSettings(); }
 
 } // namespace soramine::media

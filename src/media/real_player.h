@@ -2,13 +2,13 @@
 // The RealPlayer component: plays a RealMedia clip (or any clip mpv reads)
 // given as a "file://" URL. Opening is asynchronous: play() returns at once
 // and clipOpened() or error() follow from the event loop.
-#include "video_view.h"
+#include "player_component.h"
 
 namespace soramine::media {
 
 enum class RealPlayState { Stopped = 0, Contacting = 1, Buffering = 2, Playing = 3, Paused = 4 };
 
-class RealPlayer : public VideoView {
+class RealPlayer : public PlayerComponent {
     Q_OBJECT
 public:
     explicit RealPlayer(QWidget *parent = nullptr);
@@ -37,15 +37,9 @@ public:
     bool isOpening() const { return m_opening; }
     void setOpening(bool on) { m_opening = on; }
 
-    int volume() const;
-    void setVolume(int volume);
-    bool isMuted() const;
-    void setMuted(bool muted);
-    bool hardwareDecoding() const;
-    void setHardwareDecoding(bool on);
+    // The settings dialog (volume, mute and hardware decoding, see
+    // PlayerComponent). Modal.
     void showPreferences();
-    void showAboutBox();
-    QString aboutText() const;
 
 Q_SIGNALS:
     void clipOpened();

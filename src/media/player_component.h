@@ -1,0 +1,40 @@
+#pragma once
+// What the two player components have alike on top of their picture area:
+// the settings kept in their mpv session (volume, mute, hardware decoding),
+// the options dialog that edits them and the about box.
+#include "video_view.h"
+
+namespace soramine::media {
+
+// The texts a component shows: its name (first line of the about box), the
+// options dialog's title and the about box's title.
+struct PlayerTexts {
+    QString name;
+    QString optionsTitle;
+    QString aboutTitle;
+};
+
+class PlayerComponent : public VideoView {
+    Q_OBJECT
+public:
+    int volume() const;
+    void setVolume(int volume); // 0 … 100
+    bool isMuted() const;
+    void setMuted(bool muted);
+    bool hardwareDecoding() const;
+    void setHardwareDecoding(bool on);
+    // The about box, modal.
+    void showAboutBox();
+    QString aboutText() const;
+
+protected:
+    PlayerComponent(PlayerTexts texts, QWidget *parent);
+    // The options dialog with the current settings, modal; what the user
+    // accepts is applied.
+    void editSettings();
+
+private:
+    PlayerTexts m_texts;
+};
+
+} // namespace soramine::media
