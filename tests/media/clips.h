@@ -110,4 +110,18 @@ private:
     QTemporaryDir m_dir;
 };
 
+// A fresh player component for each test, and the test clips' paths.
+template <class Player>
+class PlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureApp();
+        player = std::make_unique<Player>();
+    }
+    static QString clip(const char *name) { return Clips::get().path(QString::fromLatin1(name)); }
+
+    std::unique_ptr<Player> player;
+};
+
 } // namespace soramine::testing

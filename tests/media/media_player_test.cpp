@@ -12,24 +12,20 @@
 #include <QTimer>
 
 using namespace soramine::media;
-using soramine::testing::Clips;
 using soramine::testing::EnsureApp;
+using soramine::testing::PlayerTest;
 using soramine::testing::RunEvents;
 using soramine::testing::WaitUntil;
 
 namespace {
 
-class MediaPlayerTest : public ::testing::Test {
+class MediaPlayerTest : public PlayerTest<MediaPlayer> {
 protected:
     void SetUp() override
     {
-        EnsureApp();
-        player = std::make_unique<MediaPlayer>();
+        PlayerTest::SetUp();
         player->setAutoStart(false);
     }
-    QString clip(const char *name) { return Clips::get().path(QString::fromLatin1(name)); }
-
-    std::unique_ptr<MediaPlayer> player;
 };
 
 TEST_F(MediaPlayerTest, SettingTheFileNameOpensTheMovieBeforeReturning)

@@ -6,25 +6,15 @@
 #include <QUrl>
 
 using namespace soramine::media;
-using soramine::testing::Clips;
-using soramine::testing::EnsureApp;
+using soramine::testing::PlayerTest;
 using soramine::testing::RunEvents;
 using soramine::testing::WaitUntil;
 
 namespace {
 
-class RealPlayerTest : public ::testing::Test {
+class RealPlayerTest : public PlayerTest<RealPlayer> {
 protected:
-    void SetUp() override
-    {
-        EnsureApp();
-        player = std::make_unique<RealPlayer>();
-    }
-    QString url(const char *name)
-    {
-        return QStringLiteral("file://") + Clips::get().path(QString::fromLatin1(name));
-    }
-    std::unique_ptr<RealPlayer> player;
+    static QString url(const char *name) { return QStringLiteral("file://") + clip(name); }
 };
 
 TEST_F(RealPlayerTest, OpensAsynchronouslyAndPlays)
