@@ -29,4 +29,10 @@ tiff = b'MM\x00\x2a' + struct.pack('>I', 8) + struct.pack('>H', 1) \
 app1 = b'Exif\x00\x00' + tiff
 open(path, 'wb').write(data[:2] + b'\xff\xe1' + struct.pack('>H', len(app1) + 2) + app1 + data[2:])
 PY
-echo "demo pictures written to $out"
+
+# A short clip, so a run shows a movie between the pictures (needs ffmpeg).
+if command -v ffmpeg >/dev/null; then
+  ffmpeg -loglevel error -y -f lavfi -i "testsrc2=size=480x270:rate=25:duration=3" \
+    -c:v libx264 -pix_fmt yuv420p -crf 32 -preset veryslow "$out/06-clip.mp4"
+fi
+echo "demo files written to $out"

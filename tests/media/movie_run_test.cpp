@@ -435,10 +435,12 @@ TEST(BgmCommands, ChoosingTheFileKeepsItsFolder)
 
 namespace {
 
-// A clock that jumps three seconds at every reading: every wait times out at once.
+// A clock that jumps at every reading: every wait times out at once.
 class JumpingClock : public Clock {
 public:
-    float timeOfDay() const override { return m_now += 3.0f; }
+    // Each reading is six seconds after the last: any wait is over at its
+    // first check, before an event could end it.
+    float timeOfDay() const override { return m_now += 6.0f; }
 
 private:
     mutable float m_now = 1000.0f;
