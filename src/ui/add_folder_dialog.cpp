@@ -173,8 +173,13 @@ AddFolderDialog::AddFolderDialog(settings::SettingsStore &store, Prompt &prompt,
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { ShowFolderPage(index + 1); });
     connect(m_drive, &QComboBox::activated, this, &AddFolderDialog::onDriveChanged);
     connect(m_dir, &QTreeView::clicked, this, [this](const QModelIndex &index) { m_folderName->setText(m_model->filePath(index)); });
-    connect(m_dir->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &index) { m_folderName->setText(m_model->filePath(index)); });
+    // Only the user's moves in the folder list change the folder name: the
+    // folder model fills itself in the background, and the list may move its
+    // current item meanwhile.
+    connect(m_dir->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &index) {
+        if (m_dir->hasFocus())
+            m_folderName->setText(m_model->filePath(index));
+    });
     for (QCheckBox *box : {m_attribute, m_fileSize, m_lastWrite})
         connect(box, &QCheckBox::toggled, this, &AddFolderDialog::updateEnabled);
     connect(m_okButton, &QPushButton::clicked, this, &AddFolderDialog::onOk);

@@ -39,6 +39,9 @@ e2e_key alt+o
 sleep 0.3
 e2e_key s
 e2e_expect_state '^state=1 page=1 count=3 ' 20
+# The viewer takes the focus when it comes up; then the main window gets it back.
+e2e_wait_window '^[abc]\.png$' 20 >/dev/null
+sleep 1
 xdotool windowactivate --sync "$main"
 sleep 0.5
 e2e_key alt+o
