@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace soramine::app {
@@ -71,6 +72,18 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_viewerMovies = std::make_unique<ui::ViewerMovies>(*m_viewer, m_options);
     m_viewerMovies->mpView()->setSettingsStore(m_store.get());
     m_viewerMovies->raView()->setSettingsStore(m_store.get());
+    // The movie page's buttons open the players' own dialogs.
+    const auto onButton = [this](const char *name, auto handler) {
+        if (QPushButton *button = m_main->optionPages()->button(QString::fromLatin1(name)))
+            QObject::connect(button, &QPushButton::clicked, m_main.get(), handler);
+    };
+    media::MediaPlayer *mpView = m_viewerMovies->mpView();
+    media::RealPlayer *raView = m_viewerMovies->raView();
+    QWidget *owner = m_main.get();
+    onButton("cmdMp_Option", [mpView, owner] { mpView->showOptionsDialog(2, owner); });
+    onButton("cmdMp_Version", [mpView, owner] { mpView->showAboutBox(owner); });
+    onButton("cmdMp_RealOption", [raView, owner] { raView->showPreferences(owner); });
+    onButton("cmdMp_RealVersion", [raView, owner] { raView->showAboutBox(owner); });
     m_playback = std::make_unique<media::MoviePlayback>(m_model, m_options, *m_viewerMovies->mpView(),
                                                         *m_viewerMovies->raView(), m_clock, m_events);
     m_playback->setWindows({m_main.get(), m_viewer.get()});

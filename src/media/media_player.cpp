@@ -347,6 +347,6 @@ void MediaPlayer::setCurrentMarker(int marker)
     session().setProperty("chapter", QString::number(marker - 1));
 }
 
-void MediaPlayer::showOptionsDialog(int) { editSettings(); }
+void MediaPlayer::showOptionsDialog(int, QWidget *owner) { editSettings(owner); }
 
 } // namespace soramine::media

@@ -25,9 +25,9 @@ void PlayerComponent::setHardwareDecoding(bool on)
     session().setProperty("hwdec", on ? QStringLiteral("auto-copy-safe") : QStringLiteral("no"));
 }
 
-void PlayerComponent::editSettings()
+void PlayerComponent::editSettings(QWidget *owner)
 {
-    PlayerOptionsDialog dialog(m_texts.optionsTitle, this);
+    PlayerOptionsDialog dialog(m_texts.optionsTitle, owner ? owner : this);
     dialog.setRendererFacts(rendererDescription(), ProbeOpenGl());
     dialog.setValues({volume(), isMuted(), hardwareDecoding(), PreferredVideoRenderer()});
     if (dialog.exec() != QDialog::Accepted)
@@ -52,6 +52,9 @@ QString PlayerComponent::aboutText() const
     return AboutPlayerText(m_texts.name, session().mpvVersion(), session().ffmpegVersion(), rendererDescription());
 }
 
-void PlayerComponent::showAboutBox() { ShowAboutBox(m_texts.aboutTitle, aboutText(), this); }
+void PlayerComponent::showAboutBox(QWidget *owner)
+{
+    ShowAboutBox(m_texts.aboutTitle, aboutText(), owner ? owner : this);
+}
 
 } // namespace soramine::media

@@ -35,15 +35,15 @@ public:
     // Where the options dialog keeps the renderer chosen for the next start;
     // without a store the choice holds for players made later in this run.
     void setSettingsStore(settings::SettingsStore *store) { m_store = store; }
-    // The about box, modal.
-    void showAboutBox();
+    // The about box, modal, over `owner` (the component's window by default).
+    void showAboutBox(QWidget *owner = nullptr);
     QString aboutText() const;
 
 protected:
     PlayerComponent(PlayerTexts texts, QWidget *parent, VideoRenderer renderer);
     // The options dialog with the current settings, modal; what the user
-    // accepts is applied.
-    void editSettings();
+    // accepts is applied. Over `owner`, by default the component's window.
+    void editSettings(QWidget *owner = nullptr);
 
 private:
     PlayerTexts m_texts;

@@ -166,6 +166,6 @@ void RealPlayer::reportMouseUp(int button, int shift, int x, int y)
         Q_EMIT rightButtonUp(shift, x, y);
 }
 
-void RealPlayer::showPreferences() { editSettings(); }
+void RealPlayer::showPreferences(QWidget *owner) { editSettings(owner); }
 
 } // namespace soramine::media
