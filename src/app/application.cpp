@@ -196,8 +196,11 @@ void Application::load()
     // dialog; they hold no file yet, so it can still change.
     const media::VideoRenderer renderer = media::LoadVideoRenderer(*m_store);
     media::SetPreferredVideoRenderer(renderer);
-    m_viewerMovies->mpView()->setRenderer(renderer);
-    m_viewerMovies->raView()->setRenderer(renderer);
+    for (media::PlayerComponent *player : {static_cast<media::PlayerComponent *>(m_viewerMovies->mpView()),
+                                           static_cast<media::PlayerComponent *>(m_viewerMovies->raView())}) {
+        player->setRenderer(renderer);
+        player->loadSettings();
+    }
     m_main->load();
     const QRectF viewer = ReadViewerGeometry(*m_store);
     m_viewer->load(viewer.left(), viewer.top(), viewer.width(), viewer.height());

@@ -8,7 +8,8 @@
 namespace soramine::media {
 
 RealPlayer::RealPlayer(QWidget *parent, VideoRenderer renderer)
-    : PlayerComponent({QStringLiteral("RealPlayer"), QStringLiteral("RealPlayer の設定"), QStringLiteral("RealPlayer について")},
+    : PlayerComponent({QStringLiteral("RealPlayer"), QStringLiteral("RealPlayer の設定"), QStringLiteral("RealPlayer について"),
+                       QStringLiteral("RealPlayer")},
                       parent, renderer)
 {
     setObjectName(QStringLiteral("RealPlayer"));

@@ -62,6 +62,19 @@ TEST(ApplicationPlayers, TheStoredRendererIsAppliedWhenTheSettingsLoad)
     QFile::remove(settingsFilePath());
 }
 
+TEST(ApplicationPlayers, ThePlayersTakeTheirStoredSettingsWhenTheSettingsLoad)
+{
+    WriteSettings("[Player]\nMediaPlayerVolume=35\nMediaPlayerMute=True\nRealPlayerVolume=60\n; end\n");
+    ScriptedPrompt prompt;
+    app::Application application(prompt);
+    application.load();
+    EXPECT_EQ(application.moviePlayback().mediaPlayer().volume(), 35);
+    EXPECT_TRUE(application.moviePlayback().mediaPlayer().isMuted());
+    EXPECT_EQ(application.moviePlayback().realPlayer().volume(), 60);
+    EXPECT_FALSE(application.moviePlayback().realPlayer().isMuted());
+    QFile::remove(settingsFilePath());
+}
+
 TEST(ApplicationPlayers, TheMoviePageButtonsOpenThePlayersDialogs)
 {
     ScriptedPrompt prompt;

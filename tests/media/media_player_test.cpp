@@ -352,6 +352,43 @@ TEST_F(MediaPlayerTest, OpenGlAskedForWithoutOpenGlFallsBackToSoftware)
     EXPECT_FALSE(gl.currentFrame().isNull());
 }
 
+TEST_F(MediaPlayerTest, TheDialogsSettingsAreKeptInTheSettingsFile)
+{
+    soramine::settings::MemorySettingsStore store;
+    player->setSettingsStore(&store);
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<PlayerOptionsDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        PlayerSettings v = dialog->values();
+        v.volume = 30;
+        v.muted = true;
+        dialog->setValues(v);
+        dialog->accept();
+    });
+    player->showOptionsDialog();
+    const QString section = QStringLiteral("Player");
+    EXPECT_EQ(store.getValue(section, QStringLiteral("MediaPlayerVolume")), QStringLiteral("30"));
+    EXPECT_EQ(store.getValue(section, QStringLiteral("MediaPlayerMute")), QStringLiteral("True"));
+    EXPECT_EQ(store.getValue(section, QStringLiteral("MediaPlayerHardwareDecoding")), QStringLiteral("False"));
+
+    // The next start's player takes them.
+    MediaPlayer next;
+    next.setSettingsStore(&store);
+    next.loadSettings();
+    EXPECT_EQ(next.volume(), 30);
+    EXPECT_TRUE(next.isMuted());
+    EXPECT_FALSE(next.hardwareDecoding());
+
+    // Values that are no number or Boolean leave the player as it is.
+    store.setValue(section, QStringLiteral("MediaPlayerVolume"), QStringLiteral("laut"));
+    store.setValue(section, QStringLiteral("MediaPlayerMute"), QStringLiteral("vielleicht"));
+    MediaPlayer odd;
+    odd.setSettingsStore(&store);
+    odd.loadSettings();
+    EXPECT_EQ(odd.volume(), 100);
+    EXPECT_FALSE(odd.isMuted());
+}
+
 TEST_F(MediaPlayerTest, TheRendererChosenInTheOptionsDialogIsKeptForTheNextStart)
 {
     soramine::settings::MemorySettingsStore store;
