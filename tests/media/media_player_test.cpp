@@ -6,6 +6,7 @@
 #include "media/video_renderer.h"
 #include "settings/settings_store.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QMouseEvent>
@@ -405,6 +406,9 @@ TEST_F(MediaPlayerTest, TheRendererChosenInTheOptionsDialogIsKeptForTheNextStart
         // Only a real GPU makes OpenGL worth choosing.
         EXPECT_EQ(openGl->isEnabled(), gpu);
         EXPECT_FALSE(dialog->findChild<QLabel *>(QStringLiteral("rendererNote"))->text().isEmpty());
+        const QString out = qEnvironmentVariable("SORAMINE_ARTIFACTS");
+        if (!out.isEmpty() && QDir().mkpath(out))
+            dialog->grab().save(out + QStringLiteral("/player-options.png"));
         PlayerSettings v = dialog->values();
         v.renderer = VideoRenderer::OpenGl;
         dialog->setValues(v);
