@@ -1,6 +1,9 @@
 #include "application.h"
 
 #include "media/bgm_player.h"
+#include "media/media_player.h"
+#include "media/real_player.h"
+#include "media/video_renderer.h"
 #include "media/movie_playback.h"
 #include "media/movie_routes.h"
 #include "main_form_state.h"
@@ -66,6 +69,8 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
 
     // Movies in the viewer, their bar on the main window, the music in its band.
     m_viewerMovies = std::make_unique<ui::ViewerMovies>(*m_viewer, m_options);
+    m_viewerMovies->mpView()->setSettingsStore(m_store.get());
+    m_viewerMovies->raView()->setSettingsStore(m_store.get());
     m_playback = std::make_unique<media::MoviePlayback>(m_model, m_options, *m_viewerMovies->mpView(),
                                                         *m_viewerMovies->raView(), m_clock, m_events);
     m_playback->setWindows({m_main.get(), m_viewer.get()});
@@ -167,6 +172,12 @@ Application::~Application()
 void Application::load()
 {
     settings::WarnIfSettingsDamaged(m_store->load(), m_store->path(), m_prompt);
+    // The viewer's players draw with the renderer chosen in their options
+    // dialog; they hold no file yet, so it can still change.
+    const media::VideoRenderer renderer = media::LoadVideoRenderer(*m_store);
+    media::SetPreferredVideoRenderer(renderer);
+    m_viewerMovies->mpView()->setRenderer(renderer);
+    m_viewerMovies->raView()->setRenderer(renderer);
     m_main->load();
     const QRectF viewer = ReadViewerGeometry(*m_store);
     m_viewer->load(viewer.left(), viewer.top(), viewer.width(), viewer.height());

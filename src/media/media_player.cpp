@@ -31,10 +31,10 @@ QString MediaSourceUrl(const QString &fileName)
     return fileName;
 }
 
-MediaPlayer::MediaPlayer(QWidget *parent)
+MediaPlayer::MediaPlayer(QWidget *parent, VideoRenderer renderer)
     : PlayerComponent({QStringLiteral("メディアプレーヤー"), QStringLiteral("メディアプレーヤーのオプション"),
                        QStringLiteral("メディアプレーヤーについて")},
-                      parent)
+                      parent, renderer)
 {
     setObjectName(QStringLiteral("MediaPlayer"));
     MpvSession &s = session();

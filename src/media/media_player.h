@@ -14,7 +14,7 @@ enum class MediaDisplaySize { Default = 0, FitToSize = 4 };
 class MediaPlayer : public PlayerComponent {
     Q_OBJECT
 public:
-    explicit MediaPlayer(QWidget *parent = nullptr);
+    explicit MediaPlayer(QWidget *parent = nullptr, VideoRenderer renderer = PreferredVideoRenderer());
     ~MediaPlayer() override;
 
     // Opens the source before returning (waiting at most openTimeout() for

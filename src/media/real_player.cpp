@@ -7,9 +7,9 @@
 
 namespace soramine::media {
 
-RealPlayer::RealPlayer(QWidget *parent)
+RealPlayer::RealPlayer(QWidget *parent, VideoRenderer renderer)
     : PlayerComponent({QStringLiteral("RealPlayer"), QStringLiteral("RealPlayer の設定"), QStringLiteral("RealPlayer について")},
-                      parent)
+                      parent, renderer)
 {
     setObjectName(QStringLiteral("RealPlayer"));
     MpvSession &s = session();
