@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace soramine::app {
@@ -71,6 +72,18 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_viewerMovies = std::make_unique<ui::ViewerMovies>(*m_viewer, m_options);
     m_viewerMovies->mpView()->setSettingsStore(m_store.get());
     m_viewerMovies->raView()->setSettingsStore(m_store.get());
+    // The movie page's buttons open the players' own dialogs.
+    const auto onButton = [this](const char *name, auto handler) {
+        if (QPushButton *button = m_main->optionPages()->button(QString::fromLatin1(name)))
+            QObject::connect(button, &QPushButton::clicked, m_main.get(), handler);
+    };
+    media::MediaPlayer *mpView = m_viewerMovies->mpView();
+    media::RealPlayer *raView = m_viewerMovies->raView();
+    QWidget *owner = m_main.get();
+    onButton("cmdMp_Option", [mpView, owner] { mpView->showOptionsDialog(2, owner); });
+    onButton("cmdMp_Version", [mpView, owner] { mpView->showAboutBox(owner); });
+    onButton("cmdMp_RealOption", [raView, owner] { raView->showPreferences(owner); });
+    onButton("cmdMp_RealVersion", [raView, owner] { raView->showAboutBox(owner); });
     m_playback = std::make_unique<media::MoviePlayback>(m_model, m_options, *m_viewerMovies->mpView(),
                                                         *m_viewerMovies->raView(), m_clock, m_events);
     m_playback->setWindows({m_main.get(), m_viewer.get()});
@@ -176,8 +189,11 @@ void Application::load()
     // dialog; they hold no file yet, so it can still change.
     const media::VideoRenderer renderer = media::LoadVideoRenderer(*m_store);
     media::SetPreferredVideoRenderer(renderer);
-    m_viewerMovies->mpView()->setRenderer(renderer);
-    m_viewerMovies->raView()->setRenderer(renderer);
+    for (media::PlayerComponent *player : {static_cast<media::PlayerComponent *>(m_viewerMovies->mpView()),
+                                           static_cast<media::PlayerComponent *>(m_viewerMovies->raView())}) {
+        player->setRenderer(renderer);
+        player->loadSettings();
+    }
     m_main->load();
     const QRectF viewer = ReadViewerGeometry(*m_store);
     m_viewer->load(viewer.left(), viewer.top(), viewer.width(), viewer.height());

@@ -33,7 +33,7 @@ QString MediaSourceUrl(const QString &fileName)
 
 MediaPlayer::MediaPlayer(QWidget *parent, VideoRenderer renderer)
     : PlayerComponent({QStringLiteral("メディアプレーヤー"), QStringLiteral("メディアプレーヤーのオプション"),
-                       QStringLiteral("メディアプレーヤーについて")},
+                       QStringLiteral("メディアプレーヤーについて"), QStringLiteral("MediaPlayer")},
                       parent, renderer)
 {
     setObjectName(QStringLiteral("MediaPlayer"));
@@ -347,6 +347,6 @@ void MediaPlayer::setCurrentMarker(int marker)
     session().setProperty("chapter", QString::number(marker - 1));
 }
 
-void MediaPlayer::showOptionsDialog(int) { editSettings(); }
+void MediaPlayer::showOptionsDialog(int, QWidget *owner) { editSettings(owner); }
 
 } // namespace soramine::media

@@ -75,7 +75,7 @@ public:
     // The options dialog of the component's own settings (volume, mute and
     // hardware decoding, see PlayerComponent); page 2 is the playback page, all
     // pages show the same settings. Modal.
-    void showOptionsDialog(int page = 0);
+    void showOptionsDialog(int page = 0, QWidget *owner = nullptr);
 
 Q_SIGNALS:
     void endOfStream(int result);

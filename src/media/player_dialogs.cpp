@@ -49,7 +49,9 @@ PlayerOptionsDialog::PlayerOptionsDialog(const QString &title, QWidget *parent) 
     volumeRow->addWidget(m_volume, 1);
     volumeRow->addWidget(m_volumeText);
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("音量(&V)"), volumeRow);
+    auto *volumeLabel = new QLabel(QStringLiteral("音量(&V)"), this);
+    volumeLabel->setBuddy(m_volume);
+    form->addRow(volumeLabel, volumeRow);
     form->addRow(QString(), m_mute);
     form->addRow(QString(), m_hwdec);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -63,6 +65,7 @@ PlayerOptionsDialog::PlayerOptionsDialog(const QString &title, QWidget *parent) 
     layout->addWidget(buttons);
     setValues({});
     setRendererFacts(QString(), OpenGlProbe{});
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("描画方法の変更は次回の起動から有効になります。")) + 60);
 }
 
 void PlayerOptionsDialog::setValues(const PlayerSettings &values)

@@ -39,7 +39,7 @@ public:
 
     // The settings dialog (volume, mute and hardware decoding, see
     // PlayerComponent). Modal.
-    void showPreferences();
+    void showPreferences(QWidget *owner = nullptr);
 
 Q_SIGNALS:
     void clipOpened();

@@ -174,6 +174,25 @@ e2e_tray_icon() {
   return 1
 }
 
+# e2e_movie_in_viewer FILE SHOT WIDTH HEIGHT: starts the program with the
+# movie FILE, waits for the viewer named after it, lets the clip play and
+# takes the screenshot SHOT; the viewer's client area must hold WIDTH x
+# HEIGHT. Sets E2E_VIEWER (its window) and E2E_AREA ("X Y WIDTH HEIGHT").
+e2e_movie_in_viewer() {
+  local name pattern
+  name=$(basename "$1")
+  pattern="^$(sed 's/[.[\*^$]/\\&/g' <<<"$name")\$"
+  e2e_start "$1"
+  E2E_VIEWER=$(e2e_wait_window "$pattern" 20)
+  sleep 1.5
+  e2e_screenshot "$2"
+  E2E_AREA=$(e2e_client_geometry "$E2E_VIEWER")
+  e2e_log "viewer client area: $E2E_AREA"
+  local x y w h
+  read -r x y w h <<<"$E2E_AREA"
+  [ "$w" -ge "$3" ] && [ "$h" -ge "$4" ] || e2e_fail "the viewer ($w x $h) is smaller than the clip $name"
+}
+
 # e2e_client_geometry ID: "X Y WIDTH HEIGHT" of the client area in screen pixels.
 e2e_client_geometry() {
   local info x y w h

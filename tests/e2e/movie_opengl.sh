@@ -16,13 +16,8 @@ mkdir -p "$XDG_CONFIG_HOME/soramine"
 settings=$XDG_CONFIG_HOME/soramine/settings.ini
 printf '[Player]\nVideoRenderer=OpenGL\n; end\n' >"$settings"
 
-e2e_start "$files/m.mp4"
-viewer=$(e2e_wait_window '^m\.mp4$' 20)
-sleep 1.5
-e2e_screenshot movie
-read -r x y w h < <(e2e_client_geometry "$viewer")
-e2e_log "viewer client area: $x $y $w $h"
-[ "$w" -ge 320 ] && [ "$h" -ge 240 ] || e2e_fail "the viewer ($w x $h) is smaller than the clip"
+e2e_movie_in_viewer "$files/m.mp4" movie 320 240
+read -r x y w h <<<"$E2E_AREA"
 shot=$E2E_ARTIFACTS/$E2E_NAME-movie.png
 top=$(convert "$shot" -format "%[pixel:p{$((x + w / 2)),$((y + h / 4))}]" info:)
 bottom=$(convert "$shot" -format "%[pixel:p{$((x + w / 2)),$((y + 3 * h / 4))}]" info:)

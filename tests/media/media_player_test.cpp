@@ -6,6 +6,7 @@
 #include "media/video_renderer.h"
 #include "settings/settings_store.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QMouseEvent>
@@ -352,6 +353,43 @@ TEST_F(MediaPlayerTest, OpenGlAskedForWithoutOpenGlFallsBackToSoftware)
     EXPECT_FALSE(gl.currentFrame().isNull());
 }
 
+TEST_F(MediaPlayerTest, TheDialogsSettingsAreKeptInTheSettingsFile)
+{
+    soramine::settings::MemorySettingsStore store;
+    player->setSettingsStore(&store);
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<PlayerOptionsDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        PlayerSettings v = dialog->values();
+        v.volume = 30;
+        v.muted = true;
+        dialog->setValues(v);
+        dialog->accept();
+    });
+    player->showOptionsDialog();
+    const QString section = QStringLiteral("Player");
+    EXPECT_EQ(store.getValue(section, QStringLiteral("MediaPlayerVolume")), QStringLiteral("30"));
+    EXPECT_EQ(store.getValue(section, QStringLiteral("MediaPlayerMute")), QStringLiteral("True"));
+    EXPECT_EQ(store.getValue(section, QStringLiteral("MediaPlayerHardwareDecoding")), QStringLiteral("False"));
+
+    // The next start's player takes them.
+    MediaPlayer next;
+    next.setSettingsStore(&store);
+    next.loadSettings();
+    EXPECT_EQ(next.volume(), 30);
+    EXPECT_TRUE(next.isMuted());
+    EXPECT_FALSE(next.hardwareDecoding());
+
+    // Values that are no number or Boolean leave the player as it is.
+    store.setValue(section, QStringLiteral("MediaPlayerVolume"), QStringLiteral("laut"));
+    store.setValue(section, QStringLiteral("MediaPlayerMute"), QStringLiteral("vielleicht"));
+    MediaPlayer odd;
+    odd.setSettingsStore(&store);
+    odd.loadSettings();
+    EXPECT_EQ(odd.volume(), 100);
+    EXPECT_FALSE(odd.isMuted());
+}
+
 TEST_F(MediaPlayerTest, TheRendererChosenInTheOptionsDialogIsKeptForTheNextStart)
 {
     soramine::settings::MemorySettingsStore store;
@@ -368,6 +406,9 @@ TEST_F(MediaPlayerTest, TheRendererChosenInTheOptionsDialogIsKeptForTheNextStart
         // Only a real GPU makes OpenGL worth choosing.
         EXPECT_EQ(openGl->isEnabled(), gpu);
         EXPECT_FALSE(dialog->findChild<QLabel *>(QStringLiteral("rendererNote"))->text().isEmpty());
+        const QString out = qEnvironmentVariable("SORAMINE_ARTIFACTS");
+        if (!out.isEmpty() && QDir().mkpath(out))
+            dialog->grab().save(out + QStringLiteral("/player-options.png"));
         PlayerSettings v = dialog->values();
         v.renderer = VideoRenderer::OpenGl;
         dialog->setValues(v);

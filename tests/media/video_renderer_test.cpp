@@ -9,11 +9,30 @@
 #include "media/video_renderer.h"
 #include "settings/settings_store.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QRadioButton>
 #include <QTimer>
 
+#include <dlfcn.h>
+
 namespace {
+
+// Mesa unloads its OpenGL driver when the program ends, before the sanitizer
+// build's leak check, which then cannot name the module of what the driver
+// keeps for the life of the process. Keeping the driver mapped lets the check
+// find those blocks still referenced.
+const bool g_mesaKeptLoaded = [] {
+    void *glx = dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
+    Dl_info info{};
+    void *symbol = glx ? dlsym(glx, "__glx_Main") : nullptr;
+    if (!symbol || !dladdr(symbol, &info) || !info.dli_fname)
+        return false;
+    // The drivers live in "dri" beside the library.
+    QString driver = QString::fromLocal8Bit(info.dli_fname);
+    driver = driver.left(driver.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/dri/swrast_dri.so");
+    return dlopen(QFile::encodeName(driver).constData(), RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL) != nullptr;
+}();
 
 using namespace soramine::media;
 using soramine::settings::MemorySettingsStore;
