@@ -119,13 +119,6 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_lists->setBeforeBuild([this] { m_bookmarks->confirmSaveShioriBeforeBuild(); });
 
     m_viewer->setPopupMenu(m_main->popupMenu());
-    QObject::connect(m_viewer.get(), &ui::ViewerWindow::startStopRequested, m_main.get(),
-                     &ui::MainWindow::StartStopCommand);
-    QObject::connect(m_viewer.get(), &ui::ViewerWindow::showSettingsRequested, m_main.get(), [this] {
-        m_main->showNormal();
-        m_main->activateWindow();
-    });
-    QObject::connect(m_viewer.get(), &ui::ViewerWindow::quitRequested, m_main.get(), &QWidget::close);
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainTopmostRequested, m_main.get(), [this] {
         if (QAction *a = m_main->action(QStringLiteral("mnuView_AlwaysOnTop")); a && a->isChecked())
             m_main->ApplyMainTopmost();
