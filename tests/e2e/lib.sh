@@ -30,6 +30,13 @@ E2E_APP_PID=
 
 e2e_log() { echo "[$E2E_NAME] $*" >&2; }
 e2e_fail() {
+  # Called in a command substitution (id=$(e2e_wait_window …)), it ends the
+  # test itself too, not just the sub-shell.
+  if [ "$BASHPID" != "$$" ]; then
+    e2e_log "FAIL: $*"
+    kill -USR1 $$
+    exit 1
+  fi
   e2e_log "FAIL: $*"
   if [ -f "$E2E_PROMPTS" ]; then e2e_log "prompts:"; cat "$E2E_PROMPTS" >&2; fi
   [ -f "$E2E_DIR/app.log" ] && { e2e_log "program output:"; tail -n 40 "$E2E_DIR/app.log" >&2; }
@@ -59,6 +66,7 @@ e2e_setup() {
   : > "$E2E_FOCUS"
   [ -f "$E2E_ANSWERS" ] || : > "$E2E_ANSWERS"
   trap e2e_cleanup EXIT
+  trap 'e2e_fail "(see the failure above)"' USR1
   # Xvfb picks a free display itself; when another server takes the same
   # one at the same moment, it is started again.
   local fifo=$E2E_DIR/displayfd attempt display= xvfb
