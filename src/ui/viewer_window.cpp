@@ -155,7 +155,7 @@ ViewerWindow::ViewerWindow(core::Engine &engine, settings::OptionsModel &options
     buildPopupMenu();
     connect(&m_engine, &core::Engine::stateChanged, this, [this] {
         followRunState();
-        m_route->prefetchNext(m_engine.model(), m_options);
+        m_route->prefetchNext(m_engine);
     });
 
     connect(&m_options, &settings::OptionsModel::valueChanged, this, [this](const QString &name) {
