@@ -1,6 +1,9 @@
 #include "application.h"
 
 #include "media/bgm_player.h"
+#include "media/media_player.h"
+#include "media/real_player.h"
+#include "media/video_renderer.h"
 #include "media/movie_playback.h"
 #include "media/movie_routes.h"
 #include "main_form_state.h"
@@ -21,6 +24,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace soramine::app {
@@ -66,6 +70,20 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
 
     // Movies in the viewer, their bar on the main window, the music in its band.
     m_viewerMovies = std::make_unique<ui::ViewerMovies>(*m_viewer, m_options);
+    m_viewerMovies->mpView()->setSettingsStore(m_store.get());
+    m_viewerMovies->raView()->setSettingsStore(m_store.get());
+    // The movie page's buttons open the players' own dialogs.
+    const auto onButton = [this](const char *name, auto handler) {
+        if (QPushButton *button = m_main->optionPages()->button(QString::fromLatin1(name)))
+            QObject::connect(button, &QPushButton::clicked, m_main.get(), handler);
+    };
+    media::MediaPlayer *mpView = m_viewerMovies->mpView();
+    media::RealPlayer *raView = m_viewerMovies->raView();
+    QWidget *owner = m_main.get();
+    onButton("cmdMp_Option", [mpView, owner] { mpView->showOptionsDialog(2, owner); });
+    onButton("cmdMp_Version", [mpView, owner] { mpView->showAboutBox(owner); });
+    onButton("cmdMp_RealOption", [raView, owner] { raView->showPreferences(owner); });
+    onButton("cmdMp_RealVersion", [raView, owner] { raView->showAboutBox(owner); });
     m_playback = std::make_unique<media::MoviePlayback>(m_model, m_options, *m_viewerMovies->mpView(),
                                                         *m_viewerMovies->raView(), m_clock, m_events);
     m_playback->setWindows({m_main.get(), m_viewer.get()});
@@ -101,13 +119,6 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_lists->setBeforeBuild([this] { m_bookmarks->confirmSaveShioriBeforeBuild(); });
 
     m_viewer->setPopupMenu(m_main->popupMenu());
-    QObject::connect(m_viewer.get(), &ui::ViewerWindow::startStopRequested, m_main.get(),
-                     &ui::MainWindow::StartStopCommand);
-    QObject::connect(m_viewer.get(), &ui::ViewerWindow::showSettingsRequested, m_main.get(), [this] {
-        m_main->showNormal();
-        m_main->activateWindow();
-    });
-    QObject::connect(m_viewer.get(), &ui::ViewerWindow::quitRequested, m_main.get(), &QWidget::close);
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainTopmostRequested, m_main.get(), [this] {
         if (QAction *a = m_main->action(QStringLiteral("mnuView_AlwaysOnTop")); a && a->isChecked())
             m_main->ApplyMainTopmost();
@@ -174,6 +185,15 @@ Application::~Application()
 void Application::load()
 {
     settings::WarnIfSettingsDamaged(m_store->load(), m_store->path(), m_prompt);
+    // The viewer's players draw with the renderer chosen in their options
+    // dialog; they hold no file yet, so it can still change.
+    const media::VideoRenderer renderer = media::LoadVideoRenderer(*m_store);
+    media::SetPreferredVideoRenderer(renderer);
+    for (media::PlayerComponent *player : {static_cast<media::PlayerComponent *>(m_viewerMovies->mpView()),
+                                           static_cast<media::PlayerComponent *>(m_viewerMovies->raView())}) {
+        player->setRenderer(renderer);
+        player->loadSettings();
+    }
     m_main->load();
     const QRectF viewer = ReadViewerGeometry(*m_store);
     m_viewer->load(viewer.left(), viewer.top(), viewer.width(), viewer.height());

@@ -31,10 +31,10 @@ QString MediaSourceUrl(const QString &fileName)
     return fileName;
 }
 
-MediaPlayer::MediaPlayer(QWidget *parent)
+MediaPlayer::MediaPlayer(QWidget *parent, VideoRenderer renderer)
     : PlayerComponent({QStringLiteral("メディアプレーヤー"), QStringLiteral("メディアプレーヤーのオプション"),
-                       QStringLiteral("メディアプレーヤーについて")},
-                      parent)
+                       QStringLiteral("メディアプレーヤーについて"), QStringLiteral("MediaPlayer")},
+                      parent, renderer)
 {
     setObjectName(QStringLiteral("MediaPlayer"));
     MpvSession &s = session();
@@ -347,6 +347,6 @@ void MediaPlayer::setCurrentMarker(int marker)
     session().setProperty("chapter", QString::number(marker - 1));
 }
 
-void MediaPlayer::showOptionsDialog(int) { editSettings(); }
+void MediaPlayer::showOptionsDialog(int, QWidget *owner) { editSettings(owner); }
 
 } // namespace soramine::media

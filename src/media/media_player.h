@@ -14,7 +14,7 @@ enum class MediaDisplaySize { Default = 0, FitToSize = 4 };
 class MediaPlayer : public PlayerComponent {
     Q_OBJECT
 public:
-    explicit MediaPlayer(QWidget *parent = nullptr);
+    explicit MediaPlayer(QWidget *parent = nullptr, VideoRenderer renderer = PreferredVideoRenderer());
     ~MediaPlayer() override;
 
     // Opens the source before returning (waiting at most openTimeout() for
@@ -75,7 +75,7 @@ public:
     // The options dialog of the component's own settings (volume, mute and
     // hardware decoding, see PlayerComponent); page 2 is the playback page, all
     // pages show the same settings. Modal.
-    void showOptionsDialog(int page = 0);
+    void showOptionsDialog(int page = 0, QWidget *owner = nullptr);
 
 Q_SIGNALS:
     void endOfStream(int result);

@@ -1,11 +1,14 @@
 #include "mpv_session.h"
 
+#include "gl_frame_target.h"
+
 #include <QElapsedTimer>
 #include <QMetaObject>
 
 #include <clocale>
 #include <mpv/client.h>
 #include <mpv/render.h>
+#include <mpv/render_gl.h>
 
 namespace soramine::media {
 
@@ -16,7 +19,9 @@ const char *const kObserved[] = {"pause", "time-pos", "idle-active", "playlist-p
 
 } // namespace
 
-MpvSession::MpvSession(QObject *parent) : QObject(parent)
+MpvSession::MpvSession(QObject *parent) : MpvSession(PreferredVideoRenderer(), parent) {}
+
+MpvSession::MpvSession(VideoRenderer renderer, QObject *parent) : QObject(parent)
 {
     // mpv refuses to start under a locale whose decimal separator is not ".".
     std::setlocale(LC_NUMERIC, "C");
@@ -51,14 +56,83 @@ MpvSession::MpvSession(QObject *parent) : QObject(parent)
         mpv_observe_property(m_mpv, 0, name, MPV_FORMAT_NONE);
     mpv_set_wakeup_callback(m_mpv, &MpvSession::wakeup, this);
 
+    createRenderer(renderer);
+}
+
+void MpvSession::createRenderer(VideoRenderer renderer)
+{
+    if (renderer == VideoRenderer::OpenGl && !createOpenGlRenderer())
+        qWarning("OpenGL video rendering is not available here; using the software renderer");
+    if (!m_render)
+        createSoftwareRenderer();
+    if (m_render)
+        mpv_render_context_set_update_callback(m_render, &MpvSession::renderUpdate, this);
+}
+
+void MpvSession::freeRenderer()
+{
+    if (!m_render)
+        return;
+    mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
+    // The OpenGL renderer frees its objects in its own context.
+    if (m_gl)
+        m_gl->makeCurrent();
+    mpv_render_context_free(m_render);
+    m_render = nullptr;
+    if (m_gl)
+        m_gl->doneCurrent();
+    m_gl.reset();
+    m_frameDirty = false;
+}
+
+bool MpvSession::setRenderer(VideoRenderer renderer)
+{
+    if (!m_mpv || renderer == this->renderer())
+        return m_mpv != nullptr;
+    freeRenderer();
+    createRenderer(renderer);
+    return this->renderer() == renderer;
+}
+
+bool MpvSession::createSoftwareRenderer()
+{
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_SW)},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    if (mpv_render_context_create(&m_render, m_mpv, params) >= 0)
-        mpv_render_context_set_update_callback(m_render, &MpvSession::renderUpdate, this);
-    else
+    if (mpv_render_context_create(&m_render, m_mpv, params) < 0)
         m_render = nullptr;
+    return m_render != nullptr;
+}
+
+bool MpvSession::createOpenGlRenderer()
+{
+    std::unique_ptr<GlFrameTarget> target = GlFrameTarget::create();
+    if (!target || !target->makeCurrent())
+        return false;
+    mpv_opengl_init_params init{&GlFrameTarget::procAddress, target.get()};
+    // Advanced control stays off: with it, mpv waits on the render thread
+    // while a synchronous property read waits on mpv.
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL)},
+        {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &init},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    const int result = mpv_render_context_create(&m_render, m_mpv, params);
+    target->doneCurrent();
+    if (result < 0) {
+        m_render = nullptr;
+        return false;
+    }
+    m_gl = std::move(target);
+    return true;
+}
+
+QString MpvSession::rendererDescription() const
+{
+    if (m_gl)
+        return QStringLiteral("OpenGL (%1)").arg(m_gl->rendererName());
+    return QStringLiteral("ソフトウェア");
 }
 
 MpvSession::~MpvSession()
@@ -66,10 +140,7 @@ MpvSession::~MpvSession()
     if (!m_mpv)
         return;
     mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
-    if (m_render) {
-        mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
-        mpv_render_context_free(m_render);
-    }
+    freeRenderer();
     mpv_terminate_destroy(m_mpv);
 }
 
@@ -232,6 +303,32 @@ QImage MpvSession::render(const QSize &size)
 {
     if (!m_render || size.isEmpty())
         return QImage();
+    return m_gl ? renderOpenGl(size) : renderSoftware(size);
+}
+
+QImage MpvSession::renderOpenGl(const QSize &size)
+{
+    const unsigned fbo = m_gl->bindFramebuffer(size);
+    if (!fbo) {
+        m_gl->doneCurrent();
+        return QImage();
+    }
+    mpv_opengl_fbo target{static_cast<int>(fbo), size.width(), size.height(), 0};
+    int flip = 0; // our framebuffer is read back top row first
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_OPENGL_FBO, &target},
+        {MPV_RENDER_PARAM_FLIP_Y, &flip},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    QImage image;
+    if (mpv_render_context_render(m_render, params) >= 0)
+        image = m_gl->readBack();
+    m_gl->doneCurrent();
+    return image;
+}
+
+QImage MpvSession::renderSoftware(const QSize &size)
+{
     // A stride of a multiple of 64 bytes lets mpv take its fast path.
     const int paddedWidth = (size.width() + 15) / 16 * 16;
     QImage image(paddedWidth, size.height(), QImage::Format_RGBX8888);

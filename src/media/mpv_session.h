@@ -1,6 +1,7 @@
 #pragma once
-// One libmpv player: the handle with its options, software rendering into an
-// image, and mpv's events turned into Qt signals on the user-interface thread.
+// One libmpv player: the handle with its options, rendering of the video into
+// an image (by mpv's software renderer, or by its OpenGL renderer and read
+// back), and mpv's events turned into Qt signals on the user-interface thread.
 // Both player components are built on it.
 #include <QImage>
 #include <QObject>
@@ -10,6 +11,9 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+
+#include "video_renderer.h"
 
 struct mpv_handle;
 struct mpv_render_context;
@@ -17,16 +21,30 @@ struct mpv_event;
 
 namespace soramine::media {
 
+class GlFrameTarget;
+
 // Why a file ended (mpv's end-file reasons).
 enum class EndReason { Eof = 0, Stop = 2, Quit = 3, Error = 4, Redirect = 5 };
 
 class MpvSession : public QObject {
     Q_OBJECT
 public:
+    // Uses the preferred renderer; OpenGL falls back to software where no
+    // context can be made.
     explicit MpvSession(QObject *parent = nullptr);
+    MpvSession(VideoRenderer renderer, QObject *parent);
     ~MpvSession() override;
+    MpvSession(const MpvSession &) = delete;
+    MpvSession &operator=(const MpvSession &) = delete;
 
     bool isValid() const { return m_mpv != nullptr; }
+    // The renderer in use, and for OpenGL the GL_RENDERER it runs on.
+    VideoRenderer renderer() const { return m_gl ? VideoRenderer::OpenGl : VideoRenderer::Software; }
+    QString rendererDescription() const;
+    // Changes the renderer; only while no file is loaded (mpv drops the video
+    // of a file that plays when its renderer goes). Returns whether the
+    // renderer asked for is the one in use now.
+    bool setRenderer(VideoRenderer renderer);
 
     // Commands and properties. The command runs synchronously and returns
     // mpv's error code (0 on success).
@@ -47,6 +65,7 @@ public:
 
     // Renders the current video frame at this size (rgb0) into the left part
     // of the image, which may be a little wider; a null image on failure.
+    // Needs no window on screen with either renderer.
     QImage render(const QSize &size);
     // Whether mpv has a new frame since the last render.
     bool takeFrameUpdate();
@@ -67,9 +86,16 @@ private:
     void dispatch(const mpv_event &event);
     static void wakeup(void *self);
     static void renderUpdate(void *self);
+    void createRenderer(VideoRenderer renderer);
+    void freeRenderer();
+    bool createSoftwareRenderer();
+    bool createOpenGlRenderer();
+    QImage renderSoftware(const QSize &size);
+    QImage renderOpenGl(const QSize &size);
 
     mpv_handle *m_mpv = nullptr;
     mpv_render_context *m_render = nullptr;
+    std::unique_ptr<GlFrameTarget> m_gl; // the OpenGL renderer's context
     std::atomic<bool> m_eventsQueued{false};
     std::atomic<bool> m_frameQueued{false};
     std::atomic<bool> m_frameDirty{false};

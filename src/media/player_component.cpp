@@ -2,6 +2,7 @@
 
 #include "mpv_session.h"
 #include "player_dialogs.h"
+#include "settings/settings_store.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,10 @@
 
 namespace soramine::media {
 
-PlayerComponent::PlayerComponent(PlayerTexts texts, QWidget *parent) : VideoView(parent), m_texts(std::move(texts)) {}
+PlayerComponent::PlayerComponent(PlayerTexts texts, QWidget *parent, VideoRenderer renderer)
+    : VideoView(parent, renderer), m_texts(std::move(texts))
+{
+}
 
 int PlayerComponent::volume() const { return static_cast<int>(std::lround(session().doubleProperty("volume", 100))); }
 void PlayerComponent::setVolume(int volume) { session().setDouble("volume", std::clamp(volume, 0, 100)); }
@@ -22,23 +26,67 @@ void PlayerComponent::setHardwareDecoding(bool on)
     session().setProperty("hwdec", on ? QStringLiteral("auto-copy-safe") : QStringLiteral("no"));
 }
 
-void PlayerComponent::editSettings()
+namespace {
+QString BoolText(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
+} // namespace
+
+void PlayerComponent::loadSettings()
 {
-    PlayerOptionsDialog dialog(m_texts.optionsTitle, this);
-    dialog.setValues({volume(), isMuted(), hardwareDecoding()});
+    if (!m_store)
+        return;
+    const QString section = QStringLiteral("Player");
+    bool ok = false;
+    const int volume = m_store->getValue(section, m_texts.settingsPrefix + QStringLiteral("Volume")).trimmed().toInt(&ok);
+    if (ok)
+        setVolume(volume);
+    const auto flag = [&](const QString &key, void (PlayerComponent::*set)(bool)) {
+        const QString text = m_store->getValue(section, m_texts.settingsPrefix + key).trimmed();
+        if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            (this->*set)(true);
+        else if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            (this->*set)(false);
+    };
+    flag(QStringLiteral("Mute"), &PlayerComponent::setMuted);
+    flag(QStringLiteral("HardwareDecoding"), &PlayerComponent::setHardwareDecoding);
+}
+
+void PlayerComponent::editSettings(QWidget *owner)
+{
+    PlayerOptionsDialog dialog(m_texts.optionsTitle, owner ? owner : this);
+    dialog.setRendererFacts(rendererDescription(), ProbeOpenGl());
+    dialog.setValues({volume(), isMuted(), hardwareDecoding(), PreferredVideoRenderer()});
     if (dialog.exec() != QDialog::Accepted)
         return;
     const PlayerSettings v = dialog.values();
     setVolume(v.volume);
     setMuted(v.muted);
     setHardwareDecoding(v.hardwareDecoding);
+    if (m_store) {
+        const QString section = QStringLiteral("Player");
+        m_store->setValue(section, m_texts.settingsPrefix + QStringLiteral("Volume"), QString::number(v.volume));
+        m_store->setValue(section, m_texts.settingsPrefix + QStringLiteral("Mute"), BoolText(v.muted));
+        m_store->setValue(section, m_texts.settingsPrefix + QStringLiteral("HardwareDecoding"),
+                          BoolText(v.hardwareDecoding));
+    }
+    if (v.renderer != PreferredVideoRenderer()) {
+        SetPreferredVideoRenderer(v.renderer);
+        if (m_store)
+            StoreVideoRenderer(*m_store, v.renderer);
+    }
 }
+
+VideoRenderer PlayerComponent::renderer() const { return session().renderer(); }
+bool PlayerComponent::setRenderer(VideoRenderer renderer) { return session().setRenderer(renderer); }
+QString PlayerComponent::rendererDescription() const { return session().rendererDescription(); }
 
 QString PlayerComponent::aboutText() const
 {
-    return AboutPlayerText(m_texts.name, session().mpvVersion(), session().ffmpegVersion());
+    return AboutPlayerText(m_texts.name, session().mpvVersion(), session().ffmpegVersion(), rendererDescription());
 }
 
-void PlayerComponent::showAboutBox() { ShowAboutBox(m_texts.aboutTitle, aboutText(), this); }
+void PlayerComponent::showAboutBox(QWidget *owner)
+{
+    ShowAboutBox(m_texts.aboutTitle, aboutText(), owner ? owner : this);
+}
 
 } // namespace soramine::media

@@ -7,9 +7,10 @@
 
 namespace soramine::media {
 
-RealPlayer::RealPlayer(QWidget *parent)
-    : PlayerComponent({QStringLiteral("RealPlayer"), QStringLiteral("RealPlayer の設定"), QStringLiteral("RealPlayer について")},
-                      parent)
+RealPlayer::RealPlayer(QWidget *parent, VideoRenderer renderer)
+    : PlayerComponent({QStringLiteral("RealPlayer"), QStringLiteral("RealPlayer の設定"), QStringLiteral("RealPlayer について"),
+                       QStringLiteral("RealPlayer")},
+                      parent, renderer)
 {
     setObjectName(QStringLiteral("RealPlayer"));
     MpvSession &s = session();
@@ -166,6 +167,6 @@ void RealPlayer::reportMouseUp(int button, int shift, int x, int y)
         Q_EMIT rightButtonUp(shift, x, y);
 }
 
-void RealPlayer::showPreferences() { editSettings(); }
+void RealPlayer::showPreferences(QWidget *owner) { editSettings(owner); }
 
 } // namespace soramine::media

@@ -11,7 +11,7 @@ enum class RealPlayState { Stopped = 0, Contacting = 1, Buffering = 2, Playing =
 class RealPlayer : public PlayerComponent {
     Q_OBJECT
 public:
-    explicit RealPlayer(QWidget *parent = nullptr);
+    explicit RealPlayer(QWidget *parent = nullptr, VideoRenderer renderer = PreferredVideoRenderer());
     ~RealPlayer() override;
 
     QString source() const { return m_source; }
@@ -39,7 +39,7 @@ public:
 
     // The settings dialog (volume, mute and hardware decoding, see
     // PlayerComponent). Modal.
-    void showPreferences();
+    void showPreferences(QWidget *owner = nullptr);
 
 Q_SIGNALS:
     void clipOpened();

@@ -31,7 +31,8 @@ int ShiftCode(Qt::KeyboardModifiers modifiers)
     return code;
 }
 
-VideoView::VideoView(QWidget *parent) : QWidget(parent), m_session(new MpvSession(this))
+VideoView::VideoView(QWidget *parent, VideoRenderer renderer)
+    : QWidget(parent), m_session(new MpvSession(renderer, this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);

@@ -1,11 +1,14 @@
 #pragma once
 // The picture area of a player component: an ordinary widget that draws the
-// frames mpv renders in software, so it works on every platform plugin.
+// frames mpv renders into an image (see MpvSession), so it works on every
+// platform plugin and renders on while hidden.
 // Mouse input is reported to the component and then passed on to the widget
 // underneath, so the host window's mouse handling applies over the video.
 #include <QColor>
 #include <QImage>
 #include <QWidget>
+
+#include "video_renderer.h"
 
 namespace soramine::media {
 
@@ -14,7 +17,7 @@ class MpvSession;
 class VideoView : public QWidget {
     Q_OBJECT
 public:
-    explicit VideoView(QWidget *parent = nullptr);
+    explicit VideoView(QWidget *parent = nullptr, VideoRenderer renderer = PreferredVideoRenderer());
     ~VideoView() override;
 
     // The frame last drawn (the widget's size), null before the first one.

@@ -72,7 +72,8 @@ QString BgmTimeText(double position, double duration)
 BgmBand::BgmBand(settings::OptionsModel &options, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("BgmBand"));
-    m_player = new media::MediaPlayer(this);
+    // The music shows no video: it needs no OpenGL context of its own.
+    m_player = new media::MediaPlayer(this, media::VideoRenderer::Software);
     m_player->setObjectName(QStringLiteral("MediaPlayer1"));
     m_player->setAutoSize(false);
     // Music: nothing to see, and a music video is drawn at the least cost.

@@ -53,6 +53,7 @@ public:
     QStringList profileNames() const;
     QComboBox *profileList() const { return m_cmbSetting; }
     OptionPages *optionPages() const { return m_pages; }
+    // The viewer's pop-up menu (the viewer opens it with the right button).
     QMenu *popupMenu() const { return m_popup; }
     QMenu *trayMenu() const { return m_trayMenu; }
     QToolBar *movieBar() const { return m_movieBar; }
@@ -73,8 +74,6 @@ public:
     int layoutLevel() const { return m_level; }
     void ApplyMainTopmost();
     void showSettingsWindow();
-    // Shows the pop-up menu over the viewer at a screen position.
-    void showPopupMenu(const QPoint &globalPos);
 
     // MainWindowPort
     bool showAndRestore() override;

@@ -294,16 +294,12 @@ QMenu *MainWindow::buildCommandMenu(const QString &prefix, const QString &captio
 void MainWindow::buildPopupMenus()
 {
     m_popup = buildCommandMenu(QStringLiteral("mnuPopup"), QStringLiteral("ﾎﾟｯﾌﾟｱｯﾌﾟ用"));
+    // Over the viewer, "隠す" is the default item (drawn in bold).
+    m_popup->setDefaultAction(action(QStringLiteral("mnuPopup_Hide")));
     m_trayMenu = buildCommandMenu(QStringLiteral("mnuTasktray"), QStringLiteral("ﾀｽｸﾄﾚｲ用"));
     // The View items' marks toggle when clicked; their commands read the new mark.
     for (const char *n : {"mnuView_Moviebar", "mnuView_Player", "mnuView_Option", "mnuView_FixBottom", "mnuView_AlwaysOnTop"})
         action(QString::fromLatin1(n))->setCheckable(true);
-}
-
-void MainWindow::showPopupMenu(const QPoint &globalPos)
-{
-    m_popup->setDefaultAction(action(QStringLiteral("mnuPopup_Hide")));
-    m_popup->exec(globalPos);
 }
 
 void MainWindow::followRunState()

@@ -152,11 +152,7 @@ ViewerWindow::ViewerWindow(core::Engine &engine, settings::OptionsModel &options
     m_frameWatch.setInterval(100);
     connect(&m_frameWatch, &QTimer::timeout, this, &ViewerWindow::watchFrame);
 
-    buildPopupMenu();
-    connect(&m_engine, &core::Engine::stateChanged, this, [this] {
-        followRunState();
-        m_route->prefetchNext(m_engine);
-    });
+    connect(&m_engine, &core::Engine::stateChanged, this, [this] { m_route->prefetchNext(m_engine); });
 
     connect(&m_options, &settings::OptionsModel::valueChanged, this, [this](const QString &name) {
         if (name == QLatin1String("txtBackColor")) {
@@ -172,7 +168,6 @@ ViewerWindow::ViewerWindow(core::Engine &engine, settings::OptionsModel &options
     applyBackgroundColour();
     m_status->setVisible(statusBarShown());
     showViewerTitlebar(m_options.isChecked(QStringLiteral("chkShowTitlebar")));
-    followRunState();
 }
 
 ViewerWindow::~ViewerWindow()
@@ -792,129 +787,20 @@ void ViewerWindow::contentMouseRelease(Qt::MouseButton button, const QPoint &glo
     }
 }
 
+void ViewerWindow::setPopupMenu(QMenu *menu) { m_popup = menu; }
+
+QMenu *ViewerWindow::popupMenu() const { return m_popup; }
+
 void ViewerWindow::showPopup(const QPoint &globalPos)
 {
+    if (!m_popup)
+        return;
+    // The slideshow clock stands still while the menu is open.
     m_engine.suspendClock();
-    QMenu *menu = popupMenu();
-    const QString hide = QStringLiteral("mnuPopup_Hide");
-    for (QAction *a : menu->actions())
-        if (a->objectName() == hide)
-            menu->setDefaultAction(a);
-    menu->exec(globalPos);
+    m_popup->exec(globalPos);
     const core::RunModel &m = m_engine.model();
     if (!m.exiting && m.has(core::Running) && !m.has(core::Paused) && !m.has(core::Hidden))
         m_engine.resumeClock();
-}
-
-void ViewerWindow::navigate(core::PendingMove move)
-{
-    // Over a RealPlayer clip the move waits for the next tick.
-    if (m_engine.model().displayKind == core::DisplayKind::RealPlayerMovie) {
-        m_engine.model().pendingMove = static_cast<qint32>(move);
-        return;
-    }
-    switch (move) {
-    case core::PendingMove::First: m_engine.moveFirst(); break;
-    case core::PendingMove::Last: m_engine.moveLast(); break;
-    case core::PendingMove::Previous: m_engine.movePrevious(); break;
-    case core::PendingMove::Next: m_engine.moveNext(); break;
-    default: break;
-    }
-}
-
-void ViewerWindow::buildPopupMenu()
-{
-    m_popup = new QMenu(this);
-    m_popup->setObjectName(QStringLiteral("mnuPopup"));
-    m_popup->setTitle(QStringLiteral("ﾎﾟｯﾌﾟｱｯﾌﾟ用"));
-    auto add = [this](QMenu *menu, const char *name, const QString &caption) {
-        QAction *a = menu->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        m_popupActions.insert(a->objectName(), a);
-        return a;
-    };
-    auto sub = [this](QMenu *menu, const char *name, const QString &caption) {
-        QMenu *s = menu->addMenu(caption);
-        s->setObjectName(QString::fromLatin1(name));
-        m_popupActions.insert(s->objectName(), s->menuAction());
-        return s;
-    };
-    QMenu *p = m_popup;
-    connect(add(p, "mnuPopup_ResizeWindow", QStringLiteral("設定(&O)")), &QAction::triggered, this,
-            &ViewerWindow::showSettingsRequested);
-    p->addSeparator();
-    connect(add(p, "mnuPopup_Stop", QStringLiteral("開始(&S)")), &QAction::triggered, this,
-            &ViewerWindow::startStopRequested);
-    connect(add(p, "mnuPopup_Pause", QStringLiteral("一時停止(&P)")), &QAction::triggered, this, [this] {
-        if (m_engine.model().has(core::Paused))
-            m_engine.resumeShow();
-        else
-            m_engine.pauseShow();
-    });
-    connect(add(p, "mnuPopup_Nonestop", QStringLiteral("早送り(&F)")), &QAction::triggered, this,
-            [this] { m_engine.toggleNonestop(); });
-    connect(add(p, "mnuPopup_Reverse", QStringLiteral("逆送り(&R)")), &QAction::triggered, this,
-            [this] { m_engine.toggleReverse(); });
-    connect(add(p, "mnuPopup_Hide", QStringLiteral("隠す(&H)")), &QAction::triggered, this, [this] {
-        if (m_engine.model().has(core::Hidden))
-            m_engine.unhideViewer();
-        else
-            m_engine.hideViewer(false);
-    });
-    for (const char *n : {"mnuPopup_Pause", "mnuPopup_Nonestop", "mnuPopup_Reverse", "mnuPopup_Hide"})
-        popupAction(QString::fromLatin1(n))->setCheckable(true);
-    p->addSeparator();
-
-    QMenu *jump = sub(p, "mnuPopup_Jump", QStringLiteral("ｼﾞｬﾝﾌﾟ(&J)"));
-    connect(add(jump, "mnuPopup_FirstFile", QStringLiteral("最初の画像へ(&F)")), &QAction::triggered, this,
-            [this] { navigate(core::PendingMove::First); });
-    connect(add(jump, "mnuPopup_lastFile", QStringLiteral("最後の画像へ(&L)")), &QAction::triggered, this,
-            [this] { navigate(core::PendingMove::Last); });
-    connect(add(jump, "mnuPopup_NextFile", QStringLiteral("次の画像へ(&N)")), &QAction::triggered, this,
-            [this] { navigate(core::PendingMove::Next); });
-    connect(add(jump, "mnuPopup_PreviousFile", QStringLiteral("前の画像へ(&P)")), &QAction::triggered, this,
-            [this] { navigate(core::PendingMove::Previous); });
-    add(jump, "mnuPopup_Pagejump", QStringLiteral("ｼﾞｬﾝﾌﾟ先を指定(&S)..."));
-    p->addSeparator();
-
-    QMenu *shiori = sub(p, "mnuPopup_Shiori", QStringLiteral("しおり(&I)"));
-    add(shiori, "mnuPopup_Shiori_Open", QStringLiteral("しおりを開く(&O)"));
-    add(shiori, "mnuPopup_Shiori_Saveas", QStringLiteral("名前を付けてしおりの保存(&A)"));
-    add(shiori, "mnuPopup_Shiori_Save", QStringLiteral("しおりの上書き保存(&S)"));
-    p->addSeparator();
-
-    QMenu *movie = sub(p, "mnuPopup_Movie", QStringLiteral("動画(&M)"));
-    add(movie, "mnuPopup_Movie_Play", QStringLiteral("再生(&P)"));
-    add(movie, "mnuPopup_Movie_Pause", QStringLiteral("一時停止(&S)"));
-    add(movie, "mnuPopup_Movie_FastForward", QStringLiteral("早送り(&F)"));
-    add(movie, "mnuPopup_Movie_Reverse", QStringLiteral("巻き戻し(&R)"));
-    p->addSeparator();
-
-    QMenu *bgm = sub(p, "mnuPopup_BGM", QStringLiteral("BGM(&B)"));
-    add(bgm, "mnuPopup_BGM_Play", QStringLiteral("再生/一時停止(&P)"));
-    add(bgm, "mnuPopup_BGM_Stop", QStringLiteral("停止(&S)"));
-    bgm->addSeparator();
-    add(bgm, "mnuPopup_BGM_Back", QStringLiteral("前に戻る(&B)"));
-    add(bgm, "mnuPopup_BGM_Forward", QStringLiteral("次に進む(&F)"));
-    p->addSeparator();
-
-    connect(add(p, "mnuPopup_Quit", QStringLiteral("終了(&X)")), &QAction::triggered, this,
-            &ViewerWindow::quitRequested);
-}
-
-void ViewerWindow::followRunState()
-{
-    const core::RunModel &m = m_engine.model();
-    const bool running = m.has(core::Running);
-    if (running)
-        m_runSeen = true;
-    // Before the first run the item keeps its designed caption.
-    if (m_runSeen)
-        popupAction(QStringLiteral("mnuPopup_Stop"))->setText(running ? QStringLiteral("中止") : QStringLiteral("開始"));
-    popupAction(QStringLiteral("mnuPopup_Pause"))->setChecked(m.has(core::Paused));
-    popupAction(QStringLiteral("mnuPopup_Nonestop"))->setChecked(m.has(core::Nonestop));
-    popupAction(QStringLiteral("mnuPopup_Reverse"))->setChecked(m.has(core::Reverse));
-    popupAction(QStringLiteral("mnuPopup_Hide"))->setChecked(m.has(core::Hidden));
 }
 
 // ---- closing ----------------------------------------------------------------

@@ -7,13 +7,12 @@
 #include "core/viewer_sizing.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QMargins>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
 
-class QAction;
 class QLabel;
 class QMenu;
 class QScrollBar;
@@ -56,11 +55,10 @@ public:
     // What closes the players' movies when the content is reset.
     void setMovies(core::MoviePort *movies) { m_movies = movies; }
 
-    // The pop-up menu over the viewer and its items by name. The main
-    // window's command menu takes its place when it is given.
-    void setPopupMenu(QMenu *menu) { m_externalPopup = menu; }
-    QMenu *popupMenu() const { return m_externalPopup ? m_externalPopup : m_popup; }
-    QAction *popupAction(const QString &name) const { return m_popupActions.value(name); }
+    // The menu the right button opens over the content (the main window's
+    // pop-up menu); without one the right button opens nothing.
+    void setPopupMenu(QMenu *menu);
+    QMenu *popupMenu() const;
 
     // The title bar: with the caption "ソラミネ", or none (a frameless window
     // whose client area stays in place).
@@ -99,10 +97,6 @@ public:
     bool isCursorWatchEnabled() const { return m_cursorWatch.isActive(); }
 
 Q_SIGNALS:
-    // Pop-up items that belong to the main window's commands.
-    void startStopRequested();
-    void showSettingsRequested();
-    void quitRequested();
     // ApplyViewerTopmost with the option off: the main window applies its own
     // setting; then the main window takes the focus when it is shown normally.
     void mainTopmostRequested();
@@ -127,12 +121,9 @@ private:
     void updateScrollBars();
     void centerContent();
     void setWindowSize(int width, int height);
-    void buildPopupMenu();
-    void followRunState();
     void cursorWatchTick();
     void watchFrame();
     void showPopup(const QPoint &globalPos);
-    void navigate(core::PendingMove move);
     void applyFlags(Qt::WindowFlags flags);
     Qt::WindowFlags baseFlags() const;
 
@@ -154,10 +145,7 @@ private:
     QTimer m_frameWatch;
     int m_frameWatchTicks = 0;
     int m_resizeEvents = 0;
-    QMenu *m_popup = nullptr;
-    QMenu *m_externalPopup = nullptr;
-    QHash<QString, QAction *> m_popupActions;
-    bool m_runSeen = false;
+    QPointer<QMenu> m_popup;
 
     core::ViewerMetrics m_metrics;
     QSize m_frameUsed;          // the frame the metrics were measured with

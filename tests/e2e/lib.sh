@@ -30,6 +30,13 @@ E2E_APP_PID=
 
 e2e_log() { echo "[$E2E_NAME] $*" >&2; }
 e2e_fail() {
+  # Called in a command substitution (id=$(e2e_wait_window …)), it ends the
+  # test itself too, not just the sub-shell.
+  if [ "$BASHPID" != "$$" ]; then
+    e2e_log "FAIL: $*"
+    kill -USR1 $$
+    exit 1
+  fi
   e2e_log "FAIL: $*"
   if [ -f "$E2E_PROMPTS" ]; then e2e_log "prompts:"; cat "$E2E_PROMPTS" >&2; fi
   [ -f "$E2E_DIR/app.log" ] && { e2e_log "program output:"; tail -n 40 "$E2E_DIR/app.log" >&2; }
@@ -59,6 +66,7 @@ e2e_setup() {
   : > "$E2E_FOCUS"
   [ -f "$E2E_ANSWERS" ] || : > "$E2E_ANSWERS"
   trap e2e_cleanup EXIT
+  trap 'e2e_fail "(see the failure above)"' USR1
   # Xvfb picks a free display itself; when another server takes the same
   # one at the same moment, it is started again.
   local fifo=$E2E_DIR/displayfd attempt display= xvfb
@@ -172,6 +180,25 @@ e2e_tray_icon() {
       && { echo "$w"; return 0; }
   done
   return 1
+}
+
+# e2e_movie_in_viewer FILE SHOT WIDTH HEIGHT: starts the program with the
+# movie FILE, waits for the viewer named after it, lets the clip play and
+# takes the screenshot SHOT; the viewer's client area must hold WIDTH x
+# HEIGHT. Sets E2E_VIEWER (its window) and E2E_AREA ("X Y WIDTH HEIGHT").
+e2e_movie_in_viewer() {
+  local name pattern
+  name=$(basename "$1")
+  pattern="^$(sed 's/[.[\*^$]/\\&/g' <<<"$name")\$"
+  e2e_start "$1"
+  E2E_VIEWER=$(e2e_wait_window "$pattern" 20)
+  sleep 1.5
+  e2e_screenshot "$2"
+  E2E_AREA=$(e2e_client_geometry "$E2E_VIEWER")
+  e2e_log "viewer client area: $E2E_AREA"
+  local x y w h
+  read -r x y w h <<<"$E2E_AREA"
+  [ "$w" -ge "$3" ] && [ "$h" -ge "$4" ] || e2e_fail "the viewer ($w x $h) is smaller than the clip $name"
 }
 
 # e2e_client_geometry ID: "X Y WIDTH HEIGHT" of the client area in screen pixels.

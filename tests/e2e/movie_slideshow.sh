@@ -14,13 +14,9 @@ convert -size 200x150 xc:'#3070c0' "$files/z.png"
 ffmpeg -v error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=6 -f lavfi -i sine=duration=6 \
   -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest "$files/m.mp4" || e2e_fail "ffmpeg failed"
 
-e2e_start "$files/m.mp4"
-viewer=$(e2e_wait_window '^m\.mp4$' 20)
-sleep 1.5
-e2e_screenshot movie
-read -r x y w h < <(e2e_client_geometry "$viewer")
-e2e_log "viewer client area: $x $y $w $h"
-[ "$w" -ge 320 ] && [ "$h" -ge 240 ] || e2e_fail "the viewer ($w x $h) is smaller than the clip"
+e2e_movie_in_viewer "$files/m.mp4" movie 320 240
+viewer=$E2E_VIEWER
+read -r x y w h <<<"$E2E_AREA"
 # Inside the content area: the test picture's many colours, not a flat background.
 colours=$(convert "$E2E_ARTIFACTS/$E2E_NAME-movie.png" -crop "300x220+$((x + 10))+$((y + 10))" +repage \
   -colors 64 -unique-colors -format '%w' info:)
@@ -37,12 +33,9 @@ kill "$E2E_APP_PID"; wait "$E2E_APP_PID" 2>/dev/null
 rm -f "$files/m.mp4"
 ffmpeg -v error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=6 -c:v rv20 -f rm "$files/r.rm" \
   || e2e_fail "ffmpeg failed"
-e2e_start "$files/r.rm"
-viewer=$(e2e_wait_window '^r\.rm$' 20)
-sleep 1.5
-e2e_screenshot real
-read -r x y w h < <(e2e_client_geometry "$viewer")
-[ "$w" -ge 320 ] && [ "$h" -ge 240 ] || e2e_fail "the viewer ($w x $h) is smaller than the RealMedia clip"
+e2e_movie_in_viewer "$files/r.rm" real 320 240
+viewer=$E2E_VIEWER
+read -r x y w h <<<"$E2E_AREA"
 colours=$(convert "$E2E_ARTIFACTS/$E2E_NAME-real.png" -crop "300x220+$((x + 10))+$((y + 10))" +repage \
   -colors 64 -unique-colors -format '%w' info:)
 e2e_log "colours in the content area (RealMedia): $colours"

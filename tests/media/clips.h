@@ -61,6 +61,7 @@ public:
     // RV20. still.png: a picture. tone.wav: 1 s of sound. short.wav: 0.5 s. a.wav, b.wav and
     // list.m3u naming them. chapters.mka: 3 s of sound in 3 chapters of 1 s.
     // corrupt.mp4 and corrupt.rm: bytes that are no media. text.txt.
+    // halves.mp4: 2 s, 160 x 120, red above, blue below (no sound).
     Clips()
     {
         const QString d = m_dir.path();
@@ -81,6 +82,9 @@ public:
                           "[CHAPTER]\nTIMEBASE=1/1000\nSTART=2000\nEND=3000\ntitle=three\n");
         ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-i", d + "/meta.txt", "-map", "0",
                 "-map_chapters", "1", "-c:a", "libvorbis", d + "/chapters.mka"});
+        ffmpeg({"-f", "lavfi", "-i",
+                "color=c=blue:s=160x120:d=2:r=25 [b]; color=c=red:s=160x60:d=2:r=25 [r]; [b][r] overlay=0:0 [out0]",
+                "-c:v", "libx264", "-pix_fmt", "yuv420p", d + "/halves.mp4"});
         QByteArray junk;
         for (int i = 0; i < 4096; ++i)
             junk.append(static_cast<char>((i * 7919 + 13) % 251));

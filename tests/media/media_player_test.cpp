@@ -3,10 +3,15 @@
 
 #include "media/media_player.h"
 #include "media/player_dialogs.h"
+#include "media/video_renderer.h"
+#include "settings/settings_store.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QMouseEvent>
+#include <QLabel>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -333,6 +338,102 @@ TEST_F(MediaPlayerTest, OptionsDialogChangesTheSettingsAndAboutNamesTheLibraries
     const QString about = player->aboutText();
     EXPECT_TRUE(about.contains(QRegularExpression(QStringLiteral("libmpv \\d+\\.\\d+")))) << about.toStdString();
     EXPECT_TRUE(about.contains(QRegularExpression(QStringLiteral("FFmpeg \\S*\\d")))) << about.toStdString();
+}
+
+TEST_F(MediaPlayerTest, OpenGlAskedForWithoutOpenGlFallsBackToSoftware)
+{
+    // The offscreen platform has no OpenGL here; where it has, OpenGL is used.
+    MediaPlayer gl(nullptr, VideoRenderer::OpenGl);
+    const VideoRenderer expected = ProbeOpenGl().available ? VideoRenderer::OpenGl : VideoRenderer::Software;
+    EXPECT_EQ(gl.renderer(), expected);
+    EXPECT_EQ(gl.setRenderer(VideoRenderer::OpenGl), expected == VideoRenderer::OpenGl);
+    gl.setFileName(clip("h264.mp4"));
+    gl.play();
+    ASSERT_TRUE(WaitUntil([&] { return gl.framesRendered() > 3; }));
+    EXPECT_FALSE(gl.currentFrame().isNull());
+}
+
+TEST_F(MediaPlayerTest, TheDialogsSettingsAreKeptInTheSettingsFile)
+{
+    soramine::settings::MemorySettingsStore store;
+    player->setSettingsStore(&store);
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<PlayerOptionsDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        PlayerSettings v = dialog->values();
+        v.volume = 30;
+        v.muted = true;
+        dialog->setValues(v);
+        dialog->accept();
+    });
+    player->showOptionsDialog();
+    const QString section = QStringLiteral("Player");
+    EXPECT_EQ(store.getValue(section, QStringLiteral("MediaPlayerVolume")), QStringLiteral("30"));
+    EXPECT_EQ(store.getValue(section, QStringLiteral("MediaPlayerMute")), QStringLiteral("True"));
+    EXPECT_EQ(store.getValue(section, QStringLiteral("MediaPlayerHardwareDecoding")), QStringLiteral("False"));
+
+    // The next start's player takes them.
+    MediaPlayer next;
+    next.setSettingsStore(&store);
+    next.loadSettings();
+    EXPECT_EQ(next.volume(), 30);
+    EXPECT_TRUE(next.isMuted());
+    EXPECT_FALSE(next.hardwareDecoding());
+
+    // Values that are no number or Boolean leave the player as it is.
+    store.setValue(section, QStringLiteral("MediaPlayerVolume"), QStringLiteral("laut"));
+    store.setValue(section, QStringLiteral("MediaPlayerMute"), QStringLiteral("vielleicht"));
+    MediaPlayer odd;
+    odd.setSettingsStore(&store);
+    odd.loadSettings();
+    EXPECT_EQ(odd.volume(), 100);
+    EXPECT_FALSE(odd.isMuted());
+}
+
+TEST_F(MediaPlayerTest, TheRendererChosenInTheOptionsDialogIsKeptForTheNextStart)
+{
+    soramine::settings::MemorySettingsStore store;
+    player->setSettingsStore(&store);
+    SetPreferredVideoRenderer(VideoRenderer::Software);
+    const bool gpu = ProbeOpenGl().hardware;
+    QTimer::singleShot(0, [gpu] {
+        auto *dialog = qobject_cast<PlayerOptionsDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto *openGl = dialog->findChild<QRadioButton *>(QStringLiteral("openGlRenderer"));
+        auto *software = dialog->findChild<QRadioButton *>(QStringLiteral("softwareRenderer"));
+        ASSERT_TRUE(openGl && software);
+        EXPECT_TRUE(software->isChecked());
+        // Only a real GPU makes OpenGL worth choosing.
+        EXPECT_EQ(openGl->isEnabled(), gpu);
+        EXPECT_FALSE(dialog->findChild<QLabel *>(QStringLiteral("rendererNote"))->text().isEmpty());
+        const QString out = qEnvironmentVariable("SORAMINE_ARTIFACTS");
+        if (!out.isEmpty() && QDir().mkpath(out))
+            dialog->grab().save(out + QStringLiteral("/player-options.png"));
+        PlayerSettings v = dialog->values();
+        v.renderer = VideoRenderer::OpenGl;
+        dialog->setValues(v);
+        EXPECT_TRUE(openGl->isChecked());
+        EXPECT_TRUE(openGl->isEnabled()); // the choice made can be taken back
+        dialog->accept();
+    });
+    player->showOptionsDialog();
+    EXPECT_EQ(LoadVideoRenderer(store), VideoRenderer::OpenGl);
+    EXPECT_EQ(PreferredVideoRenderer(), VideoRenderer::OpenGl);
+    // The player on display keeps drawing as it did.
+    EXPECT_EQ(player->renderer(), VideoRenderer::Software);
+
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<PlayerOptionsDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->values().renderer, VideoRenderer::OpenGl);
+        PlayerSettings v = dialog->values();
+        v.renderer = VideoRenderer::Software;
+        dialog->setValues(v);
+        dialog->accept();
+    });
+    player->showOptionsDialog();
+    EXPECT_EQ(LoadVideoRenderer(store), VideoRenderer::Software);
+    EXPECT_EQ(PreferredVideoRenderer(), VideoRenderer::Software);
 }
 
 } // namespace

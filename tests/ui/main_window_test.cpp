@@ -26,8 +26,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 using namespace soramine;
 
@@ -97,6 +99,11 @@ TEST_F(MainWindowTest, MenusAndButtonsFollowTheRunState)
     a("tbr_pause")->trigger();
     EXPECT_FALSE(model.has(core::Paused));
     EXPECT_FALSE(a("tbr_pause")->isChecked());
+    a("mnuPopup_Pause")->trigger();
+    EXPECT_TRUE(model.has(core::Paused));
+    a("mnuPopup_Pause")->trigger();
+    EXPECT_FALSE(model.has(core::Paused));
+    EXPECT_FALSE(a("mnuPopup_Pause")->isChecked());
 
     a("mnuPopup_Nonestop")->trigger();
     EXPECT_TRUE(a("mnuOparation_Nonestop")->isChecked());
@@ -115,12 +122,102 @@ TEST_F(MainWindowTest, MenusAndButtonsFollowTheRunState)
     a("tbr_stop")->trigger();
     EXPECT_EQ(model.runState, 0);
     EXPECT_EQ(a("mnuOparation_Stop")->text(), QStringLiteral("開始(&S)"));
+    EXPECT_EQ(a("mnuPopup_Stop")->text(), QStringLiteral("開始"));
     EXPECT_EQ(a("mnuTasktray_Stop")->text(), QStringLiteral("開始"));
     EXPECT_FALSE(a("tbr_play")->isChecked());
     EXPECT_TRUE(window->profileList()->isEnabled());
     for (const char *n : {"mnuOparation_Nonestop", "mnuPopup_Reverse", "mnuTasktray_Hide"})
         EXPECT_FALSE(a(n)->isChecked()) << n;
     EXPECT_TRUE(prompt.boxes().isEmpty());
+}
+
+// The pop-up menu the viewer opens: its items in order with their captions,
+// check marks and the command each one runs, and its default item.
+TEST_F(MainWindowTest, ThePopUpMenuHasEveryItemInOrder)
+{
+    const struct Item {
+        int depth;
+        const char *name, *caption, *command; // a separator is "-"; a sub-menu has no command
+        bool checkable;
+    } items[] = {
+        {0, "mnuPopup_ResizeWindow", "設定(&O)", "ShowSettings", false},
+        {0, "-", "", nullptr, false},
+        {0, "mnuPopup_Stop", "開始(&S)", "mnuOparation_Stop", false},
+        {0, "mnuPopup_Pause", "一時停止(&P)", "mnuOparation_Pause", true},
+        {0, "mnuPopup_Nonestop", "早送り(&F)", "mnuOparation_Nonestop", true},
+        {0, "mnuPopup_Reverse", "逆送り(&R)", "mnuOparation_Reverse", true},
+        {0, "mnuPopup_Hide", "隠す(&H)", "mnuOparation_Hide", true},
+        {0, "-", "", nullptr, false},
+        {0, "mnuPopup_Jump", "ｼﾞｬﾝﾌﾟ(&J)", nullptr, false},
+        {1, "mnuPopup_FirstFile", "最初の画像へ(&F)", "mnuOparation_Firstfile", false},
+        {1, "mnuPopup_lastFile", "最後の画像へ(&L)", "mnuOparation_Lastfile", false},
+        {1, "mnuPopup_NextFile", "次の画像へ(&N)", "mnuOparation_Nextfile", false},
+        {1, "mnuPopup_PreviousFile", "前の画像へ(&P)", "mnuOparation_Previousfile", false},
+        {1, "mnuPopup_Pagejump", "ｼﾞｬﾝﾌﾟ先を指定(&S)...", "mnuOparation_PageJump", false},
+        {0, "-", "", nullptr, false},
+        {0, "mnuPopup_Shiori", "しおり(&I)", nullptr, false},
+        {1, "mnuPopup_Shiori_Open", "しおりを開く(&O)", "mnuFile_LoadShiori", false},
+        {1, "mnuPopup_Shiori_Saveas", "名前を付けてしおりの保存(&A)", "mnuFile_SaveasShiori", false},
+        {1, "mnuPopup_Shiori_Save", "しおりの上書き保存(&S)", "mnuFile_SaveShiori", false},
+        {0, "-", "", nullptr, false},
+        {0, "mnuPopup_Movie", "動画(&M)", nullptr, false},
+        {1, "mnuPopup_Movie_Play", "再生(&P)", "mnuMovie_Play", false},
+        {1, "mnuPopup_Movie_Pause", "一時停止(&S)", "mnuMovie_Pause", false},
+        {1, "mnuPopup_Movie_FastForward", "早送り(&F)", "mnuMovie_FastForward", false},
+        {1, "mnuPopup_Movie_Reverse", "巻き戻し(&R)", "mnuMovie_FastReverse", false},
+        {0, "-", "", nullptr, false},
+        {0, "mnuPopup_BGM", "BGM(&B)", nullptr, false},
+        {1, "mnuPopup_BGM_Play", "再生/一時停止(&P)", "mnuBGM_Play", false},
+        {1, "mnuPopup_BGM_Stop", "停止(&S)", "mnuBGM_Stop", false},
+        {1, "-", "", nullptr, false},
+        {1, "mnuPopup_BGM_Back", "前に戻る(&B)", "mnuBGM_Back", false},
+        {1, "mnuPopup_BGM_Forward", "次に進む(&F)", "mnuBGM_Forward", false},
+        {0, "-", "", nullptr, false},
+        {0, "mnuPopup_Quit", "終了(&X)", "mnuFile_Exit", false},
+    };
+    struct Found {
+        int depth;
+        QString name;
+        QAction *action;
+    };
+    std::vector<Found> found;
+    const std::function<void(QMenu *, int)> walk = [&](QMenu *menu, int depth) {
+        for (QAction *act : menu->actions()) {
+            if (act->isSeparator()) {
+                found.push_back({depth, QStringLiteral("-"), act});
+            } else if (act->menu()) {
+                found.push_back({depth, act->menu()->objectName(), act});
+                walk(act->menu(), depth + 1);
+            } else {
+                found.push_back({depth, act->objectName(), act});
+            }
+        }
+    };
+    QMenu *popup = window->popupMenu();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->objectName(), QStringLiteral("mnuPopup"));
+    walk(popup, 0);
+    ASSERT_EQ(found.size(), std::size(items));
+    for (size_t i = 0; i < found.size(); ++i) {
+        const Item &want = items[i];
+        const Found &got = found[i];
+        EXPECT_EQ(got.name, QString::fromLatin1(want.name)) << "entry " << i;
+        EXPECT_EQ(got.depth, want.depth) << want.name;
+        EXPECT_EQ(got.action->text(), QString::fromUtf8(want.caption)) << want.name;
+        EXPECT_EQ(got.action->isCheckable(), want.checkable) << want.name;
+        if (!want.command)
+            continue;
+        QString ran;
+        const QString command = QString::fromLatin1(want.command);
+        window->setCommand(command, [&ran, command] { ran = command; });
+        got.action->trigger();
+        EXPECT_EQ(ran, command) << want.name;
+    }
+
+    // "隠す" is the default item; the tray menu shows "設定" in bold instead.
+    EXPECT_EQ(popup->defaultAction(), a("mnuPopup_Hide"));
+    EXPECT_FALSE(a("mnuPopup_ResizeWindow")->font().bold());
+    EXPECT_TRUE(a("mnuTasktray_ResizeWindow")->font().bold());
 }
 
 TEST_F(MainWindowTest, StartCommandMessages)

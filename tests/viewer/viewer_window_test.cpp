@@ -6,6 +6,7 @@
 #include "settings/options_model.h"
 #include "support/qt_application.h"
 #include "support/qt_printers.h"
+#include "ui/main_window.h"
 #include "ui/picture_route.h"
 #include "ui/picture_surface.h"
 #include "ui/viewer_window.h"
@@ -257,26 +258,74 @@ TEST_F(ViewerTest, MouseHidesTheViewerUntilTheCursorLeaves)
     EXPECT_TRUE(viewer->isCursorWatchEnabled());
 }
 
-TEST_F(ViewerTest, ThePopUpMenuHoldsTheClockWhileOpen)
+// The right button opens the main window's pop-up menu; the clock stands
+// still while it is open and goes on after it only when the run still shows.
+TEST_F(ViewerTest, TheRightButtonOpensTheMainWindowsPopUpAndHoldsTheClock)
+{
+    ui::MainWindow main(*engine, prompt);
+    viewer->setPopupMenu(main.popupMenu());
+    start({picture(QStringLiteral("a.png"), 300, 200)});
+    const struct {
+        const char *chosen; // the item picked while the menu is open, or none
+        bool paused, clockAfter, running, hidden;
+    } cases[] = {
+        {nullptr, false, true, true, false},
+        {nullptr, true, false, true, false},        // paused before: stays stopped
+        {"mnuPopup_Pause", false, false, true, false}, // paused from the menu
+        {"mnuPopup_Pause", true, true, true, false},   // resumed from the menu
+        {"mnuPopup_Hide", false, false, true, true},
+        {"mnuPopup_Stop", false, false, false, false},
+    };
+    for (const auto &c : cases) {
+        const QString chosen = QString::fromLatin1(c.chosen ? c.chosen : "none");
+        if (!model.has(Running)) {
+            model.nextPage = 1;
+            engine->startShow();
+        }
+        if (model.has(Hidden))
+            engine->unhideViewer();
+        if (c.paused)
+            engine->pauseShow();
+        else if (model.has(Paused))
+            engine->resumeShow();
+        ASSERT_EQ(model.clockRunning, !c.paused) << qPrintable(chosen);
+
+        QWidget *shown = nullptr;
+        bool heldWhileOpen = false;
+        QTimer::singleShot(50, viewer.get(), [&] {
+            shown = QApplication::activePopupWidget();
+            heldWhileOpen = !model.clockRunning;
+            if (c.chosen)
+                main.action(QString::fromLatin1(c.chosen))->trigger();
+            if (shown)
+                shown->close();
+        });
+        viewer->contentMouseRelease(Qt::RightButton, QPoint(10, 10));
+        EXPECT_EQ(shown, main.popupMenu()) << qPrintable(chosen);
+        EXPECT_EQ(main.popupMenu()->defaultAction(), main.action(QStringLiteral("mnuPopup_Hide")));
+        EXPECT_TRUE(heldWhileOpen) << qPrintable(chosen);
+        EXPECT_EQ(model.clockRunning, c.clockAfter) << qPrintable(chosen);
+        EXPECT_EQ(model.has(Running), c.running) << qPrintable(chosen);
+        EXPECT_EQ(model.has(Hidden), c.hidden) << qPrintable(chosen); // the right button itself does not hide
+    }
+}
+
+TEST_F(ViewerTest, WithoutAMenuTheRightButtonOpensNothing)
 {
     start({picture(QStringLiteral("a.png"), 300, 200)});
-    ASSERT_TRUE(model.clockRunning);
-    bool heldWhileOpen = false;
-    QTimer::singleShot(50, viewer.get(), [&] {
-        heldWhileOpen = !model.clockRunning;
-        EXPECT_EQ(viewer->popupMenu()->defaultAction(), viewer->popupAction(QStringLiteral("mnuPopup_Hide")));
-        viewer->popupMenu()->close();
-    });
+    ASSERT_EQ(viewer->popupMenu(), nullptr);
     viewer->contentMouseRelease(Qt::RightButton, QPoint(10, 10));
-    EXPECT_TRUE(heldWhileOpen);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_TRUE(model.clockRunning);
-    EXPECT_FALSE(model.has(Hidden)); // the right button does not hide
 
-    // Paused: the clock stays stopped after the menu.
-    engine->pauseShow();
-    QTimer::singleShot(50, viewer.get(), [&] { viewer->popupMenu()->close(); });
+    // A menu that is gone with its window is not opened either.
+    auto main = std::make_unique<ui::MainWindow>(*engine, prompt);
+    viewer->setPopupMenu(main->popupMenu());
+    main.reset();
+    EXPECT_EQ(viewer->popupMenu(), nullptr);
     viewer->contentMouseRelease(Qt::RightButton, QPoint(10, 10));
-    EXPECT_FALSE(model.clockRunning);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(model.clockRunning);
 }
 
 TEST_F(ViewerTest, SomethingDraggedOverTheViewerHidesItWhenAsked)
@@ -312,39 +361,6 @@ TEST_F(ViewerTest, TheCloseBoxStopsTheRunAndKeepsTheWindow)
     model.nextPage = 1;
     engine->startShow();
     EXPECT_TRUE(viewer->isVisible());
-}
-
-TEST_F(ViewerTest, ThePopUpMenuHasEveryItem)
-{
-    const struct {
-        const char *name, *caption;
-    } items[] = {
-        {"mnuPopup_ResizeWindow", "設定(&O)"}, {"mnuPopup_Stop", "開始(&S)"}, {"mnuPopup_Pause", "一時停止(&P)"},
-        {"mnuPopup_Nonestop", "早送り(&F)"}, {"mnuPopup_Reverse", "逆送り(&R)"}, {"mnuPopup_Hide", "隠す(&H)"},
-        {"mnuPopup_Jump", "ｼﾞｬﾝﾌﾟ(&J)"}, {"mnuPopup_FirstFile", "最初の画像へ(&F)"},
-        {"mnuPopup_lastFile", "最後の画像へ(&L)"}, {"mnuPopup_NextFile", "次の画像へ(&N)"},
-        {"mnuPopup_PreviousFile", "前の画像へ(&P)"}, {"mnuPopup_Pagejump", "ｼﾞｬﾝﾌﾟ先を指定(&S)..."},
-        {"mnuPopup_Shiori", "しおり(&I)"}, {"mnuPopup_Shiori_Open", "しおりを開く(&O)"},
-        {"mnuPopup_Shiori_Saveas", "名前を付けてしおりの保存(&A)"}, {"mnuPopup_Shiori_Save", "しおりの上書き保存(&S)"},
-        {"mnuPopup_Movie", "動画(&M)"}, {"mnuPopup_Movie_Play", "再生(&P)"}, {"mnuPopup_Movie_Pause", "一時停止(&S)"},
-        {"mnuPopup_Movie_FastForward", "早送り(&F)"}, {"mnuPopup_Movie_Reverse", "巻き戻し(&R)"},
-        {"mnuPopup_BGM", "BGM(&B)"}, {"mnuPopup_BGM_Play", "再生/一時停止(&P)"}, {"mnuPopup_BGM_Stop", "停止(&S)"},
-        {"mnuPopup_BGM_Back", "前に戻る(&B)"}, {"mnuPopup_BGM_Forward", "次に進む(&F)"}, {"mnuPopup_Quit", "終了(&X)"},
-    };
-    for (const auto &item : items) {
-        QAction *a = viewer->popupAction(QString::fromLatin1(item.name));
-        ASSERT_NE(a, nullptr) << item.name;
-        EXPECT_EQ(a->text(), QString::fromUtf8(item.caption)) << item.name;
-    }
-    // The run state shows in the items.
-    start({picture(QStringLiteral("a.png"), 30, 20)});
-    EXPECT_EQ(viewer->popupAction(QStringLiteral("mnuPopup_Stop"))->text(), QStringLiteral("中止"));
-    engine->pauseShow();
-    EXPECT_TRUE(viewer->popupAction(QStringLiteral("mnuPopup_Pause"))->isChecked());
-    viewer->popupAction(QStringLiteral("mnuPopup_Pause"))->trigger();
-    EXPECT_FALSE(model.has(Paused));
-    engine->stopShow();
-    EXPECT_EQ(viewer->popupAction(QStringLiteral("mnuPopup_Stop"))->text(), QStringLiteral("開始"));
 }
 
 TEST_F(ViewerTest, TitleBarSwitchAndBackgroundColour)

@@ -1,0 +1,61 @@
+#include "video_renderer.h"
+
+#include "gl_frame_target.h"
+#include "settings/settings_store.h"
+
+#include <atomic>
+
+namespace soramine::media {
+
+namespace {
+std::atomic<VideoRenderer> g_preferred{VideoRenderer::Software};
+const QString kSection = QStringLiteral("Player");
+const QString kKey = QStringLiteral("VideoRenderer");
+} // namespace
+
+bool IsSoftwareRasterizer(const QString &renderer)
+{
+    static const char *const kSoftware[] = {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"};
+    const QString r = renderer.toLower();
+    for (const char *name : kSoftware)
+        if (r.contains(QLatin1String(name)))
+            return true;
+    return false;
+}
+
+const OpenGlProbe &ProbeOpenGl()
+{
+    static const OpenGlProbe probe = [] {
+        OpenGlProbe p;
+        const std::unique_ptr<GlFrameTarget> target = GlFrameTarget::create();
+        if (target) {
+            p.available = true;
+            p.renderer = target->rendererName();
+            p.hardware = !IsSoftwareRasterizer(p.renderer);
+        }
+        return p;
+    }();
+    return probe;
+}
+
+VideoRenderer PreferredVideoRenderer() { return g_preferred.load(); }
+void SetPreferredVideoRenderer(VideoRenderer renderer) { g_preferred = renderer; }
+
+QString VideoRendererText(VideoRenderer renderer)
+{
+    return renderer == VideoRenderer::OpenGl ? QStringLiteral("OpenGL") : QStringLiteral("Software");
+}
+
+VideoRenderer LoadVideoRenderer(const settings::SettingsStore &store)
+{
+    const QString text = store.getValue(kSection, kKey).trimmed();
+    return text.compare(QLatin1String("OpenGL"), Qt::CaseInsensitive) == 0 ? VideoRenderer::OpenGl
+                                                                              : VideoRenderer::Software;
+}
+
+void StoreVideoRenderer(settings::SettingsStore &store, VideoRenderer renderer)
+{
+    store.setValue(kSection, kKey, VideoRendererText(renderer));
+}
+
+} // namespace soramine::media

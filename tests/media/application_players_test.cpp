@@ -1,0 +1,110 @@
+// The program's players: the renderer stored in the settings file is the one
+// the viewer's players draw with once the settings are loaded, and the movie
+// page's buttons open the players' own dialogs over the main window.
+#include "support/qt_application.h"
+
+#include "app/application.h"
+#include "media/media_player.h"
+#include "media/movie_playback.h"
+#include "media/player_dialogs.h"
+#include "media/real_player.h"
+#include "media/video_renderer.h"
+#include "platform/config_location.h"
+#include "platform/prompt.h"
+#include "ui/main_window.h"
+#include "ui/option_pages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace soramine;
+using media::VideoRenderer;
+
+namespace {
+
+void WriteSettings(const QByteArray &text)
+{
+    QDir().mkpath(settingsFolder());
+    QFile f(settingsFilePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+TEST(ApplicationPlayers, TheStoredRendererIsAppliedWhenTheSettingsLoad)
+{
+    const struct {
+        QByteArray stored;
+        VideoRenderer preferred;
+    } cases[] = {
+        {"[Player]\nVideoRenderer=OpenGL\n; end\n", VideoRenderer::OpenGl},
+        {"[Player]\nVideoRenderer=Software\n; end\n", VideoRenderer::Software},
+        {"[Main]\nTab=0\n; end\n", VideoRenderer::Software},
+    };
+    for (const auto &c : cases) {
+        WriteSettings(c.stored);
+        ScriptedPrompt prompt;
+        app::Application application(prompt);
+        application.load();
+        EXPECT_EQ(media::PreferredVideoRenderer(), c.preferred) << c.stored.constData();
+        // OpenGL where the platform can make a context, else software.
+        const VideoRenderer expected = c.preferred == VideoRenderer::OpenGl && media::ProbeOpenGl().available
+                                           ? VideoRenderer::OpenGl
+                                           : VideoRenderer::Software;
+        EXPECT_EQ(application.moviePlayback().mediaPlayer().renderer(), expected) << c.stored.constData();
+        EXPECT_EQ(application.moviePlayback().realPlayer().renderer(), expected) << c.stored.constData();
+        EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char(' ')).toStdString();
+    }
+    media::SetPreferredVideoRenderer(VideoRenderer::Software);
+    QFile::remove(settingsFilePath());
+}
+
+TEST(ApplicationPlayers, ThePlayersTakeTheirStoredSettingsWhenTheSettingsLoad)
+{
+    WriteSettings("[Player]\nMediaPlayerVolume=35\nMediaPlayerMute=True\nRealPlayerVolume=60\n; end\n");
+    ScriptedPrompt prompt;
+    app::Application application(prompt);
+    application.load();
+    EXPECT_EQ(application.moviePlayback().mediaPlayer().volume(), 35);
+    EXPECT_TRUE(application.moviePlayback().mediaPlayer().isMuted());
+    EXPECT_EQ(application.moviePlayback().realPlayer().volume(), 60);
+    EXPECT_FALSE(application.moviePlayback().realPlayer().isMuted());
+    QFile::remove(settingsFilePath());
+}
+
+TEST(ApplicationPlayers, TheMoviePageButtonsOpenThePlayersDialogs)
+{
+    ScriptedPrompt prompt;
+    app::Application application(prompt);
+    ui::MainWindow &main = application.mainWindow();
+    const struct {
+        const char *button;
+        const char *title;
+    } cases[] = {
+        {"cmdMp_Option", "メディアプレーヤーのオプション"},
+        {"cmdMp_Version", "メディアプレーヤーについて"},
+        {"cmdMp_RealOption", "RealPlayer の設定"},
+        {"cmdMp_RealVersion", "RealPlayer について"},
+    };
+    for (const auto &c : cases) {
+        QPushButton *button = main.optionPages()->button(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr) << c.button;
+        QString title;
+        QWidget *owner = nullptr;
+        QTimer::singleShot(0, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr) << c.button;
+            title = dialog->windowTitle();
+            owner = dialog->parentWidget();
+            qobject_cast<QDialog *>(dialog)->reject();
+        });
+        button->click();
+        EXPECT_EQ(title, QString::fromUtf8(c.title)) << c.button;
+        EXPECT_EQ(owner, &main) << c.button;
+    }
+}
+
+} // namespace
