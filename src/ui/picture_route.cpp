@@ -34,7 +34,8 @@ qint64 BytesOf(const DecodedPicture &d) { return d.image.sizeInBytes() + d.scale
 } // namespace
 
 PictureRoute::PictureRoute(PictureSurface *surface)
-    : m_surface(surface), m_parallel(std::max(1, QThread::idealThreadCount() - 1)), m_context(new QObject)
+    : m_surface(surface), m_parallel(std::clamp(QThread::idealThreadCount() - 1, 1, kMaxParallel)),
+      m_context(new QObject)
 {
     m_pool.setMaxThreadCount(m_parallel);
 }
@@ -202,7 +203,7 @@ void PictureRoute::prefetchNext(const core::Engine &engine)
     if (m.has(core::Hidden))
         return;
     QStringList upcoming;
-    for (const int page : engine.upcomingPages(m.has(core::Nonestop) ? kFastAhead : 2)) {
+    for (const int page : engine.upcomingPages(m.has(core::Nonestop) ? kFastAhead : kAhead)) {
         const QString path = m.playList.path(page);
         if (core::DisplayExtension(path) != QLatin1String("gif") && !upcoming.contains(path))
             upcoming << path;

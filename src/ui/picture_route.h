@@ -43,7 +43,7 @@ public:
     // ahead (decoded, or being decoded at their estimated size) stay within
     // aheadBudget() bytes; the nearest file is always allowed one.
     void decodeAhead(const QStringList &upcoming);
-    // Decodes ahead what the engine shows next: the next two files, the
+    // Decodes ahead what the engine shows next: the next kAhead files, the
     // next kFastAhead in fast mode; nothing is kept once the run stops.
     void prefetchNext(const core::Engine &engine);
 
@@ -64,8 +64,16 @@ public:
     qint64 aheadBudget() const { return m_budget; }
     void setAheadLimits(int parallel, qint64 budget);
 
-    // How far fast mode looks ahead, and what its pictures may take.
+    // How far the run is looked ahead: three files, so that the first
+    // ticks of fast mode find pictures ready; in fast mode, where one file
+    // takes longer to decode than the 50 ms tick, sixteen.
+    static constexpr int kAhead = 3;
     static constexpr int kFastAhead = 16;
+    // Decodes at once: also below QThread::idealThreadCount(). Six keep up
+    // with 20 files a second even at 250 ms a decode; more would only slow
+    // the nearest ones on a busy machine.
+    static constexpr int kMaxParallel = 6;
+    // What the pictures held ahead may take.
     static constexpr qint64 kAheadBudget = qint64(256) * 1024 * 1024;
 
 private:
