@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -178,7 +179,9 @@ int main(int argc, char **argv)
         model.playList.add(link);
     }
     int shown = 0;
+    qint64 mostAhead = 0;
     QObject::connect(&engine, &core::Engine::stateChanged, [&] {
+        mostAhead = std::max(mostAhead, viewer.pictureRoute()->aheadBytes());
         static int lastPage = -1;
         if (model.displayKind == core::DisplayKind::Picture && model.page != lastPage) {
             lastPage = model.page;
@@ -191,13 +194,25 @@ int main(int argc, char **argv)
     fast.start();
     engine.startShow();
     engine.toggleNonestop();
-    while (!model.isStopped() && fast.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The event loop sleeps between events, as the program's own does: a
+    // loop polling for events would keep the user-interface thread busy and
+    // make its timer late on a loaded machine.
+    QEventLoop loop;
+    QObject::connect(&engine, &core::Engine::stateChanged, &loop, [&] {
+        if (model.isStopped())
+            loop.quit();
+    });
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    if (!model.isStopped())
+        loop.exec();
     const double seconds = double(fast.nsecsElapsed()) / 1e9;
     const double rate = shown / seconds;
     std::printf("fast mode: %d pictures in %.2f s = %.1f files/s; tick bound 20/s: %.0f %% (goal 90 %%); %d taken "
                 "from the decode ahead\n",
                 shown, seconds, rate, rate / 20.0 * 100.0, viewer.pictureRoute()->prefetchHits() - hitsBefore);
+    std::printf("  decode ahead: %d at once, at most %lld MiB held (bound %lld MiB)\n",
+                viewer.pictureRoute()->aheadParallel(), static_cast<long long>(mostAhead >> 20),
+                static_cast<long long>(viewer.pictureRoute()->aheadBudget() >> 20));
     engine.setViewer(nullptr);
     return 0;
 }

@@ -154,16 +154,53 @@ bool Engine::randomPick() const
            && options().checkState(QStringLiteral("chkSortRandom")) == 0;
 }
 
+namespace {
+
+// The position a random number in [0, 1) picks from `count` files.
+int RandomPosition(double r, int count)
+{
+    const int position = static_cast<int>(std::floor(r * count)) + 1;
+    return position > count ? count : position;
+}
+
+} // namespace
+
 int Engine::pickPosition(int count)
 {
-    if (randomPick()) {
-        const double r = m_services.random->next();
-        int position = static_cast<int>(std::floor(r * count)) + 1;
-        return position > count ? count : position;
-    }
+    if (randomPick())
+        return RandomPosition(m_services.random->next(), count);
     const int position = m_model.nextPage;
     m_model.nextPage += m_model.has(Reverse) ? -1 : 1;
     return position;
+}
+
+std::vector<int> Engine::upcomingPages(int count) const
+{
+    // The same steps as showNextFileSteps, on copies.
+    std::vector<int> pages;
+    const int files = m_model.playList.count();
+    if (files == 0 || count <= 0)
+        return pages;
+    const bool loop = options().isChecked(QStringLiteral("chkLoop"));
+    const bool random = randomPick();
+    if (random && !m_services.random)
+        return pages;
+    const int step = m_model.has(Reverse) ? -1 : 1;
+    int next = m_model.nextPage;
+    while (static_cast<int>(pages.size()) < count) {
+        if (next < 1 || next > files) {
+            if (!loop)
+                break;
+            next = next >= 1 ? 1 : files;
+        }
+        if (random) {
+            pages.push_back(RandomPosition(m_services.random->peek(static_cast<int>(pages.size())), files));
+        } else {
+            pages.push_back(next);
+            next += step;
+        }
+    }
+    return pages;
 }
 
 void Engine::noShowableFileLeft()

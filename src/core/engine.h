@@ -9,6 +9,8 @@
 
 #include <QObject>
 
+#include <vector>
+
 namespace soramine {
 class Prompt;
 class Clock;
@@ -71,6 +73,11 @@ public:
 
     // The slideshow tick, every 50 ms while the tick timer is enabled.
     void tick();
+
+    // The list positions the next `count` steps will show, in order, when
+    // every one of them can be shown: forward or in reverse, round again
+    // when looping, or the random picks still to be drawn.
+    std::vector<int> upcomingPages(int count) const;
 
 Q_SIGNALS:
     // The run state, positions, display kind or tray state changed.

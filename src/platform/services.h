@@ -3,6 +3,7 @@
 // on: the time of day, random numbers, and letting pending events run.
 // Each has a system implementation and one that tests control.
 #include <QtGlobal>
+#include <deque>
 #include <functional>
 #include <random>
 
@@ -31,19 +32,31 @@ private:
     double m_now = 36000.0; // kept exact; read at single precision like the real clock
 };
 
-// Uniform numbers in [0, 1).
+// Uniform numbers in [0, 1). The numbers to come can be looked at before
+// they are taken (the decode ahead follows a random run that way).
 class Random {
 public:
     virtual ~Random() = default;
-    virtual double next() = 0;
-    virtual void seed(quint32 value) = 0;
+    double next();
+    // The number next() returns `ahead` calls from now (0: the next one),
+    // left in place.
+    double peek(int ahead);
+    // Starts a new sequence; numbers looked at ahead are forgotten.
+    void seed(quint32 value);
     void seedFromClock(const Clock &clock);
+
+protected:
+    virtual double draw() = 0;
+    virtual void reseed(quint32 value) = 0;
+
+private:
+    std::deque<double> m_ahead;
 };
 
 class StdRandom : public Random {
-public:
-    double next() override;
-    void seed(quint32 value) override { m_engine.seed(value); }
+protected:
+    double draw() override;
+    void reseed(quint32 value) override { m_engine.seed(value); }
 
 private:
     std::mt19937 m_engine{5489u};
@@ -53,9 +66,11 @@ private:
 class SequenceRandom : public Random {
 public:
     explicit SequenceRandom(std::vector<double> values = {0.0}) : m_values(std::move(values)) {}
-    double next() override;
-    void seed(quint32) override { ++seeds; }
     int seeds = 0;
+
+protected:
+    double draw() override;
+    void reseed(quint32) override { ++seeds; }
 
 private:
     std::vector<double> m_values;

@@ -47,6 +47,33 @@ struct TjHandle {
 
 enum class JpegResult { Decoded, Failed, NotHandled };
 
+// The smallest M/8 scale of a `stored` JPEG that still covers `target`.
+QSize JpegScaledSize(QSize stored, QSize target)
+{
+    int w = stored.width(), h = stored.height();
+    if (!target.isValid() || target.width() <= 0 || target.height() <= 0)
+        return stored;
+    int count = 0;
+    const tjscalingfactor *factors = tjGetScalingFactors(&count);
+    for (int i = 0; factors && i < count; ++i) {
+        const tjscalingfactor f = factors[i];
+        if (f.num > f.denom)
+            continue;
+        const int sw = TJSCALED(stored.width(), f), sh = TJSCALED(stored.height(), f);
+        if (sw >= target.width() && sh >= target.height() && qint64(sw) * sh < qint64(w) * h) {
+            w = sw;
+            h = sh;
+        }
+    }
+    return QSize(w, h);
+}
+
+// The draw size in the orientation the picture is stored in.
+QSize StoredTarget(QSize drawSize, bool rotates)
+{
+    return drawSize.isValid() ? (rotates ? drawSize.transposed() : drawSize) : QSize();
+}
+
 // Decodes a JPEG with libjpeg-turbo at the smallest M/8 scale that still
 // covers `target` (stored orientation). A warning (such as a file that ends
 // early) fails: the picture would be incomplete.
@@ -65,21 +92,8 @@ JpegResult DecodeJpeg(const QByteArray &data, QSize target, QImage *out)
     if (width <= 0 || height <= 0)
         return JpegResult::Failed;
 
-    int w = width, h = height;
-    if (target.isValid() && target.width() > 0 && target.height() > 0) {
-        int count = 0;
-        const tjscalingfactor *factors = tjGetScalingFactors(&count);
-        for (int i = 0; factors && i < count; ++i) {
-            const tjscalingfactor f = factors[i];
-            if (f.num > f.denom)
-                continue;
-            const int sw = TJSCALED(width, f), sh = TJSCALED(height, f);
-            if (sw >= target.width() && sh >= target.height() && qint64(sw) * sh < qint64(w) * h) {
-                w = sw;
-                h = sh;
-            }
-        }
-    }
+    const QSize scaled = JpegScaledSize(QSize(width, height), target);
+    const int w = scaled.width(), h = scaled.height();
     if (qint64(w) * h > kMaxDecodedPixels)
         return JpegResult::Failed;
 
@@ -121,8 +135,25 @@ PictureHeader ReadPictureHeader(const QString &path)
     if (!stored.isValid() || stored.isEmpty())
         return header;
     header.ok = true;
-    header.natural = Rotates(reader.transformation()) ? stored.transposed() : stored;
+    header.rotates = Rotates(reader.transformation());
+    header.natural = header.rotates ? stored.transposed() : stored;
+    header.stored = stored;
+    header.jpeg = reader.format() == "jpeg";
     return header;
+}
+
+qint64 DecodedBytes(const PictureHeader &header, QSize drawSize)
+{
+    if (!header.ok)
+        return 0;
+    QSize decoded = header.jpeg ? JpegScaledSize(header.stored, StoredTarget(drawSize, header.rotates)) : header.stored;
+    if (header.rotates)
+        decoded.transpose();
+    qint64 pixels = qint64(decoded.width()) * decoded.height();
+    if (drawSize.isValid() && !drawSize.isEmpty() && drawSize != decoded && drawSize.width() <= decoded.width()
+        && drawSize.height() <= decoded.height())
+        pixels += qint64(drawSize.width()) * drawSize.height();
+    return pixels * 4;
 }
 
 DecodedPicture DecodePicture(const QString &path, QSize drawSize)
@@ -161,8 +192,7 @@ DecodedPicture DecodePicture(const QString &path, QSize drawSize)
     QImage image;
     JpegResult jpeg = JpegResult::NotHandled;
     if (format == "jpeg") {
-        QSize target = drawSize.isValid() ? (rotates ? drawSize.transposed() : drawSize) : QSize();
-        jpeg = DecodeJpeg(data, target, &image);
+        jpeg = DecodeJpeg(data, StoredTarget(drawSize, rotates), &image);
         if (jpeg == JpegResult::Failed)
             return out;
     }

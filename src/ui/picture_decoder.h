@@ -27,6 +27,9 @@ FileStamp StampOf(const QString &path);
 struct PictureHeader {
     bool ok = false;
     QSize natural; // upright (orientation applied)
+    QSize stored;  // as stored in the file
+    bool rotates = false; // a quarter turn makes it upright
+    bool jpeg = false;
 };
 
 // The natural size, from the header alone; regular files only.
@@ -45,6 +48,12 @@ struct DecodedPicture {
 // Decodes the picture. When `drawSize` is valid and smaller than the natural
 // size, the image may be decoded smaller, never below `drawSize`.
 DecodedPicture DecodePicture(const QString &path, QSize drawSize = QSize());
+
+// About what DecodePicture(path, drawSize) holds for a picture with this
+// header, in bytes (the image as decoded and its copy scaled to the draw
+// size): exact for the JPEGs libjpeg-turbo decodes, 4 bytes a pixel for
+// the rest.
+qint64 DecodedBytes(const PictureHeader &header, QSize drawSize);
 
 // The largest pixel count a decoded picture may have (4 bytes a pixel).
 constexpr qint64 kMaxDecodedPixels = qint64(256) * 1024 * 1024;

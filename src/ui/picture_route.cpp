@@ -1,12 +1,16 @@
 #include "picture_route.h"
 
+#include "core/engine.h"
 #include "core/run_state.h"
 #include "lists/path_functions.h"
 #include "picture_surface.h"
-#include "settings/options_model.h"
+
+#include <QObject>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace soramine::ui {
 
@@ -20,31 +24,69 @@ bool Serves(const DecodedPicture &d, QSize drawSize)
     return drawSize.isValid() && d.image.width() >= drawSize.width() && d.image.height() >= drawSize.height();
 }
 
-// What the decodes ahead may hold together (4 bytes a pixel).
-constexpr qint64 kAheadPixelBudget = qint64(64) * 1024 * 1024;
-
-bool Ready(const std::future<DecodedPicture> &f)
+bool Ready(const std::shared_future<DecodedPicture> &f)
 {
     return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
+qint64 BytesOf(const DecodedPicture &d) { return d.image.sizeInBytes() + d.scaled.sizeInBytes(); }
+
 } // namespace
 
-PictureRoute::~PictureRoute() { waitForPrefetch(); }
-
-qint64 PictureRoute::pendingPixels() const
+PictureRoute::PictureRoute(PictureSurface *surface)
+    : m_surface(surface), m_parallel(std::clamp(QThread::idealThreadCount() - 1, 1, kMaxParallel)),
+      m_context(new QObject)
 {
-    qint64 sum = 0;
-    for (const Pending &p : m_pending)
-        sum += p.pixels;
-    return sum;
+    m_pool.setMaxThreadCount(m_parallel);
+}
+
+PictureRoute::~PictureRoute()
+{
+    m_pool.waitForDone();
+    m_context.reset(); // and with it any word from a finished decode
+}
+
+void PictureRoute::setAheadLimits(int parallel, qint64 budget)
+{
+    m_parallel = std::max(1, parallel);
+    m_budget = std::max<qint64>(0, budget);
+    m_pool.setMaxThreadCount(m_parallel);
 }
 
 void PictureRoute::waitForPrefetch()
 {
-    for (Pending &p : m_pending)
-        if (p.result.valid())
-            p.result.wait();
+    for (const std::vector<Ahead> *list : {&m_ahead, &m_dropped})
+        for (const Ahead &a : *list)
+            if (a.result.valid())
+                a.result.wait();
+    m_dropped.clear();
+}
+
+QStringList PictureRoute::aheadPaths() const
+{
+    QStringList paths;
+    for (const Ahead &a : m_ahead)
+        if (a.result.valid())
+            paths << a.path;
+    return paths;
+}
+
+qint64 PictureRoute::aheadBytes() const
+{
+    qint64 sum = 0;
+    for (const std::vector<Ahead> *list : {&m_ahead, &m_dropped})
+        for (const Ahead &a : *list)
+            sum += a.bytes;
+    return sum;
+}
+
+int PictureRoute::running() const
+{
+    int n = 0;
+    for (const std::vector<Ahead> *list : {&m_ahead, &m_dropped})
+        for (const Ahead &a : *list)
+            n += a.result.valid() && !a.measured;
+    return n;
 }
 
 core::RouteResult PictureRoute::accept(const QString &path)
@@ -53,18 +95,22 @@ core::RouteResult PictureRoute::accept(const QString &path)
         return core::RouteResult::Declined;
 
     std::optional<DecodedPicture> decoded;
-    const auto ahead = std::find_if(m_pending.begin(), m_pending.end(), [&](const Pending &p) { return p.path == path; });
-    if (ahead != m_pending.end()) {
-        DecodedPicture d = ahead->result.get();
-        m_pending.erase(ahead);
-        // The same, unchanged file: its natural size is known already.
-        if (d.ok && d.stamp == StampOf(path)) {
-            const QSize drawSize = plan(d.natural);
-            if (Serves(d, drawSize)) {
-                if (!d.scaled.isNull() && d.scaled.size() != drawSize)
-                    d.scaled = QImage(); // planned for another size: the surface scales again
-                decoded = std::move(d);
-                ++m_hits;
+    const auto ahead = std::find_if(m_ahead.begin(), m_ahead.end(), [&](const Ahead &a) { return a.path == path; });
+    if (ahead != m_ahead.end()) {
+        std::shared_future<DecodedPicture> result = std::move(ahead->result);
+        m_ahead.erase(ahead);
+        if (result.valid()) {
+            DecodedPicture d = result.get(); // shares the pixels; the decode's own copy goes with `result`
+            result = {};
+            // The same, unchanged file: its natural size is known already.
+            if (d.ok && d.stamp == StampOf(path)) {
+                const QSize drawSize = plan(d.natural);
+                if (Serves(d, drawSize)) {
+                    if (!d.scaled.isNull() && d.scaled.size() != drawSize)
+                        d.scaled = QImage(); // planned for another size: the surface scales again
+                    decoded = std::move(d);
+                    ++m_hits;
+                }
             }
         }
     }
@@ -79,57 +125,90 @@ core::RouteResult PictureRoute::accept(const QString &path)
     return core::RouteResult::Shown;
 }
 
-void PictureRoute::prefetch(const QString &path, int depth)
+void PictureRoute::decodeAhead(const QStringList &upcoming)
 {
-    if (std::any_of(m_pending.begin(), m_pending.end(), [&](const Pending &p) { return p.path == path; }))
-        return;
-    // Finished decodes nobody took make room; running ones are left to finish.
-    if (static_cast<int>(m_pending.size()) >= depth)
-        m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
-                                       [](const Pending &p) { return Ready(p.result); }),
-                        m_pending.end());
-    if (static_cast<int>(m_pending.size()) >= depth)
-        return;
-    if (!lists::IsRegularFile(path))
-        return;
-    const PictureHeader header = ReadPictureHeader(path);
-    if (!header.ok)
-        return;
-    const QSize drawSize = plan(header.natural);
-    // A decode at an M/8 scale is below twice the draw size each way.
-    const qint64 natural = qint64(header.natural.width()) * header.natural.height();
-    const qint64 pixels = drawSize.isValid() ? std::min(natural, qint64(drawSize.width()) * drawSize.height() * 4) : natural;
-    if (!m_pending.empty() && pendingPixels() + pixels > kAheadPixelBudget)
-        return;
-    m_pending.push_back(Pending{path, std::async(std::launch::async, [path, drawSize] { return DecodePicture(path, drawSize); }),
-                                pixels});
+    m_wanted = upcoming;
+    // Work for files no longer wanted goes: pictures at once, running
+    // decodes once they finish. The rest keeps the run's order.
+    std::vector<Ahead> kept;
+    kept.reserve(m_ahead.size());
+    for (const QString &path : m_wanted) {
+        const auto it = std::find_if(m_ahead.begin(), m_ahead.end(), [&](const Ahead &a) { return a.path == path; });
+        if (it != m_ahead.end()) {
+            kept.push_back(std::move(*it));
+            m_ahead.erase(it);
+        }
+    }
+    for (Ahead &a : m_ahead)
+        if (a.result.valid() && !Ready(a.result))
+            m_dropped.push_back(std::move(a));
+    m_ahead = std::move(kept);
+    topUp();
 }
 
-void PictureRoute::prefetchNext(const core::RunModel &m, const settings::OptionsModel &options)
+void PictureRoute::topUp()
 {
-    if (!m.has(core::Running) || m.has(core::Hidden))
-        return;
-    // A random pick is not known before it is made.
-    if (options.isSelected(QStringLiteral("optSortRandom")) && options.checkState(QStringLiteral("chkSortRandom")) == 0)
-        return;
-    const int count = m.playList.count();
-    if (count == 0)
-        return;
-    const bool loop = options.isChecked(QStringLiteral("chkLoop"));
-    // In fast mode files come every tick: several are decoded side by side.
-    const int depth = m.has(core::Nonestop) ? 6 : 1;
-    const int step = m.has(core::Reverse) ? -1 : 1;
-    int next = m.nextPage;
-    for (int i = 0; i < depth; ++i, next += step) {
-        if (next < 1 || next > count) {
-            if (!loop)
-                return;
-            next = next >= 1 ? 1 : count;
+    m_dropped.erase(std::remove_if(m_dropped.begin(), m_dropped.end(), [](const Ahead &a) { return Ready(a.result); }),
+                    m_dropped.end());
+    for (Ahead &a : m_ahead) {
+        if (a.result.valid() && !a.measured && Ready(a.result)) {
+            a.bytes = BytesOf(a.result.get());
+            a.measured = true;
         }
-        const QString path = m.playList.path(next);
-        if (core::DisplayExtension(path) != QLatin1String("gif"))
-            prefetch(path, depth);
     }
+    int busy = running();
+    for (int i = 0; i < m_wanted.size() && busy < m_parallel; ++i) {
+        const QString &path = m_wanted.at(i);
+        const auto it = std::find_if(m_ahead.begin(), m_ahead.end(), [&](const Ahead &a) { return a.path == path; });
+        if (it != m_ahead.end())
+            continue;
+        // Kept in the run's order: the entry goes where the wanted files before it are.
+        auto at = m_ahead.begin();
+        for (int j = 0; j < i; ++j)
+            if (at != m_ahead.end() && at->path == m_wanted.at(j))
+                ++at;
+        Ahead entry;
+        entry.path = path;
+        const PictureHeader header = lists::IsRegularFile(path) ? ReadPictureHeader(path) : PictureHeader();
+        if (!header.ok) {
+            m_ahead.insert(at, std::move(entry)); // shown (or dropped) on the spot when its turn comes
+            continue;
+        }
+        const QSize drawSize = plan(header.natural);
+        entry.bytes = DecodedBytes(header, drawSize);
+        // Nearest first: a later, smaller picture does not jump the queue.
+        if (aheadBytes() + entry.bytes > m_budget && aheadBytes() > 0)
+            break;
+        auto promise = std::make_shared<std::promise<DecodedPicture>>();
+        entry.result = promise->get_future().share();
+        QObject *context = m_context.get();
+        m_pool.start([promise, path, drawSize, context, this]() mutable {
+            promise->set_value(DecodePicture(path, drawSize));
+            promise.reset();
+            // Room for the next one; the route is still there while the pool is.
+            QMetaObject::invokeMethod(context, [this] { topUp(); }, Qt::QueuedConnection);
+        });
+        m_ahead.insert(at, std::move(entry));
+        ++busy;
+    }
+}
+
+void PictureRoute::prefetchNext(const core::Engine &engine)
+{
+    const core::RunModel &m = engine.model();
+    if (!m.has(core::Running)) {
+        decodeAhead({});
+        return;
+    }
+    if (m.has(core::Hidden))
+        return;
+    QStringList upcoming;
+    for (const int page : engine.upcomingPages(m.has(core::Nonestop) ? kFastAhead : kAhead)) {
+        const QString path = m.playList.path(page);
+        if (core::DisplayExtension(path) != QLatin1String("gif") && !upcoming.contains(path))
+            upcoming << path;
+    }
+    decodeAhead(upcoming);
 }
 
 } // namespace soramine::ui

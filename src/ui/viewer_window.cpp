@@ -152,8 +152,7 @@ ViewerWindow::ViewerWindow(core::Engine &engine, settings::OptionsModel &options
     m_frameWatch.setInterval(100);
     connect(&m_frameWatch, &QTimer::timeout, this, &ViewerWindow::watchFrame);
 
-    connect(&m_engine, &core::Engine::stateChanged, this,
-            [this] { m_route->prefetchNext(m_engine.model(), m_options); });
+    connect(&m_engine, &core::Engine::stateChanged, this, [this] { m_route->prefetchNext(m_engine); });
 
     connect(&m_options, &settings::OptionsModel::valueChanged, this, [this](const QString &name) {
         if (name == QLatin1String("txtBackColor")) {

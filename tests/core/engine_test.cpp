@@ -275,6 +275,61 @@ TEST_F(EngineTest, RandomPickDoesNotStepTheNextPosition)
     EXPECT_EQ(model.nextPage, 4) << "only MoveLast moved it";
 }
 
+// What upcomingPages foretells is what the next steps show, in every order.
+TEST_F(EngineTest, UpcomingPagesAreWhatTheNextStepsShow)
+{
+    struct Case {
+        const char *name;
+        bool loop, reverse, random;
+        int startAt;
+        std::vector<int> upcoming; // after the first file is shown
+    };
+    const Case cases[] = {
+        {"forward, ends", false, false, false, 1, {2, 3, 4}},
+        {"forward, loops", true, false, false, 3, {4, 1, 2, 3, 4, 1}},
+        {"reverse, loops", true, true, false, 2, {4, 3, 2, 1, 4, 3}},
+        {"reverse, ends", false, true, false, 4, {2, 1}},
+        {"random", false, false, true, 1, {4, 1, 2, 1, 3, 4}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        model.playList.clear();
+        makeList(4);
+        options.setChecked(QStringLiteral("chkLoop"), c.loop);
+        options.setSelected(QStringLiteral("optSortRandom"), c.random);
+        random = SequenceRandom({0.3, 0.8, 0.1, 0.45, 0.2, 0.6, 0.99});
+        model.runState = 0;
+        start(c.startAt);
+        if (c.reverse) {
+            engine->toggleReverse();
+            engine->showNextFile(); // the reversed order takes over from here
+        }
+        const std::vector<int> upcoming = engine->upcomingPages(6);
+        EXPECT_EQ(upcoming, c.upcoming);
+        EXPECT_EQ(engine->upcomingPages(6), upcoming) << "looking again changes nothing";
+        EXPECT_EQ(engine->upcomingPages(2), std::vector<int>(upcoming.begin(), upcoming.begin() + 2));
+        std::vector<int> steps;
+        for (size_t i = 0; i < upcoming.size(); ++i) {
+            engine->showNextFile();
+            steps.push_back(model.page);
+        }
+        EXPECT_EQ(steps, upcoming);
+        engine->stopShow();
+    }
+}
+
+TEST_F(EngineTest, UpcomingPagesFollowARemovalAndAnEmptyList)
+{
+    makeList(4);
+    start(1);
+    engine->showNextFile(); // f2 on display, f3 next
+    engine->removeCurrentFile(); // f2 goes: f3 (now position 2) is shown, f4 next
+    EXPECT_EQ(shown(), 3);
+    EXPECT_EQ(engine->upcomingPages(4), std::vector<int>({3}));
+    model.playList.clear();
+    EXPECT_TRUE(engine->upcomingPages(4).empty());
+}
+
 TEST_F(EngineTest, RandomPickWithShuffleOptionWalksTheListInOrder)
 {
     makeList(3);

@@ -232,4 +232,26 @@ TEST(Random, UniformInUnitIntervalAndReseedable)
     EXPECT_EQ(r.next(), first[0]);
 }
 
+TEST(Random, NumbersLookedAtAheadAreTheOnesTakenNext)
+{
+    StdRandom r;
+    r.seed(7);
+    // Looked at out of order and more than once: the sequence is unchanged.
+    const double third = r.peek(2), first = r.peek(0);
+    EXPECT_EQ(r.peek(2), third);
+    StdRandom plain;
+    plain.seed(7);
+    EXPECT_EQ(first, plain.next());
+    EXPECT_EQ(r.next(), first);
+    EXPECT_EQ(r.peek(1), third) << "one taken: what was two ahead is one ahead";
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(r.next(), plain.next()) << i;
+
+    // A new seed forgets what was looked at.
+    r.peek(3);
+    r.seed(7);
+    plain.seed(7);
+    EXPECT_EQ(r.next(), plain.next());
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The picture loader: good pictures decode (smaller when drawn smaller, EXIF
 // orientation applied), broken files fail without crashing or hanging, and
-// a picture decoded ahead is taken only while the file is unchanged.
+// a picture decoded ahead is taken only while the file is unchanged; the
+// decode ahead follows the files wanted next within its bounds.
 #include "support/qt_application.h"
 #include "support/qt_printers.h"
 #include "ui/picture_decoder.h"
@@ -183,12 +184,12 @@ TEST_F(PictureFiles, ADecodeAheadIsTakenOnlyForTheUnchangedFile)
     QWidget target;
     PictureSurface surface(&target);
     PictureRoute route(&surface);
-    route.prefetch(path("good.jpg"));
+    route.decodeAhead({path("good.jpg")});
     ASSERT_EQ(route.accept(path("good.jpg")), RouteResult::Shown);
     EXPECT_EQ(route.prefetchHits(), 1);
 
     // Changed after the decode ahead: decoded again.
-    route.prefetch(path("good.png"));
+    route.decodeAhead({path("good.png")});
     EXPECT_EQ(route.prefetchPath(), path("good.png"));
     route.waitForPrefetch();
     Write(path("good.png"), Encoded(Gradient(200, 100), "PNG"));
@@ -197,9 +198,127 @@ TEST_F(PictureFiles, ADecodeAheadIsTakenOnlyForTheUnchangedFile)
     EXPECT_EQ(QSize(surface.width(), surface.height()), QSize(200, 100));
 
     // Ahead for one file, another shown: that one is decoded on the spot.
-    route.prefetch(path("good.jpg"));
+    route.decodeAhead({path("good.jpg")});
     ASSERT_EQ(route.accept(path("good.png")), RouteResult::Shown);
     EXPECT_EQ(route.prefetchHits(), 1);
+}
+
+TEST_F(PictureFiles, TheEstimatedSizeOfADecodeIsWhatItHolds)
+{
+    const QString rotated = qEnvironmentVariable("SORAMINE_SOURCE_DIR") + QStringLiteral("/demo/05-exif-rotated.jpg");
+    const struct {
+        QString file;
+        QSize drawSize;
+    } cases[] = {
+        {path("good.jpg"), QSize()},           // full size
+        {path("good.jpg"), QSize(400, 300)},   // exactly a quarter
+        {path("good.jpg"), QSize(500, 350)},   // a half, and the copy scaled to the draw size
+        {path("good.jpg"), QSize(3200, 2400)}, // larger than natural: the whole picture alone
+        {path("good.png"), QSize(200, 150)},   // other formats decode whole
+        {rotated, QSize(240, 160)},            // upright 480 x 320, stored 320 x 480
+        {rotated, QSize(200, 100)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString() + " " + std::to_string(c.drawSize.width()));
+        const DecodedPicture d = DecodePicture(c.file, c.drawSize);
+        ASSERT_TRUE(d.ok);
+        EXPECT_EQ(DecodedBytes(ReadPictureHeader(c.file), c.drawSize), d.image.sizeInBytes() + d.scaled.sizeInBytes());
+    }
+    EXPECT_EQ(DecodedBytes(ReadPictureHeader(path("text.jpg")), QSize(100, 100)), 0);
+}
+
+// Pictures for the decode ahead: copies of good.jpg named a.jpg, b.jpg, ...
+class DecodeAhead : public PictureFiles {
+protected:
+    void SetUp() override
+    {
+        PictureFiles::SetUp();
+        QFile good(path("good.jpg"));
+        ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+        const QByteArray bytes = good.readAll();
+        for (const char *name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
+            Write(path(name), bytes);
+    }
+    QStringList paths(std::initializer_list<const char *> names) const
+    {
+        QStringList list;
+        for (const char *name : names)
+            list << path(name);
+        return list;
+    }
+    QWidget target;
+    PictureSurface surface{&target};
+};
+
+TEST_F(DecodeAhead, FollowsTheRunsOrderAndDropsWhatIsNoLongerWanted)
+{
+    PictureRoute route(&surface);
+    route.setAheadLimits(8, PictureRoute::kAheadBudget);
+    route.decodeAhead(paths({"a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(route.aheadPaths(), paths({"a.jpg", "b.jpg", "c.jpg"}));
+    // The run changed its course: b goes, d and a broken file join (the
+    // broken one is not decoded ahead), the new order holds.
+    route.decodeAhead(paths({"c.jpg", "text.jpg", "d.jpg", "truncated.jpg", "a.jpg"}));
+    EXPECT_EQ(route.aheadPaths(), paths({"c.jpg", "d.jpg", "truncated.jpg", "a.jpg"}));
+    route.waitForPrefetch();
+    EXPECT_GT(route.aheadBytes(), 0);
+
+    ASSERT_EQ(route.accept(path("d.jpg")), RouteResult::Shown);
+    EXPECT_EQ(route.prefetchHits(), 1);
+    EXPECT_EQ(surface.path(), path("d.jpg"));
+    EXPECT_EQ(route.aheadPaths(), paths({"c.jpg", "truncated.jpg", "a.jpg"}));
+    // Broken files are still refused when their decode ahead was tried.
+    EXPECT_EQ(route.accept(path("text.jpg")), RouteResult::Declined);
+    EXPECT_EQ(route.accept(path("truncated.jpg")), RouteResult::Declined);
+    EXPECT_EQ(route.prefetchHits(), 1);
+    EXPECT_EQ(surface.path(), path("d.jpg"));
+
+    // Replaced by another file after its decode ahead: decoded again.
+    Write(path("c.jpg"), Encoded(Gradient(320, 200), "JPEG"));
+    ASSERT_EQ(route.accept(path("c.jpg")), RouteResult::Shown);
+    EXPECT_EQ(route.prefetchHits(), 1);
+    EXPECT_EQ(QSize(surface.width(), surface.height()), QSize(320, 200));
+
+    // The run is over: nothing is kept.
+    route.decodeAhead({});
+    EXPECT_TRUE(route.aheadPaths().isEmpty());
+    EXPECT_EQ(route.aheadBytes(), 0);
+}
+
+TEST_F(DecodeAhead, StaysWithinItsMemoryAndThreadBounds)
+{
+    // Drawn at 400 x 300: each decode ahead holds a quarter-size picture.
+    const qint64 one = qint64(400) * 300 * 4;
+    const auto quarter = [](QSize) { return QSize(400, 300); };
+    PictureRoute route(&surface);
+    route.setDrawSizePlanner(quarter);
+    route.setAheadLimits(8, 2 * one + one / 2);
+    route.decodeAhead(paths({"a.jpg", "b.jpg", "c.jpg", "d.jpg"}));
+    EXPECT_EQ(route.aheadPaths(), paths({"a.jpg", "b.jpg"}));
+    EXPECT_EQ(route.aheadBytes(), 2 * one);
+    route.waitForPrefetch();
+    ASSERT_EQ(route.accept(path("a.jpg")), RouteResult::Shown);
+    EXPECT_EQ(route.prefetchHits(), 1);
+    route.decodeAhead(paths({"b.jpg", "c.jpg", "d.jpg"}));
+    EXPECT_EQ(route.aheadPaths(), paths({"b.jpg", "c.jpg"})) << "the shown picture made room for one";
+    EXPECT_LE(route.aheadBytes(), route.aheadBudget());
+
+    // Whatever the bound, the nearest file is decoded ahead.
+    PictureRoute tight(&surface);
+    tight.setDrawSizePlanner(quarter);
+    tight.setAheadLimits(8, 0);
+    tight.decodeAhead(paths({"a.jpg", "b.jpg"}));
+    EXPECT_EQ(tight.aheadPaths(), paths({"a.jpg"}));
+
+    // One worker: the next decode starts when the one before has finished.
+    PictureRoute single(&surface);
+    single.setDrawSizePlanner(quarter);
+    single.setAheadLimits(1, PictureRoute::kAheadBudget);
+    single.decodeAhead(paths({"a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(single.aheadPaths(), paths({"a.jpg"}));
+    single.waitForPrefetch();
+    single.decodeAhead(paths({"a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(single.aheadPaths(), paths({"a.jpg", "b.jpg"}));
 }
 
 TEST_F(PictureFiles, DrawingAReducedPictureLargerDecodesAgainOrFails)

@@ -407,4 +407,30 @@ TEST_F(ViewerTest, TheNextPictureIsDecodedAhead)
     EXPECT_EQ(viewer->size().width(), 200);
 }
 
+TEST_F(ViewerTest, FastModeDecodesAheadTheRandomPicksToCome)
+{
+    options.setSelected(QStringLiteral("optSortRandom"), true);
+    random = SequenceRandom({0.0, 0.7, 0.3, 0.9, 0.5});
+    QStringList files;
+    for (const char *name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"})
+        files << picture(QString::fromLatin1(name), 120, 90, "JPEG");
+    viewer->pictureRoute()->setAheadLimits(8, ui::PictureRoute::kAheadBudget);
+    start(files);
+    EXPECT_EQ(viewer->surface()->path(), files[0]); // 0.0 picks the first
+    engine->toggleNonestop();
+    // 0.7, 0.3, 0.9, 0.5, then round again: each file once, in that order.
+    EXPECT_EQ(viewer->pictureRoute()->aheadPaths(), QStringList({files[3], files[1], files[4], files[2], files[0]}));
+
+    const int hits = viewer->pictureRoute()->prefetchHits();
+    engine->showNextFile();
+    EXPECT_EQ(viewer->surface()->path(), files[3]);
+    EXPECT_EQ(viewer->pictureRoute()->prefetchHits(), hits + 1);
+    EXPECT_EQ(viewer->pictureRoute()->aheadPaths(), QStringList({files[1], files[4], files[2], files[0], files[3]}));
+
+    engine->stopShow();
+    EXPECT_TRUE(viewer->pictureRoute()->aheadPaths().isEmpty());
+    viewer->pictureRoute()->waitForPrefetch(); // a decode still running is thrown away when it ends
+    EXPECT_EQ(viewer->pictureRoute()->aheadBytes(), 0);
+}
+
 } // namespace
