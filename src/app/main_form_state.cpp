@@ -26,22 +26,12 @@ double readNumber(const settings::SettingsStore &store, const QString &section, 
     return tryToDouble(store.getValue(section, key), &v) ? v : fallback;
 }
 
-// A stored Boolean: "True"/"False" (any case), or a number that is False
-// when 0; anything else counts as absent.
 bool readBoolean(const settings::SettingsStore &store, const QString &key, bool fallback)
 {
-    const QString t = store.getValue(kMain, key).trimmed();
-    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    double v = 0;
-    if (tryToDouble(t, &v))
-        return v != 0;
-    return fallback;
+    return settings::ParseStoredBoolean(store.getValue(kMain, key)).value_or(fallback);
 }
 
-QString booleanText(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
+QString booleanText(bool on) { return settings::BooleanText(on); }
 QString numberText(double v) { return singleToText(static_cast<float>(v)); }
 
 // Runs one step of the exit; a step that fails is skipped silently.

@@ -26,25 +26,18 @@ void PlayerComponent::setHardwareDecoding(bool on)
     session().setProperty("hwdec", on ? QStringLiteral("auto-copy-safe") : QStringLiteral("no"));
 }
 
-namespace {
-QString BoolText(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
-} // namespace
-
 void PlayerComponent::loadSettings()
 {
     if (!m_store)
         return;
-    const QString section = QStringLiteral("Player");
+    const QString section = PlayerSettingsSection();
     bool ok = false;
     const int volume = m_store->getValue(section, m_texts.settingsPrefix + QStringLiteral("Volume")).trimmed().toInt(&ok);
     if (ok)
         setVolume(volume);
     const auto flag = [&](const QString &key, void (PlayerComponent::*set)(bool)) {
-        const QString text = m_store->getValue(section, m_texts.settingsPrefix + key).trimmed();
-        if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-            (this->*set)(true);
-        else if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-            (this->*set)(false);
+        if (const auto on = settings::ParseStoredBoolean(m_store->getValue(section, m_texts.settingsPrefix + key)))
+            (this->*set)(*on);
     };
     flag(QStringLiteral("Mute"), &PlayerComponent::setMuted);
     flag(QStringLiteral("HardwareDecoding"), &PlayerComponent::setHardwareDecoding);
@@ -62,11 +55,11 @@ void PlayerComponent::editSettings(QWidget *owner)
     setMuted(v.muted);
     setHardwareDecoding(v.hardwareDecoding);
     if (m_store) {
-        const QString section = QStringLiteral("Player");
+        const QString section = PlayerSettingsSection();
         m_store->setValue(section, m_texts.settingsPrefix + QStringLiteral("Volume"), QString::number(v.volume));
-        m_store->setValue(section, m_texts.settingsPrefix + QStringLiteral("Mute"), BoolText(v.muted));
+        m_store->setValue(section, m_texts.settingsPrefix + QStringLiteral("Mute"), settings::BooleanText(v.muted));
         m_store->setValue(section, m_texts.settingsPrefix + QStringLiteral("HardwareDecoding"),
-                          BoolText(v.hardwareDecoding));
+                          settings::BooleanText(v.hardwareDecoding));
     }
     if (v.renderer != PreferredVideoRenderer()) {
         SetPreferredVideoRenderer(v.renderer);

@@ -9,7 +9,6 @@ namespace soramine::media {
 
 namespace {
 std::atomic<VideoRenderer> g_preferred{VideoRenderer::Software};
-const QString kSection = QStringLiteral("Player");
 const QString kKey = QStringLiteral("VideoRenderer");
 } // namespace
 
@@ -38,6 +37,8 @@ const OpenGlProbe &ProbeOpenGl()
     return probe;
 }
 
+QString PlayerSettingsSection() { return QStringLiteral("Player"); }
+
 VideoRenderer PreferredVideoRenderer() { return g_preferred.load(); }
 void SetPreferredVideoRenderer(VideoRenderer renderer) { g_preferred = renderer; }
 
@@ -48,14 +49,14 @@ QString VideoRendererText(VideoRenderer renderer)
 
 VideoRenderer LoadVideoRenderer(const settings::SettingsStore &store)
 {
-    const QString text = store.getValue(kSection, kKey).trimmed();
+    const QString text = store.getValue(PlayerSettingsSection(), kKey).trimmed();
     return text.compare(QLatin1String("OpenGL"), Qt::CaseInsensitive) == 0 ? VideoRenderer::OpenGl
                                                                               : VideoRenderer::Software;
 }
 
 void StoreVideoRenderer(settings::SettingsStore &store, VideoRenderer renderer)
 {
-    store.setValue(kSection, kKey, VideoRendererText(renderer));
+    store.setValue(PlayerSettingsSection(), kKey, VideoRendererText(renderer));
 }
 
 } // namespace soramine::media

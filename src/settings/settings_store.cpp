@@ -1,6 +1,7 @@
 #include "settings_store.h"
 
 #include "platform/prompt.h"
+#include "platform/units.h"
 
 namespace soramine::settings {
 
@@ -143,6 +144,21 @@ void WarnSettingsNotSaved(const SettingsStore &store, Prompt &prompt)
     if (!store.saveError().isEmpty())
         text += QLatin1Char('\n') + store.saveError();
     prompt.message(text, PromptIcon::Exclamation);
+}
+
+QString BooleanText(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
+
+std::optional<bool> ParseStoredBoolean(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    double v = 0;
+    if (tryToDouble(t, &v))
+        return v != 0;
+    return std::nullopt;
 }
 
 } // namespace soramine::settings

@@ -80,4 +80,10 @@ private:
 // Tells the user that the settings could not be written and why.
 void WarnSettingsNotSaved(const SettingsStore &store, Prompt &prompt);
 
+// Booleans as the settings file keeps them: "True" / "False".
+QString BooleanText(bool on);
+// A stored Boolean: "True"/"False" (any case), or a number that is False
+// when 0; anything else counts as absent.
+std::optional<bool> ParseStoredBoolean(const QString &text);
+
 } // namespace soramine::settings
