@@ -14,34 +14,31 @@ convert -size 200x150 xc:'#3070c0' "$files/z.png"
 ffmpeg -v error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=6 -f lavfi -i sine=duration=6 \
   -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest "$files/m.mp4" || e2e_fail "ffmpeg failed"
 
-e2e_movie_in_viewer "$files/m.mp4" movie 320 240
-viewer=$E2E_VIEWER
-read -r x y w h <<<"$E2E_AREA"
-# Inside the content area: the test picture's many colours, not a flat background.
-colours=$(convert "$E2E_ARTIFACTS/$E2E_NAME-movie.png" -crop "300x220+$((x + 10))+$((y + 10))" +repage \
-  -colors 64 -unique-colors -format '%w' info:)
-e2e_log "colours in the content area: $colours"
-[ "$colours" -ge 6 ] || e2e_fail "no frame of the clip in the viewer (only $colours colours)"
+# clip_then_picture FILE SHOT WHAT: the clip plays in the viewer (the
+# screenshot shows a frame of it) and a picture follows when it has ended.
+clip_then_picture() {
+  local viewer x y w h colours
+  e2e_movie_in_viewer "$1" "$2" 320 240
+  viewer=$E2E_VIEWER
+  read -r x y w h <<<"$E2E_AREA"
+  # Inside the content area: the test picture's many colours, not a flat background.
+  colours=$(convert "$E2E_ARTIFACTS/$E2E_NAME-$2.png" -crop "300x220+$((x + 10))+$((y + 10))" +repage \
+    -colors 64 -unique-colors -format '%w' info:)
+  e2e_log "colours in the content area ($3): $colours"
+  [ "$colours" -ge 6 ] || e2e_fail "no frame of the $3 in the viewer (only $colours colours)"
+  # When the clip has ended a picture follows (by default at once, before the 10-second interval).
+  e2e_wait_until 25 bash -c "xdotool getwindowname $viewer | grep -Eq '^[az]\.png$'" \
+    || e2e_fail "the $3 was not followed by a picture; caption: $(e2e_window_name "$viewer")"
+  e2e_screenshot "$2-then-picture"
+  e2e_app_running || e2e_fail "the program ended"
+}
 
-# When the clip has ended a picture follows (by default at once, before the 10-second interval).
-e2e_wait_until 25 bash -c "xdotool getwindowname $viewer | grep -Eq '^[az]\.png$'" \
-  || e2e_fail "the clip was not followed by a picture; caption: $(e2e_window_name "$viewer")"
-e2e_screenshot picture
-e2e_app_running || e2e_fail "the program ended"
+clip_then_picture "$files/m.mp4" movie clip
 kill "$E2E_APP_PID"; wait "$E2E_APP_PID" 2>/dev/null
 
 rm -f "$files/m.mp4"
 ffmpeg -v error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=6 -c:v rv20 -f rm "$files/r.rm" \
   || e2e_fail "ffmpeg failed"
-e2e_movie_in_viewer "$files/r.rm" real 320 240
-viewer=$E2E_VIEWER
-read -r x y w h <<<"$E2E_AREA"
-colours=$(convert "$E2E_ARTIFACTS/$E2E_NAME-real.png" -crop "300x220+$((x + 10))+$((y + 10))" +repage \
-  -colors 64 -unique-colors -format '%w' info:)
-e2e_log "colours in the content area (RealMedia): $colours"
-[ "$colours" -ge 6 ] || e2e_fail "no frame of the RealMedia clip in the viewer (only $colours colours)"
-e2e_wait_until 25 bash -c "xdotool getwindowname $viewer | grep -Eq '^[az]\.png$'" \
-  || e2e_fail "the RealMedia clip was not followed by a picture; caption: $(e2e_window_name "$viewer")"
-e2e_app_running || e2e_fail "the program ended"
+clip_then_picture "$files/r.rm" real "RealMedia clip"
 grep -q . "$E2E_PROMPTS" && e2e_fail "unexpected message box"
 e2e_pass
