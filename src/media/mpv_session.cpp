@@ -19,8 +19,6 @@ const char *const kObserved[] = {"pause", "time-pos", "idle-active", "playlist-p
 
 } // namespace
 
-MpvSession::MpvSession(QObject *parent) : MpvSession(PreferredVideoRenderer(), parent) {}
-
 MpvSession::MpvSession(VideoRenderer renderer, QObject *parent) : QObject(parent)
 {
     // mpv refuses to start under a locale whose decimal separator is not ".".

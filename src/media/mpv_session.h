@@ -29,9 +29,7 @@ enum class EndReason { Eof = 0, Stop = 2, Quit = 3, Error = 4, Redirect = 5 };
 class MpvSession : public QObject {
     Q_OBJECT
 public:
-    // Uses the preferred renderer; OpenGL falls back to software where no
-    // context can be made.
-    explicit MpvSession(QObject *parent = nullptr);
+    // OpenGL falls back to software where no context can be made.
     MpvSession(VideoRenderer renderer, QObject *parent);
     ~MpvSession() override;
     MpvSession(const MpvSession &) = delete;
