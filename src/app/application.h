@@ -29,6 +29,8 @@ class MediaPlayerRoute;
 
 namespace soramine::app {
 
+class PluginParts;
+
 class Application {
 public:
     // The prompt is the one the program shows its boxes with.
@@ -47,6 +49,7 @@ public:
     ui::ViewerWindow &viewer() { return *m_viewer; }
     media::MoviePlayback &moviePlayback() { return *m_playback; }
     ui::BgmBand &bgmBand() { return *m_bgmBand; }
+    PluginParts &pluginParts() { return *m_plugins; }
     Random &random() { return m_random; }
     const Clock &clock() const { return m_clock; }
 
@@ -73,6 +76,9 @@ private:
     QString m_lastStateLine;
     // Bookmarks and jump (their dialog folders and history are in the store).
     std::unique_ptr<ui::BookmarkCommands> m_bookmarks;
+    // Picture plug-ins (created at their step of the start-up, when the kit is there).
+    std::unique_ptr<PluginParts> m_plugins;
+    core::DisplayRoutes m_routes;
 };
 
 } // namespace soramine::app

@@ -97,6 +97,13 @@ public:
     app::LayoutFlags layoutFlags() const override;
     void restoreLayout(const app::LayoutFlags &flags) override;
     void closeAllWindows() override;
+    // The start-up step that creates the plug-in manager.
+    void setPluginManagerFactory(std::function<void()> create) { m_createPluginManager = std::move(create); }
+    void createPluginManager() override
+    {
+        if (m_createPluginManager)
+            m_createPluginManager();
+    }
     // Runs the command "ConfirmSaveShioriOnExit" (the bookmarks register it).
     void confirmSaveShioriOnExit() override;
 
@@ -142,6 +149,7 @@ private:
     QHash<QString, std::function<void()>> m_commands;
     std::function<bool()> m_buildPlayList;
     std::function<bool(const QString &)> m_readShiori;
+    std::function<void()> m_createPluginManager;
     int m_level = 4;
     bool m_layingOut = false;
     bool m_everRan = false;

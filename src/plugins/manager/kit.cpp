@@ -1,0 +1,40 @@
+#include "kit.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
+namespace soramine::plugins {
+
+std::unique_ptr<Kit> Kit::Load(const QByteArray &name)
+{
+    QByteArray file = name;
+    if (file.isEmpty())
+        file = qgetenv("SORAMINE_PLUGIN_KIT");
+    if (file.isEmpty())
+        file = SPI_KIT_NAME;
+    // dlopen is called from the program itself, so a bare name is found
+    // along the program's run path. The kit stays loaded for good.
+    void *library = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return nullptr;
+    auto kit = std::make_unique<Kit>();
+    KitFunctions &f = kit->m_fn;
+    const auto get = [library](auto &slot, const char *symbol) {
+        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(library, symbol));
+        return slot != nullptr;
+    };
+    if (!get(f.version, "VBGetSplaySubsetVersion") || !get(f.load, "VBLoadPlugin") || !get(f.free, "VBFreePlugin")
+        || !get(f.info, "VBGetPluginInfoOrg") || !get(f.isSupported, "VBIsSupportedOrg")
+        || !get(f.configure, "VBConfigurationDlgOrg") || !get(f.picture, "VBGetPictureOrg")
+        || !get(f.freePicture, "VBFreePictureMemory")
+        || !get(f.pictureSize, "VBPictureMemorySize") || !get(f.setTimeout, "VBSetCallTimeout"))
+        return nullptr;
+    Dl_info where{};
+    if (dladdr(reinterpret_cast<void *>(f.version), &where) && where.dli_fname)
+        kit->m_folder = QFileInfo(QFile::decodeName(where.dli_fname)).absolutePath() + QLatin1Char('/');
+    return kit;
+}
+
+} // namespace soramine::plugins
