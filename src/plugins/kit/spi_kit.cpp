@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -232,7 +233,7 @@ int32_t VBGetPluginInfoOrg(intptr_t handle, int32_t infono, char *buf, int32_t b
     request.op = Op::Info;
     request.module = module;
     request.number = infono;
-    request.length = buflen - 1; // room for the NUL
+    request.length = buflen;
     Reply reply;
     std::string text;
     int replyFd = -1;
