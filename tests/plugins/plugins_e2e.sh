@@ -13,7 +13,19 @@ e2e_pictures "$pics" a-first.png=320x200
 convert -size 240x160 xc:'#ff0000' "$pics/b-red.gif"
 head -c 40 "$pics/b-red.gif" > "$pics/c-truncated.gif"
 e2e_pictures "$pics" z-last.png=200x300
-expected="a-first.png b-red.gif z-last.png"
+expected="a-first.png b-red.gif"
+# Today's formats, when their plug-ins were built.
+convert -size 180x120 xc:'#2060c0' "$E2E_DIR/blue.png"
+if [ -f "$shipped/heif.spi" ]; then
+  convert "$E2E_DIR/blue.png" "$pics/d-phone.heic"
+  convert "$E2E_DIR/blue.png" "$pics/e-phone.avif"
+  expected="$expected d-phone.heic e-phone.avif"
+fi
+if [ -f "$shipped/jxl.spi" ]; then
+  cjxl "$E2E_DIR/blue.png" "$pics/f-phone.jxl" >/dev/null 2>&1
+  expected="$expected f-phone.jxl"
+fi
+expected="$expected z-last.png"
 
 # listed PLUGIN...: the profile keys that list these plug-ins in order.
 listed() {
@@ -66,6 +78,7 @@ e2e_log "with plug-ins: $shown"
 # 2. The option off: GIF files are shown only through a plug-in.
 shown=$(run_folder chkUseSusiePlugin=0 "${plugins[@]}")
 e2e_log "without plug-ins: $shown"
+# (Qt's readers here take none of them.)
 [ "$shown" = "a-first.png z-last.png" ] || e2e_fail "with the option off shown: $shown"
 
 # 3. A plug-in that crashes, or one that hangs, comes before the shipped

@@ -21,7 +21,9 @@ struct Memory {
 int ReadMemory(GifFileType *gif, GifByteType *out, int length)
 {
     auto *m = static_cast<Memory *>(gif->UserData);
-    const std::size_t n = std::min(std::size_t(length), m->data->size() - m->at);
+    const std::size_t n = std::min(std::size_t(std::max(length, 0)), m->data->size() - m->at);
+    if (n == 0)
+        return 0;
     std::memcpy(out, m->data->data() + m->at, n);
     m->at += n;
     return int(n);
