@@ -295,3 +295,24 @@ TEST_F(ManagerTest, PluginFoldersAreTheProgramsOwnAndTheUsers)
     susie.setPluginFolders({});
     EXPECT_EQ(susie.GetSusiePluginFolder(), QString());
 }
+
+TEST_F(ManagerTest, TheDocumentedExampleDecodesItsFormat)
+{
+    const QString ppm = Spi("ppm");
+    EXPECT_EQ(susie.GetPluginAPIVersion(ppm), QStringLiteral("00IN"));
+    // 3 x 2: red, green, blue over white, black, red; a comment in the header.
+    QByteArray bytes("P6\n# made by the test\n3 2\n255\n");
+    bytes += QByteArray::fromHex("ff0000" "00ff00" "0000ff" "ffffff" "000000" "ff0000");
+    const QString picture = write(QStringLiteral("small.ppm"), bytes);
+    list = {Spi("good"), ppm};
+    ASSERT_EQ(susie.GetSupportPlugin(picture), ppm);
+    ASSERT_TRUE(susie.LoadPicture(picture));
+    ASSERT_EQ(shown.size(), QSize(3, 2));
+    const QRgb expected[2][3] = {{qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)},
+                                 {qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(255, 0, 0)}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(shown.pixel(x, y), expected[y][x]) << x << "," << y;
+    const QString cut = write(QStringLiteral("cut.ppm"), bytes.left(bytes.size() - 4));
+    EXPECT_FALSE(susie.LoadPicture(cut));
+}

@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,8 +28,36 @@ using namespace soramine::plugins::host;
 
 namespace {
 
+// Plug-ins stay loaded once loaded (loading one with its libraries again for
+// every call would cost more than the call); a file that changed on disk is
+// loaded afresh. Handles name a loaded file.
+struct Loaded {
+    void *module = nullptr;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    off_t size = 0;
+};
+std::map<std::string, Loaded> g_loaded;
 std::map<std::uint32_t, void *> g_modules;
 std::uint32_t g_nextModule = 1;
+
+void *LoadModule(const std::string &path)
+{
+    struct stat st{};
+    // Regular files only: opening a FIFO or a device would block.
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return nullptr;
+    const auto it = g_loaded.find(path);
+    if (it != g_loaded.end() && it->second.device == st.st_dev && it->second.inode == st.st_ino
+        && it->second.size == st.st_size && it->second.modified.tv_sec == st.st_mtim.tv_sec
+        && it->second.modified.tv_nsec == st.st_mtim.tv_nsec)
+        return it->second.module;
+    void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module)
+        g_loaded[path] = Loaded{module, st.st_dev, st.st_ino, st.st_mtim, st.st_size};
+    return module;
+}
 
 template <typename Fn>
 Fn Symbol(std::uint32_t module, const char *name)
@@ -82,8 +111,7 @@ void Serve(int socket, const Request &request, const std::string &text, int fd)
     Reply reply;
     switch (request.op) {
     case Op::Load: {
-        void *module = dlopen(text.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (module) {
+        if (void *module = LoadModule(text)) {
             const std::uint32_t id = g_nextModule++;
             g_modules[id] = module;
             reply.result = std::int32_t(id);
@@ -92,11 +120,7 @@ void Serve(int socket, const Request &request, const std::string &text, int fd)
         return;
     }
     case Op::Free: {
-        const auto it = g_modules.find(request.module);
-        if (it != g_modules.end()) {
-            dlclose(it->second);
-            g_modules.erase(it);
-        }
+        g_modules.erase(request.module);
         Answer(socket, reply);
         return;
     }
@@ -176,6 +200,8 @@ int main()
     // Ends with the program, even when it is killed.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     signal(SIGPIPE, SIG_IGN);
+    // Nothing of the program's but the socket.
+    close_range(kSocketFd + 1, ~0u, 0);
     if (fcntl(kSocketFd, F_GETFD) < 0)
         return 2;
     for (;;) {

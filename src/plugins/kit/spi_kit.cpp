@@ -47,6 +47,8 @@ int g_socket = -1;
 std::uint32_t g_generation = 0;
 int g_timeoutMs = -1;
 std::vector<Mapping> g_mappings;
+// A plug-in's own dialog waits for the user, but not for ever.
+constexpr int kDialogTimeoutMs = 10 * 60 * 1000;
 
 int TimeoutMs()
 {
@@ -278,7 +280,7 @@ int32_t VBConfigurationDlgOrg(intptr_t handle, uintptr_t parent, int32_t fnc)
     request.value = std::int64_t(parent);
     Reply reply;
     int replyFd = -1;
-    if (!Call(request, std::string(), -1, &reply, &replyFd, -1)) // waits for the user
+    if (!Call(request, std::string(), -1, &reply, &replyFd, kDialogTimeoutMs)) // waits for the user
         return SPI_OTHER_ERROR;
     if (replyFd >= 0)
         close(replyFd);

@@ -54,7 +54,7 @@ SPI_EXPORT size_t VBPictureMemorySize(const void *block);
 
 /* How long a call may take before the plug-in counts as hung (milliseconds;
  * by default 10000, or SORAMINE_PLUGIN_TIMEOUT_MS). ConfigurationDlg, which
- * waits for the user, has no limit. */
+ * waits for the user, may take ten minutes. */
 SPI_EXPORT void VBSetCallTimeout(int32_t milliseconds);
 
 typedef int32_t (*VBGetSplaySubsetVersionFn)(void);
