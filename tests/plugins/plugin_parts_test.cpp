@@ -13,7 +13,9 @@
 #include "ui/option_pages.h"
 #include "ui/options/plugin_page.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -67,6 +69,15 @@ TEST_F(PluginPartsTest, AUsableKitBringsTheSusieTab)
     // The profile loaded before the page existed; the page shows its list.
     EXPECT_EQ(parts->page()->list()->count(), 1);
     EXPECT_EQ(parts->page()->list()->item(0)->text(), QStringLiteral("/p/one.spi"));
+
+    // A picture of the page for review.
+    const QString out = qEnvironmentVariable("SORAMINE_ARTIFACTS");
+    if (!out.isEmpty() && QDir().mkpath(out)) {
+        window->resize(760, 620);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->grab().save(out + QStringLiteral("/options-susie.png"));
+    }
 }
 
 TEST_F(PluginPartsTest, NoKitNoTab)
