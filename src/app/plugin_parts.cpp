@@ -4,11 +4,11 @@
 #include "plugins/manager/plugin_route.h"
 #include "plugins/manager/susie.h"
 #include "settings/profiles.h"
-#include "ui/main_window.h"
-#include "ui/option_pages.h"
+#include "ui/mainwindow/main_window.h"
+#include "ui/options/option_pages.h"
 #include "ui/options/plugin_page.h"
-#include "ui/picture_surface.h"
-#include "ui/viewer_window.h"
+#include "ui/viewer/picture_surface.h"
+#include "ui/viewer/viewer_window.h"
 
 namespace soramine::app {
 

@@ -231,8 +231,8 @@ TEST_F(PluginPageTest, CaptionsAndTheUseCheckBox)
     EXPECT_EQ(use->text(), QStringLiteral("Susie Plug-inを使って画像を表示する(&P)"));
     EXPECT_FALSE(use->isChecked());
     use->click();
-    EXPECT_EQ(options.checkState(QStringLiteral("chkUseSusiePlugin")), 1);
-    options.setChecked(QStringLiteral("chkUseSusiePlugin"), false);
+    EXPECT_EQ(options.checkState(opt::chkUseSusiePlugin), 1);
+    options.setChecked(opt::chkUseSusiePlugin, false);
     EXPECT_FALSE(use->isChecked());
 }
 

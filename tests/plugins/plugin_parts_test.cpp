@@ -2,15 +2,15 @@
 // manager exists, the "Susie" tab is the eighth and the route is there;
 // without the kit, or with one that reports version 0, there is none of it,
 // and a stored eighth tab falls back to tab 1.
-#include "app/main_form_state.h"
+#include "app/start/main_form_state.h"
 #include "app/plugin_parts.h"
 #include "settings/profiles.h"
 #include "settings/settings_store.h"
 #include "support/engine_rig.h"
 #include "support/qt_application.h"
 #include "support/qt_printers.h"
-#include "ui/main_window.h"
-#include "ui/option_pages.h"
+#include "ui/mainwindow/main_window.h"
+#include "ui/options/option_pages.h"
 #include "ui/options/plugin_page.h"
 
 #include <QDir>

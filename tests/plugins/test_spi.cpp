@@ -48,14 +48,14 @@ int32_t Answer(const char *text, char *buf, int32_t buflen)
     return n;
 }
 
-bool StartsWithGood(int32_t fd)
+[[maybe_unused]] bool StartsWithGood(int32_t fd)
 {
     char head[4] = {};
     return pread(fd, head, 4, 0) == 4 && std::memcmp(head, "GOOD", 4) == 0;
 }
 
 // A picture of width x height at bitCount bits; the rows are left to the caller.
-SpiBitmapInfoHeader Header(int width, int height, int bitCount, uint32_t colours)
+[[maybe_unused]] SpiBitmapInfoHeader Header(int width, int height, int bitCount, uint32_t colours)
 {
     SpiBitmapInfoHeader h{};
     h.biSize = sizeof h;

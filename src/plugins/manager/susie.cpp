@@ -1,7 +1,7 @@
 #include "susie.h"
 
 #include "dib_image.h"
-#include "lists/path_functions.h"
+#include "platform/fs/path_functions.h"
 #include "platform/prompt.h"
 
 #include <QDir>

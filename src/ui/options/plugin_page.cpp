@@ -1,11 +1,11 @@
 #include "plugin_page.h"
 
-#include "lists/path_functions.h"
+#include "platform/fs/path_functions.h"
 #include "platform/prompt.h"
 #include "plugins/manager/susie.h"
 #include "settings/settings_store.h"
-#include "ui/help_texts.h"
-#include "ui/option_binder.h"
+#include "ui/mainwindow/help_texts.h"
+#include "ui/options/option_binder.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

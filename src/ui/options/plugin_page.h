@@ -3,7 +3,7 @@
 // are tried in), the seven buttons of cmdSusie and chkUseSusiePlugin. The
 // page keeps the profile's plug-in list: every change on the page is written
 // to it, and a profile that loads refills the page.
-#include "ui/file_chooser.h"
+#include "ui/lists/file_chooser.h"
 
 #include <QStringList>
 #include <QWidget>
