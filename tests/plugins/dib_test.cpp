@@ -85,8 +85,9 @@ TEST(DibCheck, RefusesWhatDoesNotHoldTogether)
         Dib d = Make(c.header, c.tableBytes, c.bitsBytes);
         const char *why = nullptr;
         EXPECT_EQ(CheckDib(d.info.data(), d.info.size(), d.bits.size(), nullptr, &why), c.ok) << c.what;
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_NE(why, nullptr) << c.what;
+        }
     }
     EXPECT_FALSE(CheckDib(nullptr, 0, 0, nullptr));
     SpiBitmapInfoHeader h = Header(1, 1, 24);
