@@ -113,14 +113,6 @@ bool ReadLayout(const void *info, std::size_t infoSize, DibLayout *out, const ch
 
 } // namespace
 
-std::size_t DibInfoBytes(const void *info, std::size_t infoSize)
-{
-    DibLayout l;
-    if (!ReadLayout(info, infoSize, &l, nullptr))
-        return 0;
-    return l.infoBytes;
-}
-
 bool CheckDib(const void *info, std::size_t infoSize, std::size_t bitsSize, DibLayout *layout, const char **why)
 {
     DibLayout l;

@@ -32,8 +32,4 @@ struct DibLayout {
 bool CheckDib(const void *info, std::size_t infoSize, std::size_t bitsSize, DibLayout *layout,
               const char **why = nullptr);
 
-// The BITMAPINFO's length from its header alone (header, masks, colour
-// table), 0 when the header is unusable. infoSize must be at least 40.
-std::size_t DibInfoBytes(const void *info, std::size_t infoSize);
-
 } // namespace soramine::plugins

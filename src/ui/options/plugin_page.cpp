@@ -4,7 +4,6 @@
 #include "platform/prompt.h"
 #include "plugins/manager/susie.h"
 #include "settings/settings_store.h"
-#include "ui/mainwindow/help_texts.h"
 #include "ui/options/option_binder.h"
 
 #include <QCheckBox>
