@@ -1,5 +1,7 @@
 #include "application.h"
 
+#include "core/commands/command_bus.h"
+
 #include "media/bgm_player.h"
 #include "media/media_player.h"
 #include "media/real_player.h"
@@ -99,10 +101,12 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     band->addWidget(m_bgmBand);
     m_bgmBand->attachPage(m_main->optionPages(), m_store.get());
     media::BgmController &bgm = m_bgmBand->controller();
-    m_main->setCommand(QStringLiteral("mnuBGM_Play"), [&bgm] { bgm.playOrPause(); });
-    m_main->setCommand(QStringLiteral("mnuBGM_Stop"), [&bgm] { bgm.stop(); });
-    m_main->setCommand(QStringLiteral("mnuBGM_Back"), [&bgm] { bgm.back(); });
-    m_main->setCommand(QStringLiteral("mnuBGM_Forward"), [&bgm] { bgm.forward(); });
+    using core::commands::CommandId;
+    core::commands::CommandBus &commands = m_main->commands();
+    commands.setHandler(CommandId::BgmPlay, [&bgm] { bgm.playOrPause(); });
+    commands.setHandler(CommandId::BgmStop, [&bgm] { bgm.stop(); });
+    commands.setHandler(CommandId::BgmBack, [&bgm] { bgm.back(); });
+    commands.setHandler(CommandId::BgmForward, [&bgm] { bgm.forward(); });
     m_engine->setMovies(m_playback.get());
     m_engine->setBgm(&bgm);
 
@@ -120,7 +124,7 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
 
     m_viewer->setPopupMenu(m_main->popupMenu());
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainTopmostRequested, m_main.get(), [this] {
-        if (QAction *a = m_main->action(QStringLiteral("mnuView_AlwaysOnTop")); a && a->isChecked())
+        if (QAction *a = m_main->action(core::commands::CommandId::MainOnTop); a && a->isChecked())
             m_main->ApplyMainTopmost();
     });
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainFocusRequested, m_main.get(), [this] {
@@ -162,7 +166,8 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     }
 
     // The first step of the exit, before the settings are written.
-    m_main->setCommand(QStringLiteral("ConfirmSaveShioriOnExit"), [this] { m_bookmarks->confirmSaveShioriOnExit(); });
+    QObject::connect(m_main.get(), &ui::MainWindow::confirmSaveBookmarkOnExit, m_main.get(),
+                     [this] { m_bookmarks->confirmSaveShioriOnExit(); });
     QObject::connect(m_main.get(), &ui::MainWindow::quitRequested, qApp, [this] {
         m_viewer->close();
         QCoreApplication::quit();
@@ -181,6 +186,8 @@ Application::~Application()
     m_viewer->setMovies(nullptr);
     m_playback->setControls(nullptr);
 }
+
+core::commands::CommandBus &Application::commands() { return m_main->commands(); }
 
 void Application::load()
 {

@@ -293,15 +293,16 @@ void Engine::tick()
         if (m.movieLength > 0 && m.displayKind == DisplayKind::MediaPlayerMovie && m.sliderDrag == 0)
             m_movies->updateSlider();
 
-        if (m.pendingMove != 0) {
-            switch (static_cast<PendingMove>(m.pendingMove)) {
-            case PendingMove::First: moveFirst(); break;
-            case PendingMove::Last: moveLast(); break;
-            case PendingMove::Previous: movePrevious(); break;
-            case PendingMove::Next: moveNext(); break;
+        if (m.pendingMove) {
+            using commands::CommandId;
+            switch (*m.pendingMove) {
+            case CommandId::FirstFile: moveFirst(); break;
+            case CommandId::LastFile: moveLast(); break;
+            case CommandId::PreviousFile: movePrevious(); break;
+            case CommandId::NextFile: moveNext(); break;
             default: break;
             }
-            m.pendingMove = 0;
+            m.pendingMove.reset();
             return;
         }
 
@@ -492,6 +493,8 @@ void Engine::removeCurrentFile()
     }
     notify();
 }
+
+void Engine::deferMove(commands::CommandId move) { m_model.pendingMove = move; }
 
 void Engine::minimizeToTray()
 {

@@ -63,6 +63,8 @@ public:
     void moveNext();
     void movePrevious();
     void removeCurrentFile();
+    // Lets the next tick carry out the move (first, last, next or previous file).
+    void deferMove(commands::CommandId move);
     void suspendClock();
     void resumeClock();
     void minimizeToTray();

@@ -2,10 +2,13 @@
 // The shared model of one slideshow run: the play list, the two positions,
 // the run-state flags, the display clock and the flags through which the
 // viewer, the movie components, the menus and the tick talk to each other.
+#include "core/commands/command_table.h"
 #include "play_list.h"
 
 #include <QString>
 #include <QtGlobal>
+
+#include <optional>
 
 namespace soramine::core {
 
@@ -24,7 +27,6 @@ enum class DisplayKind : qint32 {
     RealPlayerMovie = 3,
 };
 
-enum class PendingMove : qint32 { None = 0, First = 1, Last = 2, Previous = 3, Next = 4 };
 
 // The picture the tray icon shows.
 enum class TrayPicture { Play, Pause, Stop };
@@ -50,7 +52,8 @@ struct RunModel {
     float pauseStart = 0;
     bool clockRunning = false;
 
-    qint32 pendingMove = 0; // PendingMove
+    // A pop-up move over a RealPlayer clip, carried out on the next tick.
+    std::optional<commands::CommandId> pendingMove;
 
     // Movie flags.
     bool movieEnded = false;

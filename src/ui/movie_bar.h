@@ -1,6 +1,7 @@
 #pragma once
 // The movie bar on the main window (buttons and position slider) and the
 // movie commands of its menus, driving the viewer's movie playback.
+#include "core/commands/command_table.h"
 #include "media/movie_playback.h"
 
 #include <QObject>
@@ -12,6 +13,7 @@ class QToolBar;
 namespace soramine::ui {
 
 class MainWindow;
+enum class MenuKind;
 
 class MovieBar : public QObject, public media::MovieControls {
     Q_OBJECT
@@ -32,7 +34,8 @@ public:
 
 private:
     QAction *addButton(const QString &key, const QIcon &icon, const QString &tip, bool check, QAction *before);
-    void setItemEnabled(const QString &name, bool enabled);
+    void setItemEnabled(core::commands::CommandId id, bool enabled, MenuKind kind);
+    void setItemEnabled(core::commands::CommandId id, bool enabled);
 
     MainWindow &m_main;
     media::MoviePlayback &m_playback;

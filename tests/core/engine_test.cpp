@@ -641,13 +641,13 @@ TEST_F(EngineTest, PendingMoveRunsOnTheNextTick)
 {
     makeList(5);
     start();
-    model.pendingMove = static_cast<qint32>(PendingMove::Last);
+    engine->deferMove(commands::CommandId::LastFile);
     run(0.05f);
     EXPECT_EQ(shown(), 5);
-    EXPECT_EQ(model.pendingMove, 0);
-    model.pendingMove = 99;
+    EXPECT_FALSE(model.pendingMove.has_value());
+    model.pendingMove = commands::CommandId::Pause; // not a move
     run(0.05f);
-    EXPECT_EQ(model.pendingMove, 0);
+    EXPECT_FALSE(model.pendingMove.has_value());
     EXPECT_EQ(shown(), 5);
 }
 

@@ -153,12 +153,12 @@ TEST_F(MovieBarTest, MovieStateFollowsThePlayer)
     mp.setFileName(Clips::get().path(QStringLiteral("h264.mp4")));
     model.displayKind = core::DisplayKind::MediaPlayerMovie;
     bar->moviebarEnable(true);
-    window->runCommand(QStringLiteral("mnuMovie_Play"));
+    window->commands().run(core::commands::CommandId::MoviePlay);
     EXPECT_TRUE(bar->button(QStringLiteral("play"))->isChecked());
-    window->runCommand(QStringLiteral("mnuMovie_Pause"));
+    window->commands().run(core::commands::CommandId::MoviePause);
     EXPECT_TRUE(bar->button(QStringLiteral("pause"))->isChecked());
     EXPECT_FALSE(enabled("mnuMovie_Pause"));
-    window->runCommand(QStringLiteral("mnuMovie_FastForward"));
+    window->commands().run(core::commands::CommandId::MovieFastForward);
     EXPECT_EQ(mp.rate(), 2.0);
 }
 
