@@ -86,15 +86,14 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     onButton("cmdMp_Version", [mpView, owner] { mpView->showAboutBox(owner); });
     onButton("cmdMp_RealOption", [raView, owner] { raView->showPreferences(owner); });
     onButton("cmdMp_RealVersion", [raView, owner] { raView->showAboutBox(owner); });
-    m_playback = std::make_unique<media::MoviePlayback>(m_model, m_options, *m_viewerMovies->mpView(),
+    m_playback = std::make_unique<media::MoviePlayback>(m_movieState, m_model, m_options, *m_viewerMovies->mpView(),
                                                         *m_viewerMovies->raView(), m_clock, m_events);
     m_playback->setWindows({m_main.get(), m_viewer.get()});
     m_playback->setCaptionSink([this](const QString &text) { m_viewer->setCaption(text); });
     m_viewer->setMovies(m_playback.get());
-    m_movieBar = new ui::MovieBar(*m_main, *m_playback, m_model);
-    m_realPlayerRoute =
-        std::make_unique<media::RealPlayerRoute>(m_model, m_options, *m_playback, m_clock, m_events);
-    m_mediaPlayerRoute = std::make_unique<media::MediaPlayerRoute>(m_model, *m_viewerMovies->mpView());
+    m_movieBar = new ui::MovieBar(*m_main, *m_playback);
+    m_realPlayerRoute = std::make_unique<media::RealPlayerRoute>(m_options, *m_playback, m_clock, m_events);
+    m_mediaPlayerRoute = std::make_unique<media::MediaPlayerRoute>(*m_playback);
     auto *band = new QHBoxLayout(m_main->playerBand());
     band->setContentsMargins(0, 0, 0, 0);
     m_bgmBand = new ui::BgmBand(m_options, m_main->playerBand());

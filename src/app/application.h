@@ -60,7 +60,10 @@ private:
     SystemClock m_clock;
     StdRandom m_random;
     QtEventPump m_events;
+    // Made here; the engine writes the run model, the movie playback the
+    // movie state, everything else reads them.
     core::RunModel m_model;
+    core::MovieState m_movieState;
     settings::OptionsModel m_options;
     std::unique_ptr<settings::IniSettingsStore> m_store;
     std::unique_ptr<settings::Profiles> m_profiles;

@@ -1,7 +1,9 @@
 #pragma once
 // The shared model of one slideshow run: the play list, the two positions,
-// the run-state flags, the display clock and the flags through which the
-// viewer, the movie components, the menus and the tick talk to each other.
+// the run-state flags, the display clock, the tray and bookmark state; and
+// what the movie on display has reported. Each has one owner that writes it:
+// the engine holds the run model, the movie playback the movie state; every
+// other part gets them read-only and asks their owner to change them.
 #include "core/commands/command_table.h"
 #include "play_list.h"
 
@@ -55,18 +57,10 @@ struct RunModel {
     // A pop-up move over a RealPlayer clip, carried out on the next tick.
     std::optional<commands::CommandId> pendingMove;
 
-    // Movie flags.
-    bool movieEnded = false;
+    // The interval ran out while a movie plays to its end: the tick waits for the end.
     bool waitMovieEnd = false;
-    bool ignoreMovieEnd = false;
-    bool movieError = false;
-    bool realOpened = false;
-    double movieLength = 0;
-    bool settingSlider = false;
-    int sliderDrag = 0;
 
-    float aspect = 0;     // height ÷ width of what is shown
-    bool resized = false; // the viewer's resize handling ran since the file was shown
+    float aspect = 0; // height ÷ width of what is shown
 
     // Tray icon: whether it exists, and the picture and tip it was last given.
     bool inTray = false;
@@ -78,6 +72,15 @@ struct RunModel {
     // Bookmark state.
     QString shioriFile;
     qint32 shioriPage = 0;
+};
+
+// What the players have reported about the movie on display.
+struct MovieState {
+    bool movieEnded = false;     // the movie on display reached its end
+    bool ignoreMovieEnd = false; // a RealPlayer end of clip is not taken as the movie's end
+    bool movieError = false;     // a player reported an error while a movie was being opened
+    bool realOpened = false;     // the RealPlayer reported the clip open
+    double movieLength = 0;      // seconds; 0 when unknown
 };
 
 } // namespace soramine::core

@@ -96,14 +96,19 @@ bool ListWindows::buildPlayList()
     if (m_beforeBuild)
         m_beforeBuild();
     const lists::SourceList sources = m_panel->sourceList();
+    // The builder fills a new list; it replaces the run's when it is done (or cancelled).
+    m_engine.replacePlayList({});
+    core::PlayList built;
     BuildRequest request;
-    request.playList = &m_engine.model().playList;
+    request.playList = &built;
     request.sources = &sources;
     request.options = &m_engine.options();
     request.random = &m_random;
     request.clock = &m_clock;
     request.events = &m_events;
-    return ShowProgressDialog(&m_main, topmost(), request);
+    const bool completed = ShowProgressDialog(&m_main, topmost(), request);
+    m_engine.replacePlayList(std::move(built));
+    return completed;
 }
 
 void ListWindows::showFileListEditor()

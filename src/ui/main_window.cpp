@@ -308,7 +308,7 @@ bool MainWindow::SetSetting(const QString &name, bool onlyExist)
 
 void MainWindow::StartStopCommand()
 {
-    core::RunModel &m = m_engine.model();
+    const core::RunModel &m = m_engine.model();
     if (m.has(core::Running)) {
         m_engine.stopShow();
         return;
@@ -318,7 +318,7 @@ void MainWindow::StartStopCommand()
     if (m_buildPlayList)
         completed = m_buildPlayList();
     else
-        m.playList.clear();
+        m_engine.replacePlayList({});
     if (!completed) {
         action(QStringLiteral("tbr_play"))->setChecked(false);
         m_prompt.message(QStringLiteral("ユーザーにより作業がキャンセルされました。"), PromptIcon::Exclamation);
@@ -328,11 +328,11 @@ void MainWindow::StartStopCommand()
         m_prompt.message(QStringLiteral("画像ファイルがありません。"), PromptIcon::Exclamation);
         return;
     }
-    m.shioriFile.clear();
+    m_engine.setBookmarkFile(QString());
     setCaption(QStringLiteral("ソラミネ"));
     if (m_engine.options().isChecked(QStringLiteral("chkMinWhenStart")))
         minimize();
-    m.nextPage = 1;
+    m_engine.setNextPage(1);
     m_engine.startShow();
 }
 
@@ -352,7 +352,7 @@ void MainWindow::handleWindowState()
 {
     if (m_layingOut || m_engine.model().exiting)
         return;
-    core::RunModel &m = m_engine.model();
+    const core::RunModel &m = m_engine.model();
     const bool minimized = isMinimized();
     const bool normal = !minimized && !isMaximized() && !isFullScreen();
     if (minimized && !m.inTray)
@@ -383,10 +383,9 @@ void MainWindow::quitProgram()
         return;
     }
     confirmSaveShioriOnExit();
-    core::RunModel &m = m_engine.model();
-    if (m.inTray)
+    if (m_engine.model().inTray)
         m_engine.removeTrayIcon();
-    m.exiting = true;
+    m_engine.setExiting();
     Q_EMIT quitRequested();
 }
 

@@ -13,8 +13,8 @@ namespace soramine::ui {
 
 using core::commands::CommandId;
 
-MovieBar::MovieBar(MainWindow &main, media::MoviePlayback &playback, const core::RunModel &model)
-    : QObject(&main), m_main(main), m_playback(playback), m_model(model), m_bar(main.movieBar())
+MovieBar::MovieBar(MainWindow &main, media::MoviePlayback &playback)
+    : QObject(&main), m_main(main), m_playback(playback), m_bar(main.movieBar())
 {
     m_slider = m_bar->findChild<QSlider *>(QStringLiteral("sldMovie"));
     if (!m_slider) {
@@ -63,11 +63,14 @@ MovieBar::MovieBar(MainWindow &main, media::MoviePlayback &playback, const core:
     commands.setHandler(CommandId::MovieMenu, [this] { m_playback.showMovieMenu(); });
 
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
-        m_playback.sliderValueChanged(value, m_slider->maximum());
+        m_playback.sliderValueChanged(value, m_slider->maximum(), m_settingSlider);
         m_slider->setToolTip(m_playback.sliderToolTip());
     });
-    connect(m_slider, &QSlider::sliderPressed, this, [this] { m_playback.sliderPressed(); });
-    connect(m_slider, &QSlider::sliderReleased, this, [this] { m_playback.sliderReleased(); });
+    connect(m_slider, &QSlider::sliderPressed, this, [this] { m_sliderDrag = m_playback.sliderPressed(); });
+    connect(m_slider, &QSlider::sliderReleased, this, [this] {
+        m_playback.sliderReleased(m_sliderDrag);
+        m_sliderDrag = media::SliderDrag::None;
+    });
     playback.setControls(this);
 }
 
@@ -122,14 +125,19 @@ void MovieBar::setSliderMaximum(int seconds)
     m_slider->setToolTip(media::MoviePlayback::SliderToolTip(m_slider->value(), m_slider->maximum()));
 }
 
-void MovieBar::setSliderValue(int seconds) { m_slider->setValue(seconds); }
+void MovieBar::setSliderValue(int seconds)
+{
+    m_settingSlider = true;
+    m_slider->setValue(seconds);
+    m_settingSlider = false;
+}
 
 void MovieBar::moviebarEnable(bool enable)
 {
     for (QAction *a : std::as_const(m_buttons))
         a->setEnabled(enable);
     m_bar->setEnabled(enable);
-    m_slider->setEnabled(enable && m_model.movieLength > 0);
+    m_slider->setEnabled(enable && m_playback.movieState().movieLength > 0);
     for (const CommandId id : {CommandId::MoviePlay, CommandId::MoviePause, CommandId::MovieFastForward,
                                CommandId::MovieFastReverse})
         setItemEnabled(id, enable);

@@ -10,11 +10,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <type_traits>
 
 using namespace soramine;
 using namespace soramine::core;
 
 namespace {
+
+// The engine is the one writer of the run model; the others get it read-only.
+static_assert(std::is_same_v<decltype(std::declval<Engine &>().model()), const RunModel &>);
 
 class EngineTest : public ::testing::Test, protected soramine::fakes::EngineRig {
 protected:
@@ -675,7 +679,7 @@ TEST_F(EngineMovieTest, PlayAllWaitsForTheEndOfTheMovie)
     EXPECT_EQ(model.displayKind, DisplayKind::MediaPlayerMovie);
     EXPECT_TRUE(movies.barEnabled);
     EXPECT_TRUE(movies.calls.contains(QStringLiteral("play")));
-    model.movieLength = 10;
+    movies.state.movieLength = 10;
     run(2.05f);
     EXPECT_TRUE(model.waitMovieEnd);
     EXPECT_EQ(model.displayKind, DisplayKind::MediaPlayerMovie);
@@ -687,7 +691,7 @@ TEST_F(EngineMovieTest, PlayAllWaitsForTheEndOfTheMovie)
     EXPECT_TRUE(model.waitMovieEnd);
     run(1);
     EXPECT_EQ(model.displayKind, DisplayKind::MediaPlayerMovie);
-    model.movieEnded = true;
+    movies.state.movieEnded = true;
     run(0.05f);
     EXPECT_EQ(model.displayKind, DisplayKind::Picture);
     EXPECT_FALSE(movies.barEnabled);
@@ -701,7 +705,7 @@ TEST_F(EngineMovieTest, NextImmediatelyWhenTheMovieEnds)
     start();
     run(2.05f);
     ASSERT_EQ(model.displayKind, DisplayKind::MediaPlayerMovie);
-    model.movieEnded = true;
+    movies.state.movieEnded = true;
     run(0.05f);
     EXPECT_EQ(model.displayKind, DisplayKind::Picture);
 }
@@ -712,7 +716,7 @@ TEST_F(EngineMovieTest, WithoutPlayAllTheIntervalEndsTheMovie)
     options.setChecked(QStringLiteral("chkMp_PlayAll"), false);
     start();
     run(2.05f);
-    model.movieLength = 100;
+    movies.state.movieLength = 100;
     run(2.05f);
     EXPECT_EQ(model.displayKind, DisplayKind::Picture);
 }
@@ -723,10 +727,10 @@ TEST_F(EngineMovieTest, SliderFollowsAMediaPlayerMovieWithAKnownLength)
     start();
     run(2.05f);
     movies.sliderUpdates = 0;
-    model.movieLength = 10;
+    movies.state.movieLength = 10;
     run(0.5f);
     EXPECT_EQ(movies.sliderUpdates, 10);
-    model.sliderDrag = 1;
+    movies.sliderDragged = true;
     run(0.5f);
     EXPECT_EQ(movies.sliderUpdates, 10);
 }
