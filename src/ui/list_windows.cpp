@@ -75,7 +75,7 @@ FileListEditor *ListWindows::fileListEditor() const { return m_editor.data(); }
 
 bool ListWindows::topmost() const
 {
-    const QAction *onTop = m_main.action(QStringLiteral("mnuView_AlwaysOnTop"));
+    const QAction *onTop = m_main.action(core::commands::CommandId::MainOnTop);
     return onTop && onTop->isChecked();
 }
 
