@@ -1,7 +1,7 @@
 // The command table: one row per command, names that do not repeat, the
 // hot-key function list in its order, and lookups both ways.
 #include "core/commands/command_table.h"
-#include "input/hot_key_tables.h"
+#include "input/hot_keys/hot_key_tables.h"
 
 #include <QSet>
 #include <QString>
