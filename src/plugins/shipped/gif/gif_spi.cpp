@@ -39,6 +39,117 @@ struct Closer {
     }
 };
 
+// The first picture of the file: where it lies on the screen, its colours,
+// its transparent index (-1: none) and its pixels, row by row from the top.
+struct Frame {
+    GifImageDesc desc{};
+    const ColorMapObject *map = nullptr;
+    int transparent = -1;
+    std::vector<GifPixelType> pixels;
+};
+
+// An extension block; a graphic control block sets the next frame's
+// transparent index.
+int32_t ReadExtension(GifFileType *gif, int *transparent)
+{
+    int code = 0;
+    GifByteType *block = nullptr;
+    if (DGifGetExtension(gif, &code, &block) != GIF_OK)
+        return SPI_OUT_OF_ORDER;
+    if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4)
+        *transparent = (block[1] & 1) ? block[4] : -1;
+    while (block)
+        if (DGifGetExtensionNext(gif, &block) != GIF_OK)
+            return SPI_OUT_OF_ORDER;
+    return SPI_ALL_RIGHT;
+}
+
+// The frame's rows, in their place also when the file stores them interlaced.
+int32_t ReadPixels(GifFileType *gif, Frame *frame)
+{
+    const int width = frame->desc.Width;
+    const int height = frame->desc.Height;
+    frame->pixels.resize(std::size_t(width) * std::size_t(height));
+    const auto row = [&](int y) {
+        return DGifGetLine(gif, frame->pixels.data() + std::size_t(y) * std::size_t(width), width) == GIF_OK;
+    };
+    if (!frame->desc.Interlace) {
+        for (int y = 0; y < height; ++y)
+            if (!row(y))
+                return SPI_OUT_OF_ORDER;
+        return SPI_ALL_RIGHT;
+    }
+    static const int start[] = {0, 4, 2, 1};
+    static const int step[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+        for (int y = start[pass]; y < height; y += step[pass])
+            if (!row(y))
+                return SPI_OUT_OF_ORDER;
+    return SPI_ALL_RIGHT;
+}
+
+int32_t ReadFirstFrame(GifFileType *gif, Frame *frame)
+{
+    for (;;) {
+        GifRecordType type;
+        if (DGifGetRecordType(gif, &type) != GIF_OK || type == TERMINATE_RECORD_TYPE)
+            return SPI_OUT_OF_ORDER; // broken, or no picture in it
+        if (type == EXTENSION_RECORD_TYPE) {
+            if (const int32_t r = ReadExtension(gif, &frame->transparent); r != SPI_ALL_RIGHT)
+                return r;
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE)
+            continue;
+        if (DGifGetImageDesc(gif) != GIF_OK)
+            return SPI_OUT_OF_ORDER;
+        frame->desc = gif->Image;
+        frame->map = gif->Image.ColorMap ? gif->Image.ColorMap : gif->SColorMap;
+        if (!frame->map || frame->desc.Width <= 0 || frame->desc.Height <= 0 || frame->desc.Left < 0
+            || frame->desc.Top < 0 || std::int64_t(frame->desc.Width) * frame->desc.Height > kMaxPixels)
+            return SPI_OUT_OF_ORDER;
+        return ReadPixels(gif, frame);
+    }
+}
+
+// The logical screen in its background colour with the frame on it; a
+// screen smaller than the frame grows to hold it.
+int32_t Compose(const GifFileType *gif, const Frame &frame, void **info, void **bits)
+{
+    const GifImageDesc &d = frame.desc;
+    const int width = std::max(gif->SWidth, d.Left + d.Width);
+    const int height = std::max(gif->SHeight, d.Top + d.Height);
+    Dib24 dib;
+    if (!dib.create(width, height))
+        return SPI_NO_MEMORY;
+    GifColorType background{0, 0, 0};
+    if (gif->SColorMap && gif->SBackGroundColor < gif->SColorMap->ColorCount)
+        background = gif->SColorMap->Colors[gif->SBackGroundColor];
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t *row = dib.row(y);
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = background.Blue;
+            row[3 * x + 1] = background.Green;
+            row[3 * x + 2] = background.Red;
+        }
+    }
+    for (int y = 0; y < d.Height; ++y) {
+        const GifPixelType *in = frame.pixels.data() + std::size_t(y) * std::size_t(d.Width);
+        std::uint8_t *out = dib.row(d.Top + y) + 3 * d.Left;
+        for (int x = 0; x < d.Width; ++x) {
+            const int index = in[x];
+            if (index == frame.transparent || index >= frame.map->ColorCount)
+                continue; // the background shows
+            const GifColorType &c = frame.map->Colors[index];
+            out[3 * x] = c.Blue;
+            out[3 * x + 1] = c.Green;
+            out[3 * x + 2] = c.Red;
+        }
+    }
+    dib.release(info, bits);
+    return SPI_ALL_RIGHT;
+}
+
 int32_t Decode(const std::vector<std::uint8_t> &data, void **info, void **bits)
 {
     Memory memory{&data};
@@ -46,86 +157,11 @@ int32_t Decode(const std::vector<std::uint8_t> &data, void **info, void **bits)
     GifFileType *gif = DGifOpen(&memory, ReadMemory, &error);
     if (!gif)
         return SPI_NOT_SUPPORT;
-    Closer closer{gif};
-    int transparent = -1;
-    for (;;) {
-        GifRecordType type;
-        if (DGifGetRecordType(gif, &type) != GIF_OK)
-            return SPI_OUT_OF_ORDER;
-        if (type == TERMINATE_RECORD_TYPE)
-            return SPI_OUT_OF_ORDER; // no picture in it
-        if (type == EXTENSION_RECORD_TYPE) {
-            int code = 0;
-            GifByteType *block = nullptr;
-            if (DGifGetExtension(gif, &code, &block) != GIF_OK)
-                return SPI_OUT_OF_ORDER;
-            if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4)
-                transparent = (block[1] & 1) ? block[4] : -1;
-            while (block) {
-                if (DGifGetExtensionNext(gif, &block) != GIF_OK)
-                    return SPI_OUT_OF_ORDER;
-            }
-            continue;
-        }
-        if (type != IMAGE_DESC_RECORD_TYPE)
-            continue;
-        if (DGifGetImageDesc(gif) != GIF_OK)
-            return SPI_OUT_OF_ORDER;
-        const GifImageDesc &frame = gif->Image;
-        const ColorMapObject *map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
-        if (!map || frame.Width <= 0 || frame.Height <= 0
-            || std::int64_t(frame.Width) * frame.Height > kMaxPixels)
-            return SPI_OUT_OF_ORDER;
-        // The logical screen; one smaller than the frame grows to hold it.
-        const int width = std::max(gif->SWidth, frame.Left + frame.Width);
-        const int height = std::max(gif->SHeight, frame.Top + frame.Height);
-        Dib24 dib;
-        if (!dib.create(width, height))
-            return SPI_NO_MEMORY;
-        GifColorType background{0, 0, 0};
-        if (gif->SColorMap && gif->SBackGroundColor < gif->SColorMap->ColorCount)
-            background = gif->SColorMap->Colors[gif->SBackGroundColor];
-        for (int y = 0; y < height; ++y) {
-            std::uint8_t *row = dib.row(y);
-            for (int x = 0; x < width; ++x) {
-                row[3 * x] = background.Blue;
-                row[3 * x + 1] = background.Green;
-                row[3 * x + 2] = background.Red;
-            }
-        }
-        std::vector<GifPixelType> line(std::size_t(frame.Width));
-        const auto put = [&](int y) {
-            std::uint8_t *row = dib.row(frame.Top + y);
-            for (int x = 0; x < frame.Width; ++x) {
-                const int index = line[std::size_t(x)];
-                if (index == transparent || index >= map->ColorCount)
-                    continue;
-                const GifColorType &c = map->Colors[index];
-                std::uint8_t *p = row + 3 * (frame.Left + x);
-                p[0] = c.Blue;
-                p[1] = c.Green;
-                p[2] = c.Red;
-            }
-        };
-        if (frame.Interlace) {
-            static const int start[] = {0, 4, 2, 1};
-            static const int step[] = {8, 8, 4, 2};
-            for (int pass = 0; pass < 4; ++pass)
-                for (int y = start[pass]; y < frame.Height; y += step[pass]) {
-                    if (DGifGetLine(gif, line.data(), frame.Width) != GIF_OK)
-                        return SPI_OUT_OF_ORDER;
-                    put(y);
-                }
-        } else {
-            for (int y = 0; y < frame.Height; ++y) {
-                if (DGifGetLine(gif, line.data(), frame.Width) != GIF_OK)
-                    return SPI_OUT_OF_ORDER;
-                put(y);
-            }
-        }
-        dib.release(info, bits);
-        return SPI_ALL_RIGHT;
-    }
+    const Closer closer{gif};
+    Frame frame;
+    if (const int32_t r = ReadFirstFrame(gif, &frame); r != SPI_ALL_RIGHT)
+        return r;
+    return Compose(gif, frame, info, bits);
 }
 
 } // namespace

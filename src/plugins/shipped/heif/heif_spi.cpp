@@ -14,12 +14,8 @@ using namespace soramine::plugins::shipped;
 
 namespace {
 
-const char *const kInfo[] = {"00IN",
-                             "HEIF/AVIF plug-in for Soramine 1.0 (libheif " LIBHEIF_VERSION ")",
-                             "*.heic;*.heif;*.hif",
-                             "HEIF",
-                             "*.avif",
-                             "AVIF"};
+const char kAbout[] = "HEIF/AVIF plug-in for Soramine 1.0 (libheif " LIBHEIF_VERSION ")";
+const char *const kInfo[] = {"00IN", kAbout, "*.heic;*.heif;*.hif", "HEIF", "*.avif", "AVIF"};
 
 struct Context {
     heif_context *context = heif_context_alloc();
