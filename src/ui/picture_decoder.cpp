@@ -346,7 +346,7 @@ Layout InspectTiff(const Bytes &b, qint64 fileSize, QSize stored, bool whole)
     const auto u16 = [&](qint64 at) { return little ? b.le16(at) : b.be16(at); };
     const auto u32 = [&](qint64 at) { return little ? b.le32(at) : b.be32(at); };
     const qint64 pixels = qint64(stored.width()) * stored.height();
-    l.workBytes = pixels * 8; // until the directory is read: 16-bit RGBA samples
+    l.workBytes = -1; // until the directory is read: as large as the reader's image
     if (u16(2) != 42)
         return l; // BigTIFF: left to the reader
     const qint64 ifd = u32(4);
@@ -433,8 +433,12 @@ Layout Inspect(const QByteArray &format, const QByteArray &bytes, qint64 fileSiz
     } else if (format == "tiff") {
         l = InspectTiff(b, fileSize, stored, whole);
     } else if (format == "webp") {
-        // Lossless WebP can spend next to nothing on a flat picture: no ratio.
+        // Lossless WebP can spend next to nothing on a flat picture: no
+        // ratio. Its decoder holds the whole picture's pixels (and an alpha
+        // plane) of its own; a lossy one decodes row by row.
         l.complete = b.has(0, 12) && 8 + qint64(b.le32(4)) <= b.size();
+        if (b.be32(12) != 0x56503820) // "VP8 "
+            l.workBytes = pixels * 5;
     } else if (format == "ico" || format == "cur") {
         const qint64 count = b.le16(4);
         for (qint64 i = 0; i < count && l.complete; ++i)
@@ -461,13 +465,20 @@ Layout Inspect(const QByteArray &format, const QByteArray &bytes, qint64 fileSiz
     return l;
 }
 
-// Bytes a pixel of the image a reader makes: 4, or more for 16 bits a
-// channel or floating point.
+// Bytes a pixel of the image a reader makes (whole bytes; 4 when the
+// reader does not tell).
 int ReaderBytesPerPixel(QImage::Format format)
 {
     if (format == QImage::Format_Invalid)
         return 4;
-    return std::max(4, QImage::toPixelFormat(format).bitsPerPixel() / 8);
+    return std::max(1, static_cast<int>((QImage::toPixelFormat(format).bitsPerPixel() + 7) / 8));
+}
+
+// Whether the reader's image is made over into 4 bytes a pixel beside it.
+bool Converts(QImage::Format format)
+{
+    return format != QImage::Format_Invalid && format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
+        && format != QImage::Format_ARGB32_Premultiplied;
 }
 
 // Whether a picture of this size may be decoded at all.
@@ -570,6 +581,7 @@ PictureHeader ReadPictureHeader(const QString &path)
     if (format.isEmpty() || !stored.isValid() || stored.isEmpty())
         return header;
     header.bytesPerPixel = ReaderBytesPerPixel(reader.imageFormat());
+    header.converts = Converts(reader.imageFormat());
     header.rotates = Rotates(reader.transformation());
     if (!file.seek(0))
         return header;
@@ -581,7 +593,10 @@ PictureHeader ReadPictureHeader(const QString &path)
     header.stored = stored;
     header.turboJpeg = format == "jpeg" && layout.turboJpeg;
     header.fileBytes = stamp.size;
-    header.workBytes = layout.workBytes;
+    header.workBytes = layout.workBytes >= 0 ? layout.workBytes
+                                             : qint64(stored.width()) * stored.height() * header.bytesPerPixel;
+    if (!header.turboJpeg)
+        header.workBytes += stamp.size; // Qt's readers may read it into buffers of their own
     return header;
 }
 
@@ -594,10 +609,10 @@ qint64 DecodedBytes(const PictureHeader &header, QSize drawSize)
     const qint64 pixels = qint64(decoded.width()) * decoded.height();
     const qint64 image = pixels * 4;
     const qint64 native = header.turboJpeg ? image : pixels * header.bytesPerPixel;
-    // While the reader decodes: the file's bytes, its buffers, its image;
-    // then that image and its copy in 4 bytes a pixel, when it has more.
-    qint64 most = header.fileBytes + header.workBytes + native + kReaderOverhead;
-    if (native > image)
+    // While the reader decodes: the file's bytes, the reader's buffers and
+    // its image; then that image and its copy in 4 bytes a pixel.
+    qint64 most = header.fileBytes + header.workBytes + native;
+    if (!header.turboJpeg && header.converts)
         most = std::max(most, native + image);
     if (header.rotates)
         most = std::max(most, 2 * image); // the upright copy beside it
@@ -605,7 +620,7 @@ qint64 DecodedBytes(const PictureHeader &header, QSize drawSize)
     if (drawSize.isValid() && !drawSize.isEmpty() && drawSize != upright && drawSize.width() <= upright.width()
         && drawSize.height() <= upright.height())
         most = std::max(most, image + qint64(drawSize.width()) * drawSize.height() * 4);
-    return most;
+    return most + kReaderOverhead;
 }
 
 DecodedPicture DecodePicture(const QString &path, QSize drawSize)

@@ -34,8 +34,9 @@ struct PictureHeader {
     bool rotates = false; // a quarter turn makes it upright
     bool turboJpeg = false; // decoded by libjpeg-turbo, smaller when drawn smaller
     qint64 fileBytes = 0;
-    int bytesPerPixel = 4;  // of the image the reader makes, before it becomes 4
-    qint64 workBytes = 0;   // what the reader holds besides the image (a JPEG's coefficients)
+    int bytesPerPixel = 4;  // of the image the reader makes (it becomes 4)
+    bool converts = false;  // that image is copied into 4 bytes a pixel
+    qint64 workBytes = 0;   // what the reader holds besides the image (coefficients, samples)
 };
 
 // The natural size and what the decode will take, from the file's first
