@@ -16,14 +16,15 @@ namespace soramine::ui {
 
 namespace {
 
-// The allocation limit handed to Qt's readers, in megabytes: the largest
-// image allowed, so a reader refuses what the checks here let through.
+// The allocation limit of Qt's readers (one for the whole program), in
+// megabytes: the largest image allowed, so a reader refuses what the
+// checks here would let through.
 constexpr int kReaderLimitMb = static_cast<int>((kMaxImageBytes + (1 << 20) - 1) >> 20);
 // Larger files are not read into memory at all.
 constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 // How much of a file the header is read from: enough for a JPEG's
 // segments before its first scan, with its EXIF data and colour profile.
-constexpr qint64 kHeadBytes = qint64(256) * 1024;
+constexpr qint64 kHeadBytes = qint64(128) * 1024;
 // What a reader allocates besides its image and the buffers counted below
 // (its tables, a row or two, the reader objects).
 constexpr qint64 kReaderOverhead = qint64(1) << 20;

@@ -440,6 +440,9 @@ TEST_F(HostilePictures, FilesCutShortAreRefusedInEveryFormat)
         {"rgba.png", Encoded(clear, "PNG")},
         {"bits.xbm", Encoded(picture.convertToFormat(QImage::Format_Mono), "XBM")},
         {"grey.pgm", Encoded(picture.convertToFormat(QImage::Format_Grayscale8), "PGM")},
+        {"colour.ppm", Encoded(picture, "PPM")},
+        {"bits.wbmp", Encoded(picture.convertToFormat(QImage::Format_Mono), "WBMP")},
+        {"colours.xpm", Encoded(picture.convertToFormat(QImage::Format_Indexed8), "XPM")},
         {"icon.ico", Encoded(picture.scaled(64, 64), "ICO")},
     };
     QWidget target;
