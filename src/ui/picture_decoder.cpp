@@ -102,11 +102,11 @@ qint64 CeilDiv(qint64 a, qint64 b) { return (a + b - 1) / b; }
 
 // PNG and MNG: chunks to the end chunk, each whole. PNG's deflate stream
 // inflates at most 1032 times its size.
-Layout InspectPngChunks(const Bytes &b, qint64 fileSize, quint32 endChunk, bool png)
+Layout InspectPngChunks(const Bytes &b, qint64 fileSize, QSize stored, quint32 endChunk, bool png)
 {
     Layout l;
     if (png && b.be32(12) == 0x49484452) { // IHDR
-        const qint64 w = b.be32(16), h = b.be32(20);
+        const qint64 w = stored.width(), h = stored.height();
         const int depth = static_cast<int>(b.u8(24));
         const int colour = static_cast<int>(b.u8(25));
         const int channels = colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1;
@@ -270,19 +270,15 @@ Layout InspectJpeg(const Bytes &b, qint64 fileSize, QSize stored, bool whole)
 // BMP: uncompressed rows take what the header says; run-length data runs
 // to its end-of-picture code or its last row (a two-byte run stands for up
 // to 255 pixels, a four-byte move for up to 255 x 255).
-Layout InspectBmp(const Bytes &b, qint64 fileSize)
+Layout InspectBmp(const Bytes &b, qint64 fileSize, QSize stored)
 {
     Layout l;
     const qint64 headerSize = b.le32(14);
-    qint64 width = 0, height = 0;
+    const qint64 width = stored.width(), height = stored.height();
     quint32 bits = 0, compression = 0;
     if (headerSize == 12) {
-        width = b.le16(18);
-        height = b.le16(20);
         bits = b.le16(24);
     } else if (headerSize >= 40) {
-        width = static_cast<qint32>(b.le32(18));
-        height = std::abs(qint64(static_cast<qint32>(b.le32(22))));
         bits = b.le16(28);
         compression = b.le32(30);
     } else {
@@ -381,8 +377,8 @@ Layout InspectTiff(const Bytes &b, qint64 fileSize, QSize stored, bool whole)
         else if (tag == 279 || tag == 325)
             counts = v;
     }
-    const qint64 raw = CeilDiv(qint64(stored.width()) * std::min<quint32>(bitsPerSample, 64) * std::min<quint32>(samples, 16), 8)
-        * stored.height();
+    const qint64 sampleBits = qint64(std::min<quint32>(bitsPerSample, 64)) * std::min<quint32>(samples, 16);
+    const qint64 raw = CeilDiv(stored.width() * sampleBits, 8) * stored.height();
     l.workBytes = raw;
     switch (compression) {
     case 1: l.carried = raw <= fileSize; break;
@@ -395,9 +391,9 @@ Layout InspectTiff(const Bytes &b, qint64 fileSize, QSize stored, bool whole)
     }
     if (!whole)
         return l;
-    const qint64 valueSize = [](quint32 type) { return type == 3 ? 2 : 4; }(offsets.type);
-    if (offsets.count <= 0 || offsets.count != counts.count || !b.has(offsets.at, offsets.count * valueSize)
-        || !b.has(counts.at, counts.count * (counts.type == 3 ? 2 : 4))) {
+    const auto valueSize = [](const Values &v) { return qint64(v.type == 3 ? 2 : 4); };
+    if (offsets.count <= 0 || offsets.count != counts.count || !b.has(offsets.at, offsets.count * valueSize(offsets))
+        || !b.has(counts.at, counts.count * valueSize(counts))) {
         l.complete = false;
         return l;
     }
@@ -421,16 +417,20 @@ Layout Inspect(const QByteArray &format, const QByteArray &bytes, qint64 fileSiz
     const Bytes b(bytes);
     const qint64 pixels = qint64(stored.width()) * stored.height();
     Layout l;
+    if (pixels > kMaxPicturePixels) {
+        l.carried = false; // beyond the ceiling whatever the file holds
+        return l;
+    }
     if (format == "png") {
-        l = InspectPngChunks(b, fileSize, 0x49454E44, true); // IEND
+        l = InspectPngChunks(b, fileSize, stored, 0x49454E44, true); // IEND
     } else if (format == "mng") {
-        l = InspectPngChunks(b, fileSize, 0x4D454E44, false); // MEND
+        l = InspectPngChunks(b, fileSize, stored, 0x4D454E44, false); // MEND
     } else if (format == "gif") {
         l = InspectGif(b, fileSize, stored);
     } else if (format == "jpeg") {
         l = InspectJpeg(b, fileSize, stored, whole);
     } else if (format == "bmp") {
-        l = InspectBmp(b, fileSize);
+        l = InspectBmp(b, fileSize, stored);
     } else if (format == "tiff") {
         l = InspectTiff(b, fileSize, stored, whole);
     } else if (format == "webp") {
