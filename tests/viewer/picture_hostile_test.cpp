@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -403,6 +404,10 @@ TEST_F(HostilePictures, LargeTruePicturesStillShow)
     ASSERT_TRUE(drawn.ok);
     EXPECT_EQ(drawn.natural, QSize(6000, 4000));
     EXPECT_EQ(DecodePicture(jpeg).image.size(), QSize(6000, 4000));
+    // Qt's readers are held to the largest image allowed, no more.
+    const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
+    EXPECT_GE(limit, kMaxImageBytes);
+    EXPECT_LT(limit, kMaxImageBytes + (1 << 20));
 
     const QByteArray bytes = FlatPng(10000, 10000);
     const QString png = write("flat.png", bytes);

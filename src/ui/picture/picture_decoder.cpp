@@ -647,9 +647,11 @@ DecodedPicture DecodePicture(const QString &path, QSize drawSize)
         QBuffer buffer;
         buffer.setData(data);
         buffer.open(QIODevice::ReadOnly);
+        // Qt's limit is one for the whole program: set once.
+        static const bool limited = (QImageReader::setAllocationLimit(kReaderLimitMb), true);
+        Q_UNUSED(limited);
         QImageReader reader(&buffer);
         reader.setDecideFormatFromContent(true);
-        reader.setAllocationLimit(kReaderLimitMb);
         const QByteArray format = reader.format();
         const QSize stored = reader.size();
         if (format.isEmpty() || !stored.isValid() || stored.isEmpty())
@@ -673,7 +675,6 @@ DecodedPicture DecodePicture(const QString &path, QSize drawSize)
         if (jpeg == JpegResult::NotHandled) {
             buffer.seek(0);
             QImageReader full(&buffer, format);
-            full.setAllocationLimit(kReaderLimitMb);
             if (!full.read(&image) || image.isNull() || image.size() != stored)
                 return out;
         }
