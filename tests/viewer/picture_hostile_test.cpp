@@ -29,7 +29,7 @@
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer's allocator tells every allocation and release.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void *, size_t),
-                                                          void (*)(const volatile void *));
+                                                         void (*)(const volatile void *));
 extern "C" size_t __sanitizer_get_allocated_size(const volatile void *);
 #define SORAMINE_METER_ALLOCATIONS 1
 #endif
@@ -156,8 +156,8 @@ QByteArray Jpeg(const QImage &picture, bool cmyk, bool progressive, int subsampl
     unsigned char *jpeg = nullptr;
     unsigned long size = 0;
     const int flags = progressive ? TJFLAG_PROGRESSIVE : 0;
-    const int rc = tjCompress2(tj, reinterpret_cast<const uchar *>(pixels.constData()), w, 0, h, format, &jpeg,
-                               &size, cmyk ? TJSAMP_444 : subsampling, 90, flags);
+    const int rc = tjCompress2(tj, reinterpret_cast<const uchar *>(pixels.constData()), w, 0, h, format, &jpeg, &size,
+                               cmyk ? TJSAMP_444 : subsampling, 90, flags);
     EXPECT_EQ(rc, 0) << tjGetErrorStr2(tj);
     QByteArray bytes(reinterpret_cast<const char *>(jpeg), static_cast<qsizetype>(size));
     tjFree(jpeg);

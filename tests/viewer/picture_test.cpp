@@ -134,7 +134,7 @@ TEST_F(PictureFiles, BrokenFilesFailQuickly)
     }
     EXPECT_FALSE(DecodePicture(path("missing.jpg")).ok);
     EXPECT_FALSE(DecodePicture(dir.path()).ok); // a folder
-    EXPECT_LT(timer.elapsed(), 20000); // a generous bound: hanging is the fault looked for
+    EXPECT_LT(timer.elapsed(), 20000);          // a generous bound: hanging is the fault looked for
 }
 
 TEST_F(PictureFiles, TheRouteDeclinesWhatItCannotShowAndLeavesTheSurface)

@@ -59,10 +59,7 @@ struct TjHandle {
 // (callers check with has() where it matters).
 class Bytes {
 public:
-    explicit Bytes(const QByteArray &data)
-        : m_p(reinterpret_cast<const uchar *>(data.constData())), m_n(data.size())
-    {
-    }
+    explicit Bytes(const QByteArray &data) : m_p(reinterpret_cast<const uchar *>(data.constData())), m_n(data.size()) {}
     qint64 size() const { return m_n; }
     bool has(qint64 at, qint64 len) const { return at >= 0 && len >= 0 && at <= m_n && len <= m_n - at; }
     quint32 u8(qint64 at) const { return has(at, 1) ? m_p[at] : 0; }
@@ -384,8 +381,8 @@ Layout InspectTiff(const Bytes &b, qint64 fileSize, QSize stored, bool whole)
     case 1: l.carried = raw <= fileSize; break;
     case 5: l.carried = raw <= fileSize * 3641; break; // LZW: 9-bit codes or longer, 4096 bytes at most
     case 8:
-    case 32946: l.carried = raw <= fileSize * 1032; break;  // deflate
-    case 32773: l.carried = raw <= fileSize * 64; break;    // PackBits: 128 bytes in two
+    case 32946: l.carried = raw <= fileSize * 1032; break;    // deflate
+    case 32773: l.carried = raw <= fileSize * 64; break;      // PackBits: 128 bytes in two
     case 7: l.carried = pixels <= fileSize * 8 * 1024; break; // JPEG
     default: break;
     }
@@ -447,8 +444,8 @@ Layout Inspect(const QByteArray &format, const QByteArray &bytes, qint64 fileSiz
     } else if (format == "tga") {
         const quint32 kind = b.u8(2);
         if (kind >= 1 && kind <= 3) { // uncompressed
-            const qint64 needed = 18 + b.u8(0) + CeilDiv(qint64(b.le16(5)) * b.u8(7), 8)
-                + CeilDiv(pixels * b.u8(16), 8);
+            const qint64 needed =
+                18 + b.u8(0) + CeilDiv(qint64(b.le16(5)) * b.u8(7), 8) + CeilDiv(pixels * b.u8(16), 8);
             l.carried = needed <= fileSize;
             l.complete = needed <= b.size();
         }
@@ -543,8 +540,7 @@ JpegResult DecodeJpeg(const QByteArray &data, QSize target, QImage *out)
     if (image.isNull())
         return JpegResult::Failed;
     const int pixelFormat = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? TJPF_BGRX : TJPF_XRGB;
-    if (tjDecompress2(tj.h, buf, size, image.bits(), w, static_cast<int>(image.bytesPerLine()), h, pixelFormat, 0)
-        != 0)
+    if (tjDecompress2(tj.h, buf, size, image.bits(), w, static_cast<int>(image.bytesPerLine()), h, pixelFormat, 0) != 0)
         return JpegResult::Failed; // an error, or a warning about damaged or missing data
     *out = std::move(image);
     return JpegResult::Decoded;
@@ -594,8 +590,8 @@ PictureHeader ReadPictureHeader(const QString &path)
     header.stored = stored;
     header.turboJpeg = format == "jpeg" && layout.turboJpeg;
     header.fileBytes = stamp.size;
-    header.workBytes = layout.workBytes >= 0 ? layout.workBytes
-                                             : qint64(stored.width()) * stored.height() * header.bytesPerPixel;
+    header.workBytes =
+        layout.workBytes >= 0 ? layout.workBytes : qint64(stored.width()) * stored.height() * header.bytesPerPixel;
     if (!header.turboJpeg)
         header.workBytes += stamp.size; // Qt's readers may read it into buffers of their own
     return header;
@@ -605,8 +601,8 @@ qint64 DecodedBytes(const PictureHeader &header, QSize drawSize)
 {
     if (!header.ok)
         return 0;
-    const QSize decoded = header.turboJpeg ? JpegScaledSize(header.stored, StoredTarget(drawSize, header.rotates))
-                                           : header.stored;
+    const QSize decoded =
+        header.turboJpeg ? JpegScaledSize(header.stored, StoredTarget(drawSize, header.rotates)) : header.stored;
     const qint64 pixels = qint64(decoded.width()) * decoded.height();
     const qint64 image = pixels * 4;
     const qint64 native = header.turboJpeg ? image : pixels * header.bytesPerPixel;

@@ -29,14 +29,14 @@ FileStamp StampOf(const QString &path);
 
 struct PictureHeader {
     bool ok = false;
-    QSize natural; // upright (orientation applied)
-    QSize stored;  // as stored in the file
-    bool rotates = false; // a quarter turn makes it upright
+    QSize natural;          // upright (orientation applied)
+    QSize stored;           // as stored in the file
+    bool rotates = false;   // a quarter turn makes it upright
     bool turboJpeg = false; // decoded by libjpeg-turbo, smaller when drawn smaller
     qint64 fileBytes = 0;
-    int bytesPerPixel = 4;  // of the image the reader makes (it becomes 4)
-    bool converts = false;  // that image is copied into 4 bytes a pixel
-    qint64 workBytes = 0;   // what the reader holds besides the image (coefficients, samples)
+    int bytesPerPixel = 4; // of the image the reader makes (it becomes 4)
+    bool converts = false; // that image is copied into 4 bytes a pixel
+    qint64 workBytes = 0;  // what the reader holds besides the image (coefficients, samples)
 };
 
 // The natural size and what the decode will take, from the file's first
@@ -48,10 +48,10 @@ struct DecodedPicture {
     bool ok = false;
     QString path;
     FileStamp stamp;
-    QSize natural;  // upright size of the whole picture
-    QImage image;   // upright; natural size, or smaller when decoded scaled
-    QSize request;  // the draw size it was decoded for (invalid: full size)
-    QImage scaled;  // smoothly scaled to the draw size, when that is smaller
+    QSize natural; // upright size of the whole picture
+    QImage image;  // upright; natural size, or smaller when decoded scaled
+    QSize request; // the draw size it was decoded for (invalid: full size)
+    QImage scaled; // smoothly scaled to the draw size, when that is smaller
 };
 
 // Decodes the picture. When `drawSize` is valid and smaller than the natural
