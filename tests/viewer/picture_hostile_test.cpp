@@ -386,8 +386,9 @@ TEST_F(HostilePictures, TinyFilesClaimingHugePicturesAreRefusedBeforeAllocating)
         DecodedPicture d;
         const qint64 peak = PeakAllocation([&] { d = DecodePicture(path, QSize(800, 600)); });
         EXPECT_FALSE(d.ok);
-        if (peak >= 0)
+        if (peak >= 0) {
             EXPECT_LT(peak, 8 << 20) << "allocated for the claimed picture";
+        }
         EXPECT_EQ(route.accept(path), RouteResult::Declined);
     }
 }
