@@ -172,95 +172,110 @@ Layout InspectGif(const Bytes &b, qint64 fileSize, QSize stored)
 
 bool IsSof(quint32 m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
 
-// JPEG: segments and scans up to the end marker. A Huffman-coded scan
-// spends at least a bit on every block of its component, and a block
+// A JPEG's frame header: its kind and its components' sampling factors.
+struct JpegFrame {
+    quint32 marker = 0; // 0: not read
+    int components = 0;
+    int hs[4] = {}, vs[4] = {};
+    int hMax = 1, vMax = 1;
+};
+
+JpegFrame ReadJpegFrame(const Bytes &b, qint64 pos, quint32 marker)
+{
+    JpegFrame f;
+    f.marker = marker;
+    f.components = std::min<int>(static_cast<int>(b.u8(pos + 9)), 4);
+    for (int i = 0; i < f.components; ++i) {
+        const quint32 hv = b.u8(pos + 11 + 3 * i);
+        f.hs[i] = std::clamp<int>(static_cast<int>(hv >> 4), 1, 4);
+        f.vs[i] = std::clamp<int>(static_cast<int>(hv & 15), 1, 4);
+        f.hMax = std::max(f.hMax, f.hs[i]);
+        f.vMax = std::max(f.vMax, f.vs[i]);
+    }
+    return f;
+}
+
+// The end of entropy-coded data from `pos`: the next marker that is not a
+// stuffed zero or a restart, or the end of the bytes.
+qint64 SkipEntropyData(const Bytes &b, qint64 pos)
+{
+    for (;;) {
+        pos = b.nextFf(pos);
+        if (!b.has(pos, 2))
+            return b.size();
+        const quint32 next = b.u8(pos + 1);
+        if (next != 0 && !(next >= 0xD0 && next <= 0xD7) && next != 0xFF)
+            return pos;
+        pos += next == 0xFF ? 1 : 2;
+    }
+}
+
+// What a JPEG's frame says of the file and of its decode. A Huffman-coded
+// scan spends at least a bit on every block of its component, and a block
 // covers at most 64 pixels times the component's subsampling; arithmetic
 // coding has no such floor. A progressive file, or one whose first scan
 // leaves out a component, is decoded through a buffer of every block's
-// coefficients (128 bytes a block).
+// coefficients (128 bytes a block), at full size whatever the output.
+void JudgeJpegFrame(const JpegFrame &f, int firstScanComponents, qint64 fileSize, QSize stored, Layout &l)
+{
+    const qint64 width = stored.width(), height = stored.height();
+    if (!f.marker || f.components <= 0) {
+        l.workBytes = width * height * 8; // not known yet: the most four components take
+        return;
+    }
+    if (f.marker < 0xC9) { // Huffman coding
+        qint64 coverage = 0;
+        for (int i = 0; i < f.components; ++i)
+            coverage = std::max(coverage, 64 * CeilDiv(f.hMax, f.hs[i]) * CeilDiv(f.vMax, f.vs[i]));
+        l.carried = width * height <= fileSize * 8 * coverage;
+    }
+    const bool progressive = f.marker == 0xC2 || f.marker == 0xC6 || f.marker == 0xCA || f.marker == 0xCE;
+    if (progressive || firstScanComponents < f.components) {
+        for (int i = 0; i < f.components; ++i) {
+            const qint64 blocksWide = CeilDiv(CeilDiv(width * f.hs[i], f.hMax), 8);
+            const qint64 blocksHigh = CeilDiv(CeilDiv(height * f.vs[i], f.vMax), 8);
+            l.workBytes += CeilDiv(blocksWide, f.hs[i]) * f.hs[i] * CeilDiv(blocksHigh, f.vs[i]) * f.vs[i] * 128;
+        }
+    }
+    l.turboJpeg = f.components != 4; // CMYK and YCCK go to Qt's reader, at full size
+}
+
+// JPEG: segments and scans up to the end marker (or, for the header, up to
+// the first scan).
 Layout InspectJpeg(const Bytes &b, qint64 fileSize, QSize stored, bool whole)
 {
     Layout l;
     l.complete = false;
-    quint32 sof = 0;
-    int components = 0, firstScanComponents = -1;
-    int hs[4] = {}, vs[4] = {};
-    int hMax = 1, vMax = 1;
+    JpegFrame frame;
+    int firstScanComponents = -1;
     qint64 pos = 2;
     while (b.has(pos, 2)) {
+        const quint32 m = b.u8(pos + 1);
         if (b.u8(pos) != 0xFF) {
             pos = b.nextFf(pos); // stray bytes (the decoder warns of them)
-            continue;
-        }
-        const quint32 m = b.u8(pos + 1);
-        if (m == 0xFF) {
-            ++pos;
-            continue;
-        }
-        if (m == 0xD9) {
+        } else if (m == 0xFF) {
+            ++pos; // fill
+        } else if (m == 0xD9) {
             l.complete = true;
             break;
-        }
-        if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
+        } else if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
             pos += 2;
-            continue;
-        }
-        const qint64 length = b.be16(pos + 2);
-        if (length < 2)
-            break;
-        if (IsSof(m) && !sof) {
-            sof = m;
-            components = std::min<int>(static_cast<int>(b.u8(pos + 9)), 4);
-            for (int i = 0; i < components; ++i) {
-                const quint32 hv = b.u8(pos + 11 + 3 * i);
-                hs[i] = std::clamp<int>(hv >> 4, 1, 4);
-                vs[i] = std::clamp<int>(hv & 15, 1, 4);
-                hMax = std::max(hMax, hs[i]);
-                vMax = std::max(vMax, vs[i]);
-            }
-        }
-        pos += 2 + length;
-        if (m == 0xDA) {
-            if (firstScanComponents < 0)
-                firstScanComponents = static_cast<int>(b.u8(pos - length + 2));
-            if (!whole)
+        } else {
+            const qint64 length = b.be16(pos + 2);
+            if (length < 2)
+                break;
+            if (IsSof(m) && !frame.marker)
+                frame = ReadJpegFrame(b, pos, m);
+            if (m == 0xDA && firstScanComponents < 0)
+                firstScanComponents = static_cast<int>(b.u8(pos + 4));
+            pos += 2 + length;
+            if (m == 0xDA && !whole)
                 break; // the header is all that is asked for
-            // Entropy-coded data: up to the next marker that is not a
-            // stuffed zero or a restart.
-            for (;;) {
-                pos = b.nextFf(pos);
-                if (!b.has(pos, 2)) {
-                    pos = b.size();
-                    break;
-                }
-                const quint32 next = b.u8(pos + 1);
-                if (next != 0 && !(next >= 0xD0 && next <= 0xD7) && next != 0xFF)
-                    break;
-                pos += next == 0xFF ? 1 : 2;
-            }
+            if (m == 0xDA)
+                pos = SkipEntropyData(b, pos);
         }
     }
-    const qint64 width = stored.width(), height = stored.height();
-    if (!sof || components <= 0) {
-        l.workBytes = width * height * 8; // not known yet: the most four components take
-        return l;
-    }
-    const bool arithmetic = sof >= 0xC9;
-    if (!arithmetic) {
-        qint64 coverage = 0;
-        for (int i = 0; i < components; ++i)
-            coverage = std::max<qint64>(coverage, qint64(64) * (hMax / hs[i]) * (vMax / vs[i]));
-        l.carried = width * height <= fileSize * 8 * coverage;
-    }
-    const bool progressive = sof == 0xC2 || sof == 0xC6 || sof == 0xCA || sof == 0xCE;
-    if (progressive || firstScanComponents < 0 || firstScanComponents < components) {
-        for (int i = 0; i < components; ++i) {
-            const qint64 blocksWide = CeilDiv(CeilDiv(width * hs[i], hMax), 8);
-            const qint64 blocksHigh = CeilDiv(CeilDiv(height * vs[i], vMax), 8);
-            l.workBytes += CeilDiv(blocksWide, hs[i]) * hs[i] * CeilDiv(blocksHigh, vs[i]) * vs[i] * 128;
-        }
-    }
-    l.turboJpeg = components != 4; // CMYK and YCCK go to Qt's reader, at full size
+    JudgeJpegFrame(frame, firstScanComponents, fileSize, stored, l);
     return l;
 }
 
