@@ -8,8 +8,9 @@
 
 namespace soramine::plugins {
 
-// The largest picture taken from a plug-in, in pixels, and along one side.
-inline constexpr std::uint64_t kMaxDibPixels = std::uint64_t(256) * 1024 * 1024;
+// The largest picture taken from a plug-in, in pixels (the bound of the
+// program's own picture loader), and along one side.
+inline constexpr std::uint64_t kMaxDibPixels = 150'000'000;
 inline constexpr std::int64_t kMaxDibSide = 1 << 20;
 
 struct DibLayout {
