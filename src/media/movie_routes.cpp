@@ -1,6 +1,7 @@
 #include "movie_routes.h"
 
 #include "media_player.h"
+#include "lists/path_functions.h"
 #include "movie_playback.h"
 #include "platform/services.h"
 #include "real_player.h"
@@ -61,7 +62,7 @@ core::RouteResult RealPlayerRoute::accept(const QString &path)
 core::RouteResult MediaPlayerRoute::accept(const QString &path)
 {
     // mpv would expand a folder into a playlist of its files.
-    if (QFileInfo(path).isDir())
+    if (lists::IsFolder(path))
         return core::RouteResult::Declined;
     m_model.movieError = false;
     m_player.setFileName(path);

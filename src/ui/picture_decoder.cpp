@@ -1,5 +1,7 @@
 #include "picture_decoder.h"
 
+#include "platform/fs/native_name.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageIOHandler>
@@ -114,7 +116,7 @@ FileStamp StampOf(const QString &path)
 {
     FileStamp s;
     struct stat st {};
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = lists::EncodeName(path);
     if (native.isEmpty() || ::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return s;
     s.size = st.st_size;
@@ -129,7 +131,10 @@ PictureHeader ReadPictureHeader(const QString &path)
     PictureHeader header;
     if (StampOf(path).size < 0)
         return header;
-    QImageReader reader(path);
+    QFile file;
+    if (!lists::OpenRegularFile(path, file))
+        return header;
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     const QSize stored = reader.size();
     if (!stored.isValid() || stored.isEmpty())
@@ -165,8 +170,8 @@ DecodedPicture DecodePicture(const QString &path, QSize drawSize)
     if (out.stamp.size <= 0 || out.stamp.size > kMaxFileBytes)
         return out; // not a regular file, empty, or beyond reason
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!lists::OpenRegularFile(path, file))
         return out;
     const QByteArray data = file.readAll();
     file.close();
