@@ -1,6 +1,7 @@
 #include "native_name.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -89,6 +90,15 @@ void appendCodePoint(QString &out, char32_t cp)
     }
 }
 
+// Valid UTF-8 as text; a leading U+FEFF is a character like any other.
+QString fromValidUtf8(std::string_view bytes)
+{
+    if (bytes.size() < 3 || bytes.substr(0, 3) != "\xEF\xBB\xBF")
+        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
 bool isEscape(char16_t u) { return u >= 0xDC80 && u <= 0xDCFF; }
 
 // Calls `onRaw(byte)` for every escaped byte and `onText(view)` for the runs of ordinary text between them.
@@ -119,7 +129,7 @@ void splitEscapes(QStringView text, Raw onRaw, Text onText)
 QString DecodeName(std::string_view bytes)
 {
     if (isAscii(bytes) || isStrictUtf8(bytes))
-        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        return fromValidUtf8(bytes);
     QString out;
     out.reserve(static_cast<qsizetype>(bytes.size()));
     const auto *b = reinterpret_cast<const unsigned char *>(bytes.data());
@@ -216,7 +226,7 @@ void AppendListTextOfName(QByteArray &out, std::string_view nameBytes)
 std::optional<QString> DecodeListText(std::string_view bytes)
 {
     if (isAscii(bytes) || isStrictUtf8(bytes))
-        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        return fromValidUtf8(bytes);
     QString out;
     out.reserve(static_cast<qsizetype>(bytes.size()));
     const auto *b = reinterpret_cast<const unsigned char *>(bytes.data());
