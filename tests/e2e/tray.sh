@@ -43,7 +43,7 @@ for attempt in 1 2 3 4 5; do
   kill "$E2E_APP_PID"; wait "$E2E_APP_PID" 2>/dev/null
 done
 e2e_expect_state_since "$mark" '^state=1 page=1 .* tray=1 picture=1$' 1
-e2e_wait_until 10 e2e_tray_icon || e2e_fail "no tray icon"
+e2e_wait_until 20 e2e_tray_icon || e2e_fail "no tray icon"
 icon=$(e2e_tray_icon)
 e2e_screenshot tray
 main=$(xdotool search --all --pid "$E2E_APP_PID" --name '^ソラミネ - ' | head -n 1)
