@@ -149,6 +149,13 @@ QString DecodeName(std::string_view bytes)
 
 bool HoldsRawBytes(QStringView name)
 {
+    // Most names hold no unit of the escapes' range at all.
+    const char16_t *u = reinterpret_cast<const char16_t *>(name.utf16());
+    bool any = false;
+    for (qsizetype i = 0, n = name.size(); i < n && !any; ++i)
+        any = isEscape(u[i]);
+    if (!any)
+        return false;
     bool raw = false;
     splitEscapes(
         name, [&](char) { raw = true; }, [](QStringView) {});
