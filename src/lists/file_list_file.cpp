@@ -1,7 +1,7 @@
 #include "file_list_file.h"
 
 #include "core/play_list.h"
-#include "path_functions.h"
+#include "platform/fs/path_functions.h"
 #include "platform/fs/native_name.h"
 #include "platform/errors.h"
 

@@ -1,7 +1,7 @@
 #include "movie_routes.h"
 
 #include "media_player.h"
-#include "lists/path_functions.h"
+#include "platform/fs/path_functions.h"
 #include "movie_playback.h"
 #include "platform/services.h"
 #include "real_player.h"
@@ -24,8 +24,8 @@ core::RouteResult RealPlayerRoute::accept(const QString &path)
     RealPlayer &ra = m_playback.realPlayer();
     m_model.movieError = false;
     m_model.realOpened = false;
-    ra.setKeepAspectRatio(m_options.isChecked(QStringLiteral("chkFixHeightWidthRate"))
-                          || m_options.checkState(QStringLiteral("chkStretchImage")) != 1);
+    ra.setKeepAspectRatio(m_options.isChecked(opt::chkFixHeightWidthRate)
+                          || m_options.checkState(opt::chkStretchImage) != 1);
 
     ra.setOpening(true);
     ra.setSource(QUrl::fromLocalFile(path).toString());

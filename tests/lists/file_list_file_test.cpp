@@ -1,6 +1,6 @@
 #include "core/play_list.h"
 #include "lists/file_list_file.h"
-#include "lists/path_functions.h"
+#include "platform/fs/path_functions.h"
 #include "platform/errors.h"
 #include "support/hostile_files.h"
 #include "temp_tree.h"

@@ -1,4 +1,4 @@
-#include "lists/path_functions.h"
+#include "platform/fs/path_functions.h"
 #include "platform/fs/native_name.h"
 #include "support/hostile_files.h"
 #include "temp_tree.h"
