@@ -29,7 +29,7 @@ const NameCase kNames[] = {
     {"ASCII", "a.jpg", 0},
     {"UTF-8 Japanese", "\xe5\x86\x99\xe7\x9c\x9f.jpg", 0},
     {"UTF-8 outside the BMP", "\xf0\x9f\x98\x80.png", 0},
-    {"a byte-order mark", "\xef\xbb\xbf" "a", 0},
+    {"a byte-order mark", "\xef\xbb\xbf\x61", 0},
     {"Latin-1", soramine::testing::kLatin1Name, 2},
     {"Shift_JIS", soramine::testing::kShiftJisName, 3}, // the trail bytes 65 58 67 are ASCII
     {"a sequence cut short", "a\xe3\x81.jpg", 2},

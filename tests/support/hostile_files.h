@@ -55,7 +55,7 @@ auto ReturnsPromptly(const char *what, Call call)
 }
 
 // Names as unpacked archives and older systems leave them.
-inline const QByteArray kLatin1Name = "caf\xe9 cr\xe8me.png";       // Latin-1
+inline const QByteArray kLatin1Name = "caf\xe9 cr\xe8me.png";           // Latin-1
 inline const QByteArray kShiftJisName = "\x83\x65\x83\x58\x83\x67.png"; // "テスト" in Shift_JIS
 
 } // namespace soramine::testing

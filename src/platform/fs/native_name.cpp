@@ -51,7 +51,7 @@ int sequenceAt(const unsigned char *s, size_t n, size_t i, char32_t *cp, bool es
         if ((c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90))
             return 0; // overlong, or beyond U+10FFFF
         *cp = (char32_t(c & 0x07) << 18) | (char32_t(c1 & 0x3F) << 12) | (char32_t(s[i + 2] & 0x3F) << 6)
-              | (s[i + 3] & 0x3F);
+            | (s[i + 3] & 0x3F);
         return 4;
     }
     return 0;
@@ -95,7 +95,8 @@ QString fromValidUtf8(std::string_view bytes)
 {
     if (bytes.size() < 3 || bytes.substr(0, 3) != "\xEF\xBB\xBF")
         return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
