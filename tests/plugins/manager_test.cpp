@@ -4,6 +4,7 @@
 // only that file.
 #include "plugins/manager/kit.h"
 #include "plugins/manager/susie.h"
+#include "platform/fs/native_name.h"
 #include "platform/prompt.h"
 #include "support/qt_printers.h"
 
@@ -315,4 +316,18 @@ TEST_F(ManagerTest, TheDocumentedExampleDecodesItsFormat)
             EXPECT_EQ(shown.pixel(x, y), expected[y][x]) << x << "," << y;
     const QString cut = write(QStringLiteral("cut.ppm"), bytes.left(bytes.size() - 4));
     EXPECT_FALSE(susie.LoadPicture(cut));
+}
+
+TEST_F(ManagerTest, ANameThatIsNotUtf8StillGoesToThePlugin)
+{
+    const QByteArray bytes = QFile::encodeName(dir.path()) + QByteArray("/pic\xff\xfe.good");
+    const int fd = open(bytes.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "GOOD", 4), 4);
+    close(fd);
+    list = {Spi("good")};
+    const QString path = lists::DecodeName(bytes);
+    EXPECT_EQ(susie.GetSupportPlugin(path), Spi("good"));
+    EXPECT_TRUE(susie.LoadPicture(path));
+    EXPECT_EQ(shownPath, path);
 }

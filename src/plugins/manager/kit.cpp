@@ -1,5 +1,7 @@
 #include "kit.h"
 
+#include "platform/fs/native_name.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -67,7 +69,7 @@ std::unique_ptr<Kit> Kit::Load(const QByteArray &name)
         return nullptr;
     Dl_info where{};
     if (dladdr(reinterpret_cast<void *>(f.version), &where) && where.dli_fname)
-        kit->m_folder = QFileInfo(QFile::decodeName(where.dli_fname)).absolutePath() + QLatin1Char('/');
+        kit->m_folder = QFileInfo(lists::DecodeName(QByteArray(where.dli_fname))).absolutePath() + QLatin1Char('/');
     return kit;
 }
 

@@ -1,6 +1,7 @@
 #include "susie.h"
 
 #include "dib_image.h"
+#include "platform/fs/native_name.h"
 #include "platform/fs/path_functions.h"
 #include "platform/prompt.h"
 
@@ -17,7 +18,8 @@ namespace soramine::plugins {
 
 namespace {
 
-QByteArray Bytes(const QString &path) { return QFile::encodeName(path); }
+// The file system's bytes of a path (a name that is not UTF-8 still opens).
+QByteArray Bytes(const QString &path) { return lists::EncodeName(path); }
 
 // A plug-in loaded for the length of one operation.
 class Module {
