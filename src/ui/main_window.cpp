@@ -243,11 +243,14 @@ void MainWindow::SetLayout(int level)
     m_movieBar->setVisible(movie);
     m_playerBand->setVisible(player);
     m_pages->setVisible(settings);
-    m_movieBar->setEnabled(movie && m_movieBar->isEnabled());
+    // A band inside the window is enabled; what it holds stays as its owner
+    // set it (the movie bar's buttons and slider follow the movie on display).
+    m_movieBar->setEnabled(movie);
     m_playerBand->setEnabled(player);
     m_pages->setEnabled(settings);
-    // The height follows the bands inside; the width stays.
-    centralWidget()->adjustSize();
+    // The height follows the bands inside; the width stays (the central
+    // widget keeps the window's width: sizing it to its own hint would leave
+    // the bands as narrow as the smallest layout).
     const int newClientHeight = menuBar()->sizeHint().height() + m_toolbar->sizeHint().height()
                                 + (movie ? m_movieBar->sizeHint().height() : 0)
                                 + (player ? m_playerBand->minimumHeight() : 0)

@@ -64,6 +64,8 @@ MovieBar::MovieBar(MainWindow &main, media::MoviePlayback &playback, const core:
     connect(m_slider, &QSlider::sliderPressed, this, [this] { m_playback.sliderPressed(); });
     connect(m_slider, &QSlider::sliderReleased, this, [this] { m_playback.sliderReleased(); });
     playback.setControls(this);
+    // Off until a movie is on display.
+    moviebarEnable(false);
 }
 
 QAction *MovieBar::addButton(const QString &key, const QIcon &icon, const QString &tip, bool check, QAction *before)
@@ -119,6 +121,7 @@ void MovieBar::setSliderValue(int seconds) { m_slider->setValue(seconds); }
 
 void MovieBar::moviebarEnable(bool enable)
 {
+    m_enabled = enable;
     for (QAction *a : std::as_const(m_buttons))
         a->setEnabled(enable);
     m_bar->setEnabled(enable);
@@ -137,6 +140,8 @@ void MovieBar::moviebarEnable(bool enable)
         setItemEnabled(QString::fromLatin1(n), !enable);
 }
 
-bool MovieBar::isMoviebarEnabled() const { return button(QStringLiteral("play"))->isEnabled(); }
+// The bar's own state: the layout may enable or disable the band while it is
+// shown or hidden, and that is no movie coming or going.
+bool MovieBar::isMoviebarEnabled() const { return m_enabled; }
 
 } // namespace soramine::ui

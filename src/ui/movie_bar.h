@@ -40,6 +40,7 @@ private:
     QToolBar *m_bar;
     QSlider *m_slider;
     QHash<QString, QAction *> m_buttons;
+    bool m_enabled = false;
 };
 
 } // namespace soramine::ui
