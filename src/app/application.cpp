@@ -68,6 +68,16 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     // when the value did not change (the status bar follows the option itself).
     m_profiles->setViewerBars([this](bool titlebar, bool) { m_viewer->showViewerTitlebar(titlebar); });
 
+    // The viewer-size page's "現在位置" and "..." buttons take the viewer's
+    // place and outer size (frame included), as the fixed place and the
+    // size limits use them.
+    m_main->optionPages()->setViewerGeometry([this] {
+        const QSize frame = m_viewer->frameExtent();
+        return QRectF(pixelsToTwips(m_viewer->x()), pixelsToTwips(m_viewer->y()),
+                      pixelsToTwips(m_viewer->width() + frame.width()),
+                      pixelsToTwips(m_viewer->height() + frame.height()));
+    });
+
     // Movies in the viewer, their bar on the main window, the music in its band.
     m_viewerMovies = std::make_unique<ui::ViewerMovies>(*m_viewer, m_options);
     m_viewerMovies->mpView()->setSettingsStore(m_store.get());
