@@ -301,6 +301,7 @@ void MainWindow::hideToTray() { hide(); }
 void MainWindow::setCaption(const QString &caption) { setWindowTitle(caption); }
 void MainWindow::minimize() { showMinimized(); }
 void MainWindow::closeJumpDialog() { runCommand(QStringLiteral("CloseJumpDialog")); }
+bool MainWindow::checkOptionsBeforeRun() { return m_pages->checkFieldsForRun(); }
 
 bool MainWindow::SetSetting(const QString &name, bool onlyExist)
 {
@@ -324,6 +325,9 @@ void MainWindow::StartStopCommand()
         m_engine.stopShow();
         return;
     }
+    // Nothing is built for a run that could not start.
+    if (!checkOptionsBeforeRun())
+        return;
     // The builder replaces the play list (after offering to save an open bookmark).
     bool completed = true;
     if (m_buildPlayList)

@@ -82,6 +82,7 @@ public:
     void setCaption(const QString &caption) override;
     void minimize() override;
     void closeJumpDialog() override;
+    bool checkOptionsBeforeRun() override;
 
     // MainFormPort
     QRectF geometryTwips() const override;

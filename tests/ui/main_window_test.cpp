@@ -25,7 +25,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTabBar>
 #include <QToolBar>
+#include <QWheelEvent>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -492,6 +494,114 @@ TEST_F(MainWindowTest, CtrlTabCyclesThroughTheTabs)
     pages->restoreTab(pages->count());
     pages->selectNextTab();
     EXPECT_EQ(pages->selectedTab(), 1) << "after the last tab comes the first";
+}
+
+} // namespace
+
+namespace {
+
+// An invalid field keeps the user on it: a click on another tab, the wheel
+// over the tabs and Ctrl+Tab show its message and leave the tab as it was.
+TEST_F(MainWindowTest, AnInvalidFieldKeepsItsTab)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ui::OptionPages *pages = window->optionPages();
+    QTabBar *tabs = pages->tabBar();
+    pages->setCurrentIndex(1);
+    QLineEdit *minutes = control<QLineEdit>("txtMinutes");
+    minutes->setFocus();
+    ASSERT_TRUE(minutes->hasFocus());
+    minutes->selectAll();
+    QTest::keyClicks(minutes, QStringLiteral("abc"));
+    const QString message = QStringLiteral("更新間隔の指定が正しくありません。\n0 以上の単精度浮動小数点数で指定して下さい。");
+
+    const std::vector<std::pair<const char *, std::function<void()>>> ways = {
+        {"click", [&] { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center()); }},
+        {"wheel",
+         [&] {
+             QWheelEvent wheel(tabs->tabRect(1).center(), tabs->mapToGlobal(tabs->tabRect(1).center()), {}, {0, -120},
+                               Qt::NoButton, {}, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(tabs, &wheel);
+         }},
+        {"Ctrl+Tab", [&] { QTest::keyClick(minutes, Qt::Key_Tab, Qt::ControlModifier); }},
+    };
+    for (const auto &[name, act] : ways) {
+        prompt.clear();
+        act();
+        EXPECT_EQ(prompt.texts(), QStringList{message}) << name;
+        EXPECT_EQ(pages->currentIndex(), 1) << name;
+        EXPECT_TRUE(minutes->hasFocus()) << name;
+        EXPECT_EQ(minutes->text(), QStringLiteral("abc")) << name;
+    }
+
+    // Corrected, the tab changes without a word.
+    prompt.clear();
+    minutes->setText(QStringLiteral("5"));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    EXPECT_EQ(pages->currentIndex(), 2);
+    EXPECT_TRUE(prompt.texts().isEmpty());
+}
+
+// A run never starts from an invalid field, whether it was typed (and the
+// focus never left it) or came with a profile: the message names the field,
+// its tab is shown and nothing is built or shown.
+TEST_F(MainWindowTest, NoRunStartsFromAnInvalidField)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    sources = files;
+    options.setChecked(QStringLiteral("chkMinWhenStart"), false);
+    int builds = 0;
+    window->setPlayListBuilder([this, &builds] {
+        ++builds;
+        model.playList.clear();
+        for (const QString &f : sources)
+            model.playList.add(f);
+        return true;
+    });
+    ui::OptionPages *pages = window->optionPages();
+    const struct {
+        const char *field;
+        const char *text;
+        int tab;
+        const char *firstLine;
+    } cases[] = {
+        {"txtMinutes", "abc", 2, "更新間隔の指定が正しくありません。"},
+        {"txtMp_FastForward", "", 7, "早送りの早さの指定が正しくありません。"},
+    };
+    for (const auto &c : cases) {
+        prompt.clear();
+        pages->setCurrentIndex(0);
+        options.setText(QString::fromLatin1(c.field), QString::fromUtf8(c.text)); // as a profile loads it
+        a("tbr_play")->trigger();
+        EXPECT_EQ(model.runState, 0) << c.field;
+        EXPECT_EQ(builds, 0) << c.field;
+        EXPECT_FALSE(a("tbr_play")->isChecked()) << c.field;
+        ASSERT_EQ(prompt.boxes().size(), 1) << c.field;
+        EXPECT_TRUE(prompt.boxes()[0].text.startsWith(QString::fromUtf8(c.firstLine))) << c.field;
+        EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Error);
+        EXPECT_EQ(pages->selectedTab(), c.tab) << c.field;
+        EXPECT_TRUE(control<QLineEdit>(c.field)->hasFocus()) << c.field;
+
+        // The other starts (a bookmark, the command line) go through the engine.
+        prompt.clear();
+        model.nextPage = 1;
+        engine->startShow();
+        EXPECT_EQ(model.runState, 0) << c.field;
+        EXPECT_EQ(prompt.boxes().size(), 1) << c.field;
+        options.setText(QString::fromLatin1(c.field), QStringLiteral("2"));
+    }
+
+    // A field the user cannot change (its option is off) does not hold a run up.
+    prompt.clear();
+    options.setText(QStringLiteral("txtMaxWidth"), QStringLiteral("abc"));
+    a("tbr_play")->trigger();
+    EXPECT_TRUE(model.has(core::Running));
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('|')).toStdString();
+    engine->stopShow();
 }
 
 } // namespace
