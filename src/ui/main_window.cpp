@@ -200,6 +200,8 @@ void MainWindow::restoreLayout(const app::LayoutFlags &flags)
 void MainWindow::closeAllWindows() { Q_EMIT quitRequested(); }
 void MainWindow::confirmSaveShioriOnExit() { runCommand(QStringLiteral("ConfirmSaveShioriOnExit")); }
 
+bool MainWindow::isProfileListLocked() const { return m_cmbSetting->property("locked").toBool(); }
+
 QStringList MainWindow::profileNames() const
 {
     QStringList names;

@@ -52,6 +52,8 @@ public:
     QAction *action(const QString &name) const;
     QStringList profileNames() const;
     QComboBox *profileList() const { return m_cmbSetting; }
+    // The profile list takes no choice during a run.
+    bool isProfileListLocked() const;
     OptionPages *optionPages() const { return m_pages; }
     // The viewer's pop-up menu (the viewer opens it with the right button).
     QMenu *popupMenu() const { return m_popup; }

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -92,7 +93,7 @@ TEST_F(MainWindowTest, MenusAndButtonsFollowTheRunState)
     EXPECT_EQ(a("mnuPopup_Stop")->text(), QStringLiteral("中止"));
     EXPECT_EQ(a("mnuTasktray_Stop")->text(), QStringLiteral("中止"));
     EXPECT_TRUE(a("tbr_play")->isChecked());
-    EXPECT_FALSE(window->profileList()->isEnabled());
+    EXPECT_TRUE(window->isProfileListLocked());
 
     a("mnuTasktray_Pause")->trigger();
     EXPECT_TRUE(model.has(core::Paused));
@@ -127,7 +128,7 @@ TEST_F(MainWindowTest, MenusAndButtonsFollowTheRunState)
     EXPECT_EQ(a("mnuPopup_Stop")->text(), QStringLiteral("開始"));
     EXPECT_EQ(a("mnuTasktray_Stop")->text(), QStringLiteral("開始"));
     EXPECT_FALSE(a("tbr_play")->isChecked());
-    EXPECT_TRUE(window->profileList()->isEnabled());
+    EXPECT_FALSE(window->isProfileListLocked());
     for (const char *n : {"mnuOparation_Nonestop", "mnuPopup_Reverse", "mnuTasktray_Hide"})
         EXPECT_FALSE(a(n)->isChecked()) << n;
     EXPECT_TRUE(prompt.boxes().isEmpty());
@@ -602,6 +603,47 @@ TEST_F(MainWindowTest, NoRunStartsFromAnInvalidField)
     EXPECT_TRUE(model.has(core::Running));
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('|')).toStdString();
     engine->stopShow();
+}
+
+} // namespace
+
+namespace {
+
+// During a run the profile list is locked, not greyed: it shows the profile
+// in use and takes no choice from the mouse, the wheel or the keys.
+TEST_F(MainWindowTest, TheProfileListIsLockedDuringARun)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QComboBox *box = window->profileList();
+    box->addItems({QStringLiteral("夏"), QStringLiteral("冬")});
+    box->setCurrentIndex(1);
+    sources = files;
+    options.setChecked(QStringLiteral("chkMinWhenStart"), false);
+    a("mnuOparation_Stop")->trigger();
+    ASSERT_TRUE(model.has(core::Running));
+    EXPECT_TRUE(box->isEnabled()) << "not greyed";
+    box->setFocus();
+    const auto tries = [&] {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QWheelEvent wheel(box->rect().center(), box->mapToGlobal(box->rect().center()), {}, {0, -120}, Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &wheel);
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_Home})
+            QTest::keyClick(box, key);
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    };
+    tries();
+    QApplication::processEvents();
+    EXPECT_EQ(box->currentIndex(), 1);
+    EXPECT_FALSE(box->view()->isVisible()) << "no drop-down";
+
+    a("mnuOparation_Stop")->trigger();
+    ASSERT_EQ(model.runState, 0);
+    box->hidePopup();
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(box->currentIndex(), 2) << "unlocked after the run";
 }
 
 } // namespace
