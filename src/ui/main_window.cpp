@@ -407,17 +407,30 @@ void MainWindow::quitProgram()
     Q_EMIT quitRequested();
 }
 
+QString MainWindow::ManualPath()
+{
+    // The manual sits beside the program, or in the installed share folder.
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QStringList candidates{dir + QStringLiteral("/help/Soramine.html"),
+                                 dir + QStringLiteral("/../share/soramine/help/Soramine.html")};
+    for (const QString &candidate : candidates)
+        if (QFileInfo(candidate).isFile())
+            return QFileInfo(candidate).absoluteFilePath();
+    return QFileInfo(candidates.first()).absoluteFilePath();
+}
+
 void MainWindow::openHelp()
 {
-    // The manual sits beside the program, or in the source tree's help folder.
-    const QString dir = QCoreApplication::applicationDirPath();
-    for (const QString &candidate : {dir + QStringLiteral("/help/Soramine.html"),
-                                     dir + QStringLiteral("/../share/soramine/help/Soramine.html")}) {
-        if (QFileInfo::exists(candidate)) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(candidate).absoluteFilePath()));
-            return;
-        }
+    const QString manual = ManualPath();
+    if (!QFileInfo(manual).isFile()) {
+        m_prompt.message(QStringLiteral("ヘルプファイルが見つかりません。\n") + manual, PromptIcon::Error);
+        return;
     }
+    // Without a browser (or a desktop that hands the file to one) nothing
+    // would come up: say where the manual is.
+    if (!m_openUrl(QUrl::fromLocalFile(manual)))
+        m_prompt.message(QStringLiteral("ヘルプを表示できませんでした。\nブラウザで次のファイルを開いて下さい。\n") + manual,
+                         PromptIcon::Error);
 }
 
 void MainWindow::showAbout()

@@ -8,7 +8,9 @@
 #include "core/ports.h"
 
 #include <QHash>
+#include <QDesktopServices>
 #include <QMainWindow>
+#include <QUrl>
 #include <functional>
 
 class QAction;
@@ -70,6 +72,12 @@ public:
     void setPlayListBuilder(std::function<bool()> builder) { m_buildPlayList = std::move(builder); }
     // Reads a bookmark file and resumes its run; reports success.
     void setBookmarkReader(std::function<bool(const QString &)> reader) { m_readShiori = std::move(reader); }
+
+    // The manual the help contents open (where it would be when it is missing).
+    static QString ManualPath();
+    // What opens the manual in a browser (the desktop's services); false when
+    // nothing could.
+    void setUrlOpener(std::function<bool(const QUrl &)> opener) { m_openUrl = std::move(opener); }
 
     // Layout level 1 (toolbar only) to 4 (with the settings pages).
     void SetLayout(int level);
@@ -145,6 +153,7 @@ private:
     QHash<QString, std::function<void()>> m_commands;
     std::function<bool()> m_buildPlayList;
     std::function<bool(const QString &)> m_readShiori;
+    std::function<bool(const QUrl &)> m_openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     int m_level = 4;
     bool m_layingOut = false;
     bool m_everRan = false;

@@ -24,7 +24,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 #include <QTabBar>
 #include <QToolBar>
@@ -644,6 +646,50 @@ TEST_F(MainWindowTest, TheProfileListIsLockedDuringARun)
     box->hidePopup();
     QTest::keyClick(box, Qt::Key_Down);
     EXPECT_EQ(box->currentIndex(), 2) << "unlocked after the run";
+}
+
+} // namespace
+
+namespace {
+
+// Help contents opens the manual in a browser; when the manual is missing or
+// nothing can open it, an error box says where it is (or should be).
+TEST_F(MainWindowTest, HelpContentsSaysWhereTheManualIsWhenItCannotBeShown)
+{
+    const QString manual = ui::MainWindow::ManualPath();
+    QFile::remove(manual); // none beside the test program, even after a run that broke off
+    QList<QUrl> opened;
+    bool browser = false;
+    window->setUrlOpener([&](const QUrl &url) {
+        opened.append(url);
+        return browser;
+    });
+    a("mnuHelp_Index")->trigger();
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("ヘルプファイルが見つかりません。\n") + manual);
+    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Error);
+
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(manual).path()));
+    QFile file(manual);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (bool withBrowser : {false, true}) {
+        prompt.clear();
+        opened.clear();
+        browser = withBrowser;
+        a("mnuHelp_Index")->trigger();
+        EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(manual)});
+        if (withBrowser) {
+            EXPECT_TRUE(prompt.boxes().isEmpty());
+        } else {
+            ASSERT_EQ(prompt.boxes().size(), 1);
+            EXPECT_TRUE(prompt.boxes()[0].text.endsWith(QLatin1Char('\n') + manual)) << prompt.boxes()[0].text.toStdString();
+            EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Error);
+        }
+    }
+    QFile::remove(manual);
+    QDir().rmdir(QFileInfo(manual).path());
 }
 
 } // namespace
