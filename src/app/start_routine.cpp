@@ -95,6 +95,10 @@ bool StartFromPath(QString folder, const QString &file, const StartContext &cont
     }
 
     context.mainWindow->setCaption(QStringLiteral("ソラミネ - ") + folder);
+    // An option that stops the run from starting is reported with the main
+    // window in view.
+    if (!context.mainWindow->checkOptionsBeforeRun())
+        return true;
     if (options.checkState(QStringLiteral("chkMinWhenStart")) == 1)
         context.mainWindow->minimize();
 
