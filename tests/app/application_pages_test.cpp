@@ -4,15 +4,16 @@
 #include "app/application.h"
 #include "platform/prompt.h"
 #include "settings/options_model.h"
-#include "ui/main_window.h"
-#include "ui/option_pages.h"
-#include "ui/viewer_window.h"
+#include "ui/mainwindow/main_window.h"
+#include "ui/options/option_pages.h"
+#include "ui/viewer/viewer_window.h"
 
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
 using namespace soramine;
+namespace opt = settings::opt;
 
 namespace {
 
@@ -23,8 +24,8 @@ TEST(ApplicationPages, TheViewerSizeButtonsCopyTheViewersPlaceAndSize)
     ScriptedPrompt prompt;
     app::Application application(prompt);
     settings::OptionsModel &options = application.engine().options();
-    for (const char *n : {"chkFixForm", "chkMaxWidth", "chkMaxHeight"})
-        options.setChecked(QString::fromLatin1(n), true);
+    for (settings::CheckKey key : {opt::chkFixForm, opt::chkMaxWidth, opt::chkMaxHeight})
+        options.setChecked(key, true);
     ui::ViewerWindow &viewer = application.viewer();
     ui::OptionPages *pages = application.mainWindow().optionPages();
     const QSize frame = viewer.frameExtent();
@@ -41,10 +42,10 @@ TEST(ApplicationPages, TheViewerSizeButtonsCopyTheViewersPlaceAndSize)
             ASSERT_TRUE(button->isEnabled()) << n;
             button->click();
         }
-        EXPECT_EQ(options.text(QStringLiteral("txtFixX")), QString::number(c.place.x()));
-        EXPECT_EQ(options.text(QStringLiteral("txtFixY")), QString::number(c.place.y()));
-        EXPECT_EQ(options.text(QStringLiteral("txtMaxWidth")), QString::number(c.size.width() + frame.width()));
-        EXPECT_EQ(options.text(QStringLiteral("txtMaxHeight")), QString::number(c.size.height() + frame.height()));
+        EXPECT_EQ(options.text(opt::txtFixX), QString::number(c.place.x()));
+        EXPECT_EQ(options.text(opt::txtFixY), QString::number(c.place.y()));
+        EXPECT_EQ(options.text(opt::txtMaxWidth), QString::number(c.size.width() + frame.width()));
+        EXPECT_EQ(options.text(opt::txtMaxHeight), QString::number(c.size.height() + frame.height()));
     }
     EXPECT_TRUE(prompt.texts().isEmpty());
 }

@@ -10,9 +10,9 @@
 #include "platform/services.h"
 #include "settings/options_model.h"
 #include "support/fake_ports.h"
-#include "ui/bgm_band.h"
-#include "ui/main_window.h"
-#include "ui/movie_bar.h"
+#include "ui/mainwindow/bgm_band.h"
+#include "ui/mainwindow/main_window.h"
+#include "ui/mainwindow/movie_bar.h"
 
 #include <QAction>
 #include <QDir>
@@ -104,7 +104,7 @@ TEST_F(MovieBarTest, StartsDisabledSoTheFirstMovieEnablesIt)
     model.playList.add(Clips::get().path(QStringLiteral("h264.mp4")));
     fakes::FakeRoute route;
     engine->setRoutes(core::DisplayRoutes{nullptr, nullptr, nullptr, &route});
-    options.setChecked(QStringLiteral("chkMp_PlayMovie"), true);
+    options.setChecked(opt::chkMp_PlayMovie, true);
     model.nextPage = 1;
     engine->startShow();
     ASSERT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
@@ -266,7 +266,7 @@ TEST_F(MovieBarTest, ScreenshotOfTheBands)
     layout->setContentsMargins(0, 0, 0, 0);
     auto *band = new ui::BgmBand(options, window->playerBand());
     layout->addWidget(band);
-    options.setText(QStringLiteral("txtBGM"), Clips::get().path(QStringLiteral("chapters.mka")));
+    options.setText(opt::txtBGM, Clips::get().path(QStringLiteral("chapters.mka")));
     band->controller().testPlay();
     model.movieLength = 120;
     bar->moviebarEnable(true);
@@ -286,7 +286,7 @@ TEST(BgmBand, ControlsFollowThePlayer)
     settings::OptionsModel options;
     ui::BgmBand band(options);
     EXPECT_FALSE(band.button(QStringLiteral("stop"))->isEnabled());
-    options.setText(QStringLiteral("txtBGM"), Clips::get().path(QStringLiteral("chapters.mka")));
+    options.setText(opt::txtBGM, Clips::get().path(QStringLiteral("chapters.mka")));
     band.controller().testPlay();
     band.refresh();
     EXPECT_TRUE(band.button(QStringLiteral("stop"))->isEnabled());

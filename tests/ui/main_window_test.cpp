@@ -9,8 +9,8 @@
 #include "support/engine_rig.h"
 #include "support/qt_printers.h"
 #include "support/qt_application.h"
-#include "ui/main_window.h"
-#include "ui/option_pages.h"
+#include "ui/mainwindow/main_window.h"
+#include "ui/options/option_pages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -88,7 +88,7 @@ TEST_F(MainWindowTest, MenusAndButtonsFollowTheRunState)
     EXPECT_EQ(a("mnuOparation_Stop")->text(), QStringLiteral("開始(&S)"));
     EXPECT_EQ(a("mnuPopup_Stop")->text(), QStringLiteral("開始(&S)")) << "as designed before the first run";
     sources = files;
-    options.setChecked(QStringLiteral("chkMinWhenStart"), false);
+    options.setChecked(opt::chkMinWhenStart, false);
     a("mnuOparation_Stop")->trigger();
     ASSERT_TRUE(model.has(core::Running));
     EXPECT_EQ(a("mnuOparation_Stop")->text(), QStringLiteral("中止(&S)"));
@@ -246,7 +246,7 @@ TEST_F(MainWindowTest, StartCommandClearsTheBookmarkAndStartsAtTheFirstFile)
     sources = files;
     model.shioriFile = QStringLiteral("/old.smb");
     model.nextPage = 3;
-    options.setChecked(QStringLiteral("chkMinWhenStart"), false);
+    options.setChecked(opt::chkMinWhenStart, false);
     window->setCaption(QStringLiteral("ソラミネ - old.smb"));
     a("mnuOparation_Stop")->trigger();
     EXPECT_TRUE(model.shioriFile.isEmpty());
@@ -264,7 +264,7 @@ TEST_F(MainWindowTest, SaveBookmarkRefusesAnEmptyPlayList)
 TEST_F(MainWindowTest, PopupMovesWaitForTheTickOverARealPlayerClip)
 {
     sources = files;
-    options.setChecked(QStringLiteral("chkMinWhenStart"), false);
+    options.setChecked(opt::chkMinWhenStart, false);
     a("mnuOparation_Stop")->trigger();
     model.displayKind = core::DisplayKind::RealPlayerMovie;
     a("mnuPopup_NextFile")->trigger();
@@ -358,30 +358,30 @@ TEST_F(MainWindowTest, EnablingRulesFollowTheirOptions)
             EXPECT_FALSE(pages->control(QString::fromLatin1(d))->isEnabled()) << d << " again";
     }
     EXPECT_FALSE(pages->button(QStringLiteral("cmdGetResentLocation"))->isEnabled());
-    options.setChecked(QStringLiteral("chkFixForm"), true); // as loading a profile does
+    options.setChecked(opt::chkFixForm, true); // as loading a profile does
     EXPECT_TRUE(pages->button(QStringLiteral("cmdGetResentLocation"))->isEnabled());
 }
 
 TEST_F(MainWindowTest, ControlsAndModelStayInStep)
 {
     control<QLineEdit>("txtMinutes")->setText(QStringLiteral("3"));
-    EXPECT_EQ(options.text(QStringLiteral("txtMinutes")), QStringLiteral("3"));
-    options.setText(QStringLiteral("txtMinutes"), QStringLiteral("7"));
+    EXPECT_EQ(options.text(opt::txtMinutes), QStringLiteral("3"));
+    options.setText(opt::txtMinutes, QStringLiteral("7"));
     EXPECT_EQ(control<QLineEdit>("txtMinutes")->text(), QStringLiteral("7"));
     control<QRadioButton>("optSortRandom")->click();
-    EXPECT_TRUE(options.isSelected(QStringLiteral("optSortRandom")));
+    EXPECT_TRUE(options.isSelected(opt::optSortRandom));
     EXPECT_FALSE(control<QRadioButton>("optNoSort")->isChecked());
-    options.setComboIndex(QStringLiteral("cmbFixFormLocation"), 4);
+    options.setComboIndex(opt::cmbFixFormLocation, 4);
     EXPECT_EQ(control<QComboBox>("cmbFixFormLocation")->currentText(), QStringLiteral("画面右下"));
 }
 
 TEST_F(MainWindowTest, BackgroundColourAppliesAtOnceOnlyWhenValid)
 {
     QLabel *label = window->optionPages()->backColorLabel();
-    options.setText(QStringLiteral("txtBackColor"), QStringLiteral("00FF00"));
+    options.setText(opt::txtBackColor, QStringLiteral("00FF00"));
     EXPECT_EQ(label->palette().color(QPalette::Window), QColor(0, 255, 0));
-    options.setText(QStringLiteral("txtBackColor"), QStringLiteral("12345"));
-    options.setText(QStringLiteral("txtBackColor"), QStringLiteral("GGGGGG"));
+    options.setText(opt::txtBackColor, QStringLiteral("12345"));
+    options.setText(opt::txtBackColor, QStringLiteral("GGGGGG"));
     EXPECT_EQ(label->palette().color(QPalette::Window), QColor(0, 255, 0));
 }
 
@@ -442,17 +442,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FieldKeys, FiltersByField)
 {
     using settings::FieldAcceptsKey;
-    EXPECT_FALSE(FieldAcceptsKey(QStringLiteral("txtMaxWidth"), QLatin1Char('a')));
-    EXPECT_FALSE(FieldAcceptsKey(QStringLiteral("txtMaxWidth"), QLatin1Char('-')));
-    EXPECT_TRUE(FieldAcceptsKey(QStringLiteral("txtMaxWidth"), QLatin1Char('\b')));
-    EXPECT_TRUE(FieldAcceptsKey(QStringLiteral("txtFixX"), QLatin1Char('-')));
-    EXPECT_TRUE(FieldAcceptsKey(QStringLiteral("txtMinutes"), QLatin1Char('x')));
+    EXPECT_FALSE(FieldAcceptsKey(opt::txtMaxWidth, QLatin1Char('a')));
+    EXPECT_FALSE(FieldAcceptsKey(opt::txtMaxWidth, QLatin1Char('-')));
+    EXPECT_TRUE(FieldAcceptsKey(opt::txtMaxWidth, QLatin1Char('\b')));
+    EXPECT_TRUE(FieldAcceptsKey(opt::txtFixX, QLatin1Char('-')));
+    EXPECT_TRUE(FieldAcceptsKey(opt::txtMinutes, QLatin1Char('x')));
 }
 
 TEST_F(MainWindowTest, RestoringDuringARunPausesItAndMinimisingResumesIt)
 {
     sources = files;
-    options.setChecked(QStringLiteral("chkMinWhenStart"), false);
+    options.setChecked(opt::chkMinWhenStart, false);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     a("mnuOparation_Stop")->trigger();
@@ -556,7 +556,7 @@ TEST_F(MainWindowTest, NoRunStartsFromAnInvalidField)
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     sources = files;
-    options.setChecked(QStringLiteral("chkMinWhenStart"), false);
+    options.setChecked(opt::chkMinWhenStart, false);
     int builds = 0;
     window->setPlayListBuilder([this, &builds] {
         ++builds;
@@ -567,40 +567,40 @@ TEST_F(MainWindowTest, NoRunStartsFromAnInvalidField)
     });
     ui::OptionPages *pages = window->optionPages();
     const struct {
-        const char *field;
+        settings::TextKey field;
         const char *text;
         int tab;
         const char *firstLine;
     } cases[] = {
-        {"txtMinutes", "abc", 2, "更新間隔の指定が正しくありません。"},
-        {"txtMp_FastForward", "", 7, "早送りの早さの指定が正しくありません。"},
+        {opt::txtMinutes, "abc", 2, "更新間隔の指定が正しくありません。"},
+        {opt::txtMp_FastForward, "", 7, "早送りの早さの指定が正しくありません。"},
     };
     for (const auto &c : cases) {
         prompt.clear();
         pages->setCurrentIndex(0);
-        options.setText(QString::fromLatin1(c.field), QString::fromUtf8(c.text)); // as a profile loads it
+        options.setText(c.field, QString::fromUtf8(c.text)); // as a profile loads it
         a("tbr_play")->trigger();
-        EXPECT_EQ(model.runState, 0) << c.field;
-        EXPECT_EQ(builds, 0) << c.field;
-        EXPECT_FALSE(a("tbr_play")->isChecked()) << c.field;
-        ASSERT_EQ(prompt.boxes().size(), 1) << c.field;
-        EXPECT_TRUE(prompt.boxes()[0].text.startsWith(QString::fromUtf8(c.firstLine))) << c.field;
+        EXPECT_EQ(model.runState, 0) << c.field.c_str();
+        EXPECT_EQ(builds, 0) << c.field.c_str();
+        EXPECT_FALSE(a("tbr_play")->isChecked()) << c.field.c_str();
+        ASSERT_EQ(prompt.boxes().size(), 1) << c.field.c_str();
+        EXPECT_TRUE(prompt.boxes()[0].text.startsWith(QString::fromUtf8(c.firstLine))) << c.field.c_str();
         EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Error);
-        EXPECT_EQ(pages->selectedTab(), c.tab) << c.field;
-        EXPECT_TRUE(control<QLineEdit>(c.field)->hasFocus()) << c.field;
+        EXPECT_EQ(pages->selectedTab(), c.tab) << c.field.c_str();
+        EXPECT_TRUE(control<QLineEdit>(c.field.c_str())->hasFocus()) << c.field.c_str();
 
         // The other starts (a bookmark, the command line) go through the engine.
         prompt.clear();
         model.nextPage = 1;
         engine->startShow();
-        EXPECT_EQ(model.runState, 0) << c.field;
-        EXPECT_EQ(prompt.boxes().size(), 1) << c.field;
-        options.setText(QString::fromLatin1(c.field), QStringLiteral("2"));
+        EXPECT_EQ(model.runState, 0) << c.field.c_str();
+        EXPECT_EQ(prompt.boxes().size(), 1) << c.field.c_str();
+        options.setText(c.field, QStringLiteral("2"));
     }
 
     // A field the user cannot change (its option is off) does not hold a run up.
     prompt.clear();
-    options.setText(QStringLiteral("txtMaxWidth"), QStringLiteral("abc"));
+    options.setText(opt::txtMaxWidth, QStringLiteral("abc"));
     a("tbr_play")->trigger();
     EXPECT_TRUE(model.has(core::Running));
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('|')).toStdString();
@@ -622,7 +622,7 @@ TEST_F(MainWindowTest, TheProfileListIsLockedDuringARun)
     box->addItems({QStringLiteral("夏"), QStringLiteral("冬")});
     box->setCurrentIndex(1);
     sources = files;
-    options.setChecked(QStringLiteral("chkMinWhenStart"), false);
+    options.setChecked(opt::chkMinWhenStart, false);
     a("mnuOparation_Stop")->trigger();
     ASSERT_TRUE(model.has(core::Running));
     EXPECT_TRUE(box->isEnabled()) << "not greyed";
