@@ -200,6 +200,12 @@ void MainWindow::restoreLayout(const app::LayoutFlags &flags)
 void MainWindow::closeAllWindows() { Q_EMIT quitRequested(); }
 void MainWindow::confirmSaveShioriOnExit() { runCommand(QStringLiteral("ConfirmSaveShioriOnExit")); }
 
+void MainWindow::prepareHotKeyPage()
+{
+    if (m_prepareHotKeyPage)
+        m_prepareHotKeyPage();
+}
+
 QStringList MainWindow::profileNames() const
 {
     QStringList names;
@@ -379,8 +385,11 @@ void MainWindow::handleWindowState()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_engine.model().exiting)
+    if (!m_engine.model().exiting) {
+        if (m_beforeExit)
+            m_beforeExit();
         quitProgram();
+    }
     event->accept();
 }
 
