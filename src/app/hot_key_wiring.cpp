@@ -4,10 +4,10 @@
 #include "input/hot_keys/hot_key_registry.h"
 #include "platform/key_grabber.h"
 #include "platform/message_hooks.h"
-#include "ui/main_window.h"
+#include "ui/mainwindow/main_window.h"
 #include "ui/mainwindow/local_hot_keys.h"
 #include "ui/options/hot_key_page.h"
-#include "ui/viewer_window.h"
+#include "ui/viewer/viewer_window.h"
 
 #include <QApplication>
 #include <QCheckBox>

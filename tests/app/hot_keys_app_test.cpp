@@ -9,16 +9,16 @@
 #include "app/hot_key_wiring.h"
 #include "core/engine.h"
 #include "input/fake_grabber.h"
-#include "input/hot_key_tables.h"
+#include "input/hot_keys/hot_key_tables.h"
 #include "input/hot_keys/hot_key_registry.h"
 #include "platform/config_location.h"
 #include "platform/prompt.h"
 #include "settings/options_model.h"
 #include "settings/settings_store.h"
-#include "ui/main_window.h"
-#include "ui/option_pages.h"
+#include "ui/mainwindow/main_window.h"
+#include "ui/options/option_pages.h"
 #include "ui/options/hot_key_page.h"
-#include "ui/viewer_window.h"
+#include "ui/viewer/viewer_window.h"
 
 #include <QCheckBox>
 #include <QDialog>

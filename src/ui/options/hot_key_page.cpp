@@ -6,7 +6,7 @@
 #include "platform/prompt.h"
 #include "settings/options_model.h"
 #include "settings/settings_store.h"
-#include "ui/option_pages.h"
+#include "ui/options/option_pages.h"
 
 #include <QCheckBox>
 #include <QListWidget>
