@@ -13,6 +13,7 @@
 #include "input/hot_keys/hot_key_registry.h"
 #include "platform/config_location.h"
 #include "platform/prompt.h"
+#include "settings/option_keys.h"
 #include "settings/options_model.h"
 #include "settings/settings_store.h"
 #include "ui/mainwindow/main_window.h"
@@ -63,15 +64,15 @@ struct HotKeyPageTest : ::testing::Test {
     QString checkedModifiers() const
     {
         QString s;
-        for (const char *n : {"chkHotKey_Alt", "chkHotKey_Ctrl", "chkHotKey_Shift", "chkHotKey_Windows"})
-            s += options.isChecked(QString::fromLatin1(n)) ? QLatin1Char('1') : QLatin1Char('0');
+        for (settings::CheckKey k : {opt::chkHotKey_Alt, opt::chkHotKey_Ctrl, opt::chkHotKey_Shift, opt::chkHotKey_Windows})
+            s += options.isChecked(k) ? QLatin1Char('1') : QLatin1Char('0');
         return s;
     }
     void choose(const QString &key, bool alt, bool ctrl)
     {
         pages.hotKeyList()->setCurrentRow(KeyRow(key));
-        options.setChecked(QStringLiteral("chkHotKey_Alt"), alt);
-        options.setChecked(QStringLiteral("chkHotKey_Ctrl"), ctrl);
+        options.setChecked(opt::chkHotKey_Alt, alt);
+        options.setChecked(opt::chkHotKey_Ctrl, ctrl);
     }
 
     settings::OptionsModel options;

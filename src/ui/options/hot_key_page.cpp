@@ -4,6 +4,7 @@
 #include "input/hot_keys/hot_key_settings.h"
 #include "platform/key_grabber.h"
 #include "platform/prompt.h"
+#include "settings/option_keys.h"
 #include "settings/options_model.h"
 #include "settings/settings_store.h"
 #include "ui/options/option_pages.h"
@@ -19,13 +20,13 @@ namespace {
 const QString kMain = QStringLiteral("Main");
 
 struct ModifierBox {
-    const char *name;
+    settings::CheckKey key;
     int bit;
 };
-constexpr ModifierBox kModifierBoxes[] = {{"chkHotKey_Alt", KeyModAlt},
-                                          {"chkHotKey_Ctrl", KeyModCtrl},
-                                          {"chkHotKey_Shift", KeyModShift},
-                                          {"chkHotKey_Windows", KeyModWindows}};
+constexpr ModifierBox kModifierBoxes[] = {{opt::chkHotKey_Alt, KeyModAlt},
+                                          {opt::chkHotKey_Ctrl, KeyModCtrl},
+                                          {opt::chkHotKey_Shift, KeyModShift},
+                                          {opt::chkHotKey_Windows, KeyModWindows}};
 } // namespace
 
 bool StoredHotKeyLocal(const settings::SettingsStore &store)
@@ -83,7 +84,7 @@ void HotKeyPage::ShowHotKeySetting(const QString &function)
         }
     }
     for (const ModifierBox &box : kModifierBoxes)
-        m_options.setChecked(QString::fromLatin1(box.name), (b.modifiers & box.bit) != 0);
+        m_options.setChecked(box.key, (b.modifiers & box.bit) != 0);
 }
 
 bool HotKeyPage::bindSelected()
@@ -96,7 +97,7 @@ bool HotKeyPage::bindSelected()
     b.virtualKey = key->data(Qt::UserRole).toInt();
     if (b.virtualKey != 0) {
         for (const ModifierBox &box : kModifierBoxes) {
-            if (m_options.checkState(QString::fromLatin1(box.name)) != 0)
+            if (m_options.checkState(box.key) != 0)
                 b.modifiers |= box.bit;
         }
     }
