@@ -123,6 +123,20 @@ TEST_F(X11GrabberTest, ACombinationHeldElsewhereFailsAndLeavesNothingGrabbed)
     EXPECT_TRUE(grabber->grab(kTarget, 0xC003, 3, 'B'));
 }
 
+TEST_F(X11GrabberTest, AfterAKeyboardMappingChangeTheKeyIsGrabbedAgain)
+{
+    ASSERT_TRUE(grabber->grab(kTarget, 0xC006, 3, 'A'));
+    // xdotool maps a spare key code for a key sym the keyboard lacks, and
+    // takes it back afterwards: two mapping changes.
+    Xdotool({QStringLiteral("key"), QStringLiteral("braille_dots_1")});
+    ASSERT_TRUE(WaitFor([this] { return grabber->mappingChanges() >= 1; })) << "no mapping change seen";
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
+    EXPECT_TRUE(WaitFor([this] { return presses.size() == 1; }));
+    EXPECT_TRUE(grabber->release(kTarget, 0xC006));
+    for (const QString &line : Probe("0x61", XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1))
+        EXPECT_TRUE(line.endsWith(QLatin1String(" ok"))) << line.toStdString();
+}
+
 TEST_F(X11GrabberTest, RefusedGrabs)
 {
     EXPECT_FALSE(grabber->grab(kTarget, 0xC004, 3, 0)) << "no key";

@@ -186,6 +186,7 @@ void X11KeyGrabber::grabAgain()
     for (Grab &g : m_grabs)
         grabCodes(g);
     xcb_flush(m_connection);
+    ++m_mappingChanges;
 }
 
 bool X11KeyGrabber::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)

@@ -30,6 +30,8 @@ public:
 
     quint16 numLockMask() const { return m_numLock; }
     quint16 superMask() const { return m_super; }
+    // How often the keyboard mapping changed and the keys were grabbed again.
+    int mappingChanges() const { return m_mappingChanges; }
 
 private:
     struct Grab {
@@ -51,6 +53,7 @@ private:
     quint16 m_numLock = 0;
     quint16 m_super = 0;
     std::vector<Grab> m_grabs;
+    int m_mappingChanges = 0;
 };
 
 } // namespace soramine::x11
