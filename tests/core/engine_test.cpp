@@ -202,8 +202,9 @@ TEST_P(ReverseAtStartTest, SteppingBackPastTheFirstFile)
     EXPECT_EQ(model.nextPage, 0);
     engine->moveNext();
     EXPECT_EQ(model.has(Running), GetParam().expectRunning);
-    if (GetParam().expectRunning)
+    if (GetParam().expectRunning) {
         EXPECT_EQ(shown(), GetParam().expectedFile);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Loop, ReverseAtStartTest,
