@@ -40,8 +40,7 @@ QString HotKeyMenuCommand(const QString &caption)
 
 HotKeyCommands::HotKeyCommands(core::Engine &engine, ui::MainWindow &main, ui::ViewerWindow *viewer)
     : m_engine(engine), m_main(main), m_viewer(viewer)
-{
-}
+{}
 
 bool HotKeyCommands::runHotKeyFunction(const QString &caption)
 {
@@ -91,8 +90,9 @@ HotKeyWiring::HotKeyWiring(core::Engine &engine, ui::MainWindow &main, ui::Viewe
     m_dispatch = std::make_unique<input::HotKeyDispatch>(*m_commands, [&main] { return StepUnderWay(main); });
     // The press is handled after the message that brought it: the function
     // may close the window whose message is being dispatched.
-    QObject::connect(m_registry.get(), &input::HotKeyRegistry::hotKey, &main,
-                     [this](const QString &key) { m_dispatch->dispatch(key); }, Qt::QueuedConnection);
+    QObject::connect(
+        m_registry.get(), &input::HotKeyRegistry::hotKey, &main,
+        [this](const QString &key) { m_dispatch->dispatch(key); }, Qt::QueuedConnection);
     m_page = std::make_unique<ui::HotKeyPage>(*main.optionPages(), engine.options(), store, prompt, *m_registry);
     m_page->setLocalModeChanged([this](bool local) { setLocal(local); });
     main.setHotKeyPagePreparation([this] { prepare(); });

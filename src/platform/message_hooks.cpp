@@ -157,9 +157,8 @@ MessageParam MessageHooks::callBackWindow(WindowId window, quint32 message, Mess
             else if (lParam)
                 from = reinterpret_cast<const NotifyHeader *>(lParam)->from;
             const auto children = m_children;
-            const auto it = std::find_if(children.begin(), children.end(), [from](const Entry &e) {
-                return e.window == from && e.booMessage;
-            });
+            const auto it = std::find_if(children.begin(), children.end(),
+                                         [from](const Entry &e) { return e.window == from && e.booMessage; });
             if (from && it != children.end())
                 call(it->handler);
         }
@@ -167,8 +166,9 @@ MessageParam MessageHooks::callBackWindow(WindowId window, quint32 message, Mess
         for (const Entry &e : entries) {
             if (!*alive)
                 break;
-            if (e.booMessage && std::any_of(m_messages.begin(), m_messages.end(),
-                                            [&e](const Entry &now) { return now.handler == e.handler; }))
+            if (e.booMessage && std::any_of(m_messages.begin(), m_messages.end(), [&e](const Entry &now) {
+                    return now.handler == e.handler;
+                }))
                 call(e.handler);
         }
         if (*alive)

@@ -14,8 +14,8 @@
 
 namespace soramine {
 
-using WindowId = quintptr;     // a window's native id (0: none)
-using MessageParam = qintptr;  // wParam, lParam and results
+using WindowId = quintptr;    // a window's native id (0: none)
+using MessageParam = qintptr; // wParam, lParam and results
 
 inline constexpr quint32 kWmNotify = 0x4E;
 inline constexpr quint32 kWmCommand = 0x111;

@@ -64,7 +64,8 @@ struct HotKeyPageTest : ::testing::Test {
     QString checkedModifiers() const
     {
         QString s;
-        for (settings::CheckKey k : {opt::chkHotKey_Alt, opt::chkHotKey_Ctrl, opt::chkHotKey_Shift, opt::chkHotKey_Windows})
+        for (settings::CheckKey k :
+             {opt::chkHotKey_Alt, opt::chkHotKey_Ctrl, opt::chkHotKey_Shift, opt::chkHotKey_Windows})
             s += options.isChecked(k) ? QLatin1Char('1') : QLatin1Char('0');
         return s;
     }
@@ -190,8 +191,9 @@ TEST_F(ProgramTest, WithoutGlobalGrabsEveryRegistrationFailsWithTheMessage)
     EXPECT_EQ(application->hotKeys().registry().names(), QStringList{kNext});
     EXPECT_EQ(application->store().getValue(QStringLiteral("Main"), QStringLiteral("HotKeyLocal")),
               QStringLiteral("True"));
-    EXPECT_FALSE(application->store().hasSection(QStringLiteral("Options")) &&
-                 !application->store().getValue(QStringLiteral("Options"), QStringLiteral("chkHotKey_Local")).isEmpty())
+    EXPECT_FALSE(
+        application->store().hasSection(QStringLiteral("Options"))
+        && !application->store().getValue(QStringLiteral("Options"), QStringLiteral("chkHotKey_Local")).isEmpty())
         << "not a profile option";
     // The failure showed the stored binding (none) again: choose F1 once more.
     EXPECT_EQ(pages.hotKeyList()->currentRow(), 0);
@@ -217,13 +219,20 @@ TEST_F(ProgramTest, EveryFunctionRunsItsCommand)
         const char *caption;
         const char *command;
     } table[] = {
-        {"次の画像へ", "mnuOparation_Nextfile"}, {"前の画像へ", "mnuOparation_Previousfile"},
-        {"始めの画像へ", "mnuOparation_Firstfile"}, {"最後の画像へ", "mnuOparation_Lastfile"},
-        {"ポーズ", "mnuOparation_Pause"},         {"開始", "mnuOparation_Stop"},
-        {"早送り", "mnuOparation_Nonestop"},       {"逆送り", "mnuOparation_Reverse"},
-        {"隠す", "mnuOparation_Hide"},             {"動画の再生", "mnuMovie_Play"},
-        {"動画の一時停止", "mnuMovie_Pause"},      {"動画の早送り", "mnuMovie_FastForward"},
-        {"動画の巻き戻し", "mnuMovie_FastReverse"}, {"BGMの再生/一時停止", "mnuBGM_Play"},
+        {"次の画像へ", "mnuOparation_Nextfile"},
+        {"前の画像へ", "mnuOparation_Previousfile"},
+        {"始めの画像へ", "mnuOparation_Firstfile"},
+        {"最後の画像へ", "mnuOparation_Lastfile"},
+        {"ポーズ", "mnuOparation_Pause"},
+        {"開始", "mnuOparation_Stop"},
+        {"早送り", "mnuOparation_Nonestop"},
+        {"逆送り", "mnuOparation_Reverse"},
+        {"隠す", "mnuOparation_Hide"},
+        {"動画の再生", "mnuMovie_Play"},
+        {"動画の一時停止", "mnuMovie_Pause"},
+        {"動画の早送り", "mnuMovie_FastForward"},
+        {"動画の巻き戻し", "mnuMovie_FastReverse"},
+        {"BGMの再生/一時停止", "mnuBGM_Play"},
         {"BGMの停止", "mnuBGM_Stop"},
     };
     app::HotKeyCommands &commands = application->hotKeys().commands();
@@ -294,8 +303,7 @@ TEST_F(LocalProgramTest, TheHotKeysAreReleasedBeforeTheExitProcedure)
     input::HotKeyRegistry &registry = application->hotKeys().registry();
     EXPECT_EQ(registry.names(), (QStringList{kNext, QStringLiteral("ソラミネの終了")}));
     QStringList atExit{QStringLiteral("not run")};
-    application->mainWindow().setCommand(QStringLiteral("ConfirmSaveShioriOnExit"),
-                                         [&] { atExit = registry.names(); });
+    application->mainWindow().setCommand(QStringLiteral("ConfirmSaveShioriOnExit"), [&] { atExit = registry.names(); });
     EXPECT_TRUE(application->hotKeys().commands().runHotKeyFunction(QStringLiteral("ソラミネの終了")));
     EXPECT_TRUE(atExit.isEmpty()) << atExit.join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(application->engine().model().exiting);

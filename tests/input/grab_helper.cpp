@@ -27,8 +27,8 @@ std::vector<xcb_keycode_t> codesOf(xcb_key_symbols_t *symbols, xcb_keysym_t keys
 
 bool grab(xcb_connection_t *c, xcb_window_t root, xcb_keycode_t code, uint16_t mask)
 {
-    xcb_generic_error_t *e = xcb_request_check(
-        c, xcb_grab_key_checked(c, 0, root, mask, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    xcb_generic_error_t *e =
+        xcb_request_check(c, xcb_grab_key_checked(c, 0, root, mask, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     free(e);
     return e == nullptr;
 }

@@ -154,9 +154,8 @@ TEST(HotKeyStoredForm, ValuesAreReadAndWritten)
         const char *text;
         HotKeyBinding binding;
     } cases[] = {
-        {"65,3", {65, 3}},   {"0,0", {0, 0}},    {"112,15", {112, 15}}, {"65", {65, 0}},
-        {"x,3", {0, 3}},     {"65,y", {65, 0}},  {"", {0, 0}},         {"65,3,1", {65, 0}},
-        {" 66 , 2", {66, 2}}, {"-5,-1", {0, 0}},
+        {"65,3", {65, 3}}, {"0,0", {0, 0}}, {"112,15", {112, 15}}, {"65", {65, 0}},      {"x,3", {0, 3}},
+        {"65,y", {65, 0}}, {"", {0, 0}},    {"65,3,1", {65, 0}},   {" 66 , 2", {66, 2}}, {"-5,-1", {0, 0}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(input::ParseHotKeyValue(QString::fromUtf8(c.text)), c.binding) << c.text;

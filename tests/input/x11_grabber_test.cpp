@@ -105,8 +105,8 @@ TEST_F(X11GrabberTest, ACombinationHeldElsewhereFailsAndLeavesNothingGrabbed)
     const int ctrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
     // The other client holds only the Num Lock variant of Ctrl+Alt+B.
     QProcess holder;
-    holder.start(kHelper, {QStringLiteral("hold"), QStringLiteral("0x62"),
-                           QString::number(ctrlAlt | grabber->numLockMask())});
+    holder.start(kHelper,
+                 {QStringLiteral("hold"), QStringLiteral("0x62"), QString::number(ctrlAlt | grabber->numLockMask())});
     ASSERT_TRUE(holder.waitForReadyRead(10000));
     ASSERT_EQ(holder.readLine().trimmed(), "ready");
 
@@ -151,10 +151,10 @@ TEST(X11Keys, KeyCodesAndModifiers)
     const struct {
         int virtualKey;
         quint32 keysym;
-    } keys[] = {{112, 0xffbe}, {123, 0xffc9}, {'A', 'a'}, {'Z', 'z'}, {'1', '1'}, {'9', '9'}, {8, 0xff08},
-                {9, 0xff09},   {19, 0xff13},  {27, 0xff1b}, {32, ' '}, {33, 0xff55}, {34, 0xff56}, {35, 0xff57},
-                {36, 0xff50},  {37, 0xff51},  {38, 0xff52}, {39, 0xff53}, {40, 0xff54}, {42, 0xff61}, {44, 0},
-                {45, 0xff63},  {46, 0xffff},  {144, 0xff7f}, {145, 0xff14}, {0, 0}, {'0', 0}};
+    } keys[] = {{112, 0xffbe}, {123, 0xffc9}, {'A', 'a'},    {'Z', 'z'},    {'1', '1'},   {'9', '9'},   {8, 0xff08},
+                {9, 0xff09},   {19, 0xff13},  {27, 0xff1b},  {32, ' '},     {33, 0xff55}, {34, 0xff56}, {35, 0xff57},
+                {36, 0xff50},  {37, 0xff51},  {38, 0xff52},  {39, 0xff53},  {40, 0xff54}, {42, 0xff61}, {44, 0},
+                {45, 0xff63},  {46, 0xffff},  {144, 0xff7f}, {145, 0xff14}, {0, 0},       {'0', 0}};
     for (const auto &k : keys)
         EXPECT_EQ(x11::KeysymForVirtualKey(k.virtualKey), k.keysym) << k.virtualKey;
     EXPECT_EQ(x11::ModifierMaskForBits(1, XCB_MOD_MASK_4), XCB_MOD_MASK_1);

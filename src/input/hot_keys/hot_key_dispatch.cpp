@@ -4,8 +4,7 @@ namespace soramine::input {
 
 HotKeyDispatch::HotKeyDispatch(HotKeyFunctions &functions, std::function<bool()> busy)
     : m_functions(functions), m_busy(std::move(busy))
-{
-}
+{}
 
 bool HotKeyDispatch::dispatch(const QString &key)
 {

@@ -4,8 +4,7 @@ namespace soramine::input {
 
 HotKeyRegistry::HotKeyRegistry(KeyGrabber &grabber, HotKeyNameTable &names, QObject *parent)
     : QObject(parent), m_grabber(grabber), m_table(names)
-{
-}
+{}
 
 HotKeyRegistry::~HotKeyRegistry()
 {

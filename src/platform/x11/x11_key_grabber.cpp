@@ -17,7 +17,7 @@ constexpr quint32 kSuperLSym = 0xffeb;
 constexpr quint32 kSuperRSym = 0xffec;
 // The modifiers that count for a press; the lock bits do not.
 constexpr quint16 kModifierBits = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_2
-                                  | XCB_MOD_MASK_3 | XCB_MOD_MASK_4 | XCB_MOD_MASK_5;
+    | XCB_MOD_MASK_3 | XCB_MOD_MASK_4 | XCB_MOD_MASK_5;
 
 xcb_key_symbols_t *symbols(void *p) { return static_cast<xcb_key_symbols_t *>(p); }
 } // namespace
@@ -216,8 +216,7 @@ bool X11KeyGrabber::nativeEventFilter(const QByteArray &eventType, void *message
         }
         return false; // Qt follows the new keyboard too
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
