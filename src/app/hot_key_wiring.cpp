@@ -1,5 +1,6 @@
 #include "hot_key_wiring.h"
 
+#include "core/commands/command_bus.h"
 #include "core/engine.h"
 #include "input/hot_keys/hot_key_registry.h"
 #include "platform/key_grabber.h"
@@ -11,32 +12,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QHash>
 
 namespace soramine::app {
-
-QString HotKeyMenuCommand(const QString &caption)
-{
-    static const QHash<QString, QString> table{
-        {QStringLiteral("次の画像へ"), QStringLiteral("mnuOparation_Nextfile")},
-        {QStringLiteral("前の画像へ"), QStringLiteral("mnuOparation_Previousfile")},
-        {QStringLiteral("始めの画像へ"), QStringLiteral("mnuOparation_Firstfile")},
-        {QStringLiteral("最後の画像へ"), QStringLiteral("mnuOparation_Lastfile")},
-        {QStringLiteral("ポーズ"), QStringLiteral("mnuOparation_Pause")},
-        {QStringLiteral("開始"), QStringLiteral("mnuOparation_Stop")},
-        {QStringLiteral("早送り"), QStringLiteral("mnuOparation_Nonestop")},
-        {QStringLiteral("逆送り"), QStringLiteral("mnuOparation_Reverse")},
-        {QStringLiteral("隠す"), QStringLiteral("mnuOparation_Hide")},
-        {QStringLiteral("ジャンプ"), QStringLiteral("mnuOparation_PageJump")},
-        {QStringLiteral("動画の再生"), QStringLiteral("mnuMovie_Play")},
-        {QStringLiteral("動画の一時停止"), QStringLiteral("mnuMovie_Pause")},
-        {QStringLiteral("動画の早送り"), QStringLiteral("mnuMovie_FastForward")},
-        {QStringLiteral("動画の巻き戻し"), QStringLiteral("mnuMovie_FastReverse")},
-        {QStringLiteral("BGMの再生/一時停止"), QStringLiteral("mnuBGM_Play")},
-        {QStringLiteral("BGMの停止"), QStringLiteral("mnuBGM_Stop")},
-    };
-    return table.value(caption);
-}
 
 HotKeyCommands::HotKeyCommands(core::Engine &engine, ui::MainWindow &main, ui::ViewerWindow *viewer)
     : m_engine(engine), m_main(main), m_viewer(viewer)
@@ -44,30 +21,20 @@ HotKeyCommands::HotKeyCommands(core::Engine &engine, ui::MainWindow &main, ui::V
 
 bool HotKeyCommands::runHotKeyFunction(const QString &caption)
 {
-    if (caption == QStringLiteral("終了")) {
-        m_engine.stopShow();
-        return true;
-    }
-    if (caption == QStringLiteral("ソラミネの終了")) {
-        m_main.close();
-        return true;
-    }
-    if (caption.startsWith(QStringLiteral("機能"))) {
-        const int n = caption.back().digitValue();
-        const core::RunModel &m = m_engine.model();
-        if (caption.size() != 3 || n < 0 || m.page < 1 || m.page > m.playList.count() || !m_fileFunction)
-            return false;
-        m_fileFunction(n, m.playList.path(m.page));
-        return true;
-    }
+    using core::commands::CommandId;
+    const std::optional<CommandId> id = core::commands::commandByHotKeyCaption(caption);
+    if (!id)
+        return false;
     // The jump dialog only over a visible viewer.
-    if (caption == QStringLiteral("ジャンプ") && !(m_viewer && m_viewer->isVisible()))
+    if (*id == CommandId::Jump && !(m_viewer && m_viewer->isVisible()))
         return false;
-    const QString command = HotKeyMenuCommand(caption);
-    if (command.isEmpty())
-        return false;
-    m_main.runCommand(command);
-    return true;
+    // A file function needs a file on show.
+    if (core::commands::fileFunctionNumber(*id)) {
+        const core::RunModel &m = m_engine.model();
+        if (m.page < 1 || m.page > m.playList.count())
+            return false;
+    }
+    return m_main.commands().run(*id);
 }
 
 bool StepUnderWay(const ui::MainWindow &main)

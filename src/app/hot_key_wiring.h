@@ -33,25 +33,21 @@ class SwitchableKeyGrabber;
 
 namespace soramine::app {
 
-// The 28 functions of the hot-key page as the program's commands.
+// The 28 functions of the hot-key page as the program's commands, looked up
+// by caption in the command table and run through the main window's bus
+// ("終了" is StopShow, "ソラミネの終了" QuitProgram, "機能0" … "機能9" the file
+// functions). "ジャンプ" acts only while the viewer shows, a file function
+// only with a file on show.
 class HotKeyCommands : public input::HotKeyFunctions {
 public:
     HotKeyCommands(core::Engine &engine, ui::MainWindow &main, ui::ViewerWindow *viewer);
     bool runHotKeyFunction(const QString &caption) override;
-    // Runs file function n on a file; until it is set, "機能0" … "機能9" do nothing.
-    void setFileFunctionRunner(std::function<void(int, const QString &)> runner) { m_fileFunction = std::move(runner); }
 
 private:
     core::Engine &m_engine;
     ui::MainWindow &m_main;
     ui::ViewerWindow *m_viewer;
-    std::function<void(int, const QString &)> m_fileFunction;
 };
-
-// The menu command a hot-key function runs ("次の画像へ" → "mnuOparation_Nextfile");
-// empty for the functions that are not a menu item's ("終了", "ソラミネの終了",
-// "機能0" …) and for unknown captions.
-QString HotKeyMenuCommand(const QString &caption);
 
 // Whether the program is inside a step that a hot key must not enter: a
 // modal box or a menu is open, or the main window is disabled (the progress

@@ -7,6 +7,7 @@
 
 #include "app/application.h"
 #include "app/hot_key_wiring.h"
+#include "core/commands/command_bus.h"
 #include "core/engine.h"
 #include "input/fake_grabber.h"
 #include "input/hot_keys/hot_key_tables.h"
@@ -25,6 +26,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -206,70 +208,83 @@ TEST_F(ProgramTest, WithoutGlobalGrabsEveryRegistrationFailsWithTheMessage)
 
 TEST_F(ProgramTest, EveryFunctionRunsItsCommand)
 {
-    ui::MainWindow &main = application->mainWindow();
-    QStringList ran;
-    const QStringList captions = input::HotKeyFunctionCaptions();
-    ASSERT_EQ(captions.size(), 28);
-    for (const QString &caption : captions) {
-        const QString command = app::HotKeyMenuCommand(caption);
-        if (!command.isEmpty())
-            main.setCommand(command, [&ran, command] { ran << command; });
-    }
+    using core::commands::CommandId;
+    core::commands::CommandBus &bus = application->mainWindow().commands();
+    QList<CommandId> ran;
+    const auto record = [&](CommandId id) { bus.setHandler(id, [&ran, id] { ran << id; }); };
     const struct {
         const char *caption;
-        const char *command;
+        CommandId command;
     } table[] = {
-        {"次の画像へ", "mnuOparation_Nextfile"},
-        {"前の画像へ", "mnuOparation_Previousfile"},
-        {"始めの画像へ", "mnuOparation_Firstfile"},
-        {"最後の画像へ", "mnuOparation_Lastfile"},
-        {"ポーズ", "mnuOparation_Pause"},
-        {"開始", "mnuOparation_Stop"},
-        {"早送り", "mnuOparation_Nonestop"},
-        {"逆送り", "mnuOparation_Reverse"},
-        {"隠す", "mnuOparation_Hide"},
-        {"動画の再生", "mnuMovie_Play"},
-        {"動画の一時停止", "mnuMovie_Pause"},
-        {"動画の早送り", "mnuMovie_FastForward"},
-        {"動画の巻き戻し", "mnuMovie_FastReverse"},
-        {"BGMの再生/一時停止", "mnuBGM_Play"},
-        {"BGMの停止", "mnuBGM_Stop"},
+        {"次の画像へ", CommandId::NextFile},
+        {"前の画像へ", CommandId::PreviousFile},
+        {"始めの画像へ", CommandId::FirstFile},
+        {"最後の画像へ", CommandId::LastFile},
+        {"ポーズ", CommandId::Pause},
+        {"開始", CommandId::StartStop},
+        {"終了", CommandId::StopShow},
+        {"早送り", CommandId::Nonestop},
+        {"逆送り", CommandId::Reverse},
+        {"隠す", CommandId::Hide},
+        {"動画の再生", CommandId::MoviePlay},
+        {"動画の一時停止", CommandId::MoviePause},
+        {"動画の早送り", CommandId::MovieFastForward},
+        {"動画の巻き戻し", CommandId::MovieFastReverse},
+        {"BGMの再生/一時停止", CommandId::BgmPlay},
+        {"BGMの停止", CommandId::BgmStop},
+        {"ソラミネの終了", CommandId::QuitProgram},
     };
+    const QStringList captions = input::HotKeyFunctionCaptions();
+    ASSERT_EQ(captions.size(), 28);
     app::HotKeyCommands &commands = application->hotKeys().commands();
     for (const auto &row : table) {
+        const QString caption = QString::fromUtf8(row.caption);
+        EXPECT_TRUE(captions.contains(caption)) << row.caption;
+        record(row.command);
         ran.clear();
-        EXPECT_TRUE(commands.runHotKeyFunction(QString::fromUtf8(row.caption))) << row.caption;
-        EXPECT_EQ(ran, QStringList{QString::fromLatin1(row.command)}) << row.caption;
+        EXPECT_TRUE(commands.runHotKeyFunction(caption)) << row.caption;
+        EXPECT_EQ(ran, QList<CommandId>{row.command}) << row.caption;
     }
-    ran.clear();
+
     // The jump dialog only while the viewer shows.
+    record(CommandId::Jump);
+    ran.clear();
     ASSERT_FALSE(application->viewer().isVisible());
     EXPECT_FALSE(commands.runHotKeyFunction(QStringLiteral("ジャンプ")));
-    EXPECT_TRUE(ran.isEmpty());
+    application->viewer().show();
+    EXPECT_TRUE(commands.runHotKeyFunction(QStringLiteral("ジャンプ")));
+    application->viewer().hide();
+    EXPECT_EQ(ran, QList<CommandId>{CommandId::Jump});
     EXPECT_FALSE(commands.runHotKeyFunction(QStringLiteral("ほかの名前")));
 
-    // "終了" stops the run.
-    core::RunModel &model = application->engine().model();
-    model.playList.add(QStringLiteral("/nowhere/a.png"));
-    model.runState = core::Running | core::Paused;
-    EXPECT_TRUE(commands.runHotKeyFunction(QStringLiteral("終了")));
-    EXPECT_EQ(model.runState, 0);
-
     // "機能3" works on the file on show, and does nothing without one.
-    QList<QPair<int, QString>> functions;
-    commands.setFileFunctionRunner([&](int n, const QString &path) { functions.append({n, path}); });
-    model.page = 0;
+    for (int n = 0; n <= 9; ++n)
+        record(core::commands::fileFunction(n));
+    ran.clear();
     EXPECT_FALSE(commands.runHotKeyFunction(QStringLiteral("機能3")));
-    model.page = 1;
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("a.png"));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(picture));
+    core::Engine &engine = application->engine();
+    core::PlayList list;
+    list.add(picture);
+    engine.replacePlayList(list);
+    engine.setNextPage(1);
+    engine.startShow();
+    ASSERT_EQ(engine.model().page, 1);
     EXPECT_TRUE(commands.runHotKeyFunction(QStringLiteral("機能3")));
-    EXPECT_EQ(functions, (QList<QPair<int, QString>>{{3, QStringLiteral("/nowhere/a.png")}}));
+    EXPECT_TRUE(commands.runHotKeyFunction(QStringLiteral("機能0")));
+    EXPECT_EQ(ran, (QList<CommandId>{CommandId::FileFunction3, CommandId::FileFunction0}));
+    engine.stopShow();
 }
 
 TEST_F(ProgramTest, AKeyWhileABoxOrAMenuIsOpenIsDropped)
 {
     ui::MainWindow &main = application->mainWindow();
     int moves = 0;
-    main.setCommand(QStringLiteral("mnuOparation_Nextfile"), [&moves] { ++moves; });
+    main.commands().setHandler(core::commands::CommandId::NextFile, [&moves] { ++moves; });
     input::HotKeyDispatch &dispatch = application->hotKeys().dispatch();
     EXPECT_TRUE(dispatch.dispatch(kNext));
 
@@ -303,7 +318,9 @@ TEST_F(LocalProgramTest, TheHotKeysAreReleasedBeforeTheExitProcedure)
     input::HotKeyRegistry &registry = application->hotKeys().registry();
     EXPECT_EQ(registry.names(), (QStringList{kNext, QStringLiteral("ソラミネの終了")}));
     QStringList atExit{QStringLiteral("not run")};
-    application->mainWindow().setCommand(QStringLiteral("ConfirmSaveShioriOnExit"), [&] { atExit = registry.names(); });
+    // The exit procedure's first step offers to save the bookmark.
+    QObject::connect(&application->mainWindow(), &ui::MainWindow::confirmSaveBookmarkOnExit,
+                     [&] { atExit = registry.names(); });
     EXPECT_TRUE(application->hotKeys().commands().runHotKeyFunction(QStringLiteral("ソラミネの終了")));
     EXPECT_TRUE(atExit.isEmpty()) << atExit.join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(application->engine().model().exiting);
