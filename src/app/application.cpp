@@ -1,6 +1,8 @@
 #include "application.h"
 
 #include "core/commands/command_bus.h"
+#include "hot_key_wiring.h"
+#include "platform/x11/x11_key_grabber.h"
 
 #include "media/bgm_player.h"
 #include "media/media_player.h"
@@ -131,6 +133,10 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     // Building a new play list first offers to save the open bookmark.
     m_lists->setBeforeBuild([this] { m_bookmarks->confirmSaveShioriBeforeBuild(); });
 
+    // System-wide hot keys where the platform has key grabs (X11), else none.
+    m_hotKeys = std::make_unique<HotKeyWiring>(*m_engine, *m_main, *m_viewer, *m_store, m_prompt,
+                                               x11::X11KeyGrabber::create());
+
     m_viewer->setPopupMenu(m_main->popupMenu());
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainTopmostRequested, m_main.get(), [this] {
         if (QAction *a = m_main->action(core::commands::CommandId::MainOnTop); a && a->isChecked())
@@ -185,6 +191,7 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
 
 Application::~Application()
 {
+    m_hotKeys.reset();
     m_bookmarks.reset();
     m_profiles->setSourceList(nullptr);
     m_lists.reset();

@@ -194,6 +194,12 @@ void MainWindow::confirmSaveShioriOnExit() { Q_EMIT confirmSaveBookmarkOnExit();
 
 bool MainWindow::isProfileListLocked() const { return m_cmbSetting->property("locked").toBool(); }
 
+void MainWindow::prepareHotKeyPage()
+{
+    if (m_prepareHotKeyPage)
+        m_prepareHotKeyPage();
+}
+
 QStringList MainWindow::profileNames() const
 {
     QStringList names;
@@ -380,8 +386,11 @@ void MainWindow::handleWindowState()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_engine.model().exiting)
+    if (!m_engine.model().exiting) {
+        if (m_beforeExit)
+            m_beforeExit();
         quitProgram();
+    }
     event->accept();
 }
 

@@ -76,6 +76,11 @@ public:
     // Builds the play list from the profile's sources; returns false when the
     // user cancelled. Without a builder the play list stays empty.
     void setPlayListBuilder(std::function<bool()> builder) { m_buildPlayList = std::move(builder); }
+    // Prepares the hot-key page while the window loads (after its layout).
+    void setHotKeyPagePreparation(std::function<void()> prepare) { m_prepareHotKeyPage = std::move(prepare); }
+    // Runs when the window closes, before the exit procedure (the hot keys
+    // are released there).
+    void setBeforeExit(std::function<void()> handler) { m_beforeExit = std::move(handler); }
     // Reads a bookmark file and resumes its run; reports success.
     void setBookmarkReader(std::function<bool(const QString &)> reader) { m_readShiori = std::move(reader); }
 
@@ -116,6 +121,7 @@ public:
     void closeAllWindows() override;
     // Asks the bookmarks (confirmSaveBookmarkOnExit()).
     void confirmSaveShioriOnExit() override;
+    void prepareHotKeyPage() override;
 
     // StartHost
     bool SetSetting(const QString &name, bool onlyExist) override;
@@ -165,6 +171,8 @@ private:
     std::function<bool()> m_buildPlayList;
     std::function<bool(const QString &)> m_readShiori;
     std::function<bool(const QUrl &)> m_openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    std::function<void()> m_prepareHotKeyPage;
+    std::function<void()> m_beforeExit;
     int m_level = 4;
     bool m_layingOut = false;
     bool m_everRan = false;

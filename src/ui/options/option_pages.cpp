@@ -312,6 +312,11 @@ QWidget *OptionPages::buildHotKeyPage()
     keys->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("&Shift")), opt::chkHotKey_Shift), 2, 2);
     keys->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("&Windows")), opt::chkHotKey_Windows), 3, 2);
     keys->addWidget(makeButton(QStringLiteral("cmdHotKey_Save"), QStringLiteral("登録(&R)")), 4, 2);
+    // A setting of the program, not of a profile: not bound to the options.
+    auto *local = new QCheckBox(QStringLiteral("ソラミネのウィンドウだけで使う"));
+    local->setObjectName(QStringLiteral("chkHotKey_Local"));
+    local->setWhatsThis(WhatsThisText(local->objectName()));
+    keys->addWidget(local, 5, 0, 1, 3);
     h->addWidget(frame(QStringLiteral("ホットキーの設定"), keys), 2);
     return page;
 }
