@@ -32,6 +32,7 @@ class MediaPlayerRoute;
 
 namespace soramine::app {
 
+class HotKeyWiring;
 class PluginParts;
 
 class Application {
@@ -54,6 +55,7 @@ public:
     ui::ViewerWindow &viewer() { return *m_viewer; }
     media::MoviePlayback &moviePlayback() { return *m_playback; }
     ui::BgmBand &bgmBand() { return *m_bgmBand; }
+    HotKeyWiring &hotKeys() { return *m_hotKeys; }
     PluginParts &pluginParts() { return *m_plugins; }
     Random &random() { return m_random; }
     const Clock &clock() const { return m_clock; }
@@ -84,6 +86,8 @@ private:
     QString m_lastStateLine;
     // Bookmarks and jump (their dialog folders and history are in the store).
     std::unique_ptr<ui::BookmarkCommands> m_bookmarks;
+    // Hot keys (registered while the main window loads, released before the exit).
+    std::unique_ptr<HotKeyWiring> m_hotKeys;
     // Picture plug-ins (created at their step of the start-up, when the kit is there).
     std::unique_ptr<PluginParts> m_plugins;
     core::DisplayRoutes m_routes;
