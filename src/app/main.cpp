@@ -5,6 +5,8 @@
 #include "ui/dialogs/qt_prompt.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 using namespace soramine;
@@ -21,13 +23,44 @@ static void PreferXcbOnWayland()
     qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+// --help and --version, the two options every program of the desktop answers
+// (without a display). Any other argument is the program's one argument.
+static bool AnswerStandardOption(int argc, char **argv)
+{
+    if (argc != 2)
+        return false;
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("soramine %s\n", SORAMINE_VERSION);
+        return true;
+    }
+    if (std::strcmp(argv[1], "--help") == 0) {
+        std::printf("Usage: soramine [FOLDER | FILE | BOOKMARK.smb | PROFILE]\n"
+                    "       soramine /uninstall\n"
+                    "\n"
+                    "With no argument the main window opens. A folder is shown as a slideshow;\n"
+                    "a picture or movie starts the slideshow of its folder at that file; a\n"
+                    "bookmark resumes its run; a setting profile's name selects it and starts\n"
+                    "its slideshow. /uninstall removes the settings and ends.\n"
+                    "\n"
+                    "  --help     show this and end\n"
+                    "  --version  show the version and end\n"
+                    "\n"
+                    "See soramine(1).\n");
+        return true;
+    }
+    return false;
+}
+
 int main(int argc, char **argv)
 {
+    if (AnswerStandardOption(argc, argv))
+        return 0;
     PreferXcbOnWayland();
     QApplication qapp(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("soramine"));
     QCoreApplication::setApplicationVersion(QStringLiteral(SORAMINE_VERSION));
     QGuiApplication::setApplicationDisplayName(QString());
+    QGuiApplication::setDesktopFileName(QStringLiteral("soramine"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
     ui::installJapaneseTranslation();
 
