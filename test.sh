@@ -9,7 +9,7 @@ export SORAMINE_BUILD_TYPE=${SORAMINE_BUILD_TYPE:-Debug}
 cd "$SORAMINE_BUILD_DIR"
 status=0
 # Unit, widget and X11 tests: a failure counts at once.
-ctest --output-on-failure -j "$(nproc)" -LE e2e "$@" || status=1
+ctest --output-on-failure -j "$(nproc)" -LE "e2e|package" "$@" || status=1
 # A desktop (end-to-end) test that fails is run once more before it counts as
 # failed: a window manager under load is sometimes slower than the test's
 # waits. Each one that needed the second run is named, since a flaky test is

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The program installed into a prefix of its own runs from there: it finds
+# the kit and the shipped plug-ins in its own library folder (a picture and a
+# GIF, which only a plug-in decodes, are shown) and the manual in its share
+# folder (Help opens the installed file). Everything the desktop needs is in
+# place: the menu entry, the icons, the file types, the metainfo, the man pages.
+# With SORAMINE_INSTALLED_BIN set (the package test), that program is checked
+# instead of a fresh install.
+source "$SORAMINE_SOURCE_DIR/tests/viewer/e2e_common.sh"
+e2e_setup
+
+if [ -n "${SORAMINE_INSTALLED_BIN:-}" ]; then
+  SORAMINE_BIN=$SORAMINE_INSTALLED_BIN
+  prefix=$(cd "$(dirname "$SORAMINE_BIN")/.." && pwd)
+else
+  prefix=$E2E_DIR/prefix
+  cmake --install "$SORAMINE_BUILD_TREE" --prefix "$prefix" >"$E2E_DIR/install.log" 2>&1 \
+    || { cat "$E2E_DIR/install.log" >&2; e2e_fail "cmake --install failed"; }
+  SORAMINE_BIN=$prefix/bin/soramine
+fi
+[ -x "$SORAMINE_BIN" ] || e2e_fail "no program at $SORAMINE_BIN"
+libdir=$(dirname "$(find "$prefix" -name libsoramine_spikit.so | head -n 1)")
+[ -n "$libdir" ] && [ "$libdir" != . ] || e2e_fail "the kit is not installed"
+e2e_log "library folder: $libdir"
+for f in "$libdir/soramine-spi-host" "$libdir/plugins/gif.spi" \
+         "$prefix/share/soramine/help/Soramine.html" "$prefix/share/applications/soramine.desktop" \
+         "$prefix/share/icons/hicolor/scalable/apps/soramine.svg" "$prefix/share/icons/hicolor/48x48/apps/soramine.png" \
+         "$prefix/share/metainfo/org.soramine.Soramine.metainfo.xml" "$prefix/share/mime/packages/soramine.xml" \
+         "$prefix/share/man/man1/soramine.1.gz" "$prefix/share/man/ja/man1/soramine.1.gz"; do
+  [ -e "$f" ] || e2e_fail "not installed: $f"
+done
+# The installed program must not lean on the build tree.
+[ -z "${SORAMINE_BUILD_TREE:-}" ] || ! readelf -d "$SORAMINE_BIN" | grep -qF "$SORAMINE_BUILD_TREE" \
+  || e2e_fail "the installed program names the build tree"
+"$SORAMINE_BIN" --version | grep -q '^soramine [0-9]' || e2e_fail "--version"
+
+# A demo-like folder: a photo, a picture, a GIF.
+pics=$E2E_DIR/demo
+mkdir -p "$pics"
+convert -size 320x200 gradient:'#3070c0-#c07030' "$pics/01-sunrise.jpg"
+e2e_pictures "$pics" 02-tower.png=200x300
+convert -size 240x160 xc:'#ff0000' "$pics/03-red.gif"
+viewer_options txtMinutes=3 optNoSort=False optSortByFileName=True chkShowStatusbar=0 chkUseSusiePlugin=1 \
+  "SusiePlugin1=$libdir/plugins/gif.spi"
+e2e_start "$pics"
+e2e_wait_window '^01-sunrise\.jpg$' 30 >/dev/null
+e2e_screenshot viewer
+kill "$E2E_APP_PID"; wait "$E2E_APP_PID" 2>/dev/null
+# The GIF, checked for its size and colour while it is on display.
+e2e_start "$pics/03-red.gif"
+gif=$(viewer_id '^03-red\.gif$' 30)
+read -r x y w h <<<"$(stable_geometry "$gif")"
+[ "$w $h" = "240 160" ] || e2e_fail "the GIF's viewer is $w x $h, not 240 x 160"
+colour=$(import -window "$gif" png:- 2>/dev/null | convert - -format '%[pixel:p{120,80}]' info:)
+case $colour in srgb\(255,0,0\)|red) ;; *) e2e_fail "the GIF shows $colour, not red" ;; esac
+kill "$E2E_APP_PID"; wait "$E2E_APP_PID" 2>/dev/null
+
+# Help opens the installed manual: a stand-in browser notes what it is given.
+mkdir -p "$E2E_DIR/bin"
+cat > "$E2E_DIR/bin/xdg-open" <<SH
+#!/bin/sh
+printf '%s\n' "\$1" >> "$E2E_DIR/opened.txt"
+SH
+chmod +x "$E2E_DIR/bin/xdg-open"
+: > "$E2E_DIR/opened.txt"
+viewer_options
+PATH=$E2E_DIR/bin:$PATH e2e_start
+e2e_wait_until 30 e2e_window_named ソラミネ || e2e_fail "no main window"
+main=$(e2e_window_named ソラミネ)
+xdotool windowactivate --sync "$main"
+sleep 0.5
+e2e_screenshot main-window
+# ﾍﾙﾌﾟ(&H) > 目次(&C)
+e2e_key alt+h
+sleep 0.5
+e2e_key c
+e2e_wait_until 20 grep -q . "$E2E_DIR/opened.txt" || e2e_fail "Help opened nothing"
+opened=$(head -n 1 "$E2E_DIR/opened.txt")
+e2e_log "Help opened: $opened"
+manual=$(readlink -f "$prefix/share/soramine/help/Soramine.html")
+[ "$opened" = "file://$manual" ] || [ "$opened" = "$manual" ] || e2e_fail "Help opened $opened, not $manual"
+grep -q . "$E2E_PROMPTS" && e2e_fail "unexpected message box"
+e2e_pass
