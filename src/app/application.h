@@ -61,6 +61,16 @@ public:
     const Clock &clock() const { return m_clock; }
 
 private:
+    // One wiring step per feature, in the order the constructor runs them.
+    void wireCore();
+    void wireViewerPage();
+    void wireMovies();
+    void wireMusic();
+    void wireRoutes();
+    void wireBookmarks();
+    void wireHotKeys();
+    void wireWindows();
+
     Prompt &m_prompt;
     SystemClock m_clock;
     StdRandom m_random;
@@ -83,7 +93,6 @@ private:
     std::unique_ptr<media::MediaPlayerRoute> m_mediaPlayerRoute;
     ui::MovieBar *m_movieBar = nullptr; // owned by the main window
     ui::BgmBand *m_bgmBand = nullptr;   // in the main window's player band
-    QString m_lastStateLine;
     // Bookmarks and jump (their dialog folders and history are in the store).
     std::unique_ptr<ui::BookmarkCommands> m_bookmarks;
     // Hot keys (registered while the main window loads, released before the exit).
