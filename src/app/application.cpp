@@ -33,21 +33,20 @@ namespace {
 // The viewer's state as the exit stores it.
 class ViewerState : public ViewerStatePort {
 public:
-    explicit ViewerState(QWidget &viewer) : m_viewer(viewer) {}
+    explicit ViewerState(ui::ViewerWindow &viewer) : m_viewer(viewer) {}
     bool isNormalState() const override
     {
         return !(m_viewer.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
     }
     QRectF geometryTwips() const override
     {
-        // The client area, as the viewer is placed when it loads (before it
-        // has a frame).
-        const QRect g = m_viewer.geometry();
+        // The whole window, frame included, as the viewer is placed when it loads.
+        const QRect g = m_viewer.placement();
         return QRectF(pixelsToTwips(g.x()), pixelsToTwips(g.y()), pixelsToTwips(g.width()), pixelsToTwips(g.height()));
     }
 
 private:
-    QWidget &m_viewer;
+    ui::ViewerWindow &m_viewer;
 };
 } // namespace
 

@@ -8,11 +8,15 @@
 #include "platform/prompt.h"
 #include "platform/units.h"
 #include "settings/settings_store.h"
+#include "app/main_form_state.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -209,7 +213,20 @@ void FileListEditor::placeWindow()
         return ok ? twipsToPixels(v) : twipsToPixels(fallback);
     };
     resize(qMax(1, value("Width", 6000)), qMax(1, value("Height", 4000)));
-    move(value("Left", 0), value("Top", 0));
+    // The whole lines now: a resize between the window's creation and its
+    // showing would make the window manager take the place for the client
+    // area's, and put the title bar above it.
+    layout()->activate();
+    fitToWholeLines();
+    // The stored place is the frame's, as for the main window; a place off
+    // every screen comes back at 0, and the title bar is never above the top.
+    QRect screens;
+    for (const QScreen *s : QGuiApplication::screens())
+        screens = screens.united(s->geometry());
+    QPointF p = app::ReachablePosition(QPointF(value("Left", 0), value("Top", 0)), size(), screens);
+    if (!screens.isEmpty())
+        p.setY(std::max(p.y(), qreal(screens.top())));
+    move(p.toPoint());
 }
 
 void FileListEditor::savePlacement()
@@ -234,6 +251,13 @@ int FileListEditor::lineHeight() const
 void FileListEditor::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    // Not while the window is being shown (see placeWindow).
+    if (isVisible())
+        fitToWholeLines();
+}
+
+void FileListEditor::fitToWholeLines()
+{
     if (m_fitting || isMinimized() || windowState() != Qt::WindowNoState || !centralWidget())
         return;
     // The list shows whole lines only: the window takes the height that
