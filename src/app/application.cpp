@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace soramine::app {
@@ -197,6 +198,22 @@ void Application::load()
     const QRectF viewer = ReadViewerGeometry(*m_store);
     m_viewer->load(viewer.left(), viewer.top(), viewer.width(), viewer.height());
     m_main->show();
+}
+
+void Application::quitOnSignal()
+{
+    if (m_model.exiting)
+        return;
+    QWidget *blocking = QApplication::activePopupWidget();
+    if (!blocking)
+        blocking = QApplication::activeModalWidget();
+    if (blocking) {
+        // Its event loop ends once this returns; then the next one, if any.
+        blocking->close();
+        QTimer::singleShot(50, m_main.get(), [this] { quitOnSignal(); });
+        return;
+    }
+    m_main->close();
 }
 
 void Application::actOnCommandLine(const QString &commandLine)

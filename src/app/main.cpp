@@ -1,6 +1,7 @@
 #include "application.h"
 #include "command_line.h"
 #include "start_routine.h"
+#include "platform/quit_signals.h"
 #include "platform/single_instance.h"
 #include "ui/qt_prompt.h"
 
@@ -51,8 +52,14 @@ int main(int argc, char **argv)
     }
 
     app::Application application(*prompt);
+    // A logout (SIGTERM), Ctrl+C in the shell (SIGINT) or a closed terminal
+    // (SIGHUP) ends the program as closing its main window does.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::received, &qapp, [&application] { application.quitOnSignal(); });
     application.random().seedFromClock(application.clock());
     application.load();
     application.actOnCommandLine(commandLine);
+    if (application.isExiting())
+        return 0; // ended while a box of the start was open
     return qapp.exec();
 }
