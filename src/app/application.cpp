@@ -123,6 +123,8 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
         if (QAction *a = m_main->action(QStringLiteral("mnuView_AlwaysOnTop")); a && a->isChecked())
             m_main->ApplyMainTopmost();
     });
+    QObject::connect(m_main.get(), &ui::MainWindow::viewerTopmostRequested, m_viewer.get(),
+                     [this] { m_viewer->applyTopmost(); });
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainFocusRequested, m_main.get(), [this] {
         if (m_main->isVisible() && !(m_main->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
             m_main->activateWindow();

@@ -6,6 +6,7 @@
 #include "ui/qt_prompt.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <memory>
 
 using namespace soramine;
@@ -22,8 +23,26 @@ static void PreferXcbOnWayland()
     qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+// "--help" and "--version" are answered on standard output before anything
+// else: no window, no display, no settings.
+static bool AnswerInfoRequest(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const app::InfoRequest request = app::TakeInfoRequest(app::JoinCommandLine(arguments));
+    if (request == app::InfoRequest::None)
+        return false;
+    const QString text = request == app::InfoRequest::Usage ? app::UsageText() : app::VersionText();
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+    return true;
+}
+
 int main(int argc, char **argv)
 {
+    if (AnswerInfoRequest(argc, argv))
+        return 0;
     PreferXcbOnWayland();
     QApplication qapp(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("soramine"));

@@ -6,6 +6,7 @@
 #include "picture_surface.h"
 #include "platform/errors.h"
 #include "platform/units.h"
+#include "platform/x11/window_manager.h"
 #include "settings/options_model.h"
 
 #include <QApplication>
@@ -20,12 +21,9 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <xcb/xcb.h>
 
 namespace soramine::ui {
 
@@ -109,42 +107,6 @@ const QString kTitle = QStringLiteral("ソラミネ");
 // how long the corners are.
 constexpr int kGripWidth = 5;
 constexpr int kGripCorner = 16;
-
-// Whether the window manager can keep a window above the others. On X11 it
-// says so in _NET_SUPPORTED; Wayland gives a client no such request.
-bool WindowManagerKeepsAbove()
-{
-    const QString platform = QGuiApplication::platformName();
-    if (platform.startsWith(QLatin1String("wayland")))
-        return false;
-    if (platform != QLatin1String("xcb"))
-        return true; // the platform keeps the flag itself
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
-    if (!c)
-        return false;
-    auto atom = [c](const char *name) -> xcb_atom_t {
-        xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
-        free(r);
-        return a;
-    };
-    const xcb_atom_t supported = atom("_NET_SUPPORTED");
-    const xcb_atom_t above = atom("_NET_WM_STATE_ABOVE");
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    if (!screen || supported == XCB_ATOM_NONE || above == XCB_ATOM_NONE)
-        return false;
-    xcb_get_property_reply_t *r = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, screen->root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
-    bool found = false;
-    if (r) {
-        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(r));
-        const int n = xcb_get_property_value_length(r) / int(sizeof(xcb_atom_t));
-        found = std::find(atoms, atoms + n, above) != atoms + n;
-        free(r);
-    }
-    return found;
-}
 
 } // namespace
 
@@ -622,7 +584,7 @@ bool ViewerWindow::setTopmost(bool on)
 {
     // Asking for the normal stacking always works; staying on top needs the
     // window manager's help, and without it the request is refused.
-    if (on && !WindowManagerKeepsAbove())
+    if (on && !x11::WindowManagerKeepsAbove())
         return false;
     m_topmost = on;
     applyFlags(baseFlags());
