@@ -8,9 +8,9 @@
 #include "platform/prompt.h"
 #include "platform/services.h"
 #include "settings/options_model.h"
-#include "ui/picture_route.h"
-#include "ui/picture_surface.h"
-#include "ui/viewer_window.h"
+#include "ui/picture/picture_route.h"
+#include "ui/viewer/picture_surface.h"
+#include "ui/viewer/viewer_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -114,11 +114,11 @@ int main(int argc, char **argv)
     engine.setViewer(&viewer);
 
     // The window keeps a 1280 x 1024 client area; the picture is fitted into it.
-    options.setChecked(QStringLiteral("chkShowStatusbar"), false);
-    options.setChecked(QStringLiteral("chkFixFormSize"), true);
-    options.setChecked(QStringLiteral("chkStretchImage"), true);
-    options.setChecked(QStringLiteral("chkFixHeightWidthRate"), true);
-    options.setText(QStringLiteral("txtMinutes"), QStringLiteral("1000"));
+    options.setChecked(opt::chkShowStatusbar, false);
+    options.setChecked(opt::chkFixFormSize, true);
+    options.setChecked(opt::chkStretchImage, true);
+    options.setChecked(opt::chkFixHeightWidthRate, true);
+    options.setText(opt::txtMinutes, QStringLiteral("1000"));
     viewer.resize(1280, 1024);
 
     int painted = 0;

@@ -1,6 +1,6 @@
 #include "engine.h"
 
-#include "lists/path_functions.h"
+#include "platform/fs/path_functions.h"
 #include "platform/errors.h"
 #include "platform/prompt.h"
 #include "platform/services.h"
@@ -49,6 +49,14 @@ public:
 
 class NullMovies : public MoviePort {
 public:
+    const MovieState &movieState() const override { return m_state; }
+    void stepStarting() override
+    {
+        m_state.movieEnded = false;
+        m_state.ignoreMovieEnd = true;
+    }
+    void movieShown() override { m_state.ignoreMovieEnd = false; }
+    bool isSliderDragged() const override { return false; }
     void setRate(double) override {}
     void playMovie() override {}
     void pauseMovie() override {}
@@ -58,6 +66,7 @@ public:
     void updateSlider() override {}
 
 private:
+    MovieState m_state;
     bool m_enabled = false;
 };
 
@@ -109,8 +118,8 @@ void Engine::startShow()
 
     if (m_model.playList.count() > 0 && m_model.runState != 0) {
         m_viewer->setViewerVisible(true);
-        if (options().checkState(QStringLiteral("chkBGM_Enable")) == 1
-            && !options().text(QStringLiteral("txtBGM")).isEmpty())
+        if (options().checkState(opt::chkBGM_Enable) == 1
+            && !options().text(opt::txtBGM).isEmpty())
             m_bgm->start();
     }
     notify();
@@ -150,8 +159,8 @@ void Engine::showNextFile()
 
 bool Engine::randomPick() const
 {
-    return options().isSelected(QStringLiteral("optSortRandom"))
-           && options().checkState(QStringLiteral("chkSortRandom")) == 0;
+    return options().isSelected(opt::optSortRandom)
+           && options().checkState(opt::chkSortRandom) == 0;
 }
 
 namespace {
@@ -181,7 +190,7 @@ std::vector<int> Engine::upcomingPages(int count) const
     const int files = m_model.playList.count();
     if (files == 0 || count <= 0)
         return pages;
-    const bool loop = options().isChecked(QStringLiteral("chkLoop"));
+    const bool loop = options().isChecked(opt::chkLoop);
     const bool random = randomPick();
     if (random && !m_services.random)
         return pages;
@@ -215,16 +224,15 @@ void Engine::showNextFileSteps()
     // Each pass of this loop is one attempt; a failed file or a wrap-around
     // starts the next pass instead of a nested call.
     for (;;) {
-        m.movieEnded = false;
+        m_movies->stepStarting();
         m.waitMovieEnd = false;
-        m.ignoreMovieEnd = true;
         m.displayKind = DisplayKind::Nothing;
         m_viewer->hideScrollBars();
         m_viewer->setTickTimerEnabled(false);
 
         const int count = m.playList.count();
         if (m.nextPage < 1 || m.nextPage > count) {
-            if (count > 0 && options().isChecked(QStringLiteral("chkLoop"))) {
+            if (count > 0 && options().isChecked(opt::chkLoop)) {
                 m.nextPage = m.nextPage >= 1 ? 1 : count;
                 m_services.events->letPendingEventsRun();
                 if (m.isStopped())
@@ -235,7 +243,6 @@ void Engine::showNextFileSteps()
             return;
         }
 
-        m.resized = false;
         m_viewer->resetContent();
         m.page = pickPosition(count);
         const QString path = m.playList.path(m.page);
@@ -262,7 +269,7 @@ void Engine::showNextFileSteps()
 
         m_viewer->sizeAndPlace();
 
-        if (options().isChecked(QStringLiteral("chkShowTitlebar")))
+        if (options().isChecked(opt::chkShowTitlebar))
             m_viewer->setCaption(lists::GetFileName(path));
         m_viewer->setStatus(QString::number(m.page) + QLatin1Char('/') + QString::number(count), path);
 
@@ -271,7 +278,7 @@ void Engine::showNextFileSteps()
             if (m_movies->isMovieBarEnabled())
                 m_movies->setMovieBarEnabled(false);
         } else {
-            m.ignoreMovieEnd = false;
+            m_movies->movieShown();
             m_viewer->showContent(kind);
             if (!m_movies->isMovieBarEnabled())
                 m_movies->setMovieBarEnabled(true);
@@ -290,18 +297,20 @@ void Engine::tick()
 {
     RunModel &m = m_model;
     try {
-        if (m.movieLength > 0 && m.displayKind == DisplayKind::MediaPlayerMovie && m.sliderDrag == 0)
+        const MovieState &movie = m_movies->movieState();
+        if (movie.movieLength > 0 && m.displayKind == DisplayKind::MediaPlayerMovie && !m_movies->isSliderDragged())
             m_movies->updateSlider();
 
-        if (m.pendingMove != 0) {
-            switch (static_cast<PendingMove>(m.pendingMove)) {
-            case PendingMove::First: moveFirst(); break;
-            case PendingMove::Last: moveLast(); break;
-            case PendingMove::Previous: movePrevious(); break;
-            case PendingMove::Next: moveNext(); break;
+        if (m.pendingMove) {
+            using commands::CommandId;
+            switch (*m.pendingMove) {
+            case CommandId::FirstFile: moveFirst(); break;
+            case CommandId::LastFile: moveLast(); break;
+            case CommandId::PreviousFile: movePrevious(); break;
+            case CommandId::NextFile: moveNext(); break;
             default: break;
             }
-            m.pendingMove = 0;
+            m.pendingMove.reset();
             return;
         }
 
@@ -309,7 +318,7 @@ void Engine::tick()
             return;
 
         if (m.waitMovieEnd) {
-            if (m.movieLength == 0 || m.movieEnded)
+            if (movie.movieLength == 0 || movie.movieEnded)
                 showNextFile();
             return;
         }
@@ -319,16 +328,16 @@ void Engine::tick()
             m.showStart -= 86400.0f; // midnight has passed
 
         if (m.has(Nonestop)
-            || (options().checkState(QStringLiteral("chkMp_NextImmediately")) == 1 && m.movieEnded)) {
+            || (options().checkState(opt::chkMp_NextImmediately) == 1 && movie.movieEnded)) {
             showNextFile();
             return;
         }
 
-        const float interval = toSingle(options().text(QStringLiteral("txtMinutes")));
+        const float interval = toSingle(options().text(opt::txtMinutes));
         if (m.showStart + interval > now)
             return;
 
-        if (m.isMovieShown() && options().checkState(QStringLiteral("chkMp_PlayAll")) == 1) {
+        if (m.isMovieShown() && options().checkState(opt::chkMp_PlayAll) == 1) {
             m.waitMovieEnd = true;
             return;
         }
@@ -369,7 +378,7 @@ void Engine::pauseShow()
     m.runState |= Paused;
     if (m.inTray)
         m.trayPicture = TrayPicture::Play;
-    if (options().checkState(QStringLiteral("chkBGM_AutoPause")) == 1)
+    if (options().checkState(opt::chkBGM_AutoPause) == 1)
         pauseBgm();
     if (m.isMovieShown())
         m_movies->pauseMovie();
@@ -385,7 +394,7 @@ void Engine::resumeShow()
     m.runState &= static_cast<quint16>(~Paused);
     if (m.inTray)
         m.trayPicture = TrayPicture::Pause;
-    if (options().checkState(QStringLiteral("chkBGM_AutoPause")) == 1)
+    if (options().checkState(opt::chkBGM_AutoPause) == 1)
         resumeBgm();
     if (m.isMovieShown())
         m_movies->playMovie();
@@ -493,10 +502,18 @@ void Engine::removeCurrentFile()
     notify();
 }
 
+void Engine::deferMove(commands::CommandId move) { m_model.pendingMove = move; }
+
+void Engine::replacePlayList(PlayList list) { m_model.playList = std::move(list); }
+void Engine::setNextPage(qint32 page) { m_model.nextPage = page; }
+void Engine::setBookmarkFile(const QString &file) { m_model.shioriFile = file; }
+void Engine::setBookmarkPage(qint32 page) { m_model.shioriPage = page; }
+void Engine::setExiting() { m_model.exiting = true; }
+
 void Engine::minimizeToTray()
 {
     RunModel &m = m_model;
-    if (!options().isChecked(QStringLiteral("chkShowTaskTray")) || !m_main->isTrayAvailable())
+    if (!options().isChecked(opt::chkShowTaskTray) || !m_main->isTrayAvailable())
         return;
     if (m.has(Running))
         m.trayPicture = m.has(Paused) ? TrayPicture::Play : TrayPicture::Pause;

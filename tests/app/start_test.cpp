@@ -1,6 +1,6 @@
 // The command line and the start of a run from a folder or a file.
-#include "app/command_line.h"
-#include "app/start_routine.h"
+#include "app/start/command_line.h"
+#include "app/start/start_routine.h"
 #include "core/engine.h"
 #include "platform/config_location.h"
 #include "platform/prompt.h"
@@ -136,7 +136,7 @@ TEST_F(StartTest, FolderStartTakesEveryFileIncludingHiddenOnesButNoFolders)
 
 TEST_F(StartTest, FolderWithAndWithoutItsTrailingSlashStartTheSameRun)
 {
-    options.setSelected(QStringLiteral("optSortByFileName"), true);
+    options.setSelected(opt::optSortByFileName, true);
     ActOnCommandLine(folder, context);
     const QStringList first = playList();
     const QString caption = main.caption;
@@ -155,8 +155,8 @@ TEST_F(StartTest, QuotedPathWithBlanksIsUsedWithoutTheQuotes)
 
 TEST_F(StartTest, PictureArgumentStartsAtThatPictureInASortedFolder)
 {
-    options.setSelected(QStringLiteral("optSortByFileName"), true);
-    options.setChecked(QStringLiteral("chkSortDescending"), true);
+    options.setSelected(opt::optSortByFileName, true);
+    options.setChecked(opt::chkSortDescending, true);
     ActOnCommandLine(folder + QStringLiteral("/b.jpg"), context);
     EXPECT_EQ(playList(), (QStringList{QStringLiteral("c.jpg"), QStringLiteral("b.jpg"), QStringLiteral("A.jpg"),
                                        QStringLiteral(".hidden.png")}));
@@ -166,7 +166,7 @@ TEST_F(StartTest, PictureArgumentStartsAtThatPictureInASortedFolder)
 
 TEST_F(StartTest, PictureArgumentMatchesWithoutRegardToCase)
 {
-    options.setSelected(QStringLiteral("optSortByFileName"), true);
+    options.setSelected(opt::optSortByFileName, true);
     ActOnCommandLine(folder + QStringLiteral("/c.jpg"), context);
     EXPECT_EQ(shownName(), QStringLiteral("c.jpg"));
     EXPECT_EQ(model.page, 4);
@@ -174,7 +174,7 @@ TEST_F(StartTest, PictureArgumentMatchesWithoutRegardToCase)
 
 TEST_F(StartTest, RandomOrderStartsAtARandomFile)
 {
-    options.setSelected(QStringLiteral("optSortRandom"), true);
+    options.setSelected(opt::optSortRandom, true);
     random = SequenceRandom({0.99});
     ActOnCommandLine(folder + QStringLiteral("/A.jpg"), context);
     EXPECT_EQ(model.page, 4);
@@ -242,7 +242,7 @@ TEST_F(StartTest, AFifoInTheFolderIsNotShownAndDoesNotBlock)
 {
     const QString fifo = folder + QStringLiteral("/0-pipe.jpg");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    options.setSelected(QStringLiteral("optSortByFileName"), true);
+    options.setSelected(opt::optSortByFileName, true);
     ActOnCommandLine(folder, context);
     EXPECT_TRUE(model.has(core::Running));
     EXPECT_EQ(shownName(), QStringLiteral(".hidden.png"));

@@ -3,6 +3,7 @@
 #include "bookmarks/shiori.h"
 #include "bookmarks/shiori_format.h"
 #include "run_fixture.h"
+#include "settings/option_keys.h"
 
 #include <QStringEncoder>
 #include <csignal>
@@ -159,7 +160,7 @@ TEST_F(ShioriTest, SaveThenReadGivesTheSameListAndPosition)
     profiles.selected = QStringLiteral("（標準）");
     main.caption = QStringLiteral("ソラミネ");
     model.shioriFile.clear();
-    options.setChecked(QStringLiteral("chkMinWhenStart"), false);
+    options.setChecked(opt::chkMinWhenStart, false);
 
     ASSERT_TRUE(bookmarks.ReadShiori(path));
     EXPECT_EQ(paths(), before);
@@ -179,7 +180,7 @@ TEST_F(ShioriTest, ReadingMinimisesTheMainWindowWithChkMinWhenStart)
     savedRun(2, 1, path);
     for (const bool minimise : {true, false}) {
         engine->stopShow();
-        options.setChecked(QStringLiteral("chkMinWhenStart"), minimise);
+        options.setChecked(opt::chkMinWhenStart, minimise);
         ASSERT_TRUE(bookmarks.ReadShiori(path));
         EXPECT_EQ(main.minimized, minimise);
     }
@@ -232,8 +233,8 @@ TEST_P(ConfirmTest, AsksOrActsOnTheExitOptions)
     const QString path = inDir(QStringLiteral("a.smb"));
     savedRun(4, 1, path);
     const QByteArray saved = readBytes(path);
-    options.setChecked(QStringLiteral("chkNotConfirmSaveShiori"), c.notConfirm);
-    options.setSelected(c.overwrite ? QStringLiteral("optOverWrite") : QStringLiteral("optNotSave"), true);
+    options.setChecked(opt::chkNotConfirmSaveShiori, c.notConfirm);
+    options.setSelected(c.overwrite ? opt::optOverWrite : opt::optNotSave, true);
     for (int i = 0; i < c.move; ++i)
         engine->moveNext();
     prompt.answer(c.answer);
@@ -288,7 +289,7 @@ public:
 
 TEST_F(ShioriTest, TheShowStandsStillWhileTheQuestionIsOpen)
 {
-    options.setText(QStringLiteral("txtMinutes"), QStringLiteral("5"));
+    options.setText(opt::txtMinutes, QStringLiteral("5"));
     for (const bool atExit : {true, false}) {
         const QString path = inDir(QStringLiteral("held.smb"));
         model.playList.clear();
@@ -601,8 +602,8 @@ TEST_F(ShioriTest, OpenAsksAboutTheMovedBookmarkDespiteTheExitOptionsAndReads)
     const QString first = inDir(QStringLiteral("a.smb"));
     savedRun(3, 1, first);
     engine->moveNext();
-    options.setChecked(QStringLiteral("chkNotConfirmSaveShiori"), true);
-    options.setSelected(QStringLiteral("optNotSave"), true);
+    options.setChecked(opt::chkNotConfirmSaveShiori, true);
+    options.setSelected(opt::optNotSave, true);
 
     // A second bookmark elsewhere.
     QDir().mkpath(inDir(QStringLiteral("other")));

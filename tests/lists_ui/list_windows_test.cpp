@@ -10,13 +10,13 @@
 #include "settings/settings_store.h"
 #include "support/fake_ports.h"
 #include "support/qt_application.h"
-#include "ui/add_folder_dialog.h"
-#include "ui/file_list_editor.h"
-#include "ui/list_windows.h"
-#include "ui/main_window.h"
-#include "ui/option_pages.h"
-#include "ui/progress_dialog.h"
-#include "ui/source_list_panel.h"
+#include "ui/lists/add_folder_dialog.h"
+#include "ui/lists/file_list_editor.h"
+#include "ui/lists/list_windows.h"
+#include "ui/mainwindow/main_window.h"
+#include "ui/options/option_pages.h"
+#include "ui/lists/progress_dialog.h"
+#include "ui/lists/source_list_panel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,8 +50,8 @@ protected:
         window->load();
         window->setGeometry(200, 100, 640, 480);
         window->show();
-        options.setChecked(QStringLiteral("chkMinWhenStart"), false);
-        options.setSelected(QStringLiteral("optSortByFileName"), true);
+        options.setChecked(opt::chkMinWhenStart, false);
+        options.setSelected(opt::optSortByFileName, true);
         // What the progress dialog shows each time the builder lets events run.
         events.hook = [this] {
             if (!dialog) {

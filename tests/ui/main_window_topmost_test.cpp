@@ -5,8 +5,8 @@
 #include "platform/x11/window_manager.h"
 #include "support/engine_rig.h"
 #include "support/qt_application.h"
-#include "ui/main_window.h"
-#include "ui/viewer_window.h"
+#include "ui/mainwindow/main_window.h"
+#include "ui/viewer/viewer_window.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -31,7 +31,7 @@ protected:
         window->load();
         window->show();
         QCoreApplication::processEvents();
-        onTop = window->action(QStringLiteral("mnuView_AlwaysOnTop"));
+        onTop = window->action(core::commands::CommandId::MainOnTop);
     }
     bool mainKeptAbove() const { return window->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint); }
 
@@ -59,13 +59,13 @@ TEST_F(TopmostTest, WithTheItemOffTheViewersSettingIsAppliedAgain)
     } cases[] = {{1, 1, 0}, {0, 0, 0}};
     for (const Case &c : cases) {
         viewerRequests = 0;
-        options.setCheckState(QStringLiteral("chkAlwaysOnTop"), c.viewerOption);
+        options.setCheckState(opt::chkAlwaysOnTop, c.viewerOption);
         onTop->setChecked(true);
         onTop->trigger(); // the user unchecks it
         EXPECT_FALSE(onTop->isChecked()) << c.viewerOption;
         EXPECT_FALSE(mainKeptAbove()) << c.viewerOption;
         EXPECT_EQ(viewerRequests, c.requests) << c.viewerOption;
-        EXPECT_EQ(options.checkState(QStringLiteral("chkAlwaysOnTop")), c.optionAfter) << c.viewerOption;
+        EXPECT_EQ(options.checkState(opt::chkAlwaysOnTop), c.optionAfter) << c.viewerOption;
     }
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+// The functions a hot key can be bound to, and the keys offered for it.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace soramine::input {
+
+// The function captions in list order (from the command table); a caption
+// is also the hot key's name.
+QStringList HotKeyFunctionCaptions();
+
+struct HotKeyChoice {
+    QString caption;
+    int virtualKey; // the key's code as stored
+};
+// "（未登録）" first, then F1 … F12, A … Z, 1 … 9 and the named keys.
+QList<HotKeyChoice> HotKeyChoices();
+
+// Modifier bits as stored.
+enum HotKeyModifier { ModAlt = 1, ModCtrl = 2, ModShift = 4, ModWindows = 8 };
+
+} // namespace soramine::input

@@ -1,0 +1,173 @@
+#pragma once
+// The main window: the control centre. Its menus, toolbar, the viewer's
+// pop-up menu and the tray menu all lead to one set of commands; captions,
+// check marks and pressed buttons follow the run state through the engine's
+// one notification.
+#include "app/start/main_form_state.h"
+#include "app/start/start_routine.h"
+#include "core/commands/command_bus.h"
+#include "core/ports.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QToolBar;
+class QVBoxLayout;
+
+namespace soramine {
+class Prompt;
+}
+namespace soramine::core {
+class Engine;
+}
+namespace soramine::settings {
+class OptionsModel;
+class SettingsStore;
+class Profiles;
+} // namespace soramine::settings
+
+namespace soramine::ui {
+
+class OptionPages;
+class TrayIcon;
+
+// Where a command's menu item is: the menu bar, the viewer's pop-up menu or
+// the tray menu.
+enum class MenuKind { Main, Popup, Tray };
+
+class MainWindow : public QMainWindow,
+                   public core::MainWindowPort,
+                   public app::StartHost,
+                   public app::MainFormPort {
+    Q_OBJECT
+public:
+    MainWindow(core::Engine &engine, Prompt &prompt, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The store and the profiles the window restores itself from, and the
+    // viewer whose geometry the exit stores. Set before load().
+    void setSettings(settings::SettingsStore *store, settings::Profiles *profiles, app::ViewerStatePort *viewer);
+    // Restores what the main window keeps from the last run (before it is shown).
+    void load();
+    // A menu item or toolbar button by its object name ("mnuOparation_Stop", "tbr_play", ...).
+    QAction *action(const QString &name) const;
+    // A command's menu item in the menu bar, the pop-up or the tray menu.
+    QAction *action(core::commands::CommandId id, MenuKind kind = MenuKind::Main) const;
+    QStringList profileNames() const;
+    QComboBox *profileList() const { return m_cmbSetting; }
+    OptionPages *optionPages() const { return m_pages; }
+    // The viewer's pop-up menu (the viewer opens it with the right button).
+    QMenu *popupMenu() const { return m_popup; }
+    QMenu *trayMenu() const { return m_trayMenu; }
+    QToolBar *movieBar() const { return m_movieBar; }
+    QWidget *playerBand() const { return m_playerBand; }
+
+    // Every menu item, toolbar button, pop-up and tray item runs its command
+    // here; the parts that carry out commands set their handlers here.
+    core::commands::CommandBus &commands() { return m_commands; }
+    // Builds the play list from the profile's sources; returns false when the
+    // user cancelled. Without a builder the play list stays empty.
+    void setPlayListBuilder(std::function<bool()> builder) { m_buildPlayList = std::move(builder); }
+    // Reads a bookmark file and resumes its run; reports success.
+    void setBookmarkReader(std::function<bool(const QString &)> reader) { m_readShiori = std::move(reader); }
+
+    // Layout level 1 (toolbar only) to 4 (with the settings pages).
+    void SetLayout(int level);
+    int layoutLevel() const { return m_level; }
+    // Keeps the window above the others as "mnuView_AlwaysOnTop" says; where
+    // the window manager cannot, the item is unchecked. With the item off, the
+    // viewer's own setting is applied again (viewerTopmostRequested).
+    void ApplyMainTopmost();
+    // Asks the window manager to keep the window above the others (or not);
+    // reports whether it does as asked.
+    bool setTopmost(bool on);
+    void showSettingsWindow();
+
+    // MainWindowPort
+    bool showAndRestore() override;
+    bool isTrayAvailable() const override;
+    void hideToTray() override;
+    void setCaption(const QString &caption) override;
+    void minimize() override;
+    void closeJumpDialog() override;
+
+    // MainFormPort
+    QRectF geometryTwips() const override;
+    void moveToTwips(double left, double top) override;
+    QRectF screensTwips() const override;
+    bool isNormalState() const override;
+    int columnCount() const override;
+    double columnWidthTwips(int column) const override;
+    void setColumnWidthTwips(int column, double twips) override;
+    int tabCount() const override;
+    int selectedTab() const override;
+    void selectTab(int tab) override;
+    app::LayoutFlags layoutFlags() const override;
+    void restoreLayout(const app::LayoutFlags &flags) override;
+    void closeAllWindows() override;
+    // Asks the bookmarks (confirmSaveBookmarkOnExit()).
+    void confirmSaveShioriOnExit() override;
+
+    // StartHost
+    bool SetSetting(const QString &name, bool onlyExist) override;
+    void StartStopCommand() override;
+    bool ReadShiori(const QString &path) override;
+
+Q_SIGNALS:
+    // The exit procedure has run; the program ends.
+    void quitRequested();
+    // The save-bookmark command found a bookmark file open: it is overwritten.
+    void overwriteBookmarkRequested();
+    // The engine ends a run: the jump dialog closes.
+    void jumpDialogCloseRequested();
+    // The first step of the exit: the open bookmark may be saved.
+    void confirmSaveBookmarkOnExit();
+    // ApplyMainTopmost with the item off and the viewer's "chkAlwaysOnTop"
+    // checked: the viewer applies its setting.
+    void viewerTopmostRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildPopupMenus();
+    void buildBands();
+    QMenu *buildCommandMenu(MenuKind kind, const QString &caption);
+    QAction *addItem(QMenu *menu, core::commands::CommandId id, MenuKind kind, const QString &caption);
+    void followRunState();
+    void quitProgram();
+    void mirrorProfileList();
+    void openHelp();
+    void showAbout();
+    void handleWindowState();
+
+    core::Engine &m_engine;
+    Prompt &m_prompt;
+    QComboBox *m_cmbSetting = nullptr;
+    QToolBar *m_toolbar = nullptr;
+    QToolBar *m_movieBar = nullptr;
+    QWidget *m_playerBand = nullptr;
+    OptionPages *m_pages = nullptr;
+    QMenu *m_popup = nullptr;
+    QMenu *m_trayMenu = nullptr;
+    TrayIcon *m_tray = nullptr;
+    QHash<QString, QAction *> m_actions;
+    core::commands::CommandBus m_commands;
+    std::function<bool()> m_buildPlayList;
+    std::function<bool(const QString &)> m_readShiori;
+    int m_level = 4;
+    bool m_layingOut = false;
+    bool m_everRan = false;
+    settings::SettingsStore *m_store = nullptr;
+    settings::Profiles *m_profiles = nullptr;
+    app::ViewerStatePort *m_viewerState = nullptr;
+};
+
+} // namespace soramine::ui

@@ -1,0 +1,178 @@
+#pragma once
+// The viewer window: the content area with the picture surface, the scroll
+// bars and the status bar with its "Page" and "FileName" panels. It sizes and
+// places itself for every file, owns the slideshow tick and the cursor watch,
+// handles the keys and the mouse, and is what the engine shows files in.
+#include "core/ports.h"
+#include "core/viewer_sizing.h"
+
+#include <QElapsedTimer>
+#include <QMargins>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QScrollBar;
+class QStatusBar;
+
+namespace soramine::core {
+class Engine;
+}
+namespace soramine::settings {
+class OptionsModel;
+}
+
+namespace soramine::ui {
+
+class PictureSurface;
+class PictureRoute;
+class ViewerContent;
+class ContentArea;
+
+class ViewerWindow : public QWidget, public core::ViewerPort {
+    Q_OBJECT
+public:
+    ViewerWindow(core::Engine &engine, settings::OptionsModel &options, QWidget *parent = nullptr);
+    ~ViewerWindow() override;
+
+    // Places the window from the stored geometry (twips): the place and size
+    // of the whole window, frame included, as placement() gives them back.
+    void load(double leftTwips, double topTwips, double widthTwips, double heightTwips);
+    // The outer place and size of the window in pixels, frame included: where
+    // the window manager shows it, or, while it is hidden, where it was last
+    // shown or placed (it comes back there).
+    QRect placement() const;
+
+    PictureSurface *surface() const { return m_surface.get(); }
+    PictureRoute *pictureRoute() const { return m_route.get(); }
+    QWidget *contentArea() const;
+    QScrollBar *horizontalBar() const { return m_hsb; }
+    QScrollBar *verticalBar() const { return m_vsb; }
+    QString pagePanelText() const;
+    QString fileNamePanelText() const;
+    const core::ViewerMetrics &metrics() const { return m_metrics; }
+    // The movie players register their content here (kind 2 or 3).
+    void setMovieContent(core::DisplayKind kind, ViewerContent *content);
+    // What closes the players' movies when the content is reset.
+    void setMovies(core::MoviePort *movies) { m_movies = movies; }
+
+    // The menu the right button opens over the content (the main window's
+    // pop-up menu); without one the right button opens nothing.
+    void setPopupMenu(QMenu *menu);
+    QMenu *popupMenu() const;
+
+    // The title bar: with the caption "ソラミネ", or none (a frameless window
+    // whose client area stays in place).
+    void showViewerTitlebar(bool show);
+    // Asks the window manager to keep the viewer above other windows.
+    bool setTopmost(bool on);
+    void applyBackgroundColour();
+
+    // How large a picture of this natural size will be drawn under the
+    // current options; invalid when it is drawn at its natural size.
+    QSize plannedDrawSize(QSize natural) const;
+    // The window-manager frame (window size less client size) the sizing uses.
+    QSize frameExtent() const;
+
+    // Mouse handling of the content area, also fed by the movie players.
+    void contentMousePress(Qt::MouseButton button);
+    void contentMouseMove();
+    void contentMouseRelease(Qt::MouseButton button, const QPoint &globalPos);
+
+    // ViewerPort
+    void moveContentToOrigin() override;
+    void applyTopmost() override;
+    void measure() override;
+    void hideScrollBars() override;
+    void resetContent() override;
+    QSize contentSize(core::DisplayKind kind) const override;
+    void sizeAndPlace() override;
+    void setCaption(const QString &caption) override;
+    void setStatus(const QString &page, const QString &fileName) override;
+    void showContent(core::DisplayKind kind) override;
+    void setViewerVisible(bool visible) override;
+    bool isViewerVisible() const override { return isVisible(); }
+    void setTickTimerEnabled(bool enabled) override;
+    bool isTickTimerEnabled() const override { return m_tick.isActive(); }
+    void setCursorWatchEnabled(bool enabled) override;
+    bool isCursorWatchEnabled() const { return m_cursorWatch.isActive(); }
+
+Q_SIGNALS:
+    // ApplyViewerTopmost with the option off: the main window applies its own
+    // setting; then the main window takes the focus when it is shown normally.
+    void mainTopmostRequested();
+    void mainFocusRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    ViewerContent *contentFor(core::DisplayKind kind) const;
+    ViewerContent *currentContent() const;
+    int statusBarHeight() const;
+    bool statusBarShown() const;
+    int horizontalBarHeight() const;
+    int verticalBarWidth() const;
+    void layOutStatusBar();
+    void onResized();
+    void updateScrollBars();
+    void centerContent();
+    void setWindowSize(int width, int height);
+    void cursorWatchTick();
+    void watchFrame();
+    void showPopup(const QPoint &globalPos);
+    void applyFlags(Qt::WindowFlags flags);
+    Qt::WindowFlags baseFlags() const;
+    QMargins frameMargins() const;
+    void rememberPlacement();
+    void placeBeforeShow();
+    void applyLoadedSize(QSize frame);
+    void layOutResizeGrips();
+
+    core::Engine &m_engine;
+    settings::OptionsModel &m_options;
+    ContentArea *m_picView;
+    std::unique_ptr<PictureSurface> m_surface;
+    std::unique_ptr<PictureRoute> m_route;
+    ViewerContent *m_mediaPlayerContent = nullptr;
+    ViewerContent *m_realPlayerContent = nullptr;
+    core::MoviePort *m_movies = nullptr;
+    QScrollBar *m_hsb;
+    QScrollBar *m_vsb;
+    QStatusBar *m_status;
+    QLabel *m_page;
+    QLabel *m_fileName;
+    QTimer m_tick;
+    QTimer m_cursorWatch;
+    QTimer m_frameWatch;
+    int m_frameWatchTicks = 0;
+    int m_resizeEvents = 0;
+    QPointer<QMenu> m_popup;
+
+    core::ViewerMetrics m_metrics;
+    // The resize handling has set up the scroll bars since the file was shown.
+    bool m_resized = false;
+    QSize m_frameUsed;          // the frame the metrics were measured with
+    mutable QSize m_frame;      // the window manager's frame, once known
+    mutable QMargins m_margins; // its left, top, right and bottom parts
+    mutable bool m_frameKnown = false;
+    bool m_titleBar = true;
+    bool m_topmost = false;
+    QRect m_placement;                  // see placement()
+    bool m_loadedSizePending = false;   // the stored size waits for the real frame
+    QList<QWidget *> m_resizeGrips;     // the border of a window without title bar
+
+    bool m_dragPending = false;
+    bool m_systemMove = false; // the window manager is moving the window
+    QElapsedTimer m_pressTime;
+};
+
+} // namespace soramine::ui
