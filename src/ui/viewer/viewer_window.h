@@ -111,6 +111,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -118,6 +119,8 @@ private:
     ViewerContent *contentFor(core::DisplayKind kind) const;
     ViewerContent *currentContent() const;
     int statusBarHeight() const;
+    // The scroll bar an arrow or page key moves, nullptr for other keys.
+    QScrollBar *scrollBarForKey(int key) const;
     bool statusBarShown() const;
     int horizontalBarHeight() const;
     int verticalBarWidth() const;
