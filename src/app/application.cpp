@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace soramine::app {
@@ -39,21 +40,20 @@ namespace {
 // The viewer's state as the exit stores it.
 class ViewerState : public ViewerStatePort {
 public:
-    explicit ViewerState(QWidget &viewer) : m_viewer(viewer) {}
+    explicit ViewerState(ui::ViewerWindow &viewer) : m_viewer(viewer) {}
     bool isNormalState() const override
     {
         return !(m_viewer.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
     }
     QRectF geometryTwips() const override
     {
-        // The client area, as the viewer is placed when it loads (before it
-        // has a frame).
-        const QRect g = m_viewer.geometry();
+        // The whole window, frame included, as the viewer is placed when it loads.
+        const QRect g = m_viewer.placement();
         return QRectF(pixelsToTwips(g.x()), pixelsToTwips(g.y()), pixelsToTwips(g.width()), pixelsToTwips(g.height()));
     }
 
 private:
-    QWidget &m_viewer;
+    ui::ViewerWindow &m_viewer;
 };
 } // namespace
 
@@ -194,6 +194,8 @@ void Application::wireWindows()
         if (QAction *a = m_main->action(core::commands::CommandId::MainOnTop); a && a->isChecked())
             m_main->ApplyMainTopmost();
     });
+    QObject::connect(m_main.get(), &ui::MainWindow::viewerTopmostRequested, m_viewer.get(),
+                     [this] { m_viewer->applyTopmost(); });
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainFocusRequested, m_main.get(), [this] {
         if (m_main->isVisible() && !(m_main->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
             m_main->activateWindow();
@@ -242,6 +244,22 @@ void Application::load()
     const QRectF viewer = ReadViewerGeometry(*m_store);
     m_viewer->load(viewer.left(), viewer.top(), viewer.width(), viewer.height());
     m_main->show();
+}
+
+void Application::quitOnSignal()
+{
+    if (m_model.exiting)
+        return;
+    QWidget *blocking = QApplication::activePopupWidget();
+    if (!blocking)
+        blocking = QApplication::activeModalWidget();
+    if (blocking) {
+        // Its event loop ends once this returns; then the next one, if any.
+        blocking->close();
+        QTimer::singleShot(50, m_main.get(), [this] { quitOnSignal(); });
+        return;
+    }
+    m_main->close();
 }
 
 void Application::actOnCommandLine(const QString &commandLine)

@@ -45,6 +45,12 @@ public:
     void load();
     // Acts on the command line (after load).
     void actOnCommandLine(const QString &commandLine);
+    // Ends the program as closing the main window does (for SIGTERM and its
+    // kin): open menus and modal boxes are closed first (a box gets its
+    // cancel answer), then the main window, which runs the exit procedure.
+    void quitOnSignal();
+    // The exit procedure has run.
+    bool isExiting() const { return m_model.exiting; }
 
     core::Engine &engine() { return *m_engine; }
     settings::SettingsStore &store() { return *m_store; }
