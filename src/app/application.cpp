@@ -6,7 +6,11 @@
 #include "media/video_renderer.h"
 #include "media/movie_playback.h"
 #include "media/movie_routes.h"
+#include "file_functions_wiring.h"
+#include "input/file_functions/file_functions.h"
+#include "input/file_functions/file_operations.h"
 #include "main_form_state.h"
+#include "platform/own_environment.h"
 #include "platform/config_location.h"
 #include "platform/units.h"
 #include "start_routine.h"
@@ -16,7 +20,9 @@
 #include "ui/main_window.h"
 #include "ui/picture_route.h"
 #include "ui/movie_bar.h"
+#include "ui/dialogs/copy_progress_dialog.h"
 #include "ui/option_pages.h"
+#include "ui/options/function_page.h"
 #include "ui/viewer_movies.h"
 #include "ui/viewer_window.h"
 
@@ -118,6 +124,18 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     // Building a new play list first offers to save the open bookmark.
     m_lists->setBeforeBuild([this] { m_bookmarks->confirmSaveShioriBeforeBuild(); });
 
+    // File functions: the page edits them, "FileFunction0" … "9" run them on the file on show.
+    m_copyProgress = std::make_unique<ui::CopyProgressDialog>(m_main.get());
+    m_fileOperations = std::make_unique<input::LocalFileOperations>(m_prompt, m_copyProgress.get());
+    m_fileOperations->setOwnEnvironment(OwnEnvironmentVariables());
+    m_fileFunctions = std::make_unique<input::FileFunctions>(*m_store, *m_fileOperations, m_prompt);
+    m_functionDialogs = std::make_unique<ui::QtFunctionPathDialogs>(m_main.get());
+    m_functionPage = std::make_unique<ui::FunctionPage>(*m_main->optionPages(), m_options, *m_store, m_prompt,
+                                                        *m_functionDialogs);
+    WireFileFunctions([this](const QString &name, std::function<void()> handler) {
+        m_main->setCommand(name, std::move(handler));
+    }, *m_fileFunctions, m_model);
+
     m_viewer->setPopupMenu(m_main->popupMenu());
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainTopmostRequested, m_main.get(), [this] {
         if (QAction *a = m_main->action(QStringLiteral("mnuView_AlwaysOnTop")); a && a->isChecked())
@@ -171,6 +189,7 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
 
 Application::~Application()
 {
+    m_functionPage.reset();
     m_bookmarks.reset();
     m_profiles->setSourceList(nullptr);
     m_lists.reset();
@@ -195,6 +214,7 @@ void Application::load()
         player->loadSettings();
     }
     m_main->load();
+    m_functionPage->InitFunctionPage();
     const QRectF viewer = ReadViewerGeometry(*m_store);
     m_viewer->load(viewer.left(), viewer.top(), viewer.width(), viewer.height());
     m_main->show();

@@ -20,7 +20,14 @@ class MovieBar;
 class BgmBand;
 class BookmarkCommands;
 class ListWindows;
+class FunctionPage;
+class QtFunctionPathDialogs;
+class CopyProgressDialog;
 } // namespace soramine::ui
+namespace soramine::input {
+class LocalFileOperations;
+class FileFunctions;
+} // namespace soramine::input
 namespace soramine::media {
 class MoviePlayback;
 class RealPlayerRoute;
@@ -47,6 +54,7 @@ public:
     ui::ViewerWindow &viewer() { return *m_viewer; }
     media::MoviePlayback &moviePlayback() { return *m_playback; }
     ui::BgmBand &bgmBand() { return *m_bgmBand; }
+    input::FileFunctions &fileFunctions() { return *m_fileFunctions; }
     Random &random() { return m_random; }
     const Clock &clock() const { return m_clock; }
 
@@ -73,6 +81,12 @@ private:
     QString m_lastStateLine;
     // Bookmarks and jump (their dialog folders and history are in the store).
     std::unique_ptr<ui::BookmarkCommands> m_bookmarks;
+    // File functions: their page, and what they do on the file on show.
+    std::unique_ptr<ui::CopyProgressDialog> m_copyProgress;
+    std::unique_ptr<input::LocalFileOperations> m_fileOperations;
+    std::unique_ptr<input::FileFunctions> m_fileFunctions;
+    std::unique_ptr<ui::QtFunctionPathDialogs> m_functionDialogs;
+    std::unique_ptr<ui::FunctionPage> m_functionPage;
 };
 
 } // namespace soramine::app

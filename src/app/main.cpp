@@ -1,6 +1,7 @@
 #include "application.h"
 #include "command_line.h"
 #include "start_routine.h"
+#include "platform/own_environment.h"
 #include "platform/single_instance.h"
 #include "ui/qt_prompt.h"
 
@@ -18,7 +19,7 @@ static void PreferXcbOnWayland()
         return;
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY"))
         return; // not Wayland, or no XWayland to run on
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    SetOwnEnvironmentVariable("QT_QPA_PLATFORM", "xcb");
 }
 
 int main(int argc, char **argv)
