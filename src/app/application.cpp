@@ -72,7 +72,13 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_profiles->setSourceList(m_lists.get());
     // After a profile loads, the viewer's title bar follows its option even
     // when the value did not change (the status bar follows the option itself).
-    m_profiles->setViewerBars([this](bool titlebar, bool) { m_viewer->showViewerTitlebar(titlebar); });
+    // The file-function frame shows the stored function again (the profile
+    // also carries the frame's controls, which would show a stale one).
+    m_profiles->setViewerBars([this](bool titlebar, bool) {
+        m_viewer->showViewerTitlebar(titlebar);
+        if (m_functionPage)
+            m_functionPage->ShowFunction();
+    });
 
     // Movies in the viewer, their bar on the main window, the music in its band.
     m_viewerMovies = std::make_unique<ui::ViewerMovies>(*m_viewer, m_options);

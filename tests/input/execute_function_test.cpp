@@ -110,6 +110,34 @@ TEST(ExecuteFunction, EmptyTargetOfCopyAndMoveIsRefused)
     EXPECT_EQ(prompt.boxes().value(0).icon, PromptIcon::Error);
 }
 
+TEST(ExecuteFunction, AFunctionAskedForWhileOneRunsDoesNothing)
+{
+    // A question box lets events run, and a hot key may arrive meanwhile.
+    soramine::testing::TempTree tree;
+    const QString file = tree.file(QStringLiteral("a.jpg"));
+    settings::MemorySettingsStore store;
+    store.setValue(kFunctionSection, QStringLiteral("0"), QStringLiteral("RM|"));
+    store.setValue(kFunctionSection, QStringLiteral("1"), QStringLiteral("CP|/keep"));
+    ScriptedPrompt prompt;
+    class Reentering : public RecordingOperations {
+    public:
+        bool deleteFile(const QString &p) override
+        {
+            inner = functions->execute(1, p);
+            return RecordingOperations::deleteFile(p);
+        }
+        FileFunctions *functions = nullptr;
+        bool inner = true;
+    } reentering;
+    FileFunctions outer(store, reentering, prompt);
+    reentering.functions = &outer;
+    EXPECT_TRUE(outer.execute(0, file));
+    EXPECT_FALSE(reentering.inner);
+    EXPECT_EQ(reentering.calls, QStringList{QStringLiteral("trash ") + file});
+    // And once it has ended the next one runs.
+    EXPECT_TRUE(outer.execute(1, file));
+}
+
 TEST(FunctionCodes, ExactCodesOnly)
 {
     EXPECT_EQ(FunctionFromCode(QStringLiteral("CP")), FunctionOperation::Copy);

@@ -8,6 +8,7 @@
 #include "support/qt_application.h"
 #include "support/qt_printers.h"
 #include "ui/option_pages.h"
+#include "ui/dialogs/copy_progress_dialog.h"
 #include "ui/options/function_page.h"
 
 #include <QComboBox>
@@ -223,6 +224,31 @@ TEST_F(FunctionPageTest, QtProgramDialogShowsFilesWithoutExtension)
     request.filters = {input::kProgramFilterExe, input::kProgramFilterAll};
     request.selectedFilter = input::kProgramFilterAll;
     EXPECT_EQ(qt.chooseProgram(request), QStringLiteral("/usr/bin/env"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(CopyProgressDialogTest, CancelButtonOnlySetsTheFlag)
+{
+    QWidget owner;
+    ui::CopyProgressDialog progress(&owner);
+    progress.begin(input::kProgressLabel.arg(QStringLiteral("big.mp4"), input::kWordCopy), 1000);
+    QProgressDialog *dialog = progress.dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), kProgramTitle);
+    EXPECT_EQ(dialog->labelText(), QStringLiteral("big.mp4 をコピーしています…"));
+    EXPECT_TRUE(progress.advance(500));
+    EXPECT_EQ(dialog->value(), 500);
+    auto *cancel = dialog->findChild<QPushButton *>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), QStringLiteral("キャンセル"));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_FALSE(progress.advance(600));
+    progress.end();
+    EXPECT_EQ(progress.dialog(), nullptr);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "settings/settings_store.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 #include <sys/stat.h>
 
@@ -42,7 +43,7 @@ StoredFunction SplitFunctionValue(const QString &value) { return {value.left(2),
 
 bool FileFunctions::execute(int number, const QString &path)
 {
-    if (number < 0 || number > 9 || path.isEmpty() || path.contains(QLatin1String("://")))
+    if (m_running || number < 0 || number > 9 || path.isEmpty() || path.contains(QLatin1String("://")))
         return false;
     const QString value = m_store.getValue(kFunctionSection, QString::number(number));
     if (value.isEmpty())
@@ -50,6 +51,8 @@ bool FileFunctions::execute(int number, const QString &path)
     struct stat st;
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return false; // moved or deleted meanwhile
+    m_running = true;
+    const auto done = qScopeGuard([this] { m_running = false; });
     const StoredFunction stored = SplitFunctionValue(value);
     const FunctionOperation operation = FunctionFromCode(stored.code.toUpper());
     QString target = stored.path;

@@ -41,13 +41,16 @@ public:
     }
 
     // Carries out function 0–9 on the file; true when the operation was done.
-    // URLs, files that no longer exist and functions without an entry do nothing.
+    // URLs, files that no longer exist and functions without an entry do
+    // nothing; so does a function asked for while one is still running (its
+    // questions and progress let events, and so hot keys, through).
     bool execute(int number, const QString &path);
 
 private:
     const settings::SettingsStore &m_store;
     FileOperationsPort &m_operations;
     Prompt &m_prompt;
+    bool m_running = false;
 };
 
 } // namespace soramine::input
