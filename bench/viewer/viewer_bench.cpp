@@ -8,9 +8,9 @@
 #include "platform/prompt.h"
 #include "platform/services.h"
 #include "settings/options_model.h"
-#include "ui/picture_route.h"
-#include "ui/picture_surface.h"
-#include "ui/viewer_window.h"
+#include "ui/picture/picture_route.h"
+#include "ui/viewer/picture_surface.h"
+#include "ui/viewer/viewer_window.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "core/run_state.h"
 #include "platform/prompt.h"
 #include "platform/services.h"
-#include "app/main_form_state.h"
+#include "app/start/main_form_state.h"
 #include "settings/ini_settings_store.h"
 #include "settings/options_model.h"
 #include "settings/profiles.h"

@@ -1,9 +1,9 @@
 #include "application.h"
-#include "command_line.h"
-#include "start_routine.h"
+#include "app/start/command_line.h"
+#include "app/start/start_routine.h"
 #include "platform/own_environment.h"
 #include "platform/single_instance.h"
-#include "ui/qt_prompt.h"
+#include "ui/dialogs/qt_prompt.h"
 
 #include <QApplication>
 #include <memory>

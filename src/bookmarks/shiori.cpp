@@ -1,7 +1,7 @@
 #include "shiori.h"
 
 #include "core/engine.h"
-#include "lists/path_functions.h"
+#include "platform/fs/path_functions.h"
 #include "platform/errors.h"
 #include "platform/prompt.h"
 #include "settings/options_model.h"

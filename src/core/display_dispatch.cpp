@@ -1,6 +1,6 @@
 #include "display_dispatch.h"
 
-#include "lists/path_functions.h"
+#include "platform/fs/path_functions.h"
 #include "settings/options_model.h"
 
 namespace soramine::core {

@@ -1,6 +1,6 @@
 #include "engine.h"
 
-#include "lists/path_functions.h"
+#include "platform/fs/path_functions.h"
 #include "platform/errors.h"
 #include "platform/prompt.h"
 #include "platform/services.h"

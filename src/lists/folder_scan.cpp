@@ -1,6 +1,6 @@
 #include "folder_scan.h"
 
-#include "path_functions.h"
+#include "platform/fs/path_functions.h"
 #include "platform/prompt.h"
 
 #include <QFile>

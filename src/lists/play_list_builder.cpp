@@ -3,7 +3,7 @@
 #include "core/play_list.h"
 #include "file_list_file.h"
 #include "folder_scan.h"
-#include "path_functions.h"
+#include "platform/fs/path_functions.h"
 #include "platform/services.h"
 #include "settings/options_model.h"
 #include "sorting.h"

@@ -1,6 +1,6 @@
 #include "source_list.h"
 
-#include "path_functions.h"
+#include "platform/fs/path_functions.h"
 #include "platform/prompt.h"
 #include "settings/settings_store.h"
 

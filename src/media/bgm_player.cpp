@@ -1,7 +1,7 @@
 #include "bgm_player.h"
 
 #include "media_player.h"
-#include "lists/path_functions.h"
+#include "platform/fs/path_functions.h"
 #include "settings/options_model.h"
 #include "settings/settings_store.h"
 

@@ -1,6 +1,6 @@
 // The main window's start-up and the exit procedure against a fake window,
 // with the in-memory store and, for the whole round, the settings file.
-#include "app/main_form_state.h"
+#include "app/start/main_form_state.h"
 #include "settings/ini_settings_store.h"
 #include "settings/profiles.h"
 #include "support/engine_rig.h"

@@ -1,6 +1,6 @@
 // The command line and the start of a run from a folder or a file.
-#include "app/command_line.h"
-#include "app/start_routine.h"
+#include "app/start/command_line.h"
+#include "app/start/start_routine.h"
 #include "core/engine.h"
 #include "platform/config_location.h"
 #include "platform/prompt.h"

@@ -1,8 +1,8 @@
 // The jump dialog and the bookmark menu items as windows (offscreen).
 #include "bookmarks/run_fixture.h"
-#include "ui/bookmark_commands.h"
-#include "ui/jump_dialog.h"
-#include "ui/main_window.h"
+#include "ui/mainwindow/bookmark_commands.h"
+#include "ui/dialogs/jump_dialog.h"
+#include "ui/mainwindow/main_window.h"
 
 #include <QAction>
 #include <QApplication>

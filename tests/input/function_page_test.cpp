@@ -7,7 +7,7 @@
 #include "settings/settings_store.h"
 #include "support/qt_application.h"
 #include "support/qt_printers.h"
-#include "ui/option_pages.h"
+#include "ui/options/option_pages.h"
 #include "ui/dialogs/copy_progress_dialog.h"
 #include "ui/options/function_page.h"
 

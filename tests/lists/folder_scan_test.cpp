@@ -1,5 +1,5 @@
 #include "lists/folder_scan.h"
-#include "lists/path_functions.h"
+#include "platform/fs/path_functions.h"
 #include "platform/prompt.h"
 #include "temp_tree.h"
 

@@ -1,4 +1,4 @@
-#include "lists/path_functions.h"
+#include "platform/fs/path_functions.h"
 #include "temp_tree.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "core/play_list.h"
-#include "lists/path_functions.h"
+#include "platform/fs/path_functions.h"
 #include "lists/play_list_builder.h"
 #include "lists/source_list.h"
 #include "platform/services.h"

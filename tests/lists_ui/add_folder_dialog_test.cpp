@@ -2,7 +2,7 @@
 #include "platform/prompt.h"
 #include "settings/settings_store.h"
 #include "support/qt_printers.h"
-#include "ui/add_folder_dialog.h"
+#include "ui/lists/add_folder_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "platform/prompt.h"
 #include "settings/settings_store.h"
 #include "support/qt_printers.h"
-#include "ui/file_list_editor.h"
+#include "ui/lists/file_list_editor.h"
 
 #include <QAction>
 #include <QApplication>

@@ -10,13 +10,13 @@
 #include "settings/settings_store.h"
 #include "support/fake_ports.h"
 #include "support/qt_application.h"
-#include "ui/add_folder_dialog.h"
-#include "ui/file_list_editor.h"
-#include "ui/list_windows.h"
-#include "ui/main_window.h"
-#include "ui/option_pages.h"
-#include "ui/progress_dialog.h"
-#include "ui/source_list_panel.h"
+#include "ui/lists/add_folder_dialog.h"
+#include "ui/lists/file_list_editor.h"
+#include "ui/lists/list_windows.h"
+#include "ui/mainwindow/main_window.h"
+#include "ui/options/option_pages.h"
+#include "ui/lists/progress_dialog.h"
+#include "ui/lists/source_list_panel.h"
 
 #include <QAction>
 #include <QApplication>

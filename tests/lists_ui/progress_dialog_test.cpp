@@ -4,7 +4,7 @@
 #include "platform/services.h"
 #include "settings/options_model.h"
 #include "support/qt_printers.h"
-#include "ui/progress_dialog.h"
+#include "ui/lists/progress_dialog.h"
 
 #include <QApplication>
 #include <QLabel>

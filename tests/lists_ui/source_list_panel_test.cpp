@@ -1,7 +1,7 @@
 #include "platform/prompt.h"
 #include "settings/settings_store.h"
 #include "support/qt_printers.h"
-#include "ui/source_list_panel.h"
+#include "ui/lists/source_list_panel.h"
 
 #include <QApplication>
 #include <QDir>

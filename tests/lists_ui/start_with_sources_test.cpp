@@ -2,9 +2,9 @@
 #include "core/engine.h"
 #include "platform/prompt.h"
 #include "support/qt_printers.h"
-#include "ui/main_window.h"
-#include "ui/option_pages.h"
-#include "ui/source_list_panel.h"
+#include "ui/mainwindow/main_window.h"
+#include "ui/options/option_pages.h"
+#include "ui/lists/source_list_panel.h"
 
 #include <QFile>
 #include <QImage>

@@ -11,8 +11,8 @@
 #include "media/video_renderer.h"
 #include "platform/config_location.h"
 #include "platform/prompt.h"
-#include "ui/main_window.h"
-#include "ui/option_pages.h"
+#include "ui/mainwindow/main_window.h"
+#include "ui/options/option_pages.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,9 +10,9 @@
 #include "platform/services.h"
 #include "settings/options_model.h"
 #include "support/fake_ports.h"
-#include "ui/bgm_band.h"
-#include "ui/main_window.h"
-#include "ui/movie_bar.h"
+#include "ui/mainwindow/bgm_band.h"
+#include "ui/mainwindow/main_window.h"
+#include "ui/mainwindow/movie_bar.h"
 
 #include <QAction>
 #include <QDir>

@@ -15,9 +15,9 @@
 #include "settings/options_model.h"
 #include "settings/settings_store.h"
 #include "support/fake_ports.h"
-#include "ui/picture_route.h"
-#include "ui/viewer_movies.h"
-#include "ui/viewer_window.h"
+#include "ui/picture/picture_route.h"
+#include "ui/viewer/viewer_movies.h"
+#include "ui/viewer/viewer_window.h"
 
 #include <QImage>
 #include <QPainter>

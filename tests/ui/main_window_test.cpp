@@ -9,8 +9,8 @@
 #include "support/engine_rig.h"
 #include "support/qt_printers.h"
 #include "support/qt_application.h"
-#include "ui/main_window.h"
-#include "ui/option_pages.h"
+#include "ui/mainwindow/main_window.h"
+#include "ui/options/option_pages.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "support/engine_rig.h"
 #include "support/qt_application.h"
 #include "support/qt_printers.h"
-#include "ui/main_window.h"
+#include "ui/mainwindow/main_window.h"
 
 #include <QAction>
 #include <QComboBox>

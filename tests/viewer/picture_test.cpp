@@ -4,9 +4,9 @@
 // decode ahead follows the files wanted next within its bounds.
 #include "support/qt_application.h"
 #include "support/qt_printers.h"
-#include "ui/picture_decoder.h"
-#include "ui/picture_route.h"
-#include "ui/picture_surface.h"
+#include "ui/picture/picture_decoder.h"
+#include "ui/picture/picture_route.h"
+#include "ui/viewer/picture_surface.h"
 
 #include <QApplication>
 #include <QBuffer>

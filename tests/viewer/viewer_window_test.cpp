@@ -6,10 +6,10 @@
 #include "settings/options_model.h"
 #include "support/qt_application.h"
 #include "support/qt_printers.h"
-#include "ui/main_window.h"
-#include "ui/picture_route.h"
-#include "ui/picture_surface.h"
-#include "ui/viewer_window.h"
+#include "ui/mainwindow/main_window.h"
+#include "ui/picture/picture_route.h"
+#include "ui/viewer/picture_surface.h"
+#include "ui/viewer/viewer_window.h"
 
 #include <QAction>
 #include <QApplication>

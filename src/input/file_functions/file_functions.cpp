@@ -2,7 +2,7 @@
 
 #include "file_function_texts.h"
 #include "file_operations.h"
-#include "lists/path_functions.h"
+#include "platform/fs/path_functions.h"
 #include "platform/prompt.h"
 #include "settings/settings_store.h"
 

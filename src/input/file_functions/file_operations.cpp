@@ -1,7 +1,7 @@
 #include "file_operations.h"
 
 #include "file_function_texts.h"
-#include "lists/path_functions.h"
+#include "platform/fs/path_functions.h"
 #include "platform/prompt.h"
 #include "trash.h"
 

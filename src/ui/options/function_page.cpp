@@ -2,11 +2,11 @@
 
 #include "input/file_functions/file_function_texts.h"
 #include "input/file_functions/file_functions.h"
-#include "lists/path_functions.h"
+#include "platform/fs/path_functions.h"
 #include "platform/prompt.h"
 #include "settings/options_model.h"
 #include "settings/settings_store.h"
-#include "ui/option_pages.h"
+#include "ui/options/option_pages.h"
 
 #include <QFileDialog>
 #include <QPushButton>

@@ -1,0 +1,105 @@
+#include "app/start/start_routine.h"
+
+#include "app/start/command_line.h"
+#include "core/engine.h"
+#include "platform/fs/path_functions.h"
+#include "lists/sorting.h"
+#include "platform/config_location.h"
+#include "platform/prompt.h"
+#include "settings/options_model.h"
+
+namespace soramine::app {
+
+using lists::AddBackslash;
+using lists::FileExists;
+using lists::GetFolderName;
+using lists::IsFolder;
+
+void RemoveSettings(Prompt &prompt)
+{
+    if (removeSettingsArea()) {
+        prompt.message(QStringLiteral("レジストリの削除に成功しました。"), PromptIcon::None);
+        return;
+    }
+    prompt.message(QStringLiteral("レジストリの削除に失敗しました。\nお手数ですが、\n\"") + settingsFilePath()
+                       + QStringLiteral("\"\nを直接削除してください。"),
+                   PromptIcon::None);
+}
+
+void ActOnCommandLine(const QString &commandLine, const StartContext &context)
+{
+    if (commandLine.isEmpty())
+        return;
+    const QString argument = TakeArgument(commandLine);
+    Prompt &prompt = *context.prompt;
+
+    if (!FileExists(argument)) {
+        if (!context.host->SetSetting(argument, true)) {
+            prompt.message(kProfileNotFound + QLatin1Char('\n') + argument, PromptIcon::Exclamation);
+            return;
+        }
+        context.host->StartStopCommand();
+        return;
+    }
+
+    // Paths are made absolute, so that the play list, bookmarks and the last
+    // file shown do not depend on the folder the program was started in.
+    const QString path = lists::GetLongPath(argument);
+    if (!IsFolder(path)) {
+        if (context.host->ReadShiori(path))
+            return;
+        if (!StartFromPath(QString(), path, context))
+            prompt.message(kFileStartFailed + QLatin1Char('\n') + argument, PromptIcon::Exclamation);
+        return;
+    }
+
+    if (!StartFromPath(path, QString(), context))
+        prompt.message(kFolderStartFailed + QLatin1Char('\n') + argument, PromptIcon::Exclamation);
+}
+
+bool StartFromPath(QString folder, const QString &file, const StartContext &context)
+{
+    core::Engine &engine = *context.engine;
+    core::RunModel &model = engine.model();
+    settings::OptionsModel &options = engine.options();
+
+    model.playList.clear();
+
+    if (!folder.isEmpty() && file.isEmpty())
+        AddBackslash(folder);
+    else if (folder.isEmpty() && !file.isEmpty())
+        folder = GetFolderName(file);
+    else if (folder.isEmpty() && file.isEmpty())
+        return false;
+
+    if (!IsFolder(folder))
+        return false;
+
+    QList<lists::FolderEntry> entries;
+    lists::ReadFolder(folder, &entries);
+    for (const lists::FolderEntry &e : entries)
+        if (!e.isFolder)
+            model.playList.add(folder + e.name);
+
+    lists::OrderPlayList(model.playList, options, *context.random, *context.clock);
+
+    model.nextPage = 1;
+    if (!file.isEmpty()) {
+        const QString wanted = file.toUpper();
+        for (int i = 1; i <= model.playList.count(); ++i) {
+            if (model.playList.path(i).toUpper() == wanted) {
+                model.nextPage = i;
+                break;
+            }
+        }
+    }
+
+    context.mainWindow->setCaption(QStringLiteral("ソラミネ - ") + folder);
+    if (options.checkState(QStringLiteral("chkMinWhenStart")) == 1)
+        context.mainWindow->minimize();
+
+    engine.startShow();
+    return true;
+}
+
+} // namespace soramine::app

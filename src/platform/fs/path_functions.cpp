@@ -1,0 +1,133 @@
+#include "platform/fs/path_functions.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QList>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace soramine::lists {
+
+static bool statPath(const QString &path, struct stat *st)
+{
+    if (path.isEmpty())
+        return false;
+    const QByteArray native = QFile::encodeName(path);
+    return ::stat(native.constData(), st) == 0;
+}
+
+bool IsFolder(const QString &path)
+{
+    struct stat st;
+    return statPath(path, &st) && S_ISDIR(st.st_mode);
+}
+
+bool FileExists(const QString &path)
+{
+    struct stat st;
+    return statPath(path, &st);
+}
+
+bool IsRegularFile(const QString &path)
+{
+    struct stat st;
+    return statPath(path, &st) && S_ISREG(st.st_mode);
+}
+
+QString AddBackslash(QString &path)
+{
+    if (!path.endsWith(kSeparator))
+        path += kSeparator;
+    return path;
+}
+
+QString RemoveBackslash(QString &path)
+{
+    if (path.endsWith(kSeparator))
+        path.chop(1);
+    return path;
+}
+
+QString GetFileName(const QString &path)
+{
+    const qsizetype i = path.lastIndexOf(kSeparator);
+    return i < 0 ? QString() : path.mid(i + 1);
+}
+
+QString GetFolderName(const QString &path)
+{
+    const qsizetype i = path.lastIndexOf(kSeparator);
+    return i < 0 ? QString() : path.left(i + 1);
+}
+
+QString GetExtension(const QString &path)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const qsizetype sep = path.lastIndexOf(kSeparator);
+    return dot > sep ? path.mid(dot + 1) : QString();
+}
+
+QString QuoteIfNeeded(const QString &text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char(' ')))
+        return text;
+    QString inner = text;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+bool SearchFile(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    if (name.contains(kSeparator))
+        return IsRegularFile(name);
+    QStringList folders;
+    if (QCoreApplication::instance())
+        folders.append(QCoreApplication::applicationDirPath());
+    folders.append(QDir::currentPath());
+    folders.append(qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts));
+    for (QString folder : folders) {
+        AddBackslash(folder);
+        if (IsRegularFile(folder + name))
+            return true;
+    }
+    return false;
+}
+
+QString GetLongPath(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    QString abs = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+    return FileExists(abs) ? abs : QString();
+}
+
+bool ReadFolder(const QString &folder, QList<FolderEntry> *entries)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    DIR *dir = ::opendir(native.constData());
+    if (!dir)
+        return false;
+    while (struct dirent *e = ::readdir(dir)) {
+        const char *n = e->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        FolderEntry entry;
+        entry.name = QFile::decodeName(n);
+        if (e->d_type == DT_DIR) {
+            entry.isFolder = true;
+        } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st;
+            const QByteArray full = native + QByteArray(native.endsWith('/') ? "" : "/") + n;
+            entry.isFolder = ::stat(full.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        entries->append(std::move(entry));
+    }
+    ::closedir(dir);
+    return true;
+}
+
+} // namespace soramine::lists

@@ -1,0 +1,407 @@
+#include "ui/lists/file_list_editor.h"
+
+#include "ui/lists/add_folder_dialog.h"
+#include "lists/file_list_file.h"
+#include "platform/fs/path_functions.h"
+#include "lists/sorting.h"
+#include "platform/errors.h"
+#include "platform/prompt.h"
+#include "platform/units.h"
+#include "settings/settings_store.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QResizeEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QWhatsThis>
+
+namespace soramine::ui {
+
+namespace {
+
+const QString kInitDir = QStringLiteral("InitDir");
+const QString kPlacement = QStringLiteral("FileListEditor");
+
+class WaitPointer : public lists::BusyPointer {
+public:
+    explicit WaitPointer(QWidget *window) : m_window(window) {}
+    void setBusy(bool busy) override
+    {
+        if (busy)
+            m_window->setCursor(Qt::WaitCursor);
+        else
+            m_window->unsetCursor();
+    }
+
+private:
+    QWidget *m_window;
+};
+
+} // namespace
+
+QString ShowQtFileOpenDialog(QWidget *parent, const FileDialogRequest &request)
+{
+    QFileDialog dialog(parent, request.title, request.folder);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(request.filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+QString ShowQtFileSaveDialog(QWidget *parent, const FileDialogRequest &request)
+{
+    QFileDialog dialog(parent, request.title, request.folder);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(request.filters);
+    // The name is used as typed: no suffix is added.
+    dialog.setDefaultSuffix(QString());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+FileListEditor::FileListEditor(const FileListEditorServices &services, QWidget *parent)
+    : QMainWindow(parent, Qt::Window), m_services(services)
+{
+    setObjectName(QStringLiteral("frmFileList"));
+    setWindowTitle(QStringLiteral("ﾌｧｲﾙﾘｽﾄの作成"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    if (m_services.alwaysOnTop)
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (!m_services.folderDialog) {
+        m_services.folderDialog = [this](QWidget *owner, const QString &def, QString &folder, bool &sub, QString &mask,
+                                         lists::FileFilter &filter) {
+            AddFolderDialog dialog(*m_services.store, *m_services.prompt, m_services.alwaysOnTop, owner);
+            return dialog.ShowDialogEx(def, folder, sub, mask, filter);
+        };
+    }
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("lstFileList"));
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setUniformItemSizes(true);
+    m_list->setWhatsThis(QStringLiteral("ファイルリストに書き出すファイルの一覧です。ファイルやフォルダをドロップして追加できます。"));
+    setCentralWidget(m_list);
+    setAcceptDrops(true);
+    buildMenus();
+    buildToolBar();
+    placeWindow();
+}
+
+QStringList FileListEditor::lines() const
+{
+    QStringList result;
+    for (int i = 0; i < m_list->count(); ++i)
+        result.append(m_list->item(i)->text());
+    return result;
+}
+
+void FileListEditor::buildMenus()
+{
+    auto add = [this](QMenu *menu, const char *name, const QString &caption, void (FileListEditor::*slot)()) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    QMenu *file = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    add(file, "mnuFile_Add", QStringLiteral("ﾌｧｲﾙを追加(&F)..."), &FileListEditor::AddFiles);
+    QAction *folder = file->addAction(QStringLiteral("ﾌｫﾙﾀﾞ内のﾌｧｲﾙを追加(&D)..."));
+    folder->setObjectName(QStringLiteral("mnuFile_AddFolder"));
+    connect(folder, &QAction::triggered, this, [this] { AddFolderWithDialog(QString()); });
+    file->addSeparator()->setObjectName(QStringLiteral("mnuSeq1"));
+    add(file, "mnuFile_Open", QStringLiteral("ﾌｧｲﾙﾘｽﾄを開く(&O)"), &FileListEditor::OpenFileList);
+    add(file, "mnuFileSaveas", QStringLiteral("ﾌｧｲﾙﾘｽﾄを保存(&S)"), &FileListEditor::SaveFileList);
+    file->addSeparator()->setObjectName(QStringLiteral("mnuSeq2"));
+    QAction *close = file->addAction(QStringLiteral("閉じる(&C)"));
+    close->setObjectName(QStringLiteral("mnuFile_Close"));
+    connect(close, &QAction::triggered, this, &QWidget::close);
+
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    add(edit, "mnuEdit_Clear", QStringLiteral("リストをクリア(&C)"), &FileListEditor::ClearList);
+    add(edit, "mnuEdit_Remove", QStringLiteral("削除(&R)"), &FileListEditor::RemoveSelectedItems);
+    add(edit, "mnuEdit_Up", QStringLiteral("１つ上に(&U)"), &FileListEditor::MoveSelectedUp);
+    add(edit, "mnuEdit_Down", QStringLiteral("１つ下に(&D)"), &FileListEditor::MoveSelectedDown);
+    add(edit, "mnuEdit_Sort", QStringLiteral("名前順に並び替え(&S)"), &FileListEditor::SortList);
+}
+
+QToolButton *FileListEditor::dropDownButton(const QString &key, const QString &tip, const QList<MenuItem> &items,
+                                            const std::function<void()> &click)
+{
+    auto *button = new QToolButton(m_toolBar);
+    button->setObjectName(key);
+    button->setText(tip);
+    button->setToolTip(tip);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    auto *menu = new QMenu(button);
+    for (const MenuItem &item : items) {
+        QAction *a = menu->addAction(item.caption);
+        a->setObjectName(item.key);
+        connect(a, &QAction::triggered, this, item.action);
+    }
+    button->setMenu(menu);
+    if (click)
+        connect(button, &QToolButton::clicked, this, click);
+    m_toolBar->addWidget(button);
+    return button;
+}
+
+void FileListEditor::buildToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("tbrFileList"));
+    m_toolBar->setObjectName(QStringLiteral("tbrFileList"));
+    m_toolBar->setMovable(false);
+    auto button = [this](const char *key, const QString &tip, const std::function<void()> &act) {
+        QAction *a = m_toolBar->addAction(tip);
+        a->setObjectName(QString::fromLatin1(key));
+        a->setToolTip(tip);
+        connect(a, &QAction::triggered, this, act);
+    };
+    m_toolBar->addSeparator();
+    button("open", QStringLiteral("開く"), [this] { OpenFileList(); });
+    button("save", QStringLiteral("保存"), [this] { SaveFileList(); });
+    m_toolBar->addSeparator();
+    const auto addFiles = [this] { AddFiles(); };
+    const auto addFolder = [this] { AddFolderWithDialog(QString()); };
+    const auto remove = [this] { RemoveSelectedItems(); };
+    const auto clear = [this] { ClearList(); };
+    const auto up = [this] { MoveSelectedUp(); };
+    const auto down = [this] { MoveSelectedDown(); };
+    const auto sort = [this] { SortList(); };
+    dropDownButton(QStringLiteral("add"), QStringLiteral("追加"),
+                   {{QStringLiteral("add_file"), QStringLiteral("ファイルを追加(&F)..."), addFiles},
+                    {QStringLiteral("open_folder"), QStringLiteral("フォルダ内のファイルを追加(&D)..."), addFolder}},
+                   addFiles);
+    m_toolBar->addSeparator();
+    dropDownButton(QStringLiteral("delete"), QStringLiteral("削除"),
+                   {{QStringLiteral("delete_select"), QStringLiteral("リストから削除(&D)"), remove},
+                    {QStringLiteral("delete_all"), QStringLiteral("すべて削除(&A)"), clear}},
+                   remove);
+    // Both items of the move menu carry the access key U.
+    dropDownButton(QStringLiteral("move"), QStringLiteral("移動"),
+                   {{QStringLiteral("move_up"), QStringLiteral("一つ上に移動(&U)"), up},
+                    {QStringLiteral("move_down"), QStringLiteral("一つ下に移動(&U)"), down}},
+                   nullptr);
+    m_toolBar->addSeparator();
+    dropDownButton(QStringLiteral("sort"), QStringLiteral("並び替え"),
+                   {{QStringLiteral("sort_fullpath"), QStringLiteral("フルパスで並び替える(&F)"), sort}}, sort);
+    m_toolBar->addSeparator();
+    button("pophelp", QStringLiteral("ポップヘルプ"), [] { QWhatsThis::enterWhatsThisMode(); });
+}
+
+void FileListEditor::placeWindow()
+{
+    auto value = [this](const char *key, int fallback) {
+        bool ok = false;
+        const double v = m_services.store->getValue(kPlacement, QString::fromLatin1(key)).toDouble(&ok);
+        return ok ? twipsToPixels(v) : twipsToPixels(fallback);
+    };
+    resize(qMax(1, value("Width", 6000)), qMax(1, value("Height", 4000)));
+    move(value("Left", 0), value("Top", 0));
+}
+
+void FileListEditor::savePlacement()
+{
+    // The position of the frame and the size inside it, as they are restored.
+    const QRect frame = frameGeometry();
+    auto put = [this](const char *key, int pixels) {
+        m_services.store->setValue(kPlacement, QString::fromLatin1(key), QString::number(static_cast<qint64>(pixelsToTwips(pixels))));
+    };
+    put("Top", frame.top());
+    put("Left", frame.left());
+    put("Width", width());
+    put("Height", height());
+}
+
+int FileListEditor::lineHeight() const
+{
+    const int row = m_list->count() > 0 ? m_list->sizeHintForRow(0) : 0;
+    return row > 0 ? row : m_list->fontMetrics().height();
+}
+
+void FileListEditor::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_fitting || isMinimized() || windowState() != Qt::WindowNoState || !centralWidget())
+        return;
+    // The list shows whole lines only: the window takes the height that
+    // leaves the list exactly its lines (at least one) below the toolbar.
+    const int frame = 2 * m_list->frameWidth();
+    const int space = centralWidget()->height();
+    const int row = lineHeight();
+    const int lines = qMax(1, (space - frame) / row);
+    const int wanted = lines * row + frame;
+    if (wanted == space)
+        return;
+    m_fitting = true;
+    resize(width(), height() + wanted - space);
+    m_fitting = false;
+}
+
+void FileListEditor::closeEvent(QCloseEvent *event)
+{
+    savePlacement();
+    m_list->clear();
+    event->accept();
+}
+
+void FileListEditor::AddFiles()
+{
+    FileChooser chooser(*m_services.store, this, m_services.chooser);
+    QStringList paths;
+    if (chooser.SelectFiles(QString(), paths, QStringLiteral("Filelist_Add")) > 0)
+        m_list->addItems(paths);
+}
+
+void FileListEditor::AddFolderWithDialog(const QString &strDefault)
+{
+    QString folder;
+    bool subFolder = false;
+    QString mask;
+    lists::FileFilter filter;
+    if (!m_services.folderDialog(this, strDefault, folder, subFolder, mask, filter))
+        return;
+    QStringList found;
+    setCursor(Qt::WaitCursor);
+    lists::AddFolderFiles(folder, mask, subFolder, filter, found, *m_services.prompt);
+    unsetCursor();
+    m_list->addItems(found);
+}
+
+void FileListEditor::OpenFileList()
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("ファイルリストを開く");
+    request.folder = m_services.store->getValue(kInitDir, QStringLiteral("Filelist_Open"));
+    request.filters = ToDialogFilters(kFileListFilter);
+    const QString path = m_services.openDialog(this, request);
+    if (path.isEmpty())
+        return;
+    QStringList lines;
+    RuntimeError error(0, QString());
+    if (!lists::ReadFileListLines(path, lines, &error)) {
+        m_services.prompt->show(lists::FileListErrorBox(error));
+        return;
+    }
+    m_list->addItems(lines);
+    m_services.store->setValue(kInitDir, QStringLiteral("Filelist_Open"), lists::GetFolderName(path));
+}
+
+void FileListEditor::SaveFileList()
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("ファイルリストの保存");
+    request.folder = m_services.store->getValue(kInitDir, QStringLiteral("Filelist_Save"));
+    request.filters = ToDialogFilters(kFileListFilter);
+    const QString path = m_services.saveDialog(this, request);
+    if (path.isEmpty())
+        return;
+    RuntimeError error(0, QString());
+    if (!lists::WriteFileList(path, lines(), &error)) {
+        m_services.prompt->show(lists::FileListErrorBox(error));
+        return;
+    }
+    m_services.store->setValue(kInitDir, QStringLiteral("Filelist_Save"), lists::GetFolderName(path));
+}
+
+void FileListEditor::ClearList() { m_list->clear(); }
+
+void FileListEditor::RemoveSelectedItems()
+{
+    for (int i = m_list->count() - 1; i >= 0; --i)
+        if (m_list->item(i)->isSelected())
+            delete m_list->takeItem(i);
+}
+
+void FileListEditor::MoveSelectedUp()
+{
+    for (int i = 1; i < m_list->count(); ++i) {
+        QListWidgetItem *item = m_list->item(i);
+        if (!item->isSelected())
+            continue;
+        QListWidgetItem *above = m_list->item(i - 1);
+        const QString text = item->text();
+        item->setText(above->text());
+        above->setText(text);
+        item->setSelected(false);
+        above->setSelected(true);
+    }
+}
+
+void FileListEditor::MoveSelectedDown()
+{
+    for (int i = m_list->count() - 2; i >= 0; --i) {
+        QListWidgetItem *item = m_list->item(i);
+        if (!item->isSelected())
+            continue;
+        QListWidgetItem *below = m_list->item(i + 1);
+        const QString text = item->text();
+        item->setText(below->text());
+        below->setText(text);
+        item->setSelected(false);
+        below->setSelected(true);
+    }
+}
+
+void FileListEditor::SortList()
+{
+    QStringList all = lines();
+    WaitPointer pointer(this);
+    lists::SortListBox(all, &pointer);
+    m_list->clear();
+    m_list->addItems(all);
+}
+
+void FileListEditor::DropPaths(const QStringList &paths)
+{
+    if (paths.size() == 1) {
+        if (lists::IsFolder(paths.first()))
+            AddFolderWithDialog(paths.first());
+        else
+            m_list->addItem(paths.first());
+        return;
+    }
+    for (const QString &p : paths)
+        if (!lists::IsFolder(p))
+            m_list->addItem(p);
+}
+
+static QStringList droppedPaths(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    return paths;
+}
+
+void FileListEditor::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedPaths(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void FileListEditor::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = droppedPaths(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    DropPaths(paths);
+}
+
+} // namespace soramine::ui

@@ -1,0 +1,123 @@
+#include "ui/lists/list_windows.h"
+
+#include "ui/lists/add_folder_dialog.h"
+#include "core/engine.h"
+#include "ui/lists/file_list_editor.h"
+#include "ui/mainwindow/main_window.h"
+#include "ui/options/option_pages.h"
+#include "ui/lists/progress_dialog.h"
+#include "settings/settings_store.h"
+#include "ui/lists/source_list_panel.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QLayout>
+
+namespace soramine::ui {
+
+ListWindows::ListWindows(MainWindow &main, core::Engine &engine, Prompt &prompt, EventPump &events, Random &random,
+                         const Clock &clock, settings::SettingsStore *store)
+    : m_main(main), m_engine(engine), m_prompt(prompt), m_events(events), m_random(random), m_clock(clock)
+{
+    if (!store) {
+        m_sessionStore = std::make_unique<settings::MemorySettingsStore>();
+        store = m_sessionStore.get();
+    }
+    m_store = store;
+
+    SourceListServices services;
+    services.store = m_store;
+    services.prompt = &m_prompt;
+    // The dialogs stay on top when the main window does.
+    services.folderDialog = [this](QWidget *owner, const QString &def, QString &folder, bool &sub, QString &mask) {
+        AddFolderDialog dialog(*m_store, m_prompt, topmost(), owner);
+        return dialog.ShowDialog(def, folder, sub, mask);
+    };
+    services.showFileListEditor = [this] { showFileListEditor(); };
+    QWidget *page = main.optionPages()->sourceListPage();
+    m_panel = new SourceListPanel(services, page);
+    page->layout()->setContentsMargins(0, 0, 0, 0);
+    page->layout()->addWidget(m_panel);
+
+    main.setPlayListBuilder([this] { return buildPlayList(); });
+    main.setCommand(QStringLiteral("mnuView_FileList"), [this] { showFileListEditor(); });
+    // Leaving the program closes the editor as any other way of closing it
+    // does, before the exit writes the settings.
+    main.installEventFilter(this);
+}
+
+bool ListWindows::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_main && event->type() == QEvent::Close && m_editor && m_editor->isVisible())
+        m_editor->close();
+    return QObject::eventFilter(watched, event);
+}
+
+void ListWindows::loadSourceList(settings::SettingsStore &store, const QString &section)
+{
+    lists::SourceList list;
+    lists::LoadSourceListSection(store, section, list);
+    m_panel->setSourceList(list);
+}
+
+void ListWindows::saveSourceList(settings::SettingsStore &store, const QString &section)
+{
+    lists::SaveSourceListSection(store, section, m_panel->sourceList());
+}
+
+ListWindows::~ListWindows()
+{
+    if (m_editor)
+        delete m_editor.data();
+}
+
+FileListEditor *ListWindows::fileListEditor() const { return m_editor.data(); }
+
+bool ListWindows::topmost() const
+{
+    const QAction *onTop = m_main.action(QStringLiteral("mnuView_AlwaysOnTop"));
+    return onTop && onTop->isChecked();
+}
+
+void ListWindows::LoadSourceList(const settings::SettingsStore &store, const QString &profileName)
+{
+    lists::SourceList list;
+    lists::LoadSourceList(store, profileName, list);
+    m_panel->setSourceList(list);
+}
+
+void ListWindows::SaveSourceList(settings::SettingsStore &store, const QString &profileName) const
+{
+    lists::SaveSourceList(store, profileName, m_panel->sourceList());
+}
+
+bool ListWindows::buildPlayList()
+{
+    if (m_beforeBuild)
+        m_beforeBuild();
+    const lists::SourceList sources = m_panel->sourceList();
+    BuildRequest request;
+    request.playList = &m_engine.model().playList;
+    request.sources = &sources;
+    request.options = &m_engine.options();
+    request.random = &m_random;
+    request.clock = &m_clock;
+    request.events = &m_events;
+    return ShowProgressDialog(&m_main, topmost(), request);
+}
+
+void ListWindows::showFileListEditor()
+{
+    if (!m_editor) {
+        FileListEditorServices services;
+        services.store = m_store;
+        services.prompt = &m_prompt;
+        services.alwaysOnTop = topmost();
+        m_editor = new FileListEditor(services);
+    }
+    m_editor->show();
+    m_editor->raise();
+    m_editor->activateWindow();
+}
+
+} // namespace soramine::ui

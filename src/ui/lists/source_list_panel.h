@@ -1,0 +1,78 @@
+#pragma once
+// The source list of the main window: the list view with its two keyed
+// columns (path, kind) and check boxes, and the command buttons beside it.
+// The rows shown are the source list; sourceList() reads them as data.
+#include "ui/lists/file_chooser.h"
+#include "lists/source_list.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QMenu;
+class QMimeData;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace soramine {
+class Prompt;
+namespace settings {
+class SettingsStore;
+}
+} // namespace soramine
+
+namespace soramine::ui {
+
+// The add-folder dialog's plain form.
+using PlainFolderDialog =
+    std::function<bool(QWidget *owner, const QString &strDefault, QString &folder, bool &subFolder, QString &mask)>;
+
+struct SourceListServices {
+    settings::SettingsStore *store = nullptr;
+    Prompt *prompt = nullptr;
+    ChooserDialog chooser = ShowQtOpenDialog;
+    PlainFolderDialog folderDialog;          // when empty, the add-folder dialog
+    std::function<void()> openFileManager;   // when empty, the desktop's file manager
+    std::function<void()> showFileListEditor;
+};
+
+class SourceListPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit SourceListPanel(const SourceListServices &services, QWidget *parent = nullptr);
+
+    lists::SourceList sourceList() const;
+    void setSourceList(const lists::SourceList &list);
+    QTreeWidget *view() const { return m_view; }
+    QMenu *addMenu() const { return m_addMenu; }
+
+    void AddFilesCommand();
+    void AddFolderCommand();
+    void EditCommand();
+    void RemoveCommand();
+    void RemoveAllCommand();
+    void UpCommand();
+    void DownCommand();
+    void ShellCommand();
+    void DropPaths(const QStringList &paths);
+    // The local files of drag-and-drop data (text/uri-list).
+    void DropMimeData(const QMimeData *data);
+
+    // Column widths, as the window layout stores them.
+    QList<int> columnWidths() const;
+    void setColumnWidths(const QList<int> &widths);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPushButton *button(const char *name, const QString &caption);
+    void apply(const std::function<void(lists::SourceList &)> &change);
+
+    SourceListServices m_services;
+    QTreeWidget *m_view;
+    QMenu *m_addMenu;
+};
+
+} // namespace soramine::ui

@@ -1,0 +1,76 @@
+#include "ui/mainwindow/bookmark_commands.h"
+
+#include "core/engine.h"
+#include "ui/dialogs/file_dialogs.h"
+#include "ui/dialogs/jump_dialog.h"
+#include "ui/mainwindow/main_window.h"
+
+#include <QComboBox>
+
+namespace soramine::ui {
+
+namespace {
+
+bookmarks::FileDialogPort *chooseDialogs(bookmarks::FileDialogPort *given, std::unique_ptr<bookmarks::FileDialogPort> &own,
+                                         QWidget *parent)
+{
+    if (given)
+        return given;
+    own = std::make_unique<QtFileDialogs>(parent);
+    return own.get();
+}
+
+} // namespace
+
+BookmarkCommands::BookmarkCommands(core::Engine &engine, Prompt &prompt, settings::SettingsStore &store,
+                                   MainWindow &mainWindow, QWidget *viewer, bookmarks::FileDialogPort *fileDialogs)
+    : m_engine(engine), m_prompt(prompt), m_store(store), m_main(mainWindow), m_viewer(viewer),
+      m_bookmarks(bookmarks::BookmarkServices{&engine, &mainWindow, this,
+                                              chooseDialogs(fileDialogs, m_ownDialogs, &mainWindow), &store, &prompt})
+{
+}
+
+BookmarkCommands::~BookmarkCommands()
+{
+    // A dialog still open keeps what it has to keep, as when it is closed.
+    if (m_jump) {
+        m_jump->close();
+        delete m_jump.data();
+    }
+}
+
+void BookmarkCommands::registerCommands()
+{
+    m_main.setCommand(QStringLiteral("mnuFile_LoadShiori"), [this] { m_bookmarks.OpenShiori(); });
+    m_main.setCommand(QStringLiteral("mnuFile_SaveasShiori"), [this] { m_bookmarks.SaveShioriAs(); });
+    m_main.setCommand(QStringLiteral("WriteShiori"),
+                      [this] { m_bookmarks.WriteShiori(m_engine.model().shioriFile); });
+    m_main.setCommand(QStringLiteral("mnuOparation_PageJump"), [this] { ShowJumpDialog(); });
+    m_main.setCommand(QStringLiteral("CloseJumpDialog"), [this] { closeJumpDialog(); });
+    m_main.setBookmarkReader([this](const QString &path) { return m_bookmarks.ReadShiori(path); });
+}
+
+void BookmarkCommands::ShowJumpDialog()
+{
+    if (!m_viewer || !m_viewer->isVisible())
+        return;
+    if (!m_jump)
+        m_jump = new JumpDialog(m_engine, m_prompt, m_store, m_viewer);
+    m_jump->show();
+    m_jump->raise();
+    m_jump->activateWindow();
+}
+
+JumpDialog *BookmarkCommands::jumpDialog() const { return m_jump.data(); }
+
+void BookmarkCommands::closeJumpDialog()
+{
+    if (m_jump)
+        m_jump->close();
+}
+
+bool BookmarkCommands::SetSetting(const QString &name, bool onlyExist) { return m_main.SetSetting(name, onlyExist); }
+
+QString BookmarkCommands::selectedProfileName() const { return m_main.profileList()->currentText(); }
+
+} // namespace soramine::ui

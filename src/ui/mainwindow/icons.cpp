@@ -1,0 +1,98 @@
+#include "ui/mainwindow/icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace soramine::ui {
+
+namespace {
+
+QPixmap draw(const QString &key, int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 32.0, size / 32.0);
+    const QColor ink(0x2b, 0x4d, 0x7a);
+    p.setPen(QPen(ink.darker(130), 1.5));
+    p.setBrush(ink);
+    if (key == QLatin1String("play") || key == QLatin1String("Pause")) {
+        // The tray shows "Pause" while a run plays: a play sign in green.
+        if (key == QLatin1String("Pause"))
+            p.setBrush(QColor(0x2e, 0x9d, 0x4a));
+        p.drawPolygon(QPolygonF({{9, 6}, {26, 16}, {9, 26}}));
+    } else if (key == QLatin1String("pause") || key == QLatin1String("Play")) {
+        if (key == QLatin1String("Play"))
+            p.setBrush(QColor(0xe0, 0x9a, 0x1a));
+        p.drawRect(QRectF(8, 6, 6, 20));
+        p.drawRect(QRectF(18, 6, 6, 20));
+    } else if (key == QLatin1String("stop") || key == QLatin1String("Stop")) {
+        if (key == QLatin1String("Stop"))
+            p.setBrush(QColor(0x9a, 0x9a, 0x9a));
+        p.drawRect(QRectF(7, 7, 18, 18));
+    } else if (key == QLatin1String("reverse")) {
+        p.drawPolygon(QPolygonF({{24, 6}, {8, 16}, {24, 26}}));
+        p.drawRect(QRectF(5, 6, 3, 20));
+    } else if (key == QLatin1String("forward")) {
+        p.drawPolygon(QPolygonF({{8, 6}, {24, 16}, {8, 26}}));
+        p.drawRect(QRectF(24, 6, 3, 20));
+    } else if (key == QLatin1String("open")) {
+        p.setBrush(QColor(0xe8, 0xc0, 0x4a));
+        p.drawRect(QRectF(4, 9, 24, 17));
+        p.drawRect(QRectF(4, 6, 10, 4));
+        p.setBrush(QColor(0xc0, 0x30, 0x30));
+        p.drawPolygon(QPolygonF({{19, 4}, {25, 4}, {25, 16}, {22, 13}, {19, 16}}));
+    } else if (key == QLatin1String("save")) {
+        p.drawRect(QRectF(5, 5, 22, 22));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(9, 5, 14, 8));
+        p.setBrush(QColor(0xc0, 0x30, 0x30));
+        p.drawPolygon(QPolygonF({{11, 16}, {21, 16}, {21, 28}, {16, 24}, {11, 28}}));
+    } else if (key == QLatin1String("option")) {
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(4, 8, 24, 18));
+        p.setBrush(ink);
+        p.drawRect(QRectF(4, 4, 10, 5));
+        p.drawLine(QPointF(8, 14), QPointF(24, 14));
+        p.drawLine(QPointF(8, 19), QPointF(20, 19));
+    } else if (key == QLatin1String("pophint")) {
+        p.setBrush(QColor(0xff, 0xf4, 0xb0));
+        p.drawEllipse(QRectF(4, 4, 24, 24));
+        QFont f = p.font();
+        f.setPixelSize(18);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(ink);
+        p.drawText(QRectF(4, 4, 24, 24), Qt::AlignCenter, QStringLiteral("?"));
+    }
+    return pm;
+}
+
+QString themeName(const QString &key)
+{
+    if (key == QLatin1String("open")) return QStringLiteral("document-open");
+    if (key == QLatin1String("save")) return QStringLiteral("document-save");
+    if (key == QLatin1String("play")) return QStringLiteral("media-playback-start");
+    if (key == QLatin1String("pause")) return QStringLiteral("media-playback-pause");
+    if (key == QLatin1String("stop")) return QStringLiteral("media-playback-stop");
+    if (key == QLatin1String("reverse")) return QStringLiteral("media-skip-backward");
+    if (key == QLatin1String("forward")) return QStringLiteral("media-skip-forward");
+    if (key == QLatin1String("option")) return QStringLiteral("preferences-system");
+    if (key == QLatin1String("pophint")) return QStringLiteral("help-contextual");
+    return QString(); // the tray pictures are always our own, so they keep their colours
+}
+
+} // namespace
+
+QIcon CommandIcon(const QString &key)
+{
+    QIcon drawn;
+    for (int size : {16, 24, 32, 48})
+        drawn.addPixmap(draw(key, size));
+    const QString theme = themeName(key);
+    return theme.isEmpty() ? drawn : QIcon::fromTheme(theme, drawn);
+}
+
+} // namespace soramine::ui

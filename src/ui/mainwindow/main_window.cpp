@@ -1,0 +1,423 @@
+#include "ui/mainwindow/main_window.h"
+
+#include "core/engine.h"
+#include "ui/mainwindow/icons.h"
+#include "ui/options/option_pages.h"
+#include "platform/prompt.h"
+#include "platform/units.h"
+#include "settings/options_model.h"
+#include "settings/profiles.h"
+#include "settings/settings_store.h"
+#include "ui/mainwindow/tray_icon.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QShortcut>
+#include <QSlider>
+#include <QSystemTrayIcon>
+#include <QToolBar>
+#include <QTreeView>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWhatsThis>
+#include <QWindow>
+
+namespace soramine::ui {
+
+MainWindow::MainWindow(core::Engine &engine, Prompt &prompt, QWidget *parent)
+    : QMainWindow(parent), m_engine(engine), m_prompt(prompt)
+{
+    setObjectName(QStringLiteral("frmOptions"));
+    setWindowTitle(QStringLiteral("ソラミネ"));
+    setWindowIcon(CommandIcon(QStringLiteral("Pause")));
+    buildMenus();
+    buildToolbar();
+    buildBands();
+    buildPopupMenus();
+    m_tray = new TrayIcon(m_engine, *this);
+
+    auto *nextTab = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    connect(nextTab, &QShortcut::activated, m_pages, &OptionPages::selectNextTab);
+
+    connect(&m_engine, &core::Engine::stateChanged, this, &MainWindow::followRunState);
+    followRunState();
+}
+
+MainWindow::~MainWindow() = default;
+
+QAction *MainWindow::action(const QString &name) const { return m_actions.value(name); }
+
+void MainWindow::setCommand(const QString &name, std::function<void()> handler)
+{
+    m_commands.insert(name, std::move(handler));
+}
+
+void MainWindow::runCommand(const QString &name)
+{
+    const auto it = m_commands.constFind(name);
+    if (it != m_commands.constEnd() && *it)
+        (*it)();
+}
+
+void MainWindow::setSettings(settings::SettingsStore *store, settings::Profiles *profiles,
+                             app::ViewerStatePort *viewer)
+{
+    m_store = store;
+    m_profiles = profiles;
+    m_viewerState = viewer;
+    if (!m_profiles)
+        return;
+    setCommand(QStringLiteral("mnuFile_SettingNew"), [this] { m_profiles->NewSettingCommand(); });
+    setCommand(QStringLiteral("mnuFile_SettingSave"), [this] { m_profiles->SaveSettingCommand(); });
+    setCommand(QStringLiteral("mnuFile_SettingDelete"), [this] { m_profiles->DeleteSettingCommand(); });
+    // cmbSetting mirrors the profile list; the user's choice goes back to it.
+    connect(m_profiles, &settings::Profiles::listChanged, this, &MainWindow::mirrorProfileList);
+    connect(m_profiles, &settings::Profiles::currentChanged, this, [this](int index) {
+        const QSignalBlocker block(m_cmbSetting);
+        m_cmbSetting->setCurrentIndex(index);
+    });
+    connect(m_cmbSetting, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            m_profiles->select(index);
+    });
+    mirrorProfileList();
+}
+
+void MainWindow::mirrorProfileList()
+{
+    const QSignalBlocker block(m_cmbSetting);
+    m_cmbSetting->clear();
+    m_cmbSetting->addItems(m_profiles->names());
+    m_cmbSetting->setCurrentIndex(m_profiles->currentIndex());
+}
+
+void MainWindow::load()
+{
+    if (m_store && m_profiles) {
+        app::LoadMainForm(*m_store, *m_profiles, *this);
+        return;
+    }
+    setCaption(QStringLiteral("ソラミネ"));
+    SetSetting(QStringLiteral("（標準）"), false);
+    m_pages->restoreTab(1);
+    SetLayout(4);
+}
+
+// The stored place is that of the outer window, frame included, as the
+// window manager draws it; a window that is not shown yet is placed the same
+// way (its position includes the frame it will get).
+QRectF MainWindow::geometryTwips() const
+{
+    const QRect frame = frameGeometry();
+    return QRectF(pixelsToTwips(frame.x()), pixelsToTwips(frame.y()), pixelsToTwips(frame.width()),
+                  pixelsToTwips(frame.height()));
+}
+
+void MainWindow::moveToTwips(double left, double top)
+{
+    move(twipsToPixels(left), twipsToPixels(top));
+}
+
+QRectF MainWindow::screensTwips() const
+{
+    QRect all;
+    for (const QScreen *s : QGuiApplication::screens())
+        all = all.united(s->geometry());
+    return QRectF(pixelsToTwips(all.x()), pixelsToTwips(all.y()), pixelsToTwips(all.width()),
+                  pixelsToTwips(all.height()));
+}
+
+bool MainWindow::isNormalState() const
+{
+    return !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+// The source list view comes with its own part; until it is there, there
+// are no columns to restore.
+int MainWindow::columnCount() const
+{
+    const auto *view = findChild<QTreeView *>(QStringLiteral("lvwFileList"));
+    return view ? view->header()->count() : 0;
+}
+
+double MainWindow::columnWidthTwips(int column) const
+{
+    const auto *view = findChild<QTreeView *>(QStringLiteral("lvwFileList"));
+    return view ? pixelsToTwips(view->header()->sectionSize(column - 1)) : 0;
+}
+
+void MainWindow::setColumnWidthTwips(int column, double twips)
+{
+    if (auto *view = findChild<QTreeView *>(QStringLiteral("lvwFileList")))
+        view->header()->resizeSection(column - 1, twipsToPixels(twips));
+}
+
+int MainWindow::tabCount() const { return m_pages->count(); }
+int MainWindow::selectedTab() const { return m_pages->selectedTab(); }
+void MainWindow::selectTab(int tab) { m_pages->restoreTab(tab); }
+
+app::LayoutFlags MainWindow::layoutFlags() const
+{
+    auto checked = [this](const char *name) { return action(QString::fromLatin1(name))->isChecked(); };
+    return app::LayoutFlags{checked("mnuView_Moviebar"), checked("mnuView_Player"), checked("mnuView_Option"),
+                            checked("mnuView_FixBottom"), checked("mnuView_AlwaysOnTop")};
+}
+
+void MainWindow::restoreLayout(const app::LayoutFlags &flags)
+{
+    // Each View item gets the opposite of its stored state, then the click of
+    // the lowest band that is shown sets the level.
+    QAction *moviebar = action(QStringLiteral("mnuView_Moviebar"));
+    QAction *player = action(QStringLiteral("mnuView_Player"));
+    QAction *option = action(QStringLiteral("mnuView_Option"));
+    moviebar->setChecked(!flags.showMoviebar);
+    player->setChecked(!flags.showPlayer);
+    option->setChecked(!flags.showSetting);
+    if (flags.showSetting)
+        option->trigger();
+    else if (flags.showPlayer)
+        player->trigger();
+    else
+        moviebar->trigger();
+    action(QStringLiteral("mnuView_FixBottom"))->setChecked(flags.fixBottom);
+    QAction *onTop = action(QStringLiteral("mnuView_AlwaysOnTop"));
+    onTop->setChecked(!flags.alwaysOnTop);
+    onTop->trigger();
+}
+
+void MainWindow::closeAllWindows() { Q_EMIT quitRequested(); }
+void MainWindow::confirmSaveShioriOnExit() { runCommand(QStringLiteral("ConfirmSaveShioriOnExit")); }
+
+QStringList MainWindow::profileNames() const
+{
+    QStringList names;
+    for (int i = 0; i < m_cmbSetting->count(); ++i)
+        names << m_cmbSetting->itemText(i);
+    return names;
+}
+
+void MainWindow::buildBands()
+{
+    auto *central = new QWidget(this);
+    auto *v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+
+    m_movieBar = new QToolBar(QStringLiteral("tbrMovie"), central);
+    m_movieBar->setObjectName(QStringLiteral("tbrMovie"));
+    auto *slider = new QSlider(Qt::Horizontal, m_movieBar);
+    slider->setObjectName(QStringLiteral("sldMovie"));
+    m_movieBar->addWidget(slider);
+    m_movieBar->setEnabled(false);
+    v->addWidget(m_movieBar);
+
+    m_playerBand = new QWidget(central);
+    m_playerBand->setObjectName(QStringLiteral("MediaPlayer1"));
+    m_playerBand->setMinimumHeight(40);
+    v->addWidget(m_playerBand);
+
+    m_pages = new OptionPages(m_engine.options(), m_prompt, central);
+    v->addWidget(m_pages);
+    setCentralWidget(central);
+}
+
+void MainWindow::SetLayout(int level)
+{
+    level = qBound(1, level, 4);
+    const bool movie = level >= 2, player = level >= 3, settings = level == 4;
+    m_layingOut = true;
+    const int oldHeight = frameGeometry().height();
+    const int oldBottom = geometry().bottom();
+    m_movieBar->setVisible(movie);
+    m_playerBand->setVisible(player);
+    m_pages->setVisible(settings);
+    m_movieBar->setEnabled(movie && m_movieBar->isEnabled());
+    m_playerBand->setEnabled(player);
+    m_pages->setEnabled(settings);
+    // The height follows the bands inside; the width stays.
+    centralWidget()->adjustSize();
+    const int newClientHeight = menuBar()->sizeHint().height() + m_toolbar->sizeHint().height()
+                                + (movie ? m_movieBar->sizeHint().height() : 0)
+                                + (player ? m_playerBand->minimumHeight() : 0)
+                                + (settings ? m_pages->sizeHint().height() + 16 : 0);
+    setMinimumHeight(0);
+    resize(width(), newClientHeight);
+    if (action(QStringLiteral("mnuView_FixBottom"))->isChecked() && oldHeight > 0 && isVisible())
+        move(x(), y() + (oldBottom - geometry().bottom()));
+    m_layingOut = false;
+    m_level = level;
+    action(QStringLiteral("mnuView_Moviebar"))->setChecked(movie);
+    action(QStringLiteral("mnuView_Player"))->setChecked(player);
+    action(QStringLiteral("mnuView_Option"))->setChecked(settings);
+    action(QStringLiteral("tbr_option"))->setChecked(settings);
+}
+
+void MainWindow::ApplyMainTopmost()
+{
+    const bool on = action(QStringLiteral("mnuView_AlwaysOnTop"))->isChecked();
+    if (windowHandle()) {
+        windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on);
+    } else {
+        setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    }
+}
+
+void MainWindow::showSettingsWindow()
+{
+    show();
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+bool MainWindow::showAndRestore()
+{
+    if (!isVisible())
+        show();
+    if (isMinimized() || isMaximized()) {
+        showNormal();
+        return true;
+    }
+    return false;
+}
+
+bool MainWindow::isTrayAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+void MainWindow::hideToTray() { hide(); }
+void MainWindow::setCaption(const QString &caption) { setWindowTitle(caption); }
+void MainWindow::minimize() { showMinimized(); }
+void MainWindow::closeJumpDialog() { runCommand(QStringLiteral("CloseJumpDialog")); }
+
+bool MainWindow::SetSetting(const QString &name, bool onlyExist)
+{
+    if (m_profiles)
+        return m_profiles->SetSetting(name, onlyExist);
+    const int index = m_cmbSetting->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0) {
+        m_cmbSetting->setCurrentIndex(index);
+        return true;
+    }
+    if (onlyExist)
+        return false;
+    m_cmbSetting->setCurrentIndex(0);
+    return true;
+}
+
+void MainWindow::StartStopCommand()
+{
+    core::RunModel &m = m_engine.model();
+    if (m.has(core::Running)) {
+        m_engine.stopShow();
+        return;
+    }
+    // The builder replaces the play list (after offering to save an open bookmark).
+    bool completed = true;
+    if (m_buildPlayList)
+        completed = m_buildPlayList();
+    else
+        m.playList.clear();
+    if (!completed) {
+        action(QStringLiteral("tbr_play"))->setChecked(false);
+        m_prompt.message(QStringLiteral("ユーザーにより作業がキャンセルされました。"), PromptIcon::Exclamation);
+        return;
+    }
+    if (m.playList.isEmpty()) {
+        m_prompt.message(QStringLiteral("画像ファイルがありません。"), PromptIcon::Exclamation);
+        return;
+    }
+    m.shioriFile.clear();
+    setCaption(QStringLiteral("ソラミネ"));
+    if (m_engine.options().isChecked(QStringLiteral("chkMinWhenStart")))
+        minimize();
+    m.nextPage = 1;
+    m_engine.startShow();
+}
+
+bool MainWindow::ReadShiori(const QString &path)
+{
+    return m_readShiori ? m_readShiori(path) : false;
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        handleWindowState();
+}
+
+void MainWindow::handleWindowState()
+{
+    if (m_layingOut || m_engine.model().exiting)
+        return;
+    core::RunModel &m = m_engine.model();
+    const bool minimized = isMinimized();
+    const bool normal = !minimized && !isMaximized() && !isFullScreen();
+    if (minimized && !m.inTray)
+        m_engine.minimizeToTray();
+    else if (m.inTray && normal)
+        m_engine.removeTrayIcon();
+    if (m.has(core::Running)) {
+        if (normal)
+            m_engine.pauseShow();
+        else if (minimized)
+            m_engine.resumeShow();
+    }
+    if (normal && action(QStringLiteral("mnuView_AlwaysOnTop"))->isChecked())
+        ApplyMainTopmost();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_engine.model().exiting)
+        quitProgram();
+    event->accept();
+}
+
+void MainWindow::quitProgram()
+{
+    if (m_store && m_profiles) {
+        app::QuitProgram(app::QuitContext{m_store, m_profiles, &m_engine, this, m_viewerState, &m_prompt});
+        return;
+    }
+    confirmSaveShioriOnExit();
+    core::RunModel &m = m_engine.model();
+    if (m.inTray)
+        m_engine.removeTrayIcon();
+    m.exiting = true;
+    Q_EMIT quitRequested();
+}
+
+void MainWindow::openHelp()
+{
+    // The manual sits beside the program, or in the source tree's help folder.
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString &candidate : {dir + QStringLiteral("/help/Soramine.html"),
+                                     dir + QStringLiteral("/../share/soramine/help/Soramine.html")}) {
+        if (QFileInfo::exists(candidate)) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(candidate).absoluteFilePath()));
+            return;
+        }
+    }
+}
+
+void MainWindow::showAbout()
+{
+    QMessageBox::about(this, QStringLiteral("ソラミネのバージョン情報"),
+                       QStringLiteral("<h3>ソラミネ</h3><p>バージョン %1</p>"
+                                      "<p>画像と動画を混ぜて次々に表示するスライドショー ビューア</p>"
+                                      "<p>Qt %2</p>")
+                           .arg(QCoreApplication::applicationVersion(), QString::fromLatin1(qVersion())));
+}
+
+} // namespace soramine::ui

@@ -1,0 +1,153 @@
+#pragma once
+// The main window: the control centre. Its menus, toolbar, the viewer's
+// pop-up menu and the tray menu all lead to one set of commands; captions,
+// check marks and pressed buttons follow the run state through the engine's
+// one notification.
+#include "app/start/main_form_state.h"
+#include "app/start/start_routine.h"
+#include "core/ports.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QToolBar;
+class QVBoxLayout;
+
+namespace soramine {
+class Prompt;
+}
+namespace soramine::core {
+class Engine;
+}
+namespace soramine::settings {
+class OptionsModel;
+class SettingsStore;
+class Profiles;
+} // namespace soramine::settings
+
+namespace soramine::ui {
+
+class OptionPages;
+class TrayIcon;
+
+class MainWindow : public QMainWindow,
+                   public core::MainWindowPort,
+                   public app::StartHost,
+                   public app::MainFormPort {
+    Q_OBJECT
+public:
+    MainWindow(core::Engine &engine, Prompt &prompt, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The store and the profiles the window restores itself from, and the
+    // viewer whose geometry the exit stores. Set before load().
+    void setSettings(settings::SettingsStore *store, settings::Profiles *profiles, app::ViewerStatePort *viewer);
+    // Restores what the main window keeps from the last run (before it is shown).
+    void load();
+    // A menu item or toolbar button by its name ("mnuOparation_Stop", "tbr_play", ...).
+    QAction *action(const QString &name) const;
+    QStringList profileNames() const;
+    QComboBox *profileList() const { return m_cmbSetting; }
+    OptionPages *optionPages() const { return m_pages; }
+    // The viewer's pop-up menu (the viewer opens it with the right button).
+    QMenu *popupMenu() const { return m_popup; }
+    QMenu *trayMenu() const { return m_trayMenu; }
+    QToolBar *movieBar() const { return m_movieBar; }
+    QWidget *playerBand() const { return m_playerBand; }
+
+    // Commands that other parts carry out are registered by their menu item
+    // name; a command without a handler does nothing.
+    void setCommand(const QString &name, std::function<void()> handler);
+    void runCommand(const QString &name);
+    // Builds the play list from the profile's sources; returns false when the
+    // user cancelled. Without a builder the play list stays empty.
+    void setPlayListBuilder(std::function<bool()> builder) { m_buildPlayList = std::move(builder); }
+    // Reads a bookmark file and resumes its run; reports success.
+    void setBookmarkReader(std::function<bool(const QString &)> reader) { m_readShiori = std::move(reader); }
+
+    // Layout level 1 (toolbar only) to 4 (with the settings pages).
+    void SetLayout(int level);
+    int layoutLevel() const { return m_level; }
+    void ApplyMainTopmost();
+    void showSettingsWindow();
+
+    // MainWindowPort
+    bool showAndRestore() override;
+    bool isTrayAvailable() const override;
+    void hideToTray() override;
+    void setCaption(const QString &caption) override;
+    void minimize() override;
+    void closeJumpDialog() override;
+
+    // MainFormPort
+    QRectF geometryTwips() const override;
+    void moveToTwips(double left, double top) override;
+    QRectF screensTwips() const override;
+    bool isNormalState() const override;
+    int columnCount() const override;
+    double columnWidthTwips(int column) const override;
+    void setColumnWidthTwips(int column, double twips) override;
+    int tabCount() const override;
+    int selectedTab() const override;
+    void selectTab(int tab) override;
+    app::LayoutFlags layoutFlags() const override;
+    void restoreLayout(const app::LayoutFlags &flags) override;
+    void closeAllWindows() override;
+    // Runs the command "ConfirmSaveShioriOnExit" (the bookmarks register it).
+    void confirmSaveShioriOnExit() override;
+
+    // StartHost
+    bool SetSetting(const QString &name, bool onlyExist) override;
+    void StartStopCommand() override;
+    bool ReadShiori(const QString &path) override;
+
+Q_SIGNALS:
+    // The exit procedure has run; the program ends.
+    void quitRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildPopupMenus();
+    void buildBands();
+    QMenu *buildCommandMenu(const QString &prefix, const QString &caption);
+    QAction *addItem(QMenu *menu, const QString &name, const QString &caption, const QString &command = QString());
+    void followRunState();
+    void quitProgram();
+    void mirrorProfileList();
+    void navigate(const QString &command, int pendingMove, bool fromPopup);
+    void openHelp();
+    void showAbout();
+    void handleWindowState();
+
+    core::Engine &m_engine;
+    Prompt &m_prompt;
+    QComboBox *m_cmbSetting = nullptr;
+    QToolBar *m_toolbar = nullptr;
+    QToolBar *m_movieBar = nullptr;
+    QWidget *m_playerBand = nullptr;
+    OptionPages *m_pages = nullptr;
+    QMenu *m_popup = nullptr;
+    QMenu *m_trayMenu = nullptr;
+    TrayIcon *m_tray = nullptr;
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, std::function<void()>> m_commands;
+    std::function<bool()> m_buildPlayList;
+    std::function<bool(const QString &)> m_readShiori;
+    int m_level = 4;
+    bool m_layingOut = false;
+    bool m_everRan = false;
+    settings::SettingsStore *m_store = nullptr;
+    settings::Profiles *m_profiles = nullptr;
+    app::ViewerStatePort *m_viewerState = nullptr;
+};
+
+} // namespace soramine::ui

@@ -1,0 +1,142 @@
+#include "ui/mainwindow/movie_bar.h"
+
+#include "ui/mainwindow/main_window.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStyle>
+#include <QToolBar>
+
+namespace soramine::ui {
+
+MovieBar::MovieBar(MainWindow &main, media::MoviePlayback &playback, const core::RunModel &model)
+    : QObject(&main), m_main(main), m_playback(playback), m_model(model), m_bar(main.movieBar())
+{
+    m_slider = m_bar->findChild<QSlider *>(QStringLiteral("sldMovie"));
+    if (!m_slider) {
+        m_slider = new QSlider(Qt::Horizontal, m_bar);
+        m_slider->setObjectName(QStringLiteral("sldMovie"));
+        m_bar->addWidget(m_slider);
+    }
+    // The slider fills the end of the bar.
+    m_slider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_slider->setRange(0, 0);
+    QAction *first = m_bar->actions().isEmpty() ? nullptr : m_bar->actions().first();
+    QStyle *style = m_bar->style();
+    addButton(QStringLiteral("play"), style->standardIcon(QStyle::SP_MediaPlay), QStringLiteral("動画を再生"), true, first);
+    addButton(QStringLiteral("pause"), style->standardIcon(QStyle::SP_MediaPause), QStringLiteral("動画を一時停止"), true,
+              first);
+    addButton(QStringLiteral("reverse"), style->standardIcon(QStyle::SP_MediaSeekBackward),
+              QStringLiteral("動画を巻き戻し"), false, first);
+    addButton(QStringLiteral("forward"), style->standardIcon(QStyle::SP_MediaSeekForward),
+              QStringLiteral("動画を早送り"), false, first);
+    m_bar->insertSeparator(first);
+    addButton(QStringLiteral("menu"), style->standardIcon(QStyle::SP_FileDialogDetailedView),
+              QStringLiteral("動画のメニュー表示"), false, first);
+    m_bar->insertSeparator(first);
+
+    // The pressed states of "play" and "pause" follow the movie, not the click.
+    connect(button(QStringLiteral("play")), &QAction::triggered, this, [this](bool checked) {
+        button(QStringLiteral("play"))->setChecked(!checked);
+        m_main.runCommand(QStringLiteral("mnuMovie_Play"));
+    });
+    connect(button(QStringLiteral("pause")), &QAction::triggered, this, [this](bool checked) {
+        button(QStringLiteral("pause"))->setChecked(!checked);
+        m_main.runCommand(QStringLiteral("mnuMovie_Pause"));
+    });
+    connect(button(QStringLiteral("reverse")), &QAction::triggered, this,
+            [this] { m_main.runCommand(QStringLiteral("mnuMovie_FastReverse")); });
+    connect(button(QStringLiteral("forward")), &QAction::triggered, this,
+            [this] { m_main.runCommand(QStringLiteral("mnuMovie_FastForward")); });
+    connect(button(QStringLiteral("menu")), &QAction::triggered, this, [this] { m_playback.showMovieMenu(); });
+
+    main.setCommand(QStringLiteral("mnuMovie_Play"), [this] { m_playback.moviePlayCommand(); });
+    main.setCommand(QStringLiteral("mnuMovie_Pause"), [this] { m_playback.moviePauseCommand(); });
+    main.setCommand(QStringLiteral("mnuMovie_FastForward"), [this] { m_playback.movieFastForward(); });
+    main.setCommand(QStringLiteral("mnuMovie_FastReverse"), [this] { m_playback.movieFastReverse(); });
+
+    connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
+        m_playback.sliderValueChanged(value, m_slider->maximum());
+        m_slider->setToolTip(m_playback.sliderToolTip());
+    });
+    connect(m_slider, &QSlider::sliderPressed, this, [this] { m_playback.sliderPressed(); });
+    connect(m_slider, &QSlider::sliderReleased, this, [this] { m_playback.sliderReleased(); });
+    playback.setControls(this);
+}
+
+QAction *MovieBar::addButton(const QString &key, const QIcon &icon, const QString &tip, bool check, QAction *before)
+{
+    auto *a = new QAction(icon, QString(), m_bar);
+    a->setObjectName(QStringLiteral("tbrMovie_") + key);
+    a->setToolTip(tip);
+    a->setCheckable(check);
+    m_bar->insertAction(before, a);
+    m_buttons.insert(key, a);
+    return a;
+}
+
+QAction *MovieBar::button(const QString &key) const { return m_buttons.value(key); }
+
+void MovieBar::setItemEnabled(const QString &name, bool enabled)
+{
+    if (QAction *a = m_main.action(name))
+        a->setEnabled(enabled);
+}
+
+void MovieBar::moviebarPlaying()
+{
+    setItemEnabled(QStringLiteral("mnuMovie_Pause"), true);
+    button(QStringLiteral("play"))->setChecked(true);
+    button(QStringLiteral("pause"))->setChecked(false);
+}
+
+void MovieBar::moviebarPaused()
+{
+    setItemEnabled(QStringLiteral("mnuMovie_Pause"), false);
+    button(QStringLiteral("play"))->setChecked(false);
+    button(QStringLiteral("pause"))->setChecked(true);
+}
+
+void MovieBar::moviebarStopped()
+{
+    setItemEnabled(QStringLiteral("mnuMovie_Play"), false);
+    setItemEnabled(QStringLiteral("mnuMovie_Pause"), false);
+    button(QStringLiteral("play"))->setChecked(false);
+    button(QStringLiteral("pause"))->setChecked(false);
+}
+
+void MovieBar::setSliderMaximum(int seconds)
+{
+    // A smaller range pulls the value down with it; that is no seek by the user.
+    const QSignalBlocker quiet(m_slider);
+    m_slider->setMaximum(std::max(0, seconds));
+    m_slider->setToolTip(media::MoviePlayback::SliderToolTip(m_slider->value(), m_slider->maximum()));
+}
+
+void MovieBar::setSliderValue(int seconds) { m_slider->setValue(seconds); }
+
+void MovieBar::moviebarEnable(bool enable)
+{
+    for (QAction *a : std::as_const(m_buttons))
+        a->setEnabled(enable);
+    m_bar->setEnabled(enable);
+    m_slider->setEnabled(enable && m_model.movieLength > 0);
+    for (const char *n : {"mnuMovie_Play", "mnuMovie_Pause", "mnuMovie_FastForward", "mnuMovie_FastReverse"})
+        setItemEnabled(QString::fromLatin1(n), enable);
+    for (const char *n : {"mnuMovie", "mnuPopup_Movie", "mnuTasktray_Movie"}) {
+        const QString name = QString::fromLatin1(n);
+        for (QObject *root : {static_cast<QObject *>(&m_main), static_cast<QObject *>(m_main.popupMenu()),
+                              static_cast<QObject *>(m_main.trayMenu())})
+            if (root)
+                if (auto *menu = root->findChild<QMenu *>(name))
+                    menu->menuAction()->setEnabled(enable);
+    }
+    for (const char *n : {"mnuFile_Exit", "mnuPopup_Quit", "mnuTasktray_Quit"})
+        setItemEnabled(QString::fromLatin1(n), !enable);
+}
+
+bool MovieBar::isMoviebarEnabled() const { return button(QStringLiteral("play"))->isEnabled(); }
+
+} // namespace soramine::ui

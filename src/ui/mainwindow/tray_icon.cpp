@@ -1,0 +1,72 @@
+#include "ui/mainwindow/tray_icon.h"
+
+#include "core/engine.h"
+#include "ui/mainwindow/icons.h"
+#include "ui/mainwindow/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace soramine::ui {
+
+TrayIcon::TrayIcon(core::Engine &engine, MainWindow &mainWindow)
+    : QObject(&mainWindow), m_engine(engine), m_main(mainWindow), m_icon(new QSystemTrayIcon(this))
+{
+    m_icon->setObjectName(QStringLiteral("trayIcon"));
+    connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        switch (reason) {
+        case QSystemTrayIcon::Trigger: leftButtonReleased(); break;
+        case QSystemTrayIcon::DoubleClick: doubleClicked(); break;
+        case QSystemTrayIcon::Context: rightButtonPressed(); break;
+        default: break;
+        }
+    });
+    connect(&m_engine, &core::Engine::stateChanged, this, &TrayIcon::follow);
+    follow();
+}
+
+TrayIcon::~TrayIcon() = default;
+
+void TrayIcon::follow()
+{
+    const core::RunModel &m = m_engine.model();
+    if (!m.inTray) {
+        m_icon->hide();
+        return;
+    }
+    const int picture = static_cast<int>(m.trayPicture);
+    if (picture != m_picture) {
+        m_picture = picture;
+        m_icon->setIcon(CommandIcon(m.trayPicture == core::TrayPicture::Play    ? QStringLiteral("Play")
+                                    : m.trayPicture == core::TrayPicture::Pause ? QStringLiteral("Pause")
+                                                                                : QStringLiteral("Stop")));
+    }
+    // The tip is at most 64 characters, as the tray keeps it.
+    m_icon->setToolTip(m.trayTip.left(63));
+    m_icon->show();
+}
+
+void TrayIcon::leftButtonReleased()
+{
+    if (m_engine.model().has(core::Running))
+        m_main.runCommand(QStringLiteral("mnuOparation_Pause"));
+}
+
+void TrayIcon::doubleClicked() { m_main.showSettingsWindow(); }
+
+void TrayIcon::rightButtonPressed()
+{
+    QApplication::processEvents();
+    m_engine.suspendClock();
+    QMenu *menu = m_main.trayMenu();
+    menu->setDefaultAction(m_main.action(QStringLiteral("mnuTasktray_ResizeWindow")));
+    menu->exec(QCursor::pos());
+    const core::RunModel &m = m_engine.model();
+    if (!m.exiting && m.has(core::Running) && !m.has(core::Paused) && !m.has(core::Hidden))
+        m_engine.resumeClock();
+}
+
+} // namespace soramine::ui

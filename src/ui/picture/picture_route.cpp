@@ -1,0 +1,213 @@
+#include "ui/picture/picture_route.h"
+
+#include "core/engine.h"
+#include "core/run_state.h"
+#include "platform/fs/path_functions.h"
+
+#include <QObject>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+namespace soramine::ui {
+
+namespace {
+
+// Whether a picture decoded for one draw size serves another.
+bool Serves(const DecodedPicture &d, QSize drawSize)
+{
+    if (d.image.size() == d.natural)
+        return true;
+    return drawSize.isValid() && d.image.width() >= drawSize.width() && d.image.height() >= drawSize.height();
+}
+
+bool Ready(const std::shared_future<DecodedPicture> &f)
+{
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+qint64 BytesOf(const DecodedPicture &d) { return d.image.sizeInBytes() + d.scaled.sizeInBytes(); }
+
+} // namespace
+
+PictureRoute::PictureRoute(PictureSink *surface)
+    : m_surface(surface), m_parallel(std::clamp(QThread::idealThreadCount() - 1, 1, kMaxParallel)),
+      m_context(new QObject)
+{
+    m_pool.setMaxThreadCount(m_parallel);
+}
+
+PictureRoute::~PictureRoute()
+{
+    m_pool.waitForDone();
+    m_context.reset(); // and with it any word from a finished decode
+}
+
+void PictureRoute::setAheadLimits(int parallel, qint64 budget)
+{
+    m_parallel = std::max(1, parallel);
+    m_budget = std::max<qint64>(0, budget);
+    m_pool.setMaxThreadCount(m_parallel);
+}
+
+void PictureRoute::waitForPrefetch()
+{
+    for (const std::vector<Ahead> *list : {&m_ahead, &m_dropped})
+        for (const Ahead &a : *list)
+            if (a.result.valid())
+                a.result.wait();
+    m_dropped.clear();
+}
+
+QStringList PictureRoute::aheadPaths() const
+{
+    QStringList paths;
+    for (const Ahead &a : m_ahead)
+        if (a.result.valid())
+            paths << a.path;
+    return paths;
+}
+
+qint64 PictureRoute::aheadBytes() const
+{
+    qint64 sum = 0;
+    for (const std::vector<Ahead> *list : {&m_ahead, &m_dropped})
+        for (const Ahead &a : *list)
+            sum += a.bytes;
+    return sum;
+}
+
+int PictureRoute::running() const
+{
+    int n = 0;
+    for (const std::vector<Ahead> *list : {&m_ahead, &m_dropped})
+        for (const Ahead &a : *list)
+            n += a.result.valid() && !a.measured;
+    return n;
+}
+
+core::RouteResult PictureRoute::accept(const QString &path)
+{
+    if (!lists::IsRegularFile(path))
+        return core::RouteResult::Declined;
+
+    std::optional<DecodedPicture> decoded;
+    const auto ahead = std::find_if(m_ahead.begin(), m_ahead.end(), [&](const Ahead &a) { return a.path == path; });
+    if (ahead != m_ahead.end()) {
+        std::shared_future<DecodedPicture> result = std::move(ahead->result);
+        m_ahead.erase(ahead);
+        if (result.valid()) {
+            DecodedPicture d = result.get(); // shares the pixels; the decode's own copy goes with `result`
+            result = {};
+            // The same, unchanged file: its natural size is known already.
+            if (d.ok && d.stamp == StampOf(path)) {
+                const QSize drawSize = plan(d.natural);
+                if (Serves(d, drawSize)) {
+                    if (!d.scaled.isNull() && d.scaled.size() != drawSize)
+                        d.scaled = QImage(); // planned for another size: the surface scales again
+                    decoded = std::move(d);
+                    ++m_hits;
+                }
+            }
+        }
+    }
+    if (!decoded) {
+        const PictureHeader header = ReadPictureHeader(path);
+        if (!header.ok)
+            return core::RouteResult::Declined;
+        decoded = DecodePicture(path, plan(header.natural));
+    }
+    if (!decoded->ok || !m_surface->loadPic(std::move(*decoded)))
+        return core::RouteResult::Declined;
+    return core::RouteResult::Shown;
+}
+
+void PictureRoute::decodeAhead(const QStringList &upcoming)
+{
+    m_wanted = upcoming;
+    // Work for files no longer wanted goes: pictures at once, running
+    // decodes once they finish. The rest keeps the run's order.
+    std::vector<Ahead> kept;
+    kept.reserve(m_ahead.size());
+    for (const QString &path : m_wanted) {
+        const auto it = std::find_if(m_ahead.begin(), m_ahead.end(), [&](const Ahead &a) { return a.path == path; });
+        if (it != m_ahead.end()) {
+            kept.push_back(std::move(*it));
+            m_ahead.erase(it);
+        }
+    }
+    for (Ahead &a : m_ahead)
+        if (a.result.valid() && !Ready(a.result))
+            m_dropped.push_back(std::move(a));
+    m_ahead = std::move(kept);
+    topUp();
+}
+
+void PictureRoute::topUp()
+{
+    m_dropped.erase(std::remove_if(m_dropped.begin(), m_dropped.end(), [](const Ahead &a) { return Ready(a.result); }),
+                    m_dropped.end());
+    for (Ahead &a : m_ahead) {
+        if (a.result.valid() && !a.measured && Ready(a.result)) {
+            a.bytes = BytesOf(a.result.get());
+            a.measured = true;
+        }
+    }
+    int busy = running();
+    for (int i = 0; i < m_wanted.size() && busy < m_parallel; ++i) {
+        const QString &path = m_wanted.at(i);
+        const auto it = std::find_if(m_ahead.begin(), m_ahead.end(), [&](const Ahead &a) { return a.path == path; });
+        if (it != m_ahead.end())
+            continue;
+        // Kept in the run's order: the entry goes where the wanted files before it are.
+        auto at = m_ahead.begin();
+        for (int j = 0; j < i; ++j)
+            if (at != m_ahead.end() && at->path == m_wanted.at(j))
+                ++at;
+        Ahead entry;
+        entry.path = path;
+        const PictureHeader header = lists::IsRegularFile(path) ? ReadPictureHeader(path) : PictureHeader();
+        if (!header.ok) {
+            m_ahead.insert(at, std::move(entry)); // shown (or dropped) on the spot when its turn comes
+            continue;
+        }
+        const QSize drawSize = plan(header.natural);
+        entry.bytes = DecodedBytes(header, drawSize);
+        // Nearest first: a later, smaller picture does not jump the queue.
+        if (aheadBytes() + entry.bytes > m_budget && aheadBytes() > 0)
+            break;
+        auto promise = std::make_shared<std::promise<DecodedPicture>>();
+        entry.result = promise->get_future().share();
+        QObject *context = m_context.get();
+        m_pool.start([promise, path, drawSize, context, this]() mutable {
+            promise->set_value(DecodePicture(path, drawSize));
+            promise.reset();
+            // Room for the next one; the route is still there while the pool is.
+            QMetaObject::invokeMethod(context, [this] { topUp(); }, Qt::QueuedConnection);
+        });
+        m_ahead.insert(at, std::move(entry));
+        ++busy;
+    }
+}
+
+void PictureRoute::prefetchNext(const core::Engine &engine)
+{
+    const core::RunModel &m = engine.model();
+    if (!m.has(core::Running)) {
+        decodeAhead({});
+        return;
+    }
+    if (m.has(core::Hidden))
+        return;
+    QStringList upcoming;
+    for (const int page : engine.upcomingPages(m.has(core::Nonestop) ? kFastAhead : kAhead)) {
+        const QString path = m.playList.path(page);
+        if (core::DisplayExtension(path) != QLatin1String("gif") && !upcoming.contains(path))
+            upcoming << path;
+    }
+    decodeAhead(upcoming);
+}
+
+} // namespace soramine::ui

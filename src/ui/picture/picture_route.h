@@ -1,0 +1,110 @@
+#pragma once
+// The picture loader route: reads the picture's header, decodes it (smaller
+// when it will be drawn smaller) and hands it to the display surface. The
+// files the run shows next are decoded ahead on worker threads, nearest
+// first; such a picture is taken when its turn comes if it is still the
+// same, unchanged file.
+#include "core/display_dispatch.h"
+#include "ui/picture/picture_decoder.h"
+
+#include <QStringList>
+#include <QThreadPool>
+
+#include <functional>
+#include <future>
+#include <memory>
+#include <vector>
+
+class QObject;
+
+namespace soramine::core {
+class Engine;
+}
+
+namespace soramine::ui {
+
+// Where the route puts a decoded picture (the viewer's picture surface).
+class PictureSink {
+public:
+    virtual ~PictureSink() = default;
+    // False when the picture cannot be taken (the route then fails the file).
+    virtual bool loadPic(DecodedPicture picture) = 0;
+};
+
+class PictureRoute : public core::DisplayRoute {
+public:
+    explicit PictureRoute(PictureSink *surface);
+    ~PictureRoute() override;
+
+    core::RouteResult accept(const QString &path) override;
+
+    // Tells how large a picture of a natural size will be drawn; an invalid
+    // size means at its natural size (a full decode).
+    void setDrawSizePlanner(std::function<QSize(QSize)> planner) { m_planner = std::move(planner); }
+
+    // Decodes ahead the files of `upcoming` (the run's next files, nearest
+    // first). Pictures of files no longer among them are dropped; a decode
+    // still running for one is left to finish and its picture thrown away.
+    // At most aheadParallel() decodes run at once, and the pictures held
+    // ahead (decoded, or being decoded at their estimated size) stay within
+    // aheadBudget() bytes; the nearest file is always allowed one.
+    void decodeAhead(const QStringList &upcoming);
+    // Decodes ahead what the engine shows next: the next kAhead files, the
+    // next kFastAhead in fast mode; nothing is kept once the run stops.
+    void prefetchNext(const core::Engine &engine);
+
+    // Waits until every decode ahead has finished (and lets go of the
+    // pictures no longer wanted).
+    void waitForPrefetch();
+    // The files held or being decoded ahead, nearest first.
+    QStringList aheadPaths() const;
+    // The nearest of them, if any.
+    QString prefetchPath() const { return aheadPaths().value(0); }
+    // What the pictures held ahead take (decodes still running counted at
+    // their estimated size).
+    qint64 aheadBytes() const;
+    // How many pictures were taken from a decode ahead.
+    int prefetchHits() const { return m_hits; }
+
+    int aheadParallel() const { return m_parallel; }
+    qint64 aheadBudget() const { return m_budget; }
+    void setAheadLimits(int parallel, qint64 budget);
+
+    // How far the run is looked ahead: three files, so that the first
+    // ticks of fast mode find pictures ready; in fast mode, where one file
+    // takes longer to decode than the 50 ms tick, sixteen.
+    static constexpr int kAhead = 3;
+    static constexpr int kFastAhead = 16;
+    // Decodes at once: also below QThread::idealThreadCount(). Six keep up
+    // with 20 files a second even at 250 ms a decode; more would only slow
+    // the nearest ones on a busy machine.
+    static constexpr int kMaxParallel = 6;
+    // What the pictures held ahead may take.
+    static constexpr qint64 kAheadBudget = qint64(256) * 1024 * 1024;
+
+private:
+    QSize plan(QSize natural) const { return m_planner ? m_planner(natural) : QSize(); }
+    // Starts decodes for the wanted files, nearest first, within the limits.
+    void topUp();
+    int running() const;
+
+    struct Ahead {
+        QString path;
+        std::shared_future<DecodedPicture> result; // not valid: not a picture to decode
+        qint64 bytes = 0;      // estimated while running, then what the picture takes
+        bool measured = false; // bytes are the decoded picture's own
+    };
+    PictureSink *m_surface;
+    std::function<QSize(QSize)> m_planner;
+    QStringList m_wanted;
+    std::vector<Ahead> m_ahead;
+    std::vector<Ahead> m_dropped; // still decoding, for files no longer wanted
+    int m_parallel;
+    qint64 m_budget = kAheadBudget;
+    int m_hits = 0;
+    QThreadPool m_pool;
+    // Finished decodes tell the route on its own thread through this object.
+    std::unique_ptr<QObject> m_context;
+};
+
+} // namespace soramine::ui

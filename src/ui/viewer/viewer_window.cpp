@@ -1,0 +1,819 @@
+#include "ui/viewer/viewer_window.h"
+
+#include "core/colour_text.h"
+#include "core/engine.h"
+#include "ui/picture/picture_route.h"
+#include "ui/viewer/picture_surface.h"
+#include "platform/errors.h"
+#include "platform/units.h"
+#include "settings/options_model.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+
+namespace soramine::ui {
+
+// The content area: paints the background colour and the picture surface.
+class ContentArea : public QWidget {
+public:
+    explicit ContentArea(QWidget *parent) : QWidget(parent) {}
+    PictureSurface *surface = nullptr;
+    QColor background = Qt::white;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), background);
+        if (surface)
+            surface->paint(p);
+    }
+};
+
+namespace {
+
+const QString kTitle = QStringLiteral("ソラミネ");
+
+// Whether the window manager can keep a window above the others. On X11 it
+// says so in _NET_SUPPORTED; Wayland gives a client no such request.
+bool WindowManagerKeepsAbove()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(QLatin1String("wayland")))
+        return false;
+    if (platform != QLatin1String("xcb"))
+        return true; // the platform keeps the flag itself
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return false;
+    auto atom = [c](const char *name) -> xcb_atom_t {
+        xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        free(r);
+        return a;
+    };
+    const xcb_atom_t supported = atom("_NET_SUPPORTED");
+    const xcb_atom_t above = atom("_NET_WM_STATE_ABOVE");
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen || supported == XCB_ATOM_NONE || above == XCB_ATOM_NONE)
+        return false;
+    xcb_get_property_reply_t *r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, screen->root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
+    bool found = false;
+    if (r) {
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(r));
+        const int n = xcb_get_property_value_length(r) / int(sizeof(xcb_atom_t));
+        found = std::find(atoms, atoms + n, above) != atoms + n;
+        free(r);
+    }
+    return found;
+}
+
+} // namespace
+
+ViewerWindow::ViewerWindow(core::Engine &engine, settings::OptionsModel &options, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_engine(engine), m_options(options)
+{
+    setObjectName(QStringLiteral("frmView"));
+    setWindowTitle(kTitle);
+    setWindowFlags(baseFlags());
+    setFocusPolicy(Qt::StrongFocus);
+
+    m_picView = new ContentArea(this);
+    m_picView->setObjectName(QStringLiteral("picView"));
+    m_picView->setMouseTracking(true);
+    m_picView->setAcceptDrops(true);
+    m_picView->installEventFilter(this);
+    m_surface = std::make_unique<PictureSurface>(m_picView);
+    m_picView->surface = m_surface.get();
+    m_route = std::make_unique<PictureRoute>(m_surface.get());
+    m_route->setDrawSizePlanner([this](QSize natural) { return plannedDrawSize(natural); });
+    // A picture that cannot be drawn is dropped, once the current step is over.
+    m_surface->setFailureHandler([this] {
+        QTimer::singleShot(0, this, [this] { m_engine.removeCurrentFile(); });
+    });
+
+    m_hsb = new QScrollBar(Qt::Horizontal, this);
+    m_hsb->setObjectName(QStringLiteral("hsbView"));
+    m_vsb = new QScrollBar(Qt::Vertical, this);
+    m_vsb->setObjectName(QStringLiteral("vsbView"));
+    for (QScrollBar *bar : {m_hsb, m_vsb}) {
+        bar->setFocusPolicy(Qt::NoFocus);
+        bar->setMinimum(0);
+        bar->hide();
+    }
+    connect(m_hsb, &QScrollBar::valueChanged, this, [this](int value) {
+        if (ViewerContent *c = currentContent()) {
+            QRect r = c->contentRect();
+            r.moveLeft(-value);
+            c->setContentRect(r);
+        }
+    });
+    connect(m_vsb, &QScrollBar::valueChanged, this, [this](int value) {
+        if (ViewerContent *c = currentContent()) {
+            QRect r = c->contentRect();
+            r.moveTop(-value);
+            c->setContentRect(r);
+        }
+    });
+
+    m_status = new QStatusBar(this);
+    m_status->setObjectName(QStringLiteral("stbView"));
+    m_status->setSizeGripEnabled(false);
+    m_page = new QLabel(m_status);
+    m_page->setObjectName(QStringLiteral("Page"));
+    m_fileName = new QLabel(m_status);
+    m_fileName->setObjectName(QStringLiteral("FileName"));
+    m_status->addWidget(m_page);
+    m_status->addWidget(m_fileName, 1);
+
+    m_tick.setInterval(50);
+    m_tick.setTimerType(Qt::PreciseTimer);
+    connect(&m_tick, &QTimer::timeout, this, [this] { m_engine.tick(); });
+    m_cursorWatch.setInterval(50);
+    connect(&m_cursorWatch, &QTimer::timeout, this, &ViewerWindow::cursorWatchTick);
+    m_frameWatch.setInterval(100);
+    connect(&m_frameWatch, &QTimer::timeout, this, &ViewerWindow::watchFrame);
+
+    connect(&m_engine, &core::Engine::stateChanged, this, [this] { m_route->prefetchNext(m_engine); });
+
+    connect(&m_options, &settings::OptionsModel::valueChanged, this, [this](const QString &name) {
+        if (name == QLatin1String("txtBackColor")) {
+            applyBackgroundColour();
+        } else if (name == QLatin1String("chkShowStatusbar")) {
+            m_status->setVisible(statusBarShown());
+            layOutStatusBar();
+            measure();
+        } else if (name == QLatin1String("chkShowTitlebar")) {
+            showViewerTitlebar(m_options.isChecked(name));
+        }
+    });
+    applyBackgroundColour();
+    m_status->setVisible(statusBarShown());
+    showViewerTitlebar(m_options.isChecked(QStringLiteral("chkShowTitlebar")));
+}
+
+ViewerWindow::~ViewerWindow()
+{
+    m_route.reset(); // waits for a decode ahead before the surface goes
+}
+
+QWidget *ViewerWindow::contentArea() const { return m_picView; }
+
+void ViewerWindow::setMovieContent(core::DisplayKind kind, ViewerContent *content)
+{
+    if (kind == core::DisplayKind::MediaPlayerMovie)
+        m_mediaPlayerContent = content;
+    else if (kind == core::DisplayKind::RealPlayerMovie)
+        m_realPlayerContent = content;
+}
+
+ViewerContent *ViewerWindow::contentFor(core::DisplayKind kind) const
+{
+    switch (kind) {
+    case core::DisplayKind::Picture: return m_surface.get();
+    case core::DisplayKind::MediaPlayerMovie: return m_mediaPlayerContent;
+    case core::DisplayKind::RealPlayerMovie: return m_realPlayerContent;
+    default: return nullptr;
+    }
+}
+
+ViewerContent *ViewerWindow::currentContent() const { return contentFor(m_engine.model().displayKind); }
+
+// ---- geometry ------------------------------------------------------------
+
+Qt::WindowFlags ViewerWindow::baseFlags() const
+{
+    // A sizable window with a close box and no other caption buttons.
+    Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (!m_titleBar)
+        f = Qt::Window | Qt::FramelessWindowHint;
+    if (m_topmost)
+        f |= Qt::WindowStaysOnTopHint;
+    return f;
+}
+
+void ViewerWindow::applyFlags(Qt::WindowFlags flags)
+{
+    if (flags == windowFlags())
+        return;
+    if (isVisible() && windowHandle()) {
+        // Changed in place: the window stays mapped and keeps its stacking.
+        overrideWindowFlags(flags);
+        windowHandle()->setFlags(flags);
+    } else {
+        setWindowFlags(flags);
+    }
+}
+
+QSize ViewerWindow::frameExtent() const
+{
+    if (!m_titleBar)
+        return QSize(0, 0); // a frameless window: no frame, for real
+    if (windowHandle()) {
+        const QMargins m = windowHandle()->frameMargins();
+        const QSize f(m.left() + m.right(), m.top() + m.bottom());
+        if (f.width() > 0 || f.height() > 0) {
+            m_frame = f;
+            m_margins = m;
+            m_frameKnown = true;
+        }
+    }
+    if (m_frameKnown)
+        return m_frame;
+    // Not taken by the window manager yet (its frame and client geometry are
+    // still equal): the frame our other windows have is the best guess.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == this || !w->isVisible() || !w->windowHandle() || (w->windowFlags() & Qt::FramelessWindowHint))
+            continue;
+        const QMargins m = w->windowHandle()->frameMargins();
+        const QSize f(m.left() + m.right(), m.top() + m.bottom());
+        if (f.width() > 0 || f.height() > 0) {
+            m_margins = m;
+            return f;
+        }
+    }
+    return QSize(0, 0);
+}
+
+bool ViewerWindow::statusBarShown() const { return m_options.isChecked(QStringLiteral("chkShowStatusbar")); }
+
+int ViewerWindow::statusBarHeight() const { return m_status->sizeHint().height(); }
+int ViewerWindow::horizontalBarHeight() const { return m_hsb->sizeHint().height(); }
+int ViewerWindow::verticalBarWidth() const { return m_vsb->sizeHint().width(); }
+
+void ViewerWindow::load(double leftTwips, double topTwips, double widthTwips, double heightTwips)
+{
+    const QSize frame = frameExtent();
+    resize(std::max(1, twipsToPixels(widthTwips) - frame.width()),
+           std::max(1, twipsToPixels(heightTwips) - frame.height()));
+    move(twipsToPixels(leftTwips), twipsToPixels(topTwips));
+}
+
+void ViewerWindow::measure()
+{
+    const QSize frame = frameExtent();
+    core::ViewerGeometry g;
+    g.clientWidth = width();
+    g.clientHeight = height();
+    g.windowWidthTwips = pixelsToTwips(width() + frame.width());
+    g.windowHeightTwips = pixelsToTwips(height() + frame.height());
+    g.statusBarHeight = statusBarHeight();
+    g.showStatusBar = statusBarShown();
+    QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (s)
+        g.workArea = core::WorkArea::fromRect(s->availableGeometry());
+    const core::MeasureResult r = core::MeasureViewer(g, kTwipsPerPixel, kTwipsPerPixel);
+    m_metrics = r.metrics;
+    m_frameUsed = frame;
+    if (r.growTwips > 0)
+        resize(width(), height() + r.growTwips / kTwipsPerPixel);
+}
+
+void ViewerWindow::setWindowSize(int windowWidth, int windowHeight)
+{
+    const int events = m_resizeEvents;
+    resize(std::max(1, windowWidth - m_frameUsed.width()), std::max(1, windowHeight - m_frameUsed.height()));
+    // A hidden window gets its resize event only when shown; the handler
+    // runs now all the same, as it does for a visible window.
+    if (m_resizeEvents == events)
+        onResized();
+}
+
+void ViewerWindow::layOutStatusBar()
+{
+    if (statusBarShown())
+        m_status->setGeometry(0, height() - statusBarHeight(), width(), statusBarHeight());
+}
+
+void ViewerWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    ++m_resizeEvents;
+    if (!isMinimized())
+        onResized();
+}
+
+void ViewerWindow::onResized()
+{
+    layOutStatusBar();
+    const core::ViewSize v = core::RecordViewSize(width(), height(), statusBarHeight(), statusBarShown());
+    m_metrics.viewWidth = v.viewWidth;
+    m_metrics.viewHeight = v.viewHeight;
+    if (v.growTwips > 0) {
+        resize(width(), height() + v.growTwips / kTwipsPerPixel); // runs this handler again
+        return;
+    }
+    core::RunModel &m = m_engine.model();
+    const bool picture = m.displayKind == core::DisplayKind::Picture;
+    const bool wasVisible = m_surface->isVisible();
+    if (picture)
+        m_surface->setVisible(false); // no drawing while the sizes change
+    ViewerContent *content = currentContent();
+    if (m_options.isChecked(QStringLiteral("chkStretchImage"))) {
+        if (!m_hsb->isHidden() || !m_vsb->isHidden()) {
+            m_hsb->hide();
+            m_vsb->hide();
+            if (content)
+                content->setStretched(true);
+        }
+        m_picView->setGeometry(0, 0, std::max(0, m_metrics.viewWidth), std::max(0, m_metrics.viewHeight));
+        if (content) {
+            try {
+                content->setContentRect(core::FitContentToArea(m_metrics.viewWidth, m_metrics.viewHeight,
+                                                               m_options.isChecked(QStringLiteral("chkFixHeightWidthRate")),
+                                                               m.aspect));
+            } catch (const RuntimeError &) {
+                // A zero-sized area or a flat content cannot be fitted: it keeps its place.
+            }
+        }
+    } else {
+        if (content)
+            updateScrollBars();
+        else
+            m_picView->setGeometry(0, 0, std::max(0, m_metrics.viewWidth), std::max(0, m_metrics.viewHeight));
+        m.resized = true;
+    }
+    centerContent();
+    if (picture)
+        m_surface->setVisible(wasVisible);
+}
+
+void ViewerWindow::updateScrollBars()
+{
+    ViewerContent *content = currentContent();
+    if (!content)
+        return;
+    const core::ScrollBarsResult r =
+        core::UpdateScrollBars(content->contentRect().size(), m_metrics.viewWidth, m_metrics.viewHeight,
+                               horizontalBarHeight(), verticalBarWidth(), !m_hsb->isHidden(), !m_vsb->isHidden());
+    QRect rect = content->contentRect();
+    auto apply = [](QScrollBar *bar, const core::ScrollBarSetup &s) {
+        if (!s.visible) {
+            bar->hide();
+            return;
+        }
+        bar->setGeometry(s.geometry);
+        bar->setRange(0, s.maximum);
+        if (s.largeChange > 0)
+            bar->setPageStep(s.largeChange);
+        if (bar->isHidden())
+            bar->show();
+        if (s.resetValue)
+            bar->setValue(0);
+    };
+    apply(m_hsb, r.horizontal);
+    apply(m_vsb, r.vertical);
+    if (r.resetContentLeft)
+        rect.moveLeft(0);
+    if (r.resetContentTop)
+        rect.moveTop(0);
+    if (r.resetContentLeft || r.resetContentTop)
+        content->setContentRect(rect);
+    m_picView->resize(std::max(0, r.contentArea.width()), std::max(0, r.contentArea.height()));
+}
+
+void ViewerWindow::centerContent()
+{
+    if (ViewerContent *c = currentContent()) {
+        const QRect r = c->contentRect();
+        const QPoint p = core::CenterContent(r, m_picView->size());
+        if (p != r.topLeft())
+            c->setContentRect(QRect(p, r.size()));
+    }
+}
+
+QSize ViewerWindow::plannedDrawSize(QSize natural) const
+{
+    if (natural.isEmpty())
+        return QSize();
+    try {
+        const core::SizingOptions o = core::ReadSizingOptions(m_options);
+        const float aspect = static_cast<float>(natural.height()) / static_cast<float>(natural.width());
+        QSize size = natural;
+        bool stretched = false;
+        if (o.zoom) {
+            size = core::ZoomContent(natural, o.zoomText);
+            stretched = true;
+        }
+        if (o.fixFormSize) {
+            if (o.stretch) {
+                size = core::FitContentToArea(m_metrics.viewWidth, m_metrics.viewHeight, o.keepAspect, aspect).size();
+                stretched = true;
+            }
+        } else {
+            const QSize limits = core::ViewerSizeLimits(o, m_metrics, pixelsToTwips(x()), pixelsToTwips(y()));
+            const core::ViewerSize s = core::ComputeViewerSize(size, limits, m_metrics, o.stretch, aspect,
+                                                               horizontalBarHeight(), verticalBarWidth());
+            if (s.contentResized) {
+                size = s.content;
+                stretched = true;
+            }
+            if (o.stretch) { // the resize fits the content to the new client area
+                size = core::FitContentToArea(s.width - m_metrics.frameWidth, s.height - m_metrics.frameHeight,
+                                              o.keepAspect, aspect)
+                           .size();
+                stretched = true;
+            }
+        }
+        if (!stretched || size.isEmpty())
+            return QSize();
+        return size;
+    } catch (const RuntimeError &) {
+        return QSize(); // the step itself will report it
+    }
+}
+
+// ---- ViewerPort -----------------------------------------------------------
+
+void ViewerWindow::moveContentToOrigin()
+{
+    m_picView->move(0, 0);
+    for (ViewerContent *c : {static_cast<ViewerContent *>(m_surface.get()), m_mediaPlayerContent, m_realPlayerContent})
+        if (c)
+            c->setContentRect(QRect(QPoint(0, 0), c->contentRect().size()));
+}
+
+void ViewerWindow::applyTopmost()
+{
+    const QString option = QStringLiteral("chkAlwaysOnTop");
+    if (m_options.checkState(option) == 1) {
+        if (!setTopmost(true))
+            m_options.setCheckState(option, 0);
+    } else {
+        if (!setTopmost(false))
+            m_options.setCheckState(option, 1);
+        Q_EMIT mainTopmostRequested();
+    }
+    Q_EMIT mainFocusRequested();
+}
+
+bool ViewerWindow::setTopmost(bool on)
+{
+    // Asking for the normal stacking always works; staying on top needs the
+    // window manager's help, and without it the request is refused.
+    if (on && !WindowManagerKeepsAbove())
+        return false;
+    m_topmost = on;
+    applyFlags(baseFlags());
+    return windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on;
+}
+
+void ViewerWindow::hideScrollBars()
+{
+    m_hsb->hide();
+    m_vsb->hide();
+}
+
+void ViewerWindow::resetContent()
+{
+    m_surface->setVisible(false);
+    m_surface->setStretched(false);
+    m_surface->setLeft(-10000);
+    m_surface->cls();
+    for (ViewerContent *c : {m_mediaPlayerContent, m_realPlayerContent}) {
+        if (c) {
+            c->setContentVisible(false);
+            QRect r = c->contentRect();
+            r.moveLeft(-10000);
+            c->setContentRect(r);
+        }
+    }
+    // The Media Player's file closed, the RealPlayer clip stopped.
+    if (m_movies)
+        m_movies->closeMovies();
+}
+
+QSize ViewerWindow::contentSize(core::DisplayKind kind) const
+{
+    if (kind == core::DisplayKind::Picture)
+        return QSize(m_surface->width(), m_surface->height());
+    if (ViewerContent *c = contentFor(kind))
+        return c->naturalSize();
+    return QSize();
+}
+
+void ViewerWindow::sizeAndPlace()
+{
+    core::RunModel &m = m_engine.model();
+    ViewerContent *content = currentContent();
+    if (!content)
+        return;
+    const core::SizingOptions o = core::ReadSizingOptions(m_options);
+
+    // 1. Zoom.
+    if (o.zoom) {
+        const QSize z = core::ZoomContent(content->naturalSize(), o.zoomText);
+        content->setStretched(true);
+        content->setContentRect(QRect(content->contentRect().topLeft(), z));
+    }
+    // 2. Window size, or the content fitted into the fixed window.
+    if (o.fixFormSize) {
+        if (o.stretch)
+            content->setContentRect(core::FitContentToArea(m_metrics.viewWidth, m_metrics.viewHeight, o.keepAspect,
+                                                           m.aspect));
+    } else {
+        const QSize limits = core::ViewerSizeLimits(o, m_metrics, pixelsToTwips(x()), pixelsToTwips(y()));
+        const core::ViewerSize s = core::ComputeViewerSize(content->contentRect().size(), limits, m_metrics,
+                                                           o.stretch, m.aspect, horizontalBarHeight(),
+                                                           verticalBarWidth());
+        if (s.contentResized) {
+            content->setStretched(true);
+            content->setContentRect(QRect(content->contentRect().topLeft(), s.content));
+        }
+        setWindowSize(s.width, s.height); // keeps its left and top
+    }
+    // 3. Stretched drawing.
+    if (o.stretch)
+        content->setStretched(true);
+    // 4. Fixed location.
+    if (o.fixForm) {
+        const QSize windowPx = size() + m_frameUsed;
+        const core::TwipsPoint p = core::PlaceViewer(o, m_metrics, {x() * qint64(kTwipsPerPixel), y() * qint64(kTwipsPerPixel)},
+                                                     pixelsToTwips(windowPx.width()), pixelsToTwips(windowPx.height()));
+        move(twipsToPixels(static_cast<double>(p.left)), twipsToPixels(static_cast<double>(p.top)));
+    }
+    // 5. Scroll bars, unless the resize has set them up.
+    if (!m.resized)
+        updateScrollBars();
+    // 6. Origin and alignment.
+    m_hsb->setValue(0);
+    m_vsb->setValue(0);
+    const QRect r = content->contentRect();
+    const QPoint p = core::AlignContent(r, m_picView->size());
+    if (p != r.topLeft())
+        content->setContentRect(QRect(p, r.size()));
+}
+
+void ViewerWindow::setCaption(const QString &caption) { setWindowTitle(caption); }
+
+void ViewerWindow::setStatus(const QString &page, const QString &fileName)
+{
+    m_page->setText(page);
+    m_fileName->setText(fileName);
+    m_fileName->setToolTip(fileName);
+}
+
+QString ViewerWindow::pagePanelText() const { return m_page->text(); }
+QString ViewerWindow::fileNamePanelText() const { return m_fileName->text(); }
+
+void ViewerWindow::showContent(core::DisplayKind kind)
+{
+    if (ViewerContent *c = contentFor(kind))
+        c->setContentVisible(true);
+}
+
+void ViewerWindow::setViewerVisible(bool visible)
+{
+    setVisible(visible);
+    if (visible) {
+        raise();
+        activateWindow();
+    }
+}
+
+void ViewerWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_titleBar && !m_frameKnown) {
+        m_frameWatchTicks = 0;
+        m_frameWatch.start();
+        QTimer::singleShot(0, this, &ViewerWindow::watchFrame); // known at once on some platforms
+    }
+}
+
+void ViewerWindow::watchFrame()
+{
+    // The window manager frames the window a while after it is first shown;
+    // once the real frame is known, measure again and size the file on
+    // display with it.
+    if (++m_frameWatchTicks > 50 || !m_titleBar) {
+        m_frameWatch.stop();
+        return;
+    }
+    const QSize frame = frameExtent();
+    if (!m_frameKnown)
+        return; // not framed yet
+    m_frameWatch.stop();
+    if (frame == m_frameUsed)
+        return;
+    const core::RunModel &m = m_engine.model();
+    if (m.isStopped()) {
+        measure();
+        return;
+    }
+    // Keep the client size: measure with the real frame, then size again.
+    measure();
+    ViewerContent *content = currentContent();
+    if (!content || m.has(core::Hidden))
+        return;
+    const bool picture = m.displayKind == core::DisplayKind::Picture;
+    if (picture)
+        m_surface->setVisible(false);
+    content->setStretched(false);
+    content->setContentRect(QRect(QPoint(0, 0), content->naturalSize()));
+    m_engine.model().resized = false;
+    try {
+        sizeAndPlace();
+    } catch (const RuntimeError &) {
+        // The step that showed the file has reported it already.
+    }
+    if (picture)
+        m_surface->setVisible(true);
+}
+
+void ViewerWindow::setTickTimerEnabled(bool enabled)
+{
+    if (enabled)
+        m_tick.start();
+    else
+        m_tick.stop();
+}
+
+void ViewerWindow::setCursorWatchEnabled(bool enabled)
+{
+    if (enabled)
+        m_cursorWatch.start();
+    else
+        m_cursorWatch.stop();
+}
+
+void ViewerWindow::cursorWatchTick()
+{
+    if (!m_engine.model().has(core::Hidden))
+        return;
+    // The rectangle the window occupied: left <= x < right, top <= y < bottom.
+    const QSize outer = size() + frameExtent();
+    const QPoint c = QCursor::pos();
+    const bool inside = x() <= c.x() && c.x() < x() + outer.width() && y() <= c.y() && c.y() < y() + outer.height();
+    if (!inside)
+        m_engine.unhideViewer();
+}
+
+// ---- title bar, colours -----------------------------------------------------
+
+void ViewerWindow::showViewerTitlebar(bool show)
+{
+    const QPoint client = geometry().topLeft();
+    setWindowTitle(show ? kTitle : QString());
+    if (show == m_titleBar) {
+        measure();
+        return;
+    }
+    const bool wasVisible = isVisible();
+    const QSize clientSize = size();
+    m_titleBar = show;
+    if (wasVisible && windowHandle())
+        applyFlags(baseFlags());
+    else
+        setWindowFlags(baseFlags());
+    // The client area stays where it was.
+    setGeometry(QRect(client, clientSize));
+    if (wasVisible && !isVisible())
+        QWidget::show();
+    measure();
+}
+
+void ViewerWindow::applyBackgroundColour()
+{
+    const auto colour = core::HexToColor(m_options.text(QStringLiteral("txtBackColor")));
+    if (!colour)
+        return;
+    m_picView->background = QColor(int(*colour & 0xff), int((*colour >> 8) & 0xff), int((*colour >> 16) & 0xff));
+    m_picView->update();
+}
+
+// ---- keys and mouse ---------------------------------------------------------
+
+void ViewerWindow::keyPressEvent(QKeyEvent *event)
+{
+    QScrollBar *bar = nullptr;
+    int step = 0;
+    switch (event->key()) {
+    case Qt::Key_Up: bar = m_vsb; step = -1; break;
+    case Qt::Key_Down: bar = m_vsb; step = 1; break;
+    case Qt::Key_Left: bar = m_hsb; step = -1; break;
+    case Qt::Key_Right: bar = m_hsb; step = 1; break;
+    case Qt::Key_PageUp: bar = m_vsb; step = -m_vsb->pageStep(); break;
+    case Qt::Key_PageDown: bar = m_vsb; step = m_vsb->pageStep(); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    if (!bar->isHidden())
+        bar->setValue(std::clamp(bar->value() + step, bar->minimum(), bar->maximum()));
+    event->accept();
+}
+
+bool ViewerWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_picView)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        contentMousePress(static_cast<QMouseEvent *>(event)->button());
+        return true;
+    case QEvent::MouseMove:
+        contentMouseMove();
+        return true;
+    case QEvent::MouseButtonRelease: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        contentMouseRelease(e->button(), e->globalPosition().toPoint());
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        if (m_options.isChecked(QStringLiteral("chkHideWithMouse")))
+            m_engine.hideViewer(true);
+        event->ignore(); // nothing is dropped here
+        return true;
+    default: return QWidget::eventFilter(watched, event);
+    }
+}
+
+void ViewerWindow::contentMousePress(Qt::MouseButton button)
+{
+    m_dragPending = false;
+    m_systemMove = false;
+    if (button == Qt::LeftButton && !m_options.isChecked(QStringLiteral("chkShowTitlebar"))) {
+        m_dragPending = true;
+        m_pressTime.start();
+    }
+}
+
+void ViewerWindow::contentMouseMove()
+{
+    if (m_options.isChecked(QStringLiteral("chkHideWithMouse"))) {
+        m_engine.hideViewer(true);
+        return;
+    }
+    if (m_dragPending && m_pressTime.isValid() && m_pressTime.elapsed() > 100) {
+        // Held long enough: the window manager moves the window with the
+        // mouse, as if its title bar were dragged.
+        m_dragPending = false;
+        if (QWidget *grabber = QWidget::mouseGrabber())
+            grabber->releaseMouse();
+        if (windowHandle())
+            m_systemMove = windowHandle()->startSystemMove();
+    }
+}
+
+void ViewerWindow::contentMouseRelease(Qt::MouseButton button, const QPoint &globalPos)
+{
+    if (button == Qt::LeftButton && m_systemMove) {
+        m_systemMove = false; // the end of a drag, not a click
+        return;
+    }
+    if (button == Qt::LeftButton) {
+        m_engine.hideViewer(true); // a plain click hides the viewer until the cursor leaves it
+        m_dragPending = false;
+    } else if (button == Qt::RightButton) {
+        showPopup(globalPos);
+    }
+}
+
+void ViewerWindow::setPopupMenu(QMenu *menu) { m_popup = menu; }
+
+QMenu *ViewerWindow::popupMenu() const { return m_popup; }
+
+void ViewerWindow::showPopup(const QPoint &globalPos)
+{
+    if (!m_popup)
+        return;
+    // The slideshow clock stands still while the menu is open.
+    m_engine.suspendClock();
+    m_popup->exec(globalPos);
+    const core::RunModel &m = m_engine.model();
+    if (!m.exiting && m.has(core::Running) && !m.has(core::Paused) && !m.has(core::Hidden))
+        m_engine.resumeClock();
+}
+
+// ---- closing ----------------------------------------------------------------
+
+void ViewerWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_engine.model().exiting) {
+        event->accept();
+        return;
+    }
+    // The close box ends the run; the window stays, hidden, for the next one.
+    m_engine.stopShow();
+    event->ignore();
+}
+
+} // namespace soramine::ui

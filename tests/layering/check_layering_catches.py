@@ -1,0 +1,47 @@
+#!/usr/bin/env python3
+"""The layering check itself: each wrong edge planted into a copy of the
+sources must be reported, and the clean copy must pass."""
+import os
+import shutil
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_layering  # noqa: E402
+
+CASES = [
+    ('core/engine.cpp', '#include "ui/viewer/viewer_window.h"', 'core/engine.cpp: may not include ui/viewer/viewer_window.h'),
+    ('core/engine.cpp', '#include "lists/sorting.h"', 'may not include lists/sorting.h'),
+    ('settings/profiles.cpp', '#include <QWidget>', 'settings/profiles.cpp: may not use QtWidgets'),
+    ('lists/sorting.cpp', '#include <QtGui/QImage>', 'may not use QtGui'),
+    ('ui/picture/picture_route.cpp', '#include <QLabel>', 'may not use QtWidgets'),
+    ('media/bgm_player.cpp', '#include "ui/mainwindow/main_window.h"', 'may not include ui/mainwindow/main_window.h'),
+    ('platform/units.cpp', '#include "core/engine.h"', 'may not include core/engine.h'),
+    ('app/start/start_routine.cpp', '#include "ui/mainwindow/main_window.h"', 'may not include ui/mainwindow/main_window.h'),
+    ('newfolder/a.cpp', 'int x;', 'folder newfolder is not in the layering table'),
+]
+
+src = os.path.join(os.environ['SORAMINE_SOURCE_DIR'], 'src')
+status = 0
+with tempfile.TemporaryDirectory() as tmp:
+    copy = os.path.join(tmp, 'src')
+    shutil.copytree(src, copy)
+    clean = check_layering.check(copy)
+    if clean:
+        print('the clean sources fail:', clean)
+        sys.exit(1)
+    for rel, line, expect in CASES:
+        target = os.path.join(copy, rel)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        before = open(target, encoding='utf-8').read() if os.path.exists(target) else None
+        with open(target, 'a', encoding='utf-8') as f:
+            f.write('\n' + line + '\n')
+        found = check_layering.check(copy)
+        if not any(expect in p for p in found):
+            print(f'not caught: {line} in {rel}: {found}')
+            status = 1
+        if before is None:
+            os.remove(target)
+        else:
+            open(target, 'w', encoding='utf-8').write(before)
+sys.exit(status)
