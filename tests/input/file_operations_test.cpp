@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -243,6 +245,37 @@ TEST_P(Transfer, GoneSourceDoesNothing)
     EXPECT_FALSE(run(tree.path(QStringLiteral("gone.jpg")), keep + QStringLiteral("gone.jpg")));
     EXPECT_TRUE(prompt.boxes().isEmpty());
     EXPECT_EQ(entries(keep), QStringList());
+}
+
+TEST_P(Transfer, DiskFullHalfwayLeavesTheOldFileAndNoPart)
+{
+    // A file-size limit stands in for a full disk: writing past it fails.
+    QTemporaryDir shm(QStringLiteral("/dev/shm/soramine-test-XXXXXX"));
+    ASSERT_TRUE(shm.isValid());
+    const QString file = shm.path() + QStringLiteral("/big.mp4");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(3 * 1024 * 1024, 'z'));
+    }
+    const QString existing = tree.bytes(QStringLiteral("keep/big.mp4"), "old");
+    prompt.answer(PromptAnswer::Yes);
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = old;
+    limited.rlim_cur = 1024 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool done = run(file, existing);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(done);
+    ASSERT_EQ(prompt.boxes().size(), 2);
+    EXPECT_TRUE(prompt.boxes().at(1).text.startsWith(kCopyFailed.arg(word(), existing, QString())));
+    EXPECT_EQ(contents(existing), "old");
+    EXPECT_EQ(QFileInfo(file).size(), 3 * 1024 * 1024);
+    EXPECT_EQ(entries(tree.path(QStringLiteral("keep"))), QStringList{QStringLiteral("big.mp4")});
 }
 
 INSTANTIATE_TEST_SUITE_P(CopyAndMove, Transfer, ::testing::Values(Kind::Copy, Kind::Move),
