@@ -100,8 +100,8 @@ int main(int argc, char **argv)
     std::printf("scan: soramine %.1f ms, find %.1f ms, ratio %.2f (goal <= 1.0)\n", ours * 1e3, theirs * 1e3,
                 ours / theirs);
     // The same scan sorting each folder's subfolders and files as it goes.
-    options.setSelected(QStringLiteral("optSortByFileName"), true);
-    options.setChecked(QStringLiteral("chkSortFolderDepth"), true);
+    options.setSelected(opt::optSortByFileName, true);
+    options.setChecked(opt::chkSortFolderDepth, true);
     const double depth = bench::best(3, scan);
     std::printf("scan with folder-depth sorting: %.1f ms (%.2f x find)\n", depth * 1e3, depth / theirs);
     return 0;

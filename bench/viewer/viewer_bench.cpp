@@ -114,11 +114,11 @@ int main(int argc, char **argv)
     engine.setViewer(&viewer);
 
     // The window keeps a 1280 x 1024 client area; the picture is fitted into it.
-    options.setChecked(QStringLiteral("chkShowStatusbar"), false);
-    options.setChecked(QStringLiteral("chkFixFormSize"), true);
-    options.setChecked(QStringLiteral("chkStretchImage"), true);
-    options.setChecked(QStringLiteral("chkFixHeightWidthRate"), true);
-    options.setText(QStringLiteral("txtMinutes"), QStringLiteral("1000"));
+    options.setChecked(opt::chkShowStatusbar, false);
+    options.setChecked(opt::chkFixFormSize, true);
+    options.setChecked(opt::chkStretchImage, true);
+    options.setChecked(opt::chkFixHeightWidthRate, true);
+    options.setText(opt::txtMinutes, QStringLiteral("1000"));
     viewer.resize(1280, 1024);
 
     int painted = 0;

@@ -68,8 +68,8 @@ void Bookmarks::ConfirmSaveShiori(bool atExit)
     if (m.shioriFile.isEmpty() || m.shioriPage == m.page || m.playList.isEmpty())
         return;
     settings::OptionsModel &options = m_s.engine->options();
-    if (atExit && options.isChecked(QStringLiteral("chkNotConfirmSaveShiori"))) {
-        if (options.isSelected(QStringLiteral("optOverWrite")))
+    if (atExit && options.isChecked(opt::chkNotConfirmSaveShiori)) {
+        if (options.isSelected(opt::optOverWrite))
             WriteShiori(m.shioriFile);
         return;
     }
@@ -205,7 +205,7 @@ bool Bookmarks::ReadShiori(const QString &path)
     m.shioriPage = contents.page;
     setCaptionFor(path);
 
-    if (engine.options().checkState(QStringLiteral("chkMinWhenStart")) == 1)
+    if (engine.options().checkState(opt::chkMinWhenStart) == 1)
         m_s.mainWindow->minimize();
     engine.startShow();
     return true;

@@ -26,7 +26,7 @@ DisplayKind ShowFile(const QString &path, const DisplayRoutes &routes, const set
     if (!lists::IsRegularFile(path))
         return DisplayKind::Nothing;
 
-    if (options.checkState(QStringLiteral("chkUseSusiePlugin")) == 1 && routes.plugin
+    if (options.checkState(opt::chkUseSusiePlugin) == 1 && routes.plugin
         && routes.plugin->accept(path) == RouteResult::Shown)
         return DisplayKind::Picture;
 
@@ -37,7 +37,7 @@ DisplayKind ShowFile(const QString &path, const DisplayRoutes &routes, const set
     if (routes.picture && routes.picture->accept(path) == RouteResult::Shown)
         return DisplayKind::Picture;
 
-    if (options.checkState(QStringLiteral("chkMp_PlayRealAudio")) == 1 && IsRealPlayerExtension(extension)
+    if (options.checkState(opt::chkMp_PlayRealAudio) == 1 && IsRealPlayerExtension(extension)
         && routes.realPlayer) {
         // A clip that opened without a picture is refused outright; one that
         // failed or did not open in time goes on to the Media Player.
@@ -48,7 +48,7 @@ DisplayKind ShowFile(const QString &path, const DisplayRoutes &routes, const set
         }
     }
 
-    if (options.checkState(QStringLiteral("chkMp_PlayMovie")) != 0 && routes.mediaPlayer
+    if (options.checkState(opt::chkMp_PlayMovie) != 0 && routes.mediaPlayer
         && routes.mediaPlayer->accept(path) == RouteResult::Shown)
         return DisplayKind::MediaPlayerMovie;
 

@@ -109,8 +109,8 @@ void Engine::startShow()
 
     if (m_model.playList.count() > 0 && m_model.runState != 0) {
         m_viewer->setViewerVisible(true);
-        if (options().checkState(QStringLiteral("chkBGM_Enable")) == 1
-            && !options().text(QStringLiteral("txtBGM")).isEmpty())
+        if (options().checkState(opt::chkBGM_Enable) == 1
+            && !options().text(opt::txtBGM).isEmpty())
             m_bgm->start();
     }
     notify();
@@ -150,8 +150,8 @@ void Engine::showNextFile()
 
 bool Engine::randomPick() const
 {
-    return options().isSelected(QStringLiteral("optSortRandom"))
-           && options().checkState(QStringLiteral("chkSortRandom")) == 0;
+    return options().isSelected(opt::optSortRandom)
+           && options().checkState(opt::chkSortRandom) == 0;
 }
 
 namespace {
@@ -181,7 +181,7 @@ std::vector<int> Engine::upcomingPages(int count) const
     const int files = m_model.playList.count();
     if (files == 0 || count <= 0)
         return pages;
-    const bool loop = options().isChecked(QStringLiteral("chkLoop"));
+    const bool loop = options().isChecked(opt::chkLoop);
     const bool random = randomPick();
     if (random && !m_services.random)
         return pages;
@@ -224,7 +224,7 @@ void Engine::showNextFileSteps()
 
         const int count = m.playList.count();
         if (m.nextPage < 1 || m.nextPage > count) {
-            if (count > 0 && options().isChecked(QStringLiteral("chkLoop"))) {
+            if (count > 0 && options().isChecked(opt::chkLoop)) {
                 m.nextPage = m.nextPage >= 1 ? 1 : count;
                 m_services.events->letPendingEventsRun();
                 if (m.isStopped())
@@ -262,7 +262,7 @@ void Engine::showNextFileSteps()
 
         m_viewer->sizeAndPlace();
 
-        if (options().isChecked(QStringLiteral("chkShowTitlebar")))
+        if (options().isChecked(opt::chkShowTitlebar))
             m_viewer->setCaption(lists::GetFileName(path));
         m_viewer->setStatus(QString::number(m.page) + QLatin1Char('/') + QString::number(count), path);
 
@@ -319,16 +319,16 @@ void Engine::tick()
             m.showStart -= 86400.0f; // midnight has passed
 
         if (m.has(Nonestop)
-            || (options().checkState(QStringLiteral("chkMp_NextImmediately")) == 1 && m.movieEnded)) {
+            || (options().checkState(opt::chkMp_NextImmediately) == 1 && m.movieEnded)) {
             showNextFile();
             return;
         }
 
-        const float interval = toSingle(options().text(QStringLiteral("txtMinutes")));
+        const float interval = toSingle(options().text(opt::txtMinutes));
         if (m.showStart + interval > now)
             return;
 
-        if (m.isMovieShown() && options().checkState(QStringLiteral("chkMp_PlayAll")) == 1) {
+        if (m.isMovieShown() && options().checkState(opt::chkMp_PlayAll) == 1) {
             m.waitMovieEnd = true;
             return;
         }
@@ -369,7 +369,7 @@ void Engine::pauseShow()
     m.runState |= Paused;
     if (m.inTray)
         m.trayPicture = TrayPicture::Play;
-    if (options().checkState(QStringLiteral("chkBGM_AutoPause")) == 1)
+    if (options().checkState(opt::chkBGM_AutoPause) == 1)
         pauseBgm();
     if (m.isMovieShown())
         m_movies->pauseMovie();
@@ -385,7 +385,7 @@ void Engine::resumeShow()
     m.runState &= static_cast<quint16>(~Paused);
     if (m.inTray)
         m.trayPicture = TrayPicture::Pause;
-    if (options().checkState(QStringLiteral("chkBGM_AutoPause")) == 1)
+    if (options().checkState(opt::chkBGM_AutoPause) == 1)
         resumeBgm();
     if (m.isMovieShown())
         m_movies->playMovie();
@@ -496,7 +496,7 @@ void Engine::removeCurrentFile()
 void Engine::minimizeToTray()
 {
     RunModel &m = m_model;
-    if (!options().isChecked(QStringLiteral("chkShowTaskTray")) || !m_main->isTrayAvailable())
+    if (!options().isChecked(opt::chkShowTaskTray) || !m_main->isTrayAvailable())
         return;
     if (m.has(Running))
         m.trayPicture = m.has(Paused) ? TrayPicture::Play : TrayPicture::Pause;

@@ -60,20 +60,20 @@ MeasureResult MeasureViewer(const ViewerGeometry &g, qint16 twipsPerPixelX, qint
 SizingOptions ReadSizingOptions(const settings::OptionsModel &o)
 {
     SizingOptions s;
-    s.maxWidth = o.checkState(QStringLiteral("chkMaxWidth")) == 1;
-    s.maxHeight = o.checkState(QStringLiteral("chkMaxHeight")) == 1;
-    s.maxWidthText = o.text(QStringLiteral("txtMaxWidth"));
-    s.maxHeightText = o.text(QStringLiteral("txtMaxHeight"));
-    s.keepAspect = o.isChecked(QStringLiteral("chkFixHeightWidthRate"));
-    s.stretch = o.isChecked(QStringLiteral("chkStretchImage"));
-    s.zoom = o.isChecked(QStringLiteral("chkZoomImage"));
-    s.zoomText = o.text(QStringLiteral("txtZoomImage"));
-    s.fixFormSize = o.isChecked(QStringLiteral("chkFixFormSize"));
-    s.fixForm = o.isChecked(QStringLiteral("chkFixForm"));
-    s.fixFormLocation = o.comboIndex(QStringLiteral("cmbFixFormLocation"));
-    s.fixXText = o.text(QStringLiteral("txtFixX"));
-    s.fixYText = o.text(QStringLiteral("txtFixY"));
-    s.showStatusBar = o.isChecked(QStringLiteral("chkShowStatusbar"));
+    s.maxWidth = o.checkState(opt::chkMaxWidth) == 1;
+    s.maxHeight = o.checkState(opt::chkMaxHeight) == 1;
+    s.maxWidthText = o.text(opt::txtMaxWidth);
+    s.maxHeightText = o.text(opt::txtMaxHeight);
+    s.keepAspect = o.isChecked(opt::chkFixHeightWidthRate);
+    s.stretch = o.isChecked(opt::chkStretchImage);
+    s.zoom = o.isChecked(opt::chkZoomImage);
+    s.zoomText = o.text(opt::txtZoomImage);
+    s.fixFormSize = o.isChecked(opt::chkFixFormSize);
+    s.fixForm = o.isChecked(opt::chkFixForm);
+    s.fixFormLocation = o.comboIndex(opt::cmbFixFormLocation);
+    s.fixXText = o.text(opt::txtFixX);
+    s.fixYText = o.text(opt::txtFixY);
+    s.showStatusBar = o.isChecked(opt::chkShowStatusbar);
     return s;
 }
 

@@ -279,22 +279,22 @@ void SortListBox(QStringList &lines, BusyPointer *window)
 
 SortOrder SortOrderOf(const settings::OptionsModel &options)
 {
-    return options.checkState(QStringLiteral("chkSortDescending")) > 0 ? kDescending : kAscending;
+    return options.checkState(opt::chkSortDescending) > 0 ? kDescending : kAscending;
 }
 
 bool IsFolderDepthMode(const settings::OptionsModel &options)
 {
-    return options.checkState(QStringLiteral("chkSortFolderDepth")) > 0
-        && options.isSelected(QStringLiteral("optSortByFileName"));
+    return options.checkState(opt::chkSortFolderDepth) > 0
+        && options.isSelected(opt::optSortByFileName);
 }
 
 void OrderPlayList(core::PlayList &list, const settings::OptionsModel &options, Random &random, const Clock &clock)
 {
-    if (options.checkState(QStringLiteral("chkSortFolderDepth")) == 0
-        && options.isSelected(QStringLiteral("optSortByFileName")))
+    if (options.checkState(opt::chkSortFolderDepth) == 0
+        && options.isSelected(opt::optSortByFileName))
         QuickSortPlayList(list, 1, list.count(), SortOrderOf(options));
-    else if (options.isSelected(QStringLiteral("optSortRandom"))
-             && options.checkState(QStringLiteral("chkSortRandom")) != 0)
+    else if (options.isSelected(opt::optSortRandom)
+             && options.checkState(opt::chkSortRandom) != 0)
         ShufflePlayList(list, random, clock);
 }
 

@@ -9,10 +9,10 @@ namespace soramine::media {
 
 namespace {
 
-int NumberIn(const settings::OptionsModel &options, const char *name, int fallback)
+int NumberIn(const settings::OptionsModel &options, settings::TextKey name, int fallback)
 {
     bool ok = false;
-    const int n = options.text(QString::fromLatin1(name)).trimmed().toInt(&ok);
+    const int n = options.text(name).trimmed().toInt(&ok);
     return ok ? n : fallback;
 }
 
@@ -26,9 +26,9 @@ BgmController::BgmController(MediaPlayer &player, settings::OptionsModel &option
 
 void BgmController::start()
 {
-    m_player.setPlayCount(NumberIn(m_options, "txtBGM_PlayCount", 1));
-    m_player.setFileName(m_options.text(QStringLiteral("txtBGM")));
-    const int n = NumberIn(m_options, "txtBGM_StartingEntry", 1);
+    m_player.setPlayCount(NumberIn(m_options, opt::txtBGM_PlayCount, 1));
+    m_player.setFileName(m_options.text(opt::txtBGM));
+    const int n = NumberIn(m_options, opt::txtBGM_StartingEntry, 1);
     if (n <= 1)
         return;
     if (m_player.hasMultipleEntries() && m_player.entryCount() >= n)
@@ -54,15 +54,15 @@ void BgmController::close() { m_player.setFileName(QString()); }
 
 void BgmController::rememberEntry()
 {
-    if (!m_options.isChecked(QStringLiteral("chkBGM_RememberLastEntry")))
+    if (!m_options.isChecked(opt::chkBGM_RememberLastEntry))
         return;
-    const QString source = m_options.text(QStringLiteral("txtBGM"));
+    const QString source = m_options.text(opt::txtBGM);
     if (source.isEmpty() || m_player.fileName() != source)
         return;
     if (m_player.hasMultipleEntries())
-        m_options.setText(QStringLiteral("txtBGM_StartingEntry"), QString::number(m_player.currentEntry()));
+        m_options.setText(opt::txtBGM_StartingEntry, QString::number(m_player.currentEntry()));
     else if (m_player.canSeekToMarkers())
-        m_options.setText(QStringLiteral("txtBGM_StartingEntry"), QString::number(m_player.currentMarker()));
+        m_options.setText(opt::txtBGM_StartingEntry, QString::number(m_player.currentMarker()));
 }
 
 void BgmController::playOrPause()
@@ -112,19 +112,19 @@ void BgmController::chooseFile(settings::SettingsStore &store, const FileChooser
                                 QStringLiteral("All Files(*.*)|*.*"));
     if (path.isEmpty())
         return;
-    m_options.setText(QStringLiteral("txtBGM"), path);
+    m_options.setText(opt::txtBGM, path);
     store.setValue(section, key, lists::GetFolderName(path));
 }
 
-void BgmController::testPlay() { m_player.open(m_options.text(QStringLiteral("txtBGM"))); }
+void BgmController::testPlay() { m_player.open(m_options.text(opt::txtBGM)); }
 
-void BgmController::playCd() { m_options.setText(QStringLiteral("txtBGM"), QStringLiteral("CDAUDIO:")); }
+void BgmController::playCd() { m_options.setText(opt::txtBGM, QStringLiteral("CDAUDIO:")); }
 
 void BgmController::dropFiles(const QStringList &paths)
 {
     for (const QString &p : paths)
         if (!p.isEmpty()) {
-            m_options.setText(QStringLiteral("txtBGM"), p);
+            m_options.setText(opt::txtBGM, p);
             return;
         }
 }

@@ -211,7 +211,7 @@ void MoviePlayback::movieFastForward()
     if (m_model.displayKind != DisplayKind::MediaPlayerMovie)
         return;
     bool ok = false;
-    const double rate = m_options.text(QStringLiteral("txtMp_FastForward")).trimmed().toDouble(&ok);
+    const double rate = m_options.text(opt::txtMp_FastForward).trimmed().toDouble(&ok);
     if (ok)
         m_mp.setRate(rate);
 }
@@ -221,7 +221,7 @@ void MoviePlayback::movieFastReverse()
     if (m_model.displayKind != DisplayKind::MediaPlayerMovie)
         return;
     bool ok = false;
-    const double rate = m_options.text(QStringLiteral("txtMp_FastReverse")).trimmed().toDouble(&ok);
+    const double rate = m_options.text(opt::txtMp_FastReverse).trimmed().toDouble(&ok);
     if (ok)
         m_mp.setRate(rate);
 }

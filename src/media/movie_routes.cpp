@@ -23,8 +23,8 @@ core::RouteResult RealPlayerRoute::accept(const QString &path)
     RealPlayer &ra = m_playback.realPlayer();
     m_model.movieError = false;
     m_model.realOpened = false;
-    ra.setKeepAspectRatio(m_options.isChecked(QStringLiteral("chkFixHeightWidthRate"))
-                          || m_options.checkState(QStringLiteral("chkStretchImage")) != 1);
+    ra.setKeepAspectRatio(m_options.isChecked(opt::chkFixHeightWidthRate)
+                          || m_options.checkState(opt::chkStretchImage) != 1);
 
     ra.setOpening(true);
     ra.setSource(QUrl::fromLocalFile(path).toString());

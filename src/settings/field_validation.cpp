@@ -1,4 +1,5 @@
 #include "field_validation.h"
+#include "settings/option_keys.h"
 
 #include "platform/units.h"
 
@@ -12,7 +13,7 @@ namespace {
 enum class Keys { Any, Digits, DigitsAndMinus };
 
 struct FieldRule {
-    const char *name;
+    TextKey name;
     Keys keys;
     double min;
     double max;
@@ -26,32 +27,32 @@ constexpr double kSingleMax = 1.401298E+38; // as written in the field's message
 constexpr double kAny = std::numeric_limits<double>::max();
 
 const FieldRule kRules[] = {
-    {"txtMinutes", Keys::Any, 0, kSingleMax, false, false, "更新間隔の指定が正しくありません。",
+    {opt::txtMinutes, Keys::Any, 0, kSingleMax, false, false, "更新間隔の指定が正しくありません。",
      "0 以上の単精度浮動小数点数で指定して下さい。"},
-    {"txtZoomImage", Keys::Any, 0, 10000, true, false, "画像倍率の指定が正しくありません。",
+    {opt::txtZoomImage, Keys::Any, 0, 10000, true, false, "画像倍率の指定が正しくありません。",
      "0～10000の整数で指定して下さい。"},
-    {"txtMaxWidth", Keys::Digits, 1, 32767, false, true, "横幅の最大値の指定が正しくありません。",
+    {opt::txtMaxWidth, Keys::Digits, 1, 32767, false, true, "横幅の最大値の指定が正しくありません。",
      "1～ 32767の整数で指定して下さい。"},
-    {"txtMaxHeight", Keys::Digits, 1, 32767, false, true, "高さの最大値の指定が正しくありません。",
+    {opt::txtMaxHeight, Keys::Digits, 1, 32767, false, true, "高さの最大値の指定が正しくありません。",
      "1～ 32767の整数で指定して下さい。"},
-    {"txtFixX", Keys::DigitsAndMinus, -32768, 32767, false, true, "X座標の指定が正しくありません。",
+    {opt::txtFixX, Keys::DigitsAndMinus, -32768, 32767, false, true, "X座標の指定が正しくありません。",
      "-32768～ 32767の整数で指定して下さい。"},
-    {"txtFixY", Keys::DigitsAndMinus, -32768, 32767, false, true, "Y座標の指定が正しくありません。",
+    {opt::txtFixY, Keys::DigitsAndMinus, -32768, 32767, false, true, "Y座標の指定が正しくありません。",
      "-32768～ 32767の整数で指定して下さい。"},
-    {"txtBGM_PlayCount", Keys::Digits, 0, 32767, false, true, "再生回数の指定が正しくありません。",
+    {opt::txtBGM_PlayCount, Keys::Digits, 0, 32767, false, true, "再生回数の指定が正しくありません。",
      "0 ～ 32767の整数を指定して下さい。"},
-    {"txtBGM_StartingEntry", Keys::Digits, 1, 32767, false, true, "曲の番号の指定が正しくありません。",
+    {opt::txtBGM_StartingEntry, Keys::Digits, 1, 32767, false, true, "曲の番号の指定が正しくありません。",
      "1 ～ 32767の整数を指定して下さい。"},
-    {"txtMp_FastForward", Keys::Any, -kAny, kAny, false, false, "早送りの早さの指定が正しくありません。",
+    {opt::txtMp_FastForward, Keys::Any, -kAny, kAny, false, false, "早送りの早さの指定が正しくありません。",
      "倍精度浮動小数点数で指定して下さい。"},
-    {"txtMp_FastReverse", Keys::Any, -kAny, kAny, false, false, "巻き戻しの早さの指定が正しくありません。",
+    {opt::txtMp_FastReverse, Keys::Any, -kAny, kAny, false, false, "巻き戻しの早さの指定が正しくありません。",
      "倍精度浮動小数点数で指定して下さい。"},
 };
 
 const FieldRule *ruleOf(const QString &field)
 {
     for (const FieldRule &r : kRules)
-        if (field == QLatin1String(r.name))
+        if (r.name == field)
             return &r;
     return nullptr;
 }

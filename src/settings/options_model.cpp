@@ -1,4 +1,4 @@
-#include "options_model.h"
+#include "settings/options_model.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -29,69 +29,85 @@ OptionsModel::OptionsModel(QObject *parent) : QObject(parent)
 {
     const QString sort = QStringLiteral("sort");
     const QString shiori = QStringLiteral("shiori");
-    addText(QStringLiteral("txtMinutes"), QStringLiteral("10"));
-    addOption(QStringLiteral("optNoSort"), sort, true);
-    addOption(QStringLiteral("optSortByFileName"), sort, false);
-    addOption(QStringLiteral("optSortRandom"), sort, false);
-    for (const char *n : {"chkSortDescending", "chkSortFolderDepth", "chkSortRandom", "chkLoop"})
-        addCheck(QString::fromLatin1(n), 0);
-    addText(QStringLiteral("txtBackColor"), QStringLiteral("FFFFFF"));
-    addOption(QStringLiteral("optNotSave"), shiori, false);
-    addOption(QStringLiteral("optOverWrite"), shiori, true);
-    for (const char *n : {"chkNotConfirmSaveShiori", "chkHideWithMouse", "chkAlwaysOnTop"})
-        addCheck(QString::fromLatin1(n), 0);
-    for (const char *n : {"chkMinWhenStart", "chkShowTaskTray", "chkShowTitlebar", "chkShowStatusbar"})
-        addCheck(QString::fromLatin1(n), 1);
-    for (const char *n : {"chkFixForm", "chkFixFormSize", "chkFixHeightWidthRate", "chkMaxHeight", "chkMaxWidth",
-                          "chkStretchImage", "chkZoomImage"})
-        addCheck(QString::fromLatin1(n), 0);
-    addCombo(QStringLiteral("cmbFixFormLocation"), fixFormLocationEntries(), 0);
-    addText(QStringLiteral("txtFixX"), QStringLiteral("0"));
-    addText(QStringLiteral("txtFixY"), QStringLiteral("0"));
-    addText(QStringLiteral("txtZoomImage"), QStringLiteral("1"));
-    addText(QStringLiteral("txtMaxWidth"), QStringLiteral("100"));
-    addText(QStringLiteral("txtMaxHeight"), QStringLiteral("100"));
-    addText(QStringLiteral("txtBGM"), QString());
-    addText(QStringLiteral("txtBGM_PlayCount"), QStringLiteral("0"));
-    addText(QStringLiteral("txtBGM_StartingEntry"), QStringLiteral("1"));
-    for (const char *n : {"chkBGM_Enable", "chkBGM_AutoPause", "chkBGM_RememberLastEntry"})
-        addCheck(QString::fromLatin1(n), 0);
-    for (const char *n : {"chkHotKey_Ctrl", "chkHotKey_Shift", "chkHotKey_Alt", "chkHotKey_Windows"})
-        addCheck(QString::fromLatin1(n), 0);
-    addCombo(QStringLiteral("cmbFunction"), functionEntries(), 0);
-    addCombo(QStringLiteral("cmbFunction_Operate"), functionOperationEntries(), 0);
-    addText(QStringLiteral("txtFunction_Path"), QString());
-    addText(QStringLiteral("txtMp_FastForward"), QStringLiteral("2"));
-    addText(QStringLiteral("txtMp_FastReverse"), QStringLiteral("0.5"));
-    for (const char *n : {"chkMp_PlayMovie", "chkMp_PlayRealAudio", "chkMp_NextImmediately", "chkMp_PlayAll"})
-        addCheck(QString::fromLatin1(n), 1);
-    addCheck(QStringLiteral("chkUseSusiePlugin"), 0);
+    addText(opt::txtMinutes, QStringLiteral("10"));
+    addOption(opt::optNoSort, sort, true);
+    addOption(opt::optSortByFileName, sort, false);
+    addOption(opt::optSortRandom, sort, false);
+    addCheck(opt::chkSortDescending, 0);
+    addCheck(opt::chkSortFolderDepth, 0);
+    addCheck(opt::chkSortRandom, 0);
+    addCheck(opt::chkLoop, 0);
+    addText(opt::txtBackColor, QStringLiteral("FFFFFF"));
+    addOption(opt::optNotSave, shiori, false);
+    addOption(opt::optOverWrite, shiori, true);
+    addCheck(opt::chkNotConfirmSaveShiori, 0);
+    addCheck(opt::chkHideWithMouse, 0);
+    addCheck(opt::chkAlwaysOnTop, 0);
+    addCheck(opt::chkMinWhenStart, 1);
+    addCheck(opt::chkShowTaskTray, 1);
+    addCheck(opt::chkShowTitlebar, 1);
+    addCheck(opt::chkShowStatusbar, 1);
+    addCheck(opt::chkFixForm, 0);
+    addCheck(opt::chkFixFormSize, 0);
+    addCheck(opt::chkFixHeightWidthRate, 0);
+    addCheck(opt::chkMaxHeight, 0);
+    addCheck(opt::chkMaxWidth, 0);
+    addCheck(opt::chkStretchImage, 0);
+    addCheck(opt::chkZoomImage, 0);
+    addCombo(opt::cmbFixFormLocation, fixFormLocationEntries(), 0);
+    addText(opt::txtFixX, QStringLiteral("0"));
+    addText(opt::txtFixY, QStringLiteral("0"));
+    addText(opt::txtZoomImage, QStringLiteral("1"));
+    addText(opt::txtMaxWidth, QStringLiteral("100"));
+    addText(opt::txtMaxHeight, QStringLiteral("100"));
+    addText(opt::txtBGM, QString());
+    addText(opt::txtBGM_PlayCount, QStringLiteral("0"));
+    addText(opt::txtBGM_StartingEntry, QStringLiteral("1"));
+    addCheck(opt::chkBGM_Enable, 0);
+    addCheck(opt::chkBGM_AutoPause, 0);
+    addCheck(opt::chkBGM_RememberLastEntry, 0);
+    addCheck(opt::chkHotKey_Ctrl, 0);
+    addCheck(opt::chkHotKey_Shift, 0);
+    addCheck(opt::chkHotKey_Alt, 0);
+    addCheck(opt::chkHotKey_Windows, 0);
+    addCombo(opt::cmbFunction, functionEntries(), 0);
+    addCombo(opt::cmbFunction_Operate, functionOperationEntries(), 0);
+    addText(opt::txtFunction_Path, QString());
+    addText(opt::txtMp_FastForward, QStringLiteral("2"));
+    addText(opt::txtMp_FastReverse, QStringLiteral("0.5"));
+    addCheck(opt::chkMp_PlayMovie, 1);
+    addCheck(opt::chkMp_PlayRealAudio, 1);
+    addCheck(opt::chkMp_NextImmediately, 1);
+    addCheck(opt::chkMp_PlayAll, 1);
+    addCheck(opt::chkUseSusiePlugin, 0);
     m_design = m_controls;
 }
 
-void OptionsModel::addCheck(const QString &name, int state)
+void OptionsModel::add(OptionControl control)
 {
-    m_index.insert(name, m_controls.size());
-    m_controls.push_back(OptionControl{name, ControlKind::CheckBox, {}, {}, QString::number(state), state});
+    m_index.insert(control.name, m_controls.size());
+    m_controls.push_back(std::move(control));
 }
 
-void OptionsModel::addOption(const QString &name, const QString &group, bool selected)
+void OptionsModel::addCheck(CheckKey key, int state)
 {
-    m_index.insert(name, m_controls.size());
-    m_controls.push_back(OptionControl{name, ControlKind::OptionButton, group, {},
-                                       selected ? QStringLiteral("True") : QStringLiteral("False"), selected ? 1 : 0});
+    add(OptionControl{key, ControlKind::CheckBox, {}, {}, QString::number(state), state});
 }
 
-void OptionsModel::addText(const QString &name, const QString &text)
+void OptionsModel::addOption(OptionButtonKey key, const QString &group, bool selected)
 {
-    m_index.insert(name, m_controls.size());
-    m_controls.push_back(OptionControl{name, ControlKind::TextBox, {}, {}, text, 0});
+    add(OptionControl{key, ControlKind::OptionButton, group, {},
+                      selected ? QStringLiteral("True") : QStringLiteral("False"), selected ? 1 : 0});
 }
 
-void OptionsModel::addCombo(const QString &name, const QStringList &entries, int index)
+void OptionsModel::addText(TextKey key, const QString &text)
 {
-    m_index.insert(name, m_controls.size());
-    m_controls.push_back(OptionControl{name, ControlKind::ComboBox, {}, entries, QString::number(index), index});
+    add(OptionControl{key, ControlKind::TextBox, {}, {}, text, 0});
+}
+
+void OptionsModel::addCombo(ComboKey key, const QStringList &entries, int index)
+{
+    add(OptionControl{key, ControlKind::ComboBox, {}, entries, QString::number(index), index});
 }
 
 const OptionControl &OptionsModel::control(const QString &name) const
@@ -122,7 +138,7 @@ void OptionsModel::resetToDesignValues()
         assign(m_controls[i], m_design[i].text, m_design[i].number);
 }
 
-void OptionsModel::setCheckState(const QString &name, int state)
+void OptionsModel::setCheckStateByName(const QString &name, int state)
 {
     OptionControl &c = control(name);
     if (state < 0 || state > 2)
@@ -130,7 +146,7 @@ void OptionsModel::setCheckState(const QString &name, int state)
     assign(c, QString::number(state), state);
 }
 
-void OptionsModel::setSelected(const QString &name, bool selected)
+void OptionsModel::setSelectedByName(const QString &name, bool selected)
 {
     OptionControl &c = control(name);
     if (selected) {
@@ -141,12 +157,12 @@ void OptionsModel::setSelected(const QString &name, bool selected)
     assign(c, selected ? QStringLiteral("True") : QStringLiteral("False"), selected ? 1 : 0);
 }
 
-void OptionsModel::setText(const QString &name, const QString &text)
+void OptionsModel::setTextByName(const QString &name, const QString &text)
 {
     assign(control(name), text, 0);
 }
 
-void OptionsModel::setComboIndex(const QString &name, int index)
+void OptionsModel::setComboIndexByName(const QString &name, int index)
 {
     OptionControl &c = control(name);
     if (index < -1 || index >= c.entries.size())
@@ -180,7 +196,7 @@ bool OptionsModel::applyStoredValue(const QString &name, const QString &value)
         int n = 0;
         if (!toShort(value, &n) || n < 0 || n > 2)
             return false;
-        setCheckState(name, n);
+        setCheckStateByName(name, n);
         return true;
     }
     case ControlKind::OptionButton: {
@@ -196,11 +212,11 @@ bool OptionsModel::applyStoredValue(const QString &name, const QString &value)
                 return false;
             on = n != 0;
         }
-        setSelected(name, on);
+        setSelectedByName(name, on);
         return true;
     }
     case ControlKind::TextBox:
-        setText(name, value);
+        setTextByName(name, value);
         return true;
     case ControlKind::ComboBox: {
         int n = 0;
@@ -208,7 +224,7 @@ bool OptionsModel::applyStoredValue(const QString &name, const QString &value)
             return false;
         if (n >= c.entries.size() || n < -1)
             return false;
-        setComboIndex(name, n);
+        setComboIndexByName(name, n);
         return true;
     }
     }

@@ -5,6 +5,8 @@
 // bind to it; the slideshow reads a value at the moment it needs it, so a
 // changed option applies from the next step. Controls keep the main window's
 // control order, the order in which profiles load and save them.
+#include "settings/option_keys.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -12,8 +14,6 @@
 #include <vector>
 
 namespace soramine::settings {
-
-enum class ControlKind { CheckBox, OptionButton, TextBox, ComboBox };
 
 struct OptionControl {
     QString name;
@@ -38,24 +38,37 @@ public:
     void resetToDesignValues();
 
     // Check boxes.
-    int checkState(const QString &name) const { return control(name).number; }
-    bool isChecked(const QString &name) const { return checkState(name) == 1; }
-    void setCheckState(const QString &name, int state);
-    void setChecked(const QString &name, bool on) { setCheckState(name, on ? 1 : 0); }
+    int checkState(CheckKey key) const { return checkStateByName(key); }
+    bool isChecked(CheckKey key) const { return checkState(key) == 1; }
+    void setCheckState(CheckKey key, int state) { setCheckStateByName(key, state); }
+    void setChecked(CheckKey key, bool on) { setCheckState(key, on ? 1 : 0); }
 
     // Option buttons. Selecting one deselects the others of its group.
-    bool isSelected(const QString &name) const { return control(name).number != 0; }
-    void setSelected(const QString &name, bool selected);
+    bool isSelected(OptionButtonKey key) const { return isSelectedByName(key); }
+    void setSelected(OptionButtonKey key, bool selected) { setSelectedByName(key, selected); }
 
     // Text boxes.
-    QString text(const QString &name) const { return control(name).text; }
-    void setText(const QString &name, const QString &text);
+    QString text(TextKey key) const { return textByName(key); }
+    void setText(TextKey key, const QString &text) { setTextByName(key, text); }
 
     // Combo boxes.
-    int comboIndex(const QString &name) const { return control(name).number; }
-    int comboCount(const QString &name) const { return static_cast<int>(control(name).entries.size()); }
-    QStringList comboEntries(const QString &name) const { return control(name).entries; }
-    void setComboIndex(const QString &name, int index);
+    int comboIndex(ComboKey key) const { return comboIndexByName(key); }
+    int comboCount(ComboKey key) const { return static_cast<int>(comboEntriesByName(key).size()); }
+    QStringList comboEntries(ComboKey key) const { return comboEntriesByName(key); }
+    void setComboIndex(ComboKey key, int index) { setComboIndexByName(key, index); }
+
+    // The same by a control's name, for what goes over every control (the
+    // settings pages' binder, the profiles): the name comes from controls()
+    // or a widget's object name, never from a literal.
+    int checkStateByName(const QString &name) const { return control(name).number; }
+    void setCheckStateByName(const QString &name, int state);
+    bool isSelectedByName(const QString &name) const { return control(name).number != 0; }
+    void setSelectedByName(const QString &name, bool selected);
+    QString textByName(const QString &name) const { return control(name).text; }
+    void setTextByName(const QString &name, const QString &text);
+    int comboIndexByName(const QString &name) const { return control(name).number; }
+    QStringList comboEntriesByName(const QString &name) const { return control(name).entries; }
+    void setComboIndexByName(const QString &name, int index);
 
     // The value as a profile stores it: check box "0"/"1", option button
     // "True"/"False", text as typed, combo index ("-1" when none).
@@ -72,10 +85,11 @@ Q_SIGNALS:
 private:
     const OptionControl &control(const QString &name) const;
     OptionControl &control(const QString &name);
-    void addCheck(const QString &name, int state);
-    void addOption(const QString &name, const QString &group, bool selected);
-    void addText(const QString &name, const QString &text);
-    void addCombo(const QString &name, const QStringList &entries, int index);
+    void addCheck(CheckKey key, int state);
+    void addOption(OptionButtonKey key, const QString &group, bool selected);
+    void addText(TextKey key, const QString &text);
+    void addCombo(ComboKey key, const QStringList &entries, int index);
+    void add(OptionControl control);
     void assign(OptionControl &c, const QString &text, int number);
 
     std::vector<OptionControl> m_controls;

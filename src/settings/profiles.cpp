@@ -134,8 +134,8 @@ void Profiles::LoadSaveSourceList(bool load, const QString &name)
         m_sourceList->loadSourceList(m_store, ListSection(name));
         LoadOptions(m_store, OptionsSection(name), m_options, *m_plugins);
         if (m_viewerBars)
-            m_viewerBars(m_options.isChecked(QStringLiteral("chkShowTitlebar")),
-                         m_options.isChecked(QStringLiteral("chkShowStatusbar")));
+            m_viewerBars(m_options.isChecked(opt::chkShowTitlebar),
+                         m_options.isChecked(opt::chkShowStatusbar));
     } else {
         m_sourceList->saveSourceList(m_store, ListSection(name));
         SaveOptions(m_store, OptionsSection(name), m_options, *m_plugins);

@@ -5,6 +5,7 @@
 #include "settings/profiles.h"
 #include "support/engine_rig.h"
 #include "support/qt_printers.h"
+#include "settings/option_keys.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -235,10 +236,10 @@ TEST_F(MainFormTest, StartSelectsTheStoredProfileOrTheDefault)
 {
     set(QStringLiteral("Main"), QStringLiteral("SettingList"), QStringLiteral("（標準）|旅行|a]b=c"));
     set(QStringLiteral("Main"), QStringLiteral("SettingName"), QStringLiteral("a]b=c"));
-    set(QStringLiteral("Options_a]b=c"), QStringLiteral("txtMinutes"), QStringLiteral("4"));
+    set(QStringLiteral("Options_a]b=c"), opt::txtMinutes, QStringLiteral("4"));
     LoadMainForm(store, profiles, form);
     EXPECT_EQ(profiles.currentName(), QStringLiteral("a]b=c"));
-    EXPECT_EQ(options.text(QStringLiteral("txtMinutes")), QStringLiteral("4"));
+    EXPECT_EQ(options.text(opt::txtMinutes), QStringLiteral("4"));
     EXPECT_EQ(parts.calls, QStringList{QStringLiteral("load List_a]b=c")});
 
     set(QStringLiteral("Main"), QStringLiteral("SettingName"), QStringLiteral("gone"));
@@ -265,7 +266,7 @@ TEST_F(MainFormTest, ExitWritesEveryGlobalKeyAndSavesOnce)
     form.columns = {2500, 1800.5};
     form.tab = 3;
     form.layout = LayoutFlags{true, false, false, true, true};
-    options.setText(QStringLiteral("txtMinutes"), QStringLiteral("8"));
+    options.setText(opt::txtMinutes, QStringLiteral("8"));
 
     QuitProgram(quitContext());
 
@@ -275,7 +276,7 @@ TEST_F(MainFormTest, ExitWritesEveryGlobalKeyAndSavesOnce)
     EXPECT_TRUE(model.exiting);
     EXPECT_EQ(get(QStringLiteral("Jump"), QStringLiteral("LastFile")), QStringLiteral("/p/2.jpg"));
     EXPECT_EQ(parts.calls, QStringList{QStringLiteral("save List_旅行")});
-    EXPECT_EQ(get(QStringLiteral("Options_旅行"), QStringLiteral("txtMinutes")), QStringLiteral("8"));
+    EXPECT_EQ(get(QStringLiteral("Options_旅行"), opt::txtMinutes), QStringLiteral("8"));
     EXPECT_EQ(get(QStringLiteral("Main"), QStringLiteral("SettingList")), QStringLiteral("（標準）|旅行"));
     EXPECT_EQ(get(QStringLiteral("Main"), QStringLiteral("SettingName")), QStringLiteral("旅行"));
     EXPECT_EQ(get(QStringLiteral("ListWindow"), QStringLiteral("Column_1")), QStringLiteral("2500"));
@@ -364,7 +365,7 @@ TEST_F(MainFormTest, EverythingComesBackThroughTheFile)
         LoadMainForm(file, p, form);
         prompt.type(QStringLiteral("a]b=c"));
         p.NewSettingCommand();
-        options.setCheckState(QStringLiteral("chkLoop"), 1);
+        options.setCheckState(opt::chkLoop, 1);
         form.geometry.moveTo(2000, 1000);
         form.tab = 4;
         form.columns = {4000, 900};
@@ -378,7 +379,7 @@ TEST_F(MainFormTest, EverythingComesBackThroughTheFile)
     LoadMainForm(file, p, fresh);
     EXPECT_EQ(p.names(), (QStringList{kDefaultProfile, QStringLiteral("a]b=c")}));
     EXPECT_EQ(p.currentName(), QStringLiteral("a]b=c"));
-    EXPECT_EQ(options.checkState(QStringLiteral("chkLoop")), 1);
+    EXPECT_EQ(options.checkState(opt::chkLoop), 1);
     EXPECT_EQ(fresh.geometry.topLeft(), QPointF(2000, 1000));
     EXPECT_EQ(fresh.tab, 4);
     EXPECT_EQ(fresh.columns, (QList<double>{4000, 900}));

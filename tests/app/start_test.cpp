@@ -119,7 +119,7 @@ TEST_F(StartTest, FolderStartTakesEveryFileIncludingHiddenOnesButNoFolders)
 
 TEST_F(StartTest, FolderWithAndWithoutItsTrailingSlashStartTheSameRun)
 {
-    options.setSelected(QStringLiteral("optSortByFileName"), true);
+    options.setSelected(opt::optSortByFileName, true);
     ActOnCommandLine(folder, context);
     const QStringList first = playList();
     const QString caption = main.caption;
@@ -138,8 +138,8 @@ TEST_F(StartTest, QuotedPathWithBlanksIsUsedWithoutTheQuotes)
 
 TEST_F(StartTest, PictureArgumentStartsAtThatPictureInASortedFolder)
 {
-    options.setSelected(QStringLiteral("optSortByFileName"), true);
-    options.setChecked(QStringLiteral("chkSortDescending"), true);
+    options.setSelected(opt::optSortByFileName, true);
+    options.setChecked(opt::chkSortDescending, true);
     ActOnCommandLine(folder + QStringLiteral("/b.jpg"), context);
     EXPECT_EQ(playList(), (QStringList{QStringLiteral("c.jpg"), QStringLiteral("b.jpg"), QStringLiteral("A.jpg"),
                                        QStringLiteral(".hidden.png")}));
@@ -149,7 +149,7 @@ TEST_F(StartTest, PictureArgumentStartsAtThatPictureInASortedFolder)
 
 TEST_F(StartTest, PictureArgumentMatchesWithoutRegardToCase)
 {
-    options.setSelected(QStringLiteral("optSortByFileName"), true);
+    options.setSelected(opt::optSortByFileName, true);
     ActOnCommandLine(folder + QStringLiteral("/c.jpg"), context);
     EXPECT_EQ(shownName(), QStringLiteral("c.jpg"));
     EXPECT_EQ(model.page, 4);
@@ -157,7 +157,7 @@ TEST_F(StartTest, PictureArgumentMatchesWithoutRegardToCase)
 
 TEST_F(StartTest, RandomOrderStartsAtARandomFile)
 {
-    options.setSelected(QStringLiteral("optSortRandom"), true);
+    options.setSelected(opt::optSortRandom, true);
     random = SequenceRandom({0.99});
     ActOnCommandLine(folder + QStringLiteral("/A.jpg"), context);
     EXPECT_EQ(model.page, 4);
@@ -225,7 +225,7 @@ TEST_F(StartTest, AFifoInTheFolderIsNotShownAndDoesNotBlock)
 {
     const QString fifo = folder + QStringLiteral("/0-pipe.jpg");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    options.setSelected(QStringLiteral("optSortByFileName"), true);
+    options.setSelected(opt::optSortByFileName, true);
     ActOnCommandLine(folder, context);
     EXPECT_TRUE(model.has(core::Running));
     EXPECT_EQ(shownName(), QStringLiteral(".hidden.png"));

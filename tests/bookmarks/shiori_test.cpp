@@ -3,6 +3,7 @@
 #include "bookmarks/shiori.h"
 #include "bookmarks/shiori_format.h"
 #include "run_fixture.h"
+#include "settings/option_keys.h"
 
 #include <QStringEncoder>
 #include <csignal>
@@ -158,7 +159,7 @@ TEST_F(ShioriTest, SaveThenReadGivesTheSameListAndPosition)
     profiles.selected = QStringLiteral("（標準）");
     main.caption = QStringLiteral("ソラミネ");
     model.shioriFile.clear();
-    options.setChecked(QStringLiteral("chkMinWhenStart"), false);
+    options.setChecked(opt::chkMinWhenStart, false);
 
     ASSERT_TRUE(bookmarks.ReadShiori(path));
     EXPECT_EQ(paths(), before);
@@ -178,7 +179,7 @@ TEST_F(ShioriTest, ReadingMinimisesTheMainWindowWithChkMinWhenStart)
     savedRun(2, 1, path);
     for (const bool minimise : {true, false}) {
         engine->stopShow();
-        options.setChecked(QStringLiteral("chkMinWhenStart"), minimise);
+        options.setChecked(opt::chkMinWhenStart, minimise);
         ASSERT_TRUE(bookmarks.ReadShiori(path));
         EXPECT_EQ(main.minimized, minimise);
     }
@@ -231,8 +232,8 @@ TEST_P(ConfirmTest, AsksOrActsOnTheExitOptions)
     const QString path = inDir(QStringLiteral("a.smb"));
     savedRun(4, 1, path);
     const QByteArray saved = readBytes(path);
-    options.setChecked(QStringLiteral("chkNotConfirmSaveShiori"), c.notConfirm);
-    options.setSelected(c.overwrite ? QStringLiteral("optOverWrite") : QStringLiteral("optNotSave"), true);
+    options.setChecked(opt::chkNotConfirmSaveShiori, c.notConfirm);
+    options.setSelected(c.overwrite ? opt::optOverWrite : opt::optNotSave, true);
     for (int i = 0; i < c.move; ++i)
         engine->moveNext();
     prompt.answer(c.answer);
@@ -549,8 +550,8 @@ TEST_F(ShioriTest, OpenAsksAboutTheMovedBookmarkDespiteTheExitOptionsAndReads)
     const QString first = inDir(QStringLiteral("a.smb"));
     savedRun(3, 1, first);
     engine->moveNext();
-    options.setChecked(QStringLiteral("chkNotConfirmSaveShiori"), true);
-    options.setSelected(QStringLiteral("optNotSave"), true);
+    options.setChecked(opt::chkNotConfirmSaveShiori, true);
+    options.setSelected(opt::optNotSave, true);
 
     // A second bookmark elsewhere.
     QDir().mkpath(inDir(QStringLiteral("other")));

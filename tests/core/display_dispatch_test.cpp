@@ -61,7 +61,7 @@ TEST_F(DispatchTest, PluginRouteOnlyWithItsOptionAndFirst)
     picture.result = RouteResult::Shown;
     EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::Picture);
     EXPECT_EQ(plugin.calls, 0);
-    options.setChecked(QStringLiteral("chkUseSusiePlugin"), true);
+    options.setChecked(soramine::opt::chkUseSusiePlugin, true);
     EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::Picture);
     EXPECT_EQ(plugin.calls, 1);
     EXPECT_EQ(picture.calls, 1);
@@ -74,7 +74,7 @@ TEST_F(DispatchTest, GifOnlyThroughAPlugin)
     media.result = RouteResult::Shown;
     EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::Nothing);
     EXPECT_EQ(picture.calls + media.calls, 0);
-    options.setChecked(QStringLiteral("chkUseSusiePlugin"), true);
+    options.setChecked(soramine::opt::chkUseSusiePlugin, true);
     plugin.result = RouteResult::Shown;
     EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::Picture);
 }
@@ -85,7 +85,7 @@ TEST_F(DispatchTest, RealMediaGoesToTheRealPlayerFirstWhenEnabled)
     real.result = RouteResult::Shown;
     media.result = RouteResult::Shown;
     EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::RealPlayerMovie);
-    options.setChecked(QStringLiteral("chkMp_PlayRealAudio"), false);
+    options.setChecked(soramine::opt::chkMp_PlayRealAudio, false);
     EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::MediaPlayerMovie);
     EXPECT_EQ(real.calls, 1);
 }
@@ -105,8 +105,8 @@ TEST_F(DispatchTest, AllMovieOptionsOffLeavesOnlyPictures)
 {
     const QString movie = make(QStringLiteral("m.mp4"));
     media.result = RouteResult::Shown;
-    options.setChecked(QStringLiteral("chkMp_PlayMovie"), false);
-    options.setChecked(QStringLiteral("chkMp_PlayRealAudio"), false);
+    options.setChecked(soramine::opt::chkMp_PlayMovie, false);
+    options.setChecked(soramine::opt::chkMp_PlayRealAudio, false);
     EXPECT_EQ(ShowFile(movie, routes(), options), DisplayKind::Nothing);
     EXPECT_EQ(media.calls, 0);
 }

@@ -92,7 +92,7 @@ TEST_F(EngineTest, StartShowsTheFirstFileAndSetsTheRunningStateAlone)
 TEST_F(EngineTest, CaptionIsLeftAloneWithoutTheTitleBarOption)
 {
     makeList(2);
-    options.setChecked(QStringLiteral("chkShowTitlebar"), false);
+    options.setChecked(opt::chkShowTitlebar, false);
     viewer.caption = QStringLiteral("before");
     start();
     EXPECT_EQ(viewer.caption, QStringLiteral("before"));
@@ -101,11 +101,11 @@ TEST_F(EngineTest, CaptionIsLeftAloneWithoutTheTitleBarOption)
 TEST_F(EngineTest, MusicStartsWithTheRunOnlyWhenEnabledAndNamed)
 {
     makeList(1);
-    options.setChecked(QStringLiteral("chkBGM_Enable"), true);
+    options.setChecked(opt::chkBGM_Enable, true);
     start();
     EXPECT_FALSE(bgm.calls.contains(QStringLiteral("start")));
     engine->stopShow();
-    options.setText(QStringLiteral("txtBGM"), QStringLiteral("/music.mp3"));
+    options.setText(opt::txtBGM, QStringLiteral("/music.mp3"));
     start();
     EXPECT_TRUE(bgm.calls.contains(QStringLiteral("start")));
 }
@@ -121,7 +121,7 @@ class IntervalTest : public EngineTest, public ::testing::WithParamInterface<Int
 TEST_P(IntervalTest, FileChangesWhenTheIntervalHasPassed)
 {
     makeList(100);
-    options.setText(QStringLiteral("txtMinutes"), QString::fromLatin1(GetParam().interval));
+    options.setText(opt::txtMinutes, QString::fromLatin1(GetParam().interval));
     start();
     run(GetParam().seconds);
     EXPECT_EQ(shown(), GetParam().expectedFile);
@@ -150,7 +150,7 @@ TEST_F(EngineTest, NonestopChangesFileOnEveryTick)
 TEST_F(EngineTest, EndOfListStopsWithoutMessageUnlessLooping)
 {
     makeList(3);
-    options.setText(QStringLiteral("txtMinutes"), QStringLiteral("1"));
+    options.setText(opt::txtMinutes, QStringLiteral("1"));
     start();
     run(3.1f);
     EXPECT_EQ(model.runState, 0);
@@ -164,8 +164,8 @@ TEST_F(EngineTest, EndOfListStopsWithoutMessageUnlessLooping)
 TEST_F(EngineTest, LoopWrapsToTheFirstFileAndLetsEventsRun)
 {
     makeList(3);
-    options.setText(QStringLiteral("txtMinutes"), QStringLiteral("1"));
-    options.setChecked(QStringLiteral("chkLoop"), true);
+    options.setText(opt::txtMinutes, QStringLiteral("1"));
+    options.setChecked(opt::chkLoop, true);
     start();
     run(3.1f);
     EXPECT_EQ(shown(), 1);
@@ -176,8 +176,8 @@ TEST_F(EngineTest, LoopWrapsToTheFirstFileAndLetsEventsRun)
 TEST_F(EngineTest, OneFileLoopShowsTheSameFileAgainAfterEveryInterval)
 {
     makeList(1);
-    options.setText(QStringLiteral("txtMinutes"), QStringLiteral("1"));
-    options.setChecked(QStringLiteral("chkLoop"), true);
+    options.setText(opt::txtMinutes, QStringLiteral("1"));
+    options.setChecked(opt::chkLoop, true);
     start();
     const int resetsBefore = viewer.resets;
     run(3.1f);
@@ -196,14 +196,15 @@ class ReverseAtStartTest : public EngineTest, public ::testing::WithParamInterfa
 TEST_P(ReverseAtStartTest, SteppingBackPastTheFirstFile)
 {
     makeList(4);
-    options.setChecked(QStringLiteral("chkLoop"), GetParam().loop);
+    options.setChecked(opt::chkLoop, GetParam().loop);
     start();
     engine->toggleReverse(); // right after file 1: the previous one comes next
     EXPECT_EQ(model.nextPage, 0);
     engine->moveNext();
     EXPECT_EQ(model.has(Running), GetParam().expectRunning);
-    if (GetParam().expectRunning)
+    if (GetParam().expectRunning) {
         EXPECT_EQ(shown(), GetParam().expectedFile);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Loop, ReverseAtStartTest,
@@ -262,7 +263,7 @@ TEST_F(EngineTest, MovePreviousAndFirstAndLast)
 TEST_F(EngineTest, RandomPickDoesNotStepTheNextPosition)
 {
     makeList(4);
-    options.setSelected(QStringLiteral("optSortRandom"), true);
+    options.setSelected(opt::optSortRandom, true);
     random = SequenceRandom({0.5, 0.0, 0.99, 0.25});
     start();
     EXPECT_EQ(shown(), 3);
@@ -295,8 +296,8 @@ TEST_F(EngineTest, UpcomingPagesAreWhatTheNextStepsShow)
         SCOPED_TRACE(c.name);
         model.playList.clear();
         makeList(4);
-        options.setChecked(QStringLiteral("chkLoop"), c.loop);
-        options.setSelected(QStringLiteral("optSortRandom"), c.random);
+        options.setChecked(opt::chkLoop, c.loop);
+        options.setSelected(opt::optSortRandom, c.random);
         random = SequenceRandom({0.3, 0.8, 0.1, 0.45, 0.2, 0.6, 0.99});
         model.runState = 0;
         start(c.startAt);
@@ -333,8 +334,8 @@ TEST_F(EngineTest, UpcomingPagesFollowARemovalAndAnEmptyList)
 TEST_F(EngineTest, RandomPickWithShuffleOptionWalksTheListInOrder)
 {
     makeList(3);
-    options.setSelected(QStringLiteral("optSortRandom"), true);
-    options.setChecked(QStringLiteral("chkSortRandom"), true);
+    options.setSelected(opt::optSortRandom, true);
+    options.setChecked(opt::chkSortRandom, true);
     random = SequenceRandom({0.9});
     start();
     engine->moveNext();
@@ -344,13 +345,13 @@ TEST_F(EngineTest, RandomPickWithShuffleOptionWalksTheListInOrder)
 TEST_F(EngineTest, RandomMovePreviousBelowTheStartEndsOrWraps)
 {
     makeList(4);
-    options.setSelected(QStringLiteral("optSortRandom"), true);
+    options.setSelected(opt::optSortRandom, true);
     random = SequenceRandom({0.5});
     start();
     engine->movePrevious(); // nextPage 1 - 2 = -1: before the start
     EXPECT_EQ(model.runState, 0);
 
-    options.setChecked(QStringLiteral("chkLoop"), true);
+    options.setChecked(opt::chkLoop, true);
     start();
     engine->movePrevious();
     EXPECT_TRUE(model.has(Running));
@@ -362,7 +363,7 @@ TEST_F(EngineTest, RandomDropOfTheLastEntryLeavesNextPagePastTheEnd)
 {
     makeList(3);
     pictures.broken.insert(file(3));
-    options.setSelected(QStringLiteral("optSortRandom"), true);
+    options.setSelected(opt::optSortRandom, true);
     random = SequenceRandom({0.99, 0.0});
     start(3);
     // f3 was picked, dropped; nextPage = 3 lies past the new end: the run ends.
@@ -532,7 +533,7 @@ TEST_F(EngineTest, AnIntervalThatIsNotANumberEndsTheRunWithTheErrorBox)
 {
     makeList(3);
     start();
-    options.setText(QStringLiteral("txtMinutes"), QStringLiteral("abc"));
+    options.setText(opt::txtMinutes, QStringLiteral("abc"));
     run(0.05f);
     EXPECT_EQ(model.runState, 0);
     ASSERT_EQ(prompt.boxes().size(), 1);
@@ -627,10 +628,10 @@ TEST_F(EngineTest, TrayIconStaysWhenTheMainWindowWasNotMinimised)
 
 TEST_F(EngineTest, NoTrayIconWithoutTheOptionOrATray)
 {
-    options.setChecked(QStringLiteral("chkShowTaskTray"), false);
+    options.setChecked(opt::chkShowTaskTray, false);
     engine->minimizeToTray();
     EXPECT_FALSE(model.inTray);
-    options.setChecked(QStringLiteral("chkShowTaskTray"), true);
+    options.setChecked(opt::chkShowTaskTray, true);
     main.trayAvailable = false;
     engine->minimizeToTray();
     EXPECT_FALSE(model.inTray);
@@ -663,7 +664,7 @@ protected:
         model.playList.add(movie(1));
         model.playList.add(file(2));
         pictures.broken.insert(movie(1)); // the picture route declines the movie
-        options.setText(QStringLiteral("txtMinutes"), QStringLiteral("2"));
+        options.setText(opt::txtMinutes, QStringLiteral("2"));
     }
 };
 
@@ -697,7 +698,7 @@ TEST_F(EngineMovieTest, PlayAllWaitsForTheEndOfTheMovie)
 TEST_F(EngineMovieTest, NextImmediatelyWhenTheMovieEnds)
 {
     makeMixed();
-    options.setChecked(QStringLiteral("chkMp_PlayAll"), false);
+    options.setChecked(opt::chkMp_PlayAll, false);
     start();
     run(2.05f);
     ASSERT_EQ(model.displayKind, DisplayKind::MediaPlayerMovie);
@@ -709,7 +710,7 @@ TEST_F(EngineMovieTest, NextImmediatelyWhenTheMovieEnds)
 TEST_F(EngineMovieTest, WithoutPlayAllTheIntervalEndsTheMovie)
 {
     makeMixed();
-    options.setChecked(QStringLiteral("chkMp_PlayAll"), false);
+    options.setChecked(opt::chkMp_PlayAll, false);
     start();
     run(2.05f);
     model.movieLength = 100;

@@ -55,9 +55,9 @@ protected:
     }
     void sortByName(bool folderDepth, bool descending = false)
     {
-        options.setSelected(QStringLiteral("optSortByFileName"), true);
-        options.setChecked(QStringLiteral("chkSortFolderDepth"), folderDepth);
-        options.setChecked(QStringLiteral("chkSortDescending"), descending);
+        options.setSelected(opt::optSortByFileName, true);
+        options.setChecked(opt::chkSortFolderDepth, folderDepth);
+        options.setChecked(opt::chkSortDescending, descending);
     }
 
     TempTree tree;
@@ -193,12 +193,12 @@ TEST_F(BuilderTest, RandomOrderShufflesOnlyWithTheOnceOption)
 {
     for (int i = 0; i < 6; ++i)
         addFile(QStringLiteral("/f%1.jpg").arg(i));
-    options.setSelected(QStringLiteral("optSortRandom"), true);
+    options.setSelected(opt::optSortRandom, true);
     EXPECT_TRUE(builder.BuildPlayList(sources));
     const QStringList inOrder = built();
     EXPECT_EQ(inOrder.size(), 6);
     EXPECT_EQ(random.seeds, 0);
-    options.setChecked(QStringLiteral("chkSortRandom"), true);
+    options.setChecked(opt::chkSortRandom, true);
     EXPECT_TRUE(builder.BuildPlayList(sources));
     QStringList shuffled = built();
     EXPECT_EQ(random.seeds, 1);

@@ -217,27 +217,27 @@ TEST(Sorting, OrderingPolicy)
 {
     enum Expect { Unchanged, Sorted, Shuffled };
     struct Case {
-        const char *option;
+        soramine::settings::OptionButtonKey option;
         int descending, folderDepth, randomOnce;
         Expect expect;
     };
     const Case cases[] = {
-        {"optNoSort", 1, 1, 1, Unchanged},
-        {"optSortByFileName", 0, 0, 0, Sorted},
-        {"optSortByFileName", 1, 0, 0, Sorted},
-        {"optSortByFileName", 0, 1, 0, Unchanged},  // folder depth sorts while scanning, not at the end
-        {"optSortByFileName", 0, 2, 0, Unchanged},  // a greyed box counts as set
-        {"optSortRandom", 0, 0, 1, Shuffled},
-        {"optSortRandom", 0, 0, 2, Shuffled},
-        {"optSortRandom", 0, 0, 0, Unchanged},
+        {opt::optNoSort, 1, 1, 1, Unchanged},
+        {opt::optSortByFileName, 0, 0, 0, Sorted},
+        {opt::optSortByFileName, 1, 0, 0, Sorted},
+        {opt::optSortByFileName, 0, 1, 0, Unchanged},  // folder depth sorts while scanning, not at the end
+        {opt::optSortByFileName, 0, 2, 0, Unchanged},  // a greyed box counts as set
+        {opt::optSortRandom, 0, 0, 1, Shuffled},
+        {opt::optSortRandom, 0, 0, 2, Shuffled},
+        {opt::optSortRandom, 0, 0, 0, Unchanged},
     };
     const QStringList input{QStringLiteral("/b"), QStringLiteral("/c"), QStringLiteral("/a")};
     for (const Case &c : cases) {
         settings::OptionsModel options;
-        options.setSelected(QString::fromUtf8(c.option), true);
-        options.setCheckState(QStringLiteral("chkSortDescending"), c.descending);
-        options.setCheckState(QStringLiteral("chkSortFolderDepth"), c.folderDepth);
-        options.setCheckState(QStringLiteral("chkSortRandom"), c.randomOnce);
+        options.setSelected(c.option, true);
+        options.setCheckState(opt::chkSortDescending, c.descending);
+        options.setCheckState(opt::chkSortFolderDepth, c.folderDepth);
+        options.setCheckState(opt::chkSortRandom, c.randomOnce);
         core::PlayList list = playList(input);
         TestClock clock;
         SequenceRandom random{{0.9}};
@@ -247,13 +247,13 @@ TEST(Sorting, OrderingPolicy)
             expected = c.descending ? QStringList{QStringLiteral("/c"), QStringLiteral("/b"), QStringLiteral("/a")}
                                     : QStringList{QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")};
         if (c.expect == Shuffled) {
-            EXPECT_EQ(random.seeds, 1) << c.option;
-            EXPECT_NE(paths(list), input) << c.option << ": 0.9 draws the last remaining entry first";
+            EXPECT_EQ(random.seeds, 1) << c.option.c_str();
+            EXPECT_NE(paths(list), input) << c.option.c_str() << ": 0.9 draws the last remaining entry first";
         } else {
-            EXPECT_EQ(paths(list), expected) << c.option << " " << c.descending << c.folderDepth << c.randomOnce;
+            EXPECT_EQ(paths(list), expected) << c.option.c_str() << " " << c.descending << c.folderDepth << c.randomOnce;
             EXPECT_EQ(random.seeds, 0);
         }
-        EXPECT_EQ(IsFolderDepthMode(options), std::string(c.option) == "optSortByFileName" && c.folderDepth > 0);
+        EXPECT_EQ(IsFolderDepthMode(options), c.option.name() == soramine::opt::optSortByFileName.name() && c.folderDepth > 0);
     }
 }
 

@@ -37,8 +37,9 @@ public:
         QDir().mkpath(QFileInfo(p).absolutePath());
         QFile f(p);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << p.toStdString();
-        if (size > 0)
-            EXPECT_TRUE(f.resize(size));  // sparse beyond what is written
+        if (size > 0) {
+            EXPECT_TRUE(f.resize(size)); // sparse beyond what is written
+        }
         return p;
     }
     QString bytes(const QString &relative, const QByteArray &content) const

@@ -50,8 +50,8 @@ protected:
         window->load();
         window->setGeometry(200, 100, 640, 480);
         window->show();
-        options.setChecked(QStringLiteral("chkMinWhenStart"), false);
-        options.setSelected(QStringLiteral("optSortByFileName"), true);
+        options.setChecked(opt::chkMinWhenStart, false);
+        options.setSelected(opt::optSortByFileName, true);
         // What the progress dialog shows each time the builder lets events run.
         events.hook = [this] {
             if (!dialog) {

@@ -5,6 +5,7 @@
 #include "ui/mainwindow/main_window.h"
 #include "ui/options/option_pages.h"
 #include "ui/lists/source_list_panel.h"
+#include "settings/option_keys.h"
 
 #include <QFile>
 #include <QImage>
@@ -33,7 +34,7 @@ TEST(StartWithSources, TheStartCommandBuildsFromTheSourceList)
     sources.append(lists::SourceEntry{dir.path() + QLatin1Char('/'), lists::FolderPropertyText(QStringLiteral("*.jpg"), false), true, false});
     sources.append(lists::SourceEntry{QStringLiteral("/unchecked.jpg"), lists::kFilePropertyText, false, false});
     panel->setSourceList(sources);
-    application.engine().options().setSelected(QStringLiteral("optSortByFileName"), true);
+    application.engine().options().setSelected(opt::optSortByFileName, true);
 
     application.mainWindow().StartStopCommand();
     const core::PlayList &list = application.engine().model().playList;

@@ -194,7 +194,7 @@ TEST_F(MovieBarTest, ScreenshotOfTheBands)
     layout->setContentsMargins(0, 0, 0, 0);
     auto *band = new ui::BgmBand(options, window->playerBand());
     layout->addWidget(band);
-    options.setText(QStringLiteral("txtBGM"), Clips::get().path(QStringLiteral("chapters.mka")));
+    options.setText(opt::txtBGM, Clips::get().path(QStringLiteral("chapters.mka")));
     band->controller().testPlay();
     model.movieLength = 120;
     bar->moviebarEnable(true);
@@ -214,7 +214,7 @@ TEST(BgmBand, ControlsFollowThePlayer)
     settings::OptionsModel options;
     ui::BgmBand band(options);
     EXPECT_FALSE(band.button(QStringLiteral("stop"))->isEnabled());
-    options.setText(QStringLiteral("txtBGM"), Clips::get().path(QStringLiteral("chapters.mka")));
+    options.setText(opt::txtBGM, Clips::get().path(QStringLiteral("chapters.mka")));
     band.controller().testPlay();
     band.refresh();
     EXPECT_TRUE(band.button(QStringLiteral("stop"))->isEnabled());

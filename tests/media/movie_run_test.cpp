@@ -95,9 +95,9 @@ protected:
         engine->setMovies(playback.get());
         engine->setBgm(bgm.get());
         engine->setRoutes({nullptr, viewer->pictureRoute(), realRoute.get(), mediaRoute.get()});
-        options.setText(QStringLiteral("txtMinutes"), QStringLiteral("1"));
-        options.setChecked(QStringLiteral("chkMp_PlayAll"), false);
-        options.setChecked(QStringLiteral("chkMp_NextImmediately"), false);
+        options.setText(opt::txtMinutes, QStringLiteral("1"));
+        options.setChecked(opt::chkMp_PlayAll, false);
+        options.setChecked(opt::chkMp_NextImmediately, false);
     }
     ~MovieRun() override
     {
@@ -178,7 +178,7 @@ TEST_F(MovieRun, PictureClipPictureChangeAtTheInterval)
 
 TEST_F(MovieRun, PlayAllWaitsForTheEndOfALongerClip)
 {
-    options.setChecked(QStringLiteral("chkMp_PlayAll"), true);
+    options.setChecked(opt::chkMp_PlayAll, true);
     const QString b = Picture(QStringLiteral("b.png"), Qt::blue);
     start({clip("h264.mp4"), b});
     ASSERT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
@@ -192,8 +192,8 @@ TEST_F(MovieRun, PlayAllWaitsForTheEndOfALongerClip)
 
 TEST_F(MovieRun, NextImmediatelyComesWhenTheClipEnds)
 {
-    options.setChecked(QStringLiteral("chkMp_NextImmediately"), true);
-    options.setText(QStringLiteral("txtMinutes"), QStringLiteral("60"));
+    options.setChecked(opt::chkMp_NextImmediately, true);
+    options.setText(opt::txtMinutes, QStringLiteral("60"));
     const QString b = Picture(QStringLiteral("b.png"), Qt::blue);
     start({clip("h264.mp4"), b});
     ASSERT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
@@ -229,7 +229,7 @@ TEST_F(MovieRun, RealMediaGoesThroughTheRealPlayerUnlessItIsSwitchedOff)
     EXPECT_EQ(ra().playState(), RealPlayState::Stopped);
     EXPECT_FALSE(model.movieEnded);
 
-    options.setChecked(QStringLiteral("chkMp_PlayRealAudio"), false);
+    options.setChecked(opt::chkMp_PlayRealAudio, false);
     passSeconds(1.1f);
     EXPECT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
     EXPECT_EQ(viewer->contentSize(model.displayKind), QSize(176, 144));
@@ -306,7 +306,7 @@ TEST_F(MovieRun, SliderFollowsThePositionAndDraggingPausesUntilRelease)
 TEST_F(MovieRun, MovieCommandsSetTheRateOnlyForTheMediaPlayer)
 {
     start({clip("h264.mp4"), clip("real.rm")});
-    options.setText(QStringLiteral("txtMp_FastForward"), QStringLiteral("2"));
+    options.setText(opt::txtMp_FastForward, QStringLiteral("2"));
     playback->movieFastForward();
     EXPECT_EQ(mp().rate(), 2.0);
     playback->movieFastReverse();
@@ -332,17 +332,17 @@ TEST_F(MovieRun, RealPlayerErrorIsShownAsTheCaption)
 TEST_F(MovieRun, MusicStartsAtItsEntryPausesWithTheRunAndIsRemembered)
 {
     const QString a = Picture(QStringLiteral("a.png"), Qt::red);
-    options.setChecked(QStringLiteral("chkBGM_Enable"), true);
-    options.setChecked(QStringLiteral("chkBGM_AutoPause"), true);
-    options.setChecked(QStringLiteral("chkBGM_RememberLastEntry"), true);
-    options.setText(QStringLiteral("txtBGM"), clip("list.m3u"));
-    options.setText(QStringLiteral("txtBGM_PlayCount"), QStringLiteral("0"));
-    options.setText(QStringLiteral("txtBGM_StartingEntry"), QStringLiteral("2"));
+    options.setChecked(opt::chkBGM_Enable, true);
+    options.setChecked(opt::chkBGM_AutoPause, true);
+    options.setChecked(opt::chkBGM_RememberLastEntry, true);
+    options.setText(opt::txtBGM, clip("list.m3u"));
+    options.setText(opt::txtBGM_PlayCount, QStringLiteral("0"));
+    options.setText(opt::txtBGM_StartingEntry, QStringLiteral("2"));
     start({a});
     EXPECT_EQ(bgmPlayer->playState(), MediaPlayState::Playing);
     ASSERT_TRUE(WaitUntil([&] { return bgmPlayer->currentEntry() == 2; }));
     engine->rememberBgmEntry();
-    EXPECT_EQ(options.text(QStringLiteral("txtBGM_StartingEntry")), QStringLiteral("2"));
+    EXPECT_EQ(options.text(opt::txtBGM_StartingEntry), QStringLiteral("2"));
 
     engine->pauseShow();
     EXPECT_EQ(bgmPlayer->playState(), MediaPlayState::Paused);
@@ -354,7 +354,7 @@ TEST_F(MovieRun, MusicStartsAtItsEntryPausesWithTheRunAndIsRemembered)
     EXPECT_EQ(bgmPlayer->playState(), MediaPlayState::Playing);
 
     engine->stopShow();
-    EXPECT_EQ(options.text(QStringLiteral("txtBGM_StartingEntry")), QStringLiteral("1"));
+    EXPECT_EQ(options.text(opt::txtBGM_StartingEntry), QStringLiteral("1"));
     EXPECT_TRUE(bgmPlayer->fileName().isEmpty());
     EXPECT_EQ(bgmPlayer->playState(), MediaPlayState::Stopped);
 }
@@ -362,15 +362,15 @@ TEST_F(MovieRun, MusicStartsAtItsEntryPausesWithTheRunAndIsRemembered)
 TEST_F(MovieRun, MusicKeepsPlayingWithoutAutoPauseAndIsOptional)
 {
     const QString a = Picture(QStringLiteral("a.png"), Qt::red);
-    options.setChecked(QStringLiteral("chkBGM_Enable"), true);
+    options.setChecked(opt::chkBGM_Enable, true);
     start({a});
     EXPECT_TRUE(bgmPlayer->fileName().isEmpty()); // no music named: nothing, and no message
     EXPECT_TRUE(prompt.boxes().isEmpty());
     engine->stopShow();
 
-    options.setText(QStringLiteral("txtBGM"), clip("chapters.mka"));
-    options.setText(QStringLiteral("txtBGM_StartingEntry"), QStringLiteral("3"));
-    options.setChecked(QStringLiteral("chkBGM_RememberLastEntry"), true);
+    options.setText(opt::txtBGM, clip("chapters.mka"));
+    options.setText(opt::txtBGM_StartingEntry, QStringLiteral("3"));
+    options.setChecked(opt::chkBGM_RememberLastEntry, true);
     model.playList.clear();
     start({a});
     ASSERT_TRUE(WaitUntil([&] { return bgmPlayer->currentMarker() == 3; }));
@@ -378,7 +378,7 @@ TEST_F(MovieRun, MusicKeepsPlayingWithoutAutoPauseAndIsOptional)
     EXPECT_EQ(bgmPlayer->playState(), MediaPlayState::Playing);
     engine->resumeShow();
     engine->stopShow();
-    EXPECT_EQ(options.text(QStringLiteral("txtBGM_StartingEntry")), QStringLiteral("3"));
+    EXPECT_EQ(options.text(opt::txtBGM_StartingEntry), QStringLiteral("3"));
 }
 
 TEST(BgmCommands, MarkersWrapAround)
@@ -387,7 +387,7 @@ TEST(BgmCommands, MarkersWrapAround)
     settings::OptionsModel options;
     media::MediaPlayer player;
     media::BgmController bgm(player, options);
-    options.setText(QStringLiteral("txtBGM"), Clips::get().path(QStringLiteral("chapters.mka")));
+    options.setText(opt::txtBGM, Clips::get().path(QStringLiteral("chapters.mka")));
     bgm.testPlay();
     EXPECT_EQ(player.playState(), MediaPlayState::Playing);
     bgm.back(); // from marker 1 to the last
@@ -402,11 +402,11 @@ TEST(BgmCommands, MarkersWrapAround)
     EXPECT_EQ(player.playState(), MediaPlayState::Stopped);
 
     bgm.dropFiles({QString(), QStringLiteral("/music/a.ogg"), QStringLiteral("/music/b.ogg")});
-    EXPECT_EQ(options.text(QStringLiteral("txtBGM")), QStringLiteral("/music/a.ogg"));
+    EXPECT_EQ(options.text(opt::txtBGM), QStringLiteral("/music/a.ogg"));
     bgm.dropFiles({});
-    EXPECT_EQ(options.text(QStringLiteral("txtBGM")), QStringLiteral("/music/a.ogg"));
+    EXPECT_EQ(options.text(opt::txtBGM), QStringLiteral("/music/a.ogg"));
     bgm.playCd();
-    EXPECT_EQ(options.text(QStringLiteral("txtBGM")), QStringLiteral("CDAUDIO:"));
+    EXPECT_EQ(options.text(opt::txtBGM), QStringLiteral("CDAUDIO:"));
 }
 
 TEST(BgmCommands, ChoosingTheFileKeepsItsFolder)
@@ -422,12 +422,12 @@ TEST(BgmCommands, ChoosingTheFileKeepsItsFolder)
         return QStringLiteral("/music/new/song.ogg");
     });
     EXPECT_EQ(asked, QStringLiteral("音楽ファイルを開く|/music/|All Files(*.*)|*.*"));
-    EXPECT_EQ(options.text(QStringLiteral("txtBGM")), QStringLiteral("/music/new/song.ogg"));
+    EXPECT_EQ(options.text(opt::txtBGM), QStringLiteral("/music/new/song.ogg"));
     EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("BGM_Open")), QStringLiteral("/music/new/"));
 
     // Cancel changes nothing.
     bgm.chooseFile(store, [](const QString &, const QString &, const QString &) { return QString(); });
-    EXPECT_EQ(options.text(QStringLiteral("txtBGM")), QStringLiteral("/music/new/song.ogg"));
+    EXPECT_EQ(options.text(opt::txtBGM), QStringLiteral("/music/new/song.ogg"));
     EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("BGM_Open")), QStringLiteral("/music/new/"));
 }
 
@@ -492,7 +492,7 @@ TEST_F(MovieRun, TheRealPlayerWaitsDisableTheWindowsAndLetEventsRun)
     EXPECT_EQ(route.accept(clip("tone.wav")), core::RouteResult::Refused);
     EXPECT_EQ(ra().playState(), RealPlayState::Stopped); // not left playing unseen
 
-    options.setChecked(QStringLiteral("chkStretchImage"), true);
+    options.setChecked(opt::chkStretchImage, true);
     ASSERT_EQ(route.accept(clip("real.rm")), core::RouteResult::Shown);
     EXPECT_FALSE(ra().keepAspectRatio()); // stretched without a fixed ratio
     waiting.RealPlayerStop();

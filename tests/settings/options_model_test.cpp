@@ -10,17 +10,38 @@ using namespace soramine::settings;
 
 namespace {
 
+// Every typed key names a control of the model, of the key's kind, and the
+// keys stand in the model's control order: the key table and the control
+// table cannot drift apart.
+TEST(OptionsModel, TypedKeysAreTheControlsInOrder)
+{
+    struct Declared {
+        QString name;
+        ControlKind kind;
+    };
+    std::vector<Declared> declared;
+#define SORAMINE_TEST_DECLARED(k, id) declared.push_back({opt::id, opt::id.kind});
+    SORAMINE_OPTION_CONTROLS(SORAMINE_TEST_DECLARED)
+#undef SORAMINE_TEST_DECLARED
+    OptionsModel m;
+    ASSERT_EQ(declared.size(), m.controls().size());
+    for (size_t i = 0; i < declared.size(); ++i) {
+        EXPECT_EQ(m.controls()[i].name, declared[i].name) << i;
+        EXPECT_EQ(m.controls()[i].kind, declared[i].kind) << declared[i].name.toStdString();
+    }
+}
+
 TEST(OptionsModel, DesignValuesInControlOrder)
 {
     OptionsModel m;
     QStringList names;
     for (const OptionControl &c : m.controls())
         names << c.name;
-    const QStringList expectedStart{QStringLiteral("txtMinutes"), QStringLiteral("optNoSort"),
-                                    QStringLiteral("optSortByFileName"), QStringLiteral("optSortRandom"),
-                                    QStringLiteral("chkSortDescending")};
+    const QStringList expectedStart{opt::txtMinutes, opt::optNoSort,
+                                    opt::optSortByFileName, opt::optSortRandom,
+                                    opt::chkSortDescending};
     EXPECT_EQ(names.mid(0, 5), expectedStart);
-    EXPECT_EQ(names.last(), QStringLiteral("chkUseSusiePlugin"));
+    EXPECT_EQ(names.last(), opt::chkUseSusiePlugin);
     EXPECT_EQ(names.size(), 51);
     EXPECT_EQ(names.removeDuplicates(), 0);
 
@@ -41,12 +62,12 @@ TEST(OptionsModel, DesignValuesInControlOrder)
     };
     for (const Case &c : cases)
         EXPECT_EQ(m.storedValue(QString::fromLatin1(c.name)), QString::fromUtf8(c.stored)) << c.name;
-    EXPECT_EQ(m.comboEntries(QStringLiteral("cmbFixFormLocation")),
+    EXPECT_EQ(m.comboEntries(opt::cmbFixFormLocation),
               (QStringList{QStringLiteral("下記の座標"), QStringLiteral("画面左上"), QStringLiteral("画面左下"),
                            QStringLiteral("画面右上"), QStringLiteral("画面右下")}));
-    EXPECT_EQ(m.comboEntries(QStringLiteral("cmbFunction")).first(), QStringLiteral("機能0"));
-    EXPECT_EQ(m.comboEntries(QStringLiteral("cmbFunction")).last(), QStringLiteral("機能9"));
-    EXPECT_EQ(m.comboEntries(QStringLiteral("cmbFunction_Operate")),
+    EXPECT_EQ(m.comboEntries(opt::cmbFunction).first(), QStringLiteral("機能0"));
+    EXPECT_EQ(m.comboEntries(opt::cmbFunction).last(), QStringLiteral("機能9"));
+    EXPECT_EQ(m.comboEntries(opt::cmbFunction_Operate),
               (QStringList{QStringLiteral("（なし）"), QStringLiteral("コピー"), QStringLiteral("移動"),
                            QStringLiteral("削除"), QStringLiteral("実行")}));
 }
@@ -54,10 +75,10 @@ TEST(OptionsModel, DesignValuesInControlOrder)
 TEST(OptionsModel, OptionButtonsAreExclusiveWithinTheirGroup)
 {
     OptionsModel m;
-    m.setSelected(QStringLiteral("optSortRandom"), true);
-    EXPECT_FALSE(m.isSelected(QStringLiteral("optNoSort")));
-    EXPECT_TRUE(m.isSelected(QStringLiteral("optSortRandom")));
-    EXPECT_TRUE(m.isSelected(QStringLiteral("optOverWrite"))) << "another group is untouched";
+    m.setSelected(opt::optSortRandom, true);
+    EXPECT_FALSE(m.isSelected(opt::optNoSort));
+    EXPECT_TRUE(m.isSelected(opt::optSortRandom));
+    EXPECT_TRUE(m.isSelected(opt::optOverWrite)) << "another group is untouched";
 }
 
 TEST(OptionsModel, StoredValuesApplyByKind)
@@ -93,15 +114,15 @@ TEST(OptionsModel, ChangesAreAnnouncedOnceAndResetRestoresDesignValues)
 {
     OptionsModel m;
     QSignalSpy spy(&m, &OptionsModel::valueChanged);
-    m.setText(QStringLiteral("txtMinutes"), QStringLiteral("3"));
-    m.setText(QStringLiteral("txtMinutes"), QStringLiteral("3"));
+    m.setText(opt::txtMinutes, QStringLiteral("3"));
+    m.setText(opt::txtMinutes, QStringLiteral("3"));
     EXPECT_EQ(spy.count(), 1);
-    m.setSelected(QStringLiteral("optSortRandom"), true); // two buttons change
+    m.setSelected(opt::optSortRandom, true); // two buttons change
     EXPECT_EQ(spy.count(), 3);
     m.resetToDesignValues();
-    EXPECT_EQ(m.text(QStringLiteral("txtMinutes")), QStringLiteral("10"));
-    EXPECT_TRUE(m.isSelected(QStringLiteral("optNoSort")));
-    EXPECT_FALSE(m.isSelected(QStringLiteral("optSortRandom")));
+    EXPECT_EQ(m.text(opt::txtMinutes), QStringLiteral("10"));
+    EXPECT_TRUE(m.isSelected(opt::optNoSort));
+    EXPECT_FALSE(m.isSelected(opt::optSortRandom));
 }
 
 } // namespace

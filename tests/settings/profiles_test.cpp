@@ -67,22 +67,22 @@ protected:
 
 TEST_F(OptionsIo, SaveWritesEveryControlInControlOrderAndLoadsBack)
 {
-    options.setText(QStringLiteral("txtMinutes"), QStringLiteral("3.5"));
-    options.setSelected(QStringLiteral("optSortRandom"), true);
-    options.setCheckState(QStringLiteral("chkLoop"), 1);
-    options.setComboIndex(QStringLiteral("cmbFixFormLocation"), 4);
-    options.setText(QStringLiteral("txtBGM"), QStringLiteral("/音楽/a b.mp3"));
+    options.setText(opt::txtMinutes, QStringLiteral("3.5"));
+    options.setSelected(opt::optSortRandom, true);
+    options.setCheckState(opt::chkLoop, 1);
+    options.setComboIndex(opt::cmbFixFormLocation, 4);
+    options.setText(opt::txtBGM, QStringLiteral("/音楽/a b.mp3"));
     SaveOptions(store, sec, options, {QStringLiteral("a.spi"), QStringLiteral("b.spi")});
 
     const QList<KeyValue> pairs = store.getSection(sec);
     ASSERT_EQ(pairs.size(), static_cast<qsizetype>(options.controls().size()) + 2);
     for (size_t i = 0; i < options.controls().size(); ++i)
         EXPECT_EQ(pairs[static_cast<qsizetype>(i)].first, options.controls()[i].name);
-    EXPECT_EQ(store.getValue(sec, QStringLiteral("optSortRandom")), QStringLiteral("True"));
-    EXPECT_EQ(store.getValue(sec, QStringLiteral("optNoSort")), QStringLiteral("False"));
-    EXPECT_EQ(store.getValue(sec, QStringLiteral("chkLoop")), QStringLiteral("1"));
-    EXPECT_EQ(store.getValue(sec, QStringLiteral("chkShowTitlebar")), QStringLiteral("1"));
-    EXPECT_EQ(store.getValue(sec, QStringLiteral("cmbFixFormLocation")), QStringLiteral("4"));
+    EXPECT_EQ(store.getValue(sec, opt::optSortRandom), QStringLiteral("True"));
+    EXPECT_EQ(store.getValue(sec, opt::optNoSort), QStringLiteral("False"));
+    EXPECT_EQ(store.getValue(sec, opt::chkLoop), QStringLiteral("1"));
+    EXPECT_EQ(store.getValue(sec, opt::chkShowTitlebar), QStringLiteral("1"));
+    EXPECT_EQ(store.getValue(sec, opt::cmbFixFormLocation), QStringLiteral("4"));
     EXPECT_EQ(pairs[pairs.size() - 2], KeyValue(QStringLiteral("SusiePlugin1"), QStringLiteral("a.spi")));
 
     OptionsModel fresh;
@@ -104,27 +104,27 @@ TEST_F(OptionsIo, EmptyStoreLeavesTheDesignValues)
 
 TEST_F(OptionsIo, EmptyAndUnconvertibleValuesLeaveTheControlAndLoadingGoesOn)
 {
-    options.setText(QStringLiteral("txtBGM"), QStringLiteral("previous.mp3"));
-    options.setCheckState(QStringLiteral("chkLoop"), 1);
-    options.setSelected(QStringLiteral("optSortByFileName"), true);
-    store.setValue(sec, QStringLiteral("txtBGM"), QString());              // empty: not applied
-    store.setValue(sec, QStringLiteral("chkLoop"), QStringLiteral("yes")); // not a number
-    store.setValue(sec, QStringLiteral("chkSortRandom"), QStringLiteral("7")); // no such state
-    store.setValue(sec, QStringLiteral("optSortByFileName"), QStringLiteral("vielleicht"));
-    store.setValue(sec, QStringLiteral("chkMp_PlayAll"), QStringLiteral("0")); // the last control still loads
-    store.setValue(sec, QStringLiteral("txtMinutes"), QStringLiteral(" 5 "));  // a text as stored
+    options.setText(opt::txtBGM, QStringLiteral("previous.mp3"));
+    options.setCheckState(opt::chkLoop, 1);
+    options.setSelected(opt::optSortByFileName, true);
+    store.setValue(sec, opt::txtBGM, QString());              // empty: not applied
+    store.setValue(sec, opt::chkLoop, QStringLiteral("yes")); // not a number
+    store.setValue(sec, opt::chkSortRandom, QStringLiteral("7")); // no such state
+    store.setValue(sec, opt::optSortByFileName, QStringLiteral("vielleicht"));
+    store.setValue(sec, opt::chkMp_PlayAll, QStringLiteral("0")); // the last control still loads
+    store.setValue(sec, opt::txtMinutes, QStringLiteral(" 5 "));  // a text as stored
     LoadOptions(store, sec, options, plugins);
-    EXPECT_EQ(options.text(QStringLiteral("txtBGM")), QStringLiteral("previous.mp3"));
-    EXPECT_EQ(options.checkState(QStringLiteral("chkLoop")), 1);
-    EXPECT_EQ(options.checkState(QStringLiteral("chkSortRandom")), 0);
-    EXPECT_TRUE(options.isSelected(QStringLiteral("optSortByFileName")));
-    EXPECT_EQ(options.checkState(QStringLiteral("chkMp_PlayAll")), 0);
-    EXPECT_EQ(options.text(QStringLiteral("txtMinutes")), QStringLiteral(" 5 "));
+    EXPECT_EQ(options.text(opt::txtBGM), QStringLiteral("previous.mp3"));
+    EXPECT_EQ(options.checkState(opt::chkLoop), 1);
+    EXPECT_EQ(options.checkState(opt::chkSortRandom), 0);
+    EXPECT_TRUE(options.isSelected(opt::optSortByFileName));
+    EXPECT_EQ(options.checkState(opt::chkMp_PlayAll), 0);
+    EXPECT_EQ(options.text(opt::txtMinutes), QStringLiteral(" 5 "));
 }
 
 TEST_F(OptionsIo, ComboBoxRule)
 {
-    const QString combo = QStringLiteral("cmbFixFormLocation"); // five entries
+    const settings::ComboKey combo = opt::cmbFixFormLocation; // five entries
     const struct {
         const char *stored; // nullptr: key missing
         int before, after;
@@ -201,10 +201,10 @@ protected:
     }
     void saveProfile(const QString &name, const QString &minutes)
     {
-        options.setText(QStringLiteral("txtMinutes"), minutes);
+        options.setText(opt::txtMinutes, minutes);
         SaveOptions(store, OptionsSection(name), options, {});
     }
-    QString minutes() const { return options.text(QStringLiteral("txtMinutes")); }
+    QString minutes() const { return options.text(opt::txtMinutes); }
 
     MemorySettingsStore store;
     OptionsModel options;
@@ -268,7 +268,7 @@ TEST_F(ProfilesTest, SelectionLoadsUnlessQuietOrAlreadySelected)
 
 TEST_F(ProfilesTest, LoadingAppliesTheViewerBarsEvenWhenUnchanged)
 {
-    store.setValue(OptionsSection(QStringLiteral("A")), QStringLiteral("chkShowStatusbar"), QStringLiteral("0"));
+    store.setValue(OptionsSection(QStringLiteral("A")), opt::chkShowStatusbar, QStringLiteral("0"));
     profiles.select(1);
     EXPECT_EQ(parts.calls.last(), QStringLiteral("bars 1 0"));
 }
@@ -284,13 +284,13 @@ TEST_F(ProfilesTest, SwitchingBetweenProfilesWithTheSamePluginsShowsEachOnce)
 
 TEST_F(ProfilesTest, EmptyStoredTextKeepsThePreviousProfilesValue)
 {
-    options.setText(QStringLiteral("txtBGM"), QStringLiteral("a.mp3"));
+    options.setText(opt::txtBGM, QStringLiteral("a.mp3"));
     SaveOptions(store, OptionsSection(QStringLiteral("A")), options, {});
-    options.setText(QStringLiteral("txtBGM"), QString());
+    options.setText(opt::txtBGM, QString());
     SaveOptions(store, OptionsSection(QStringLiteral("B")), options, {});
     profiles.select(1);
     profiles.select(2);
-    EXPECT_EQ(options.text(QStringLiteral("txtBGM")), QStringLiteral("a.mp3"));
+    EXPECT_EQ(options.text(opt::txtBGM), QStringLiteral("a.mp3"));
 }
 
 struct RefusedName {
@@ -361,7 +361,7 @@ TEST_F(ProfilesTest, NamesDifferingInCaseWidthOrBlanksAreDifferentProfiles)
 TEST_F(ProfilesTest, NewProfileCopiesTheScreenAndIsSelectedWithoutLoading)
 {
     saveProfile(kDefaultProfile, QStringLiteral("10"));
-    options.setText(QStringLiteral("txtMinutes"), QStringLiteral("42")); // unsaved change
+    options.setText(opt::txtMinutes, QStringLiteral("42")); // unsaved change
     parts.calls.clear();
     prompt.type(QStringLiteral("X"));
     profiles.NewSettingCommand();
@@ -370,14 +370,14 @@ TEST_F(ProfilesTest, NewProfileCopiesTheScreenAndIsSelectedWithoutLoading)
     EXPECT_EQ(profiles.names().last(), QStringLiteral("X"));
     EXPECT_EQ(profiles.currentName(), QStringLiteral("X"));
     EXPECT_EQ(parts.calls, QStringList{QStringLiteral("save List_X")}); // saved, not loaded
-    EXPECT_EQ(store.getValue(QStringLiteral("Options_X"), QStringLiteral("txtMinutes")), QStringLiteral("42"));
+    EXPECT_EQ(store.getValue(QStringLiteral("Options_X"), opt::txtMinutes), QStringLiteral("42"));
     EXPECT_TRUE(store.hasSection(QStringLiteral("List_X")));
     // The list is stored with the new profile, and the file is written.
     EXPECT_EQ(store.getValue(QStringLiteral("Main"), QStringLiteral("SettingList")), QStringLiteral("（標準）|A|B|X"));
     EXPECT_EQ(store.saves, 1);
 
     // The profile selected before keeps its last saved state.
-    EXPECT_EQ(store.getValue(QStringLiteral("Options"), QStringLiteral("txtMinutes")), QStringLiteral("10"));
+    EXPECT_EQ(store.getValue(QStringLiteral("Options"), opt::txtMinutes), QStringLiteral("10"));
     profiles.select(0);
     EXPECT_EQ(minutes(), QStringLiteral("10"));
 }
@@ -385,12 +385,12 @@ TEST_F(ProfilesTest, NewProfileCopiesTheScreenAndIsSelectedWithoutLoading)
 TEST_F(ProfilesTest, SaveWritesTheSelectedProfile)
 {
     profiles.select(1);
-    options.setText(QStringLiteral("txtMinutes"), QStringLiteral("3"));
+    options.setText(opt::txtMinutes, QStringLiteral("3"));
     parts.calls.clear();
     profiles.SaveSettingCommand();
     EXPECT_TRUE(prompt.boxes().isEmpty());
     EXPECT_EQ(parts.calls, QStringList{QStringLiteral("save List_A")});
-    EXPECT_EQ(store.getValue(QStringLiteral("Options_A"), QStringLiteral("txtMinutes")), QStringLiteral("3"));
+    EXPECT_EQ(store.getValue(QStringLiteral("Options_A"), opt::txtMinutes), QStringLiteral("3"));
     EXPECT_EQ(store.saves, 1);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/prompt.h"
 #include "settings/ini_settings_store.h"
 #include "support/qt_printers.h"
+#include "settings/option_keys.h"
 
 #include <QDir>
 #include <QFile>
@@ -241,8 +242,8 @@ void fillTypical(MemorySettingsStore &s, int rows)
 {
     s.setValue(QStringLiteral("Main"), QStringLiteral("SettingList"), QStringLiteral("（標準）|a]b=c"));
     s.setValue(QStringLiteral("Main"), QStringLiteral("SettingName"), QStringLiteral("a]b=c"));
-    s.setValue(QStringLiteral("Options"), QStringLiteral("txtMinutes"), QStringLiteral("10"));
-    s.setValue(QStringLiteral("Options_a]b=c"), QStringLiteral("txtBGM"), QStringLiteral(" /音楽/a=b.mp3"));
+    s.setValue(QStringLiteral("Options"), opt::txtMinutes, QStringLiteral("10"));
+    s.setValue(QStringLiteral("Options_a]b=c"), opt::txtBGM, QStringLiteral(" /音楽/a=b.mp3"));
     for (int i = 1; i <= rows; ++i) {
         s.setValue(QStringLiteral("List_a]b=c"), QStringLiteral("File%1").arg(i), QStringLiteral("/写真/%1/").arg(i));
         s.setValue(QStringLiteral("List_a]b=c"), QStringLiteral("Describe%1").arg(i),

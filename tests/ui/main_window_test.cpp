@@ -83,7 +83,7 @@ TEST_F(MainWindowTest, MenusAndButtonsFollowTheRunState)
     EXPECT_EQ(a("mnuOparation_Stop")->text(), QStringLiteral("開始(&S)"));
     EXPECT_EQ(a("mnuPopup_Stop")->text(), QStringLiteral("開始(&S)")) << "as designed before the first run";
     sources = files;
-    options.setChecked(QStringLiteral("chkMinWhenStart"), false);
+    options.setChecked(opt::chkMinWhenStart, false);
     a("mnuOparation_Stop")->trigger();
     ASSERT_TRUE(model.has(core::Running));
     EXPECT_EQ(a("mnuOparation_Stop")->text(), QStringLiteral("中止(&S)"));
@@ -241,7 +241,7 @@ TEST_F(MainWindowTest, StartCommandClearsTheBookmarkAndStartsAtTheFirstFile)
     sources = files;
     model.shioriFile = QStringLiteral("/old.smb");
     model.nextPage = 3;
-    options.setChecked(QStringLiteral("chkMinWhenStart"), false);
+    options.setChecked(opt::chkMinWhenStart, false);
     window->setCaption(QStringLiteral("ソラミネ - old.smb"));
     a("mnuOparation_Stop")->trigger();
     EXPECT_TRUE(model.shioriFile.isEmpty());
@@ -259,7 +259,7 @@ TEST_F(MainWindowTest, SaveBookmarkRefusesAnEmptyPlayList)
 TEST_F(MainWindowTest, PopupMovesWaitForTheTickOverARealPlayerClip)
 {
     sources = files;
-    options.setChecked(QStringLiteral("chkMinWhenStart"), false);
+    options.setChecked(opt::chkMinWhenStart, false);
     a("mnuOparation_Stop")->trigger();
     model.displayKind = core::DisplayKind::RealPlayerMovie;
     a("mnuPopup_NextFile")->trigger();
@@ -353,30 +353,30 @@ TEST_F(MainWindowTest, EnablingRulesFollowTheirOptions)
             EXPECT_FALSE(pages->control(QString::fromLatin1(d))->isEnabled()) << d << " again";
     }
     EXPECT_FALSE(pages->button(QStringLiteral("cmdGetResentLocation"))->isEnabled());
-    options.setChecked(QStringLiteral("chkFixForm"), true); // as loading a profile does
+    options.setChecked(opt::chkFixForm, true); // as loading a profile does
     EXPECT_TRUE(pages->button(QStringLiteral("cmdGetResentLocation"))->isEnabled());
 }
 
 TEST_F(MainWindowTest, ControlsAndModelStayInStep)
 {
     control<QLineEdit>("txtMinutes")->setText(QStringLiteral("3"));
-    EXPECT_EQ(options.text(QStringLiteral("txtMinutes")), QStringLiteral("3"));
-    options.setText(QStringLiteral("txtMinutes"), QStringLiteral("7"));
+    EXPECT_EQ(options.text(opt::txtMinutes), QStringLiteral("3"));
+    options.setText(opt::txtMinutes, QStringLiteral("7"));
     EXPECT_EQ(control<QLineEdit>("txtMinutes")->text(), QStringLiteral("7"));
     control<QRadioButton>("optSortRandom")->click();
-    EXPECT_TRUE(options.isSelected(QStringLiteral("optSortRandom")));
+    EXPECT_TRUE(options.isSelected(opt::optSortRandom));
     EXPECT_FALSE(control<QRadioButton>("optNoSort")->isChecked());
-    options.setComboIndex(QStringLiteral("cmbFixFormLocation"), 4);
+    options.setComboIndex(opt::cmbFixFormLocation, 4);
     EXPECT_EQ(control<QComboBox>("cmbFixFormLocation")->currentText(), QStringLiteral("画面右下"));
 }
 
 TEST_F(MainWindowTest, BackgroundColourAppliesAtOnceOnlyWhenValid)
 {
     QLabel *label = window->optionPages()->backColorLabel();
-    options.setText(QStringLiteral("txtBackColor"), QStringLiteral("00FF00"));
+    options.setText(opt::txtBackColor, QStringLiteral("00FF00"));
     EXPECT_EQ(label->palette().color(QPalette::Window), QColor(0, 255, 0));
-    options.setText(QStringLiteral("txtBackColor"), QStringLiteral("12345"));
-    options.setText(QStringLiteral("txtBackColor"), QStringLiteral("GGGGGG"));
+    options.setText(opt::txtBackColor, QStringLiteral("12345"));
+    options.setText(opt::txtBackColor, QStringLiteral("GGGGGG"));
     EXPECT_EQ(label->palette().color(QPalette::Window), QColor(0, 255, 0));
 }
 
@@ -437,17 +437,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FieldKeys, FiltersByField)
 {
     using settings::FieldAcceptsKey;
-    EXPECT_FALSE(FieldAcceptsKey(QStringLiteral("txtMaxWidth"), QLatin1Char('a')));
-    EXPECT_FALSE(FieldAcceptsKey(QStringLiteral("txtMaxWidth"), QLatin1Char('-')));
-    EXPECT_TRUE(FieldAcceptsKey(QStringLiteral("txtMaxWidth"), QLatin1Char('\b')));
-    EXPECT_TRUE(FieldAcceptsKey(QStringLiteral("txtFixX"), QLatin1Char('-')));
-    EXPECT_TRUE(FieldAcceptsKey(QStringLiteral("txtMinutes"), QLatin1Char('x')));
+    EXPECT_FALSE(FieldAcceptsKey(opt::txtMaxWidth, QLatin1Char('a')));
+    EXPECT_FALSE(FieldAcceptsKey(opt::txtMaxWidth, QLatin1Char('-')));
+    EXPECT_TRUE(FieldAcceptsKey(opt::txtMaxWidth, QLatin1Char('\b')));
+    EXPECT_TRUE(FieldAcceptsKey(opt::txtFixX, QLatin1Char('-')));
+    EXPECT_TRUE(FieldAcceptsKey(opt::txtMinutes, QLatin1Char('x')));
 }
 
 TEST_F(MainWindowTest, RestoringDuringARunPausesItAndMinimisingResumesIt)
 {
     sources = files;
-    options.setChecked(QStringLiteral("chkMinWhenStart"), false);
+    options.setChecked(opt::chkMinWhenStart, false);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     a("mnuOparation_Stop")->trigger();

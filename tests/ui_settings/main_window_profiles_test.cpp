@@ -6,6 +6,7 @@
 #include "support/qt_application.h"
 #include "support/qt_printers.h"
 #include "ui/mainwindow/main_window.h"
+#include "settings/option_keys.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -47,17 +48,17 @@ TEST_F(MainWindowProfiles, BoxMirrorsTheListAndTheUsersChoiceLoadsTheProfile)
 {
     store.setValue(QStringLiteral("Main"), QStringLiteral("SettingList"), QStringLiteral("（標準）|旅行|a]b=c"));
     store.setValue(QStringLiteral("Main"), QStringLiteral("SettingName"), QStringLiteral("旅行"));
-    store.setValue(QStringLiteral("Options_旅行"), QStringLiteral("txtMinutes"), QStringLiteral("3"));
-    store.setValue(QStringLiteral("Options_a]b=c"), QStringLiteral("txtMinutes"), QStringLiteral("9"));
+    store.setValue(QStringLiteral("Options_旅行"), opt::txtMinutes, QStringLiteral("3"));
+    store.setValue(QStringLiteral("Options_a]b=c"), opt::txtMinutes, QStringLiteral("9"));
     window->load();
     EXPECT_EQ(items(), (QStringList{QStringLiteral("（標準）"), QStringLiteral("旅行"), QStringLiteral("a]b=c")}));
     EXPECT_EQ(box->currentIndex(), 1);
-    EXPECT_EQ(options.text(QStringLiteral("txtMinutes")), QStringLiteral("3"));
+    EXPECT_EQ(options.text(opt::txtMinutes), QStringLiteral("3"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("ソラミネ"));
 
     box->setCurrentIndex(2); // as the user picking it
     EXPECT_EQ(profiles.currentName(), QStringLiteral("a]b=c"));
-    EXPECT_EQ(options.text(QStringLiteral("txtMinutes")), QStringLiteral("9"));
+    EXPECT_EQ(options.text(opt::txtMinutes), QStringLiteral("9"));
 
     EXPECT_FALSE(window->SetSetting(QStringLiteral("none"), true));
     EXPECT_EQ(box->currentIndex(), 2);
@@ -80,9 +81,9 @@ TEST_F(MainWindowProfiles, MenuCommandsReachTheProfiles)
     EXPECT_EQ(box->currentIndex(), 0);
     EXPECT_FALSE(store.hasSection(QStringLiteral("Options_新しい設定")));
 
-    options.setText(QStringLiteral("txtMinutes"), QStringLiteral("6"));
+    options.setText(opt::txtMinutes, QStringLiteral("6"));
     window->action(QStringLiteral("mnuFile_SettingSave"))->trigger();
-    EXPECT_EQ(store.getValue(QStringLiteral("Options"), QStringLiteral("txtMinutes")), QStringLiteral("6"));
+    EXPECT_EQ(store.getValue(QStringLiteral("Options"), opt::txtMinutes), QStringLiteral("6"));
 }
 
 TEST_F(MainWindowProfiles, ExitStoresTheProfileListAndEndsTheProgram)

@@ -329,9 +329,9 @@ TEST(Alignment, LargeContentAtTheOriginSmallContentCentred)
 TEST(ReadSizingOptions, FromTheControls)
 {
     settings::OptionsModel o;
-    o.setChecked(QStringLiteral("chkMaxWidth"), true);
-    o.setText(QStringLiteral("txtMaxWidth"), QStringLiteral("640"));
-    o.setComboIndex(QStringLiteral("cmbFixFormLocation"), 3);
+    o.setChecked(opt::chkMaxWidth, true);
+    o.setText(opt::txtMaxWidth, QStringLiteral("640"));
+    o.setComboIndex(opt::cmbFixFormLocation, 3);
     const SizingOptions s = ReadSizingOptions(o);
     EXPECT_TRUE(s.maxWidth);
     EXPECT_FALSE(s.maxHeight);

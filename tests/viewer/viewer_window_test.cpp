@@ -73,7 +73,7 @@ protected:
         QApplication::processEvents();
     }
 
-    int statusHeight() const { return options.isChecked(QStringLiteral("chkShowStatusbar")) ? viewer->height() - viewer->metrics().viewHeight : 0; }
+    int statusHeight() const { return options.isChecked(opt::chkShowStatusbar) ? viewer->height() - viewer->metrics().viewHeight : 0; }
     QRect content() const { return viewer->surface()->contentRect(); }
     void key(int k)
     {
@@ -149,8 +149,8 @@ TEST_F(ViewerTest, AWidePictureScrollsWithTheArrowKeys)
 
 TEST_F(ViewerTest, ZoomedContentBeyond32767PixelsScrolls)
 {
-    options.setChecked(QStringLiteral("chkZoomImage"), true);
-    options.setText(QStringLiteral("txtZoomImage"), QStringLiteral("100"));
+    options.setChecked(opt::chkZoomImage, true);
+    options.setText(opt::txtZoomImage, QStringLiteral("100"));
     start({picture(QStringLiteral("strip.png"), 400, 3)});
     EXPECT_EQ(content().size(), QSize(40000, 300));
     EXPECT_TRUE(viewer->surface()->isStretched());
@@ -180,9 +180,9 @@ TEST_F(ViewerTest, ATallPicturePagesWithPageKeys)
 
 TEST_F(ViewerTest, StretchedToALimitKeepsTheAspectWithoutBars)
 {
-    options.setChecked(QStringLiteral("chkStretchImage"), true);
-    options.setChecked(QStringLiteral("chkMaxWidth"), true);
-    options.setText(QStringLiteral("txtMaxWidth"), QStringLiteral("400"));
+    options.setChecked(opt::chkStretchImage, true);
+    options.setChecked(opt::chkMaxWidth, true);
+    options.setText(opt::txtMaxWidth, QStringLiteral("400"));
     start({picture(QStringLiteral("w.jpg"), 1600, 400, "JPEG")});
     const int w = 400 - viewer->frameExtent().width(); // the whole window 400 wide
     EXPECT_EQ(viewer->width(), w);
@@ -198,10 +198,10 @@ TEST_F(ViewerTest, StretchedToALimitKeepsTheAspectWithoutBars)
 
 TEST_F(ViewerTest, AFixedSizeWindowFitsEveryPictureAndCentresIt)
 {
-    options.setChecked(QStringLiteral("chkShowStatusbar"), false);
-    options.setChecked(QStringLiteral("chkFixFormSize"), true);
-    options.setChecked(QStringLiteral("chkStretchImage"), true);
-    options.setChecked(QStringLiteral("chkFixHeightWidthRate"), true);
+    options.setChecked(opt::chkShowStatusbar, false);
+    options.setChecked(opt::chkFixFormSize, true);
+    options.setChecked(opt::chkStretchImage, true);
+    options.setChecked(opt::chkFixHeightWidthRate, true);
     viewer->resize(400, 300);
     start({picture(QStringLiteral("a.png"), 800, 200), picture(QStringLiteral("b.png"), 100, 200)});
     EXPECT_EQ(viewer->size(), QSize(400, 300));
@@ -213,8 +213,8 @@ TEST_F(ViewerTest, AFixedSizeWindowFitsEveryPictureAndCentresIt)
 
 TEST_F(ViewerTest, TheBottomRightLocationIsFlushWithTheWorkArea)
 {
-    options.setChecked(QStringLiteral("chkFixForm"), true);
-    options.setComboIndex(QStringLiteral("cmbFixFormLocation"), 4);
+    options.setChecked(opt::chkFixForm, true);
+    options.setComboIndex(opt::cmbFixFormLocation, 4);
     start({picture(QStringLiteral("a.png"), 300, 200)});
     const QRect area = viewer->screen()->availableGeometry();
     EXPECT_EQ(viewer->frameGeometry().right(), area.right());
@@ -223,9 +223,9 @@ TEST_F(ViewerTest, TheBottomRightLocationIsFlushWithTheWorkArea)
 
 TEST_F(ViewerTest, ADrawingFailureDropsTheFile)
 {
-    options.setChecked(QStringLiteral("chkShowStatusbar"), false);
-    options.setChecked(QStringLiteral("chkFixFormSize"), true);
-    options.setChecked(QStringLiteral("chkStretchImage"), true);
+    options.setChecked(opt::chkShowStatusbar, false);
+    options.setChecked(opt::chkFixFormSize, true);
+    options.setChecked(opt::chkStretchImage, true);
     viewer->resize(400, 300);
     const QString big = picture(QStringLiteral("a.jpg"), 1600, 1200, "JPEG");
     const QString other = picture(QStringLiteral("b.png"), 50, 50);
@@ -251,7 +251,7 @@ TEST_F(ViewerTest, MouseHidesTheViewerUntilTheCursorLeaves)
     EXPECT_FALSE(model.clockRunning);
     engine->unhideViewer();
 
-    options.setChecked(QStringLiteral("chkHideWithMouse"), true);
+    options.setChecked(opt::chkHideWithMouse, true);
     QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), QPointF(20, 20), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(area, &move);
     EXPECT_TRUE(model.has(Hidden));
@@ -336,7 +336,7 @@ TEST_F(ViewerTest, SomethingDraggedOverTheViewerHidesItWhenAsked)
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(viewer->contentArea(), &enter);
     EXPECT_FALSE(model.has(Hidden));
-    options.setChecked(QStringLiteral("chkHideWithMouse"), true);
+    options.setChecked(opt::chkHideWithMouse, true);
     QDragEnterEvent again(QPoint(5, 5), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(viewer->contentArea(), &again);
     EXPECT_TRUE(model.has(Hidden));
@@ -369,21 +369,21 @@ TEST_F(ViewerTest, TitleBarSwitchAndBackgroundColour)
     viewer->show();
     QApplication::processEvents();
     const QRect client = viewer->geometry();
-    options.setChecked(QStringLiteral("chkShowTitlebar"), false);
+    options.setChecked(opt::chkShowTitlebar, false);
     EXPECT_TRUE(viewer->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(viewer->windowTitle().isEmpty());
     EXPECT_EQ(viewer->geometry(), client); // the client area stays
     EXPECT_EQ(viewer->frameExtent(), QSize(0, 0));
-    options.setChecked(QStringLiteral("chkShowTitlebar"), true);
+    options.setChecked(opt::chkShowTitlebar, true);
     EXPECT_FALSE(viewer->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(viewer->geometry(), client);
     EXPECT_EQ(viewer->windowTitle(), QStringLiteral("ソラミネ"));
 
-    options.setText(QStringLiteral("txtBackColor"), QStringLiteral("00ff00"));
+    options.setText(opt::txtBackColor, QStringLiteral("00ff00"));
     QWidget *area = viewer->contentArea();
     area->resize(20, 20);
     EXPECT_EQ(QColor(area->grab().toImage().pixel(5, 5)), QColor(0, 255, 0));
-    options.setText(QStringLiteral("txtBackColor"), QStringLiteral("GGGGGG")); // invalid: unchanged
+    options.setText(opt::txtBackColor, QStringLiteral("GGGGGG")); // invalid: unchanged
     EXPECT_EQ(QColor(area->grab().toImage().pixel(5, 5)), QColor(0, 255, 0));
 }
 
@@ -392,7 +392,7 @@ TEST_F(ViewerTest, StatusBarOffGivesItsHeightToTheView)
     viewer->resize(300, 200);
     viewer->measure();
     const int with = viewer->metrics().viewHeight;
-    options.setChecked(QStringLiteral("chkShowStatusbar"), false);
+    options.setChecked(opt::chkShowStatusbar, false);
     EXPECT_EQ(viewer->metrics().viewHeight, 200);
     EXPECT_GT(200, with);
 }
@@ -409,7 +409,7 @@ TEST_F(ViewerTest, TheNextPictureIsDecodedAhead)
 
 TEST_F(ViewerTest, FastModeDecodesAheadTheRandomPicksToCome)
 {
-    options.setSelected(QStringLiteral("optSortRandom"), true);
+    options.setSelected(opt::optSortRandom, true);
     random = SequenceRandom({0.0, 0.7, 0.3, 0.9, 0.5});
     QStringList files;
     for (const char *name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"})

@@ -95,7 +95,7 @@ bool StartFromPath(QString folder, const QString &file, const StartContext &cont
     }
 
     context.mainWindow->setCaption(QStringLiteral("ソラミネ - ") + folder);
-    if (options.checkState(QStringLiteral("chkMinWhenStart")) == 1)
+    if (options.checkState(opt::chkMinWhenStart) == 1)
         context.mainWindow->minimize();
 
     engine.startShow();

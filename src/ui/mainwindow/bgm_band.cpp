@@ -2,6 +2,7 @@
 
 #include "media/bgm_player.h"
 #include "media/media_player.h"
+#include "settings/option_keys.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -155,7 +156,7 @@ void BgmBand::attachPage(QWidget *pages, settings::SettingsStore *store)
                 return QFileDialog::getOpenFileName(this, title, folder, qtFilter);
             });
         });
-    if (auto *edit = pages->findChild<QLineEdit *>(QStringLiteral("txtBGM"))) {
+    if (auto *edit = pages->findChild<QLineEdit *>(opt::txtBGM)) {
         edit->setAcceptDrops(true);
         edit->installEventFilter(new FileDropFilter(*m_controller, edit));
     }

@@ -338,7 +338,7 @@ void MainWindow::StartStopCommand()
     }
     m.shioriFile.clear();
     setCaption(QStringLiteral("ソラミネ"));
-    if (m_engine.options().isChecked(QStringLiteral("chkMinWhenStart")))
+    if (m_engine.options().isChecked(opt::chkMinWhenStart))
         minimize();
     m.nextPage = 1;
     m_engine.startShow();

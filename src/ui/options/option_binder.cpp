@@ -34,7 +34,7 @@ QCheckBox *OptionBinder::bind(QCheckBox *box, const QString &name)
 {
     remember(box, name);
     connect(box, &QCheckBox::stateChanged, this, [this, name](int state) {
-        m_options.setCheckState(name, state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0);
+        m_options.setCheckStateByName(name, state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0);
     });
     return box;
 }
@@ -44,7 +44,7 @@ QRadioButton *OptionBinder::bind(QRadioButton *button, const QString &name)
     remember(button, name);
     connect(button, &QRadioButton::toggled, this, [this, name](bool on) {
         if (on)
-            m_options.setSelected(name, true);
+            m_options.setSelectedByName(name, true);
     });
     return button;
 }
@@ -52,7 +52,7 @@ QRadioButton *OptionBinder::bind(QRadioButton *button, const QString &name)
 QLineEdit *OptionBinder::bind(QLineEdit *edit, const QString &name)
 {
     remember(edit, name);
-    connect(edit, &QLineEdit::textChanged, this, [this, name](const QString &t) { m_options.setText(name, t); });
+    connect(edit, &QLineEdit::textChanged, this, [this, name](const QString &t) { m_options.setTextByName(name, t); });
     if (settings::IsValidatedField(name))
         edit->installEventFilter(this);
     return edit;
@@ -63,10 +63,10 @@ QComboBox *OptionBinder::bind(QComboBox *combo, const QString &name)
     {
         const QSignalBlocker block(combo);
         combo->clear();
-        combo->addItems(m_options.comboEntries(name));
+        combo->addItems(m_options.comboEntriesByName(name));
     }
     remember(combo, name);
-    connect(combo, &QComboBox::currentIndexChanged, this, [this, name](int i) { m_options.setComboIndex(name, i); });
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, name](int i) { m_options.setComboIndexByName(name, i); });
     return combo;
 }
 
@@ -77,19 +77,19 @@ void OptionBinder::refresh(const QString &name)
         return;
     const QSignalBlocker block(w);
     if (auto *box = qobject_cast<QCheckBox *>(w)) {
-        const int s = m_options.checkState(name);
+        const int s = m_options.checkStateByName(name);
         box->setTristate(s == 2);
         box->setCheckState(s == 1 ? Qt::Checked : s == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
     } else if (auto *button = qobject_cast<QRadioButton *>(w)) {
         // Exclusive groups are kept by the model; the buttons only show it.
         button->setAutoExclusive(false);
-        button->setChecked(m_options.isSelected(name));
+        button->setChecked(m_options.isSelectedByName(name));
         button->setAutoExclusive(true);
     } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
-        if (edit->text() != m_options.text(name))
-            edit->setText(m_options.text(name));
+        if (edit->text() != m_options.textByName(name))
+            edit->setText(m_options.textByName(name));
     } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
-        combo->setCurrentIndex(m_options.comboIndex(name));
+        combo->setCurrentIndex(m_options.comboIndexByName(name));
     }
 }
 

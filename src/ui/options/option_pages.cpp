@@ -65,7 +65,7 @@ OptionPages::OptionPages(settings::OptionsModel &options, Prompt &prompt, QWidge
         widget(i)->setObjectName(QStringLiteral("fraTab%1").arg(i));
 
     connect(&m_options, &settings::OptionsModel::valueChanged, this, [this](const QString &name) {
-        if (name == QLatin1String("txtBackColor"))
+        if (name == opt::txtBackColor)
             applyBackColour();
         else
             applyEnablingRules();
@@ -93,7 +93,7 @@ QWidget *OptionPages::buildOrderPage()
     auto *v = new QVBoxLayout(page);
 
     auto *interval = new QHBoxLayout;
-    QLineEdit *minutes = m_binder->bind(shortEdit(), QStringLiteral("txtMinutes"));
+    QLineEdit *minutes = m_binder->bind(shortEdit(), opt::txtMinutes);
     interval->addWidget(minutes);
     interval->addWidget(new QLabel(QStringLiteral("秒間隔で画像を変える")));
     interval->addStretch();
@@ -101,13 +101,13 @@ QWidget *OptionPages::buildOrderPage()
     v->addWidget(intervalFrame);
 
     auto *order = new QGridLayout;
-    order->addWidget(m_binder->bind(new QRadioButton(QStringLiteral("順番の通りに表示(&D)")), QStringLiteral("optNoSort")), 0, 0, 1, 2);
-    order->addWidget(m_binder->bind(new QRadioButton(QStringLiteral("ファイル名で並び替える(&F)")), QStringLiteral("optSortByFileName")), 1, 0, 1, 2);
-    order->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("降順(&S)")), QStringLiteral("chkSortDescending")), 2, 1);
-    order->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("常にフォルダの浅い順(&P)")), QStringLiteral("chkSortFolderDepth")), 3, 1);
-    order->addWidget(m_binder->bind(new QRadioButton(QStringLiteral("ランダムに表示(&R)")), QStringLiteral("optSortRandom")), 4, 0, 1, 2);
-    order->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("１度表示したものは１巡するまで表示しない(&O)")), QStringLiteral("chkSortRandom")), 5, 1);
-    order->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("ループする(&L)")), QStringLiteral("chkLoop")), 6, 0, 1, 2);
+    order->addWidget(m_binder->bind(new QRadioButton(QStringLiteral("順番の通りに表示(&D)")), opt::optNoSort), 0, 0, 1, 2);
+    order->addWidget(m_binder->bind(new QRadioButton(QStringLiteral("ファイル名で並び替える(&F)")), opt::optSortByFileName), 1, 0, 1, 2);
+    order->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("降順(&S)")), opt::chkSortDescending), 2, 1);
+    order->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("常にフォルダの浅い順(&P)")), opt::chkSortFolderDepth), 3, 1);
+    order->addWidget(m_binder->bind(new QRadioButton(QStringLiteral("ランダムに表示(&R)")), opt::optSortRandom), 4, 0, 1, 2);
+    order->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("１度表示したものは１巡するまで表示しない(&O)")), opt::chkSortRandom), 5, 1);
+    order->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("ループする(&L)")), opt::chkLoop), 6, 0, 1, 2);
     order->setColumnMinimumWidth(0, 20);
     v->addWidget(frame(QStringLiteral("順序の指定"), order));
     v->addStretch();
@@ -120,7 +120,7 @@ QWidget *OptionPages::buildViewerPage()
     auto *grid = new QGridLayout(page);
 
     auto *colour = new QHBoxLayout;
-    colour->addWidget(m_binder->bind(shortEdit(), QStringLiteral("txtBackColor")));
+    colour->addWidget(m_binder->bind(shortEdit(), opt::txtBackColor));
     m_backColor = new QLabel;
     m_backColor->setObjectName(QStringLiteral("lblBackColor"));
     m_backColor->setFixedSize(40, 22);
@@ -134,25 +134,25 @@ QWidget *OptionPages::buildViewerPage()
     grid->addWidget(frame(QStringLiteral("背景色(&C)"), colour), 0, 0);
 
     auto *shiori = new QVBoxLayout;
-    shiori->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("終了時にしおり保存の確認をしない(&S)")), QStringLiteral("chkNotConfirmSaveShiori")));
+    shiori->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("終了時にしおり保存の確認をしない(&S)")), opt::chkNotConfirmSaveShiori));
     auto *choice = new QHBoxLayout;
     choice->addSpacing(20);
-    choice->addWidget(m_binder->bind(new QRadioButton(QStringLiteral("保存しない(&N)")), QStringLiteral("optNotSave")));
-    choice->addWidget(m_binder->bind(new QRadioButton(QStringLiteral("必ず上書き保存(&A)")), QStringLiteral("optOverWrite")));
+    choice->addWidget(m_binder->bind(new QRadioButton(QStringLiteral("保存しない(&N)")), opt::optNotSave));
+    choice->addWidget(m_binder->bind(new QRadioButton(QStringLiteral("必ず上書き保存(&A)")), opt::optOverWrite));
     choice->addStretch();
     shiori->addLayout(choice);
     grid->addWidget(frame(QStringLiteral("終了時のしおり保存確認"), shiori), 1, 0);
 
     auto *viewer = new QVBoxLayout;
-    viewer->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("マウスの移動で隠れる(&M)")), QStringLiteral("chkHideWithMouse")));
-    viewer->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("常に手前に表示(&T)")), QStringLiteral("chkAlwaysOnTop")));
-    viewer->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("自動表示開始時にウインドウを最小化(&W)")), QStringLiteral("chkMinWhenStart")));
-    viewer->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("最小化でタスクトレイにアイコン表示(&I)")), QStringLiteral("chkShowTaskTray")));
+    viewer->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("マウスの移動で隠れる(&M)")), opt::chkHideWithMouse));
+    viewer->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("常に手前に表示(&T)")), opt::chkAlwaysOnTop));
+    viewer->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("自動表示開始時にウインドウを最小化(&W)")), opt::chkMinWhenStart));
+    viewer->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("最小化でタスクトレイにアイコン表示(&I)")), opt::chkShowTaskTray));
     grid->addWidget(frame(QStringLiteral("ﾋﾞｭｰｱの設定"), viewer), 0, 1, 2, 1);
 
     auto *shown = new QHBoxLayout;
-    shown->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("タイトルバー(&T)")), QStringLiteral("chkShowTitlebar")));
-    shown->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("ステータスバー(&B)")), QStringLiteral("chkShowStatusbar")));
+    shown->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("タイトルバー(&T)")), opt::chkShowTitlebar));
+    shown->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("ステータスバー(&B)")), opt::chkShowStatusbar));
     shown->addStretch();
     grid->addWidget(frame(QStringLiteral("表示・非表示"), shown), 2, 0, 1, 2);
     grid->setRowStretch(3, 1);
@@ -165,12 +165,12 @@ QWidget *OptionPages::buildSizePage()
     auto *v = new QVBoxLayout(page);
 
     auto *place = new QGridLayout;
-    place->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("ウィンドウ位置を固定する(&F)")), QStringLiteral("chkFixForm")), 0, 0, 1, 4);
-    QComboBox *where = m_binder->bind(new QComboBox, QStringLiteral("cmbFixFormLocation"));
+    place->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("ウィンドウ位置を固定する(&F)")), opt::chkFixForm), 0, 0, 1, 4);
+    QComboBox *where = m_binder->bind(new QComboBox, opt::cmbFixFormLocation);
     place->addWidget(labelFor(QStringLiteral("固定する位置(&L) :"), where), 1, 0);
     place->addWidget(where, 1, 1, 1, 3);
-    QLineEdit *x = m_binder->bind(shortEdit(70), QStringLiteral("txtFixX"));
-    QLineEdit *y = m_binder->bind(shortEdit(70), QStringLiteral("txtFixY"));
+    QLineEdit *x = m_binder->bind(shortEdit(70), opt::txtFixX);
+    QLineEdit *y = m_binder->bind(shortEdit(70), opt::txtFixY);
     place->addWidget(labelFor(QStringLiteral("X座標(&X)"), x), 2, 0);
     place->addWidget(x, 2, 1);
     place->addWidget(labelFor(QStringLiteral("Y座標(&Y)"), y), 2, 2);
@@ -181,20 +181,20 @@ QWidget *OptionPages::buildSizePage()
     v->addWidget(frame(QStringLiteral("表示位置"), place));
 
     auto *size = new QGridLayout;
-    size->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("ウィンドウのサイズを変えない(&F)")), QStringLiteral("chkFixFormSize")), 0, 0, 1, 4);
-    size->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("画像の大きさをウィンドウに合わせる(&S)")), QStringLiteral("chkStretchImage")), 1, 0, 1, 4);
-    size->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("縦/横の比率を保持する(&R)")), QStringLiteral("chkFixHeightWidthRate")), 2, 1, 1, 3);
-    size->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("倍率を指定する(&Z)")), QStringLiteral("chkZoomImage")), 3, 0, 1, 2);
-    size->addWidget(m_binder->bind(shortEdit(70), QStringLiteral("txtZoomImage")), 3, 2);
+    size->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("ウィンドウのサイズを変えない(&F)")), opt::chkFixFormSize), 0, 0, 1, 4);
+    size->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("画像の大きさをウィンドウに合わせる(&S)")), opt::chkStretchImage), 1, 0, 1, 4);
+    size->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("縦/横の比率を保持する(&R)")), opt::chkFixHeightWidthRate), 2, 1, 1, 3);
+    size->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("倍率を指定する(&Z)")), opt::chkZoomImage), 3, 0, 1, 2);
+    size->addWidget(m_binder->bind(shortEdit(70), opt::txtZoomImage), 3, 2);
     size->addWidget(new QLabel(QStringLiteral("倍")), 3, 3);
-    size->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("横幅の最大値を指定する(&W)")), QStringLiteral("chkMaxWidth")), 4, 0, 1, 2);
-    size->addWidget(m_binder->bind(shortEdit(70), QStringLiteral("txtMaxWidth")), 4, 2);
+    size->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("横幅の最大値を指定する(&W)")), opt::chkMaxWidth), 4, 0, 1, 2);
+    size->addWidget(m_binder->bind(shortEdit(70), opt::txtMaxWidth), 4, 2);
     size->addWidget(new QLabel(QStringLiteral("pixel")), 4, 3);
     QPushButton *maxWidth = makeButton(QStringLiteral("cmdMaxWidth"), QStringLiteral("..."));
     connect(maxWidth, &QPushButton::clicked, this, [this] { copyViewerGeometry(QStringLiteral("width")); });
     size->addWidget(maxWidth, 4, 4);
-    size->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("高さの最大値を指定する(&H)")), QStringLiteral("chkMaxHeight")), 5, 0, 1, 2);
-    size->addWidget(m_binder->bind(shortEdit(70), QStringLiteral("txtMaxHeight")), 5, 2);
+    size->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("高さの最大値を指定する(&H)")), opt::chkMaxHeight), 5, 0, 1, 2);
+    size->addWidget(m_binder->bind(shortEdit(70), opt::txtMaxHeight), 5, 2);
     size->addWidget(new QLabel(QStringLiteral("pixel")), 5, 3);
     QPushButton *maxHeight = makeButton(QStringLiteral("cmdMaxHeight"), QStringLiteral("..."));
     connect(maxHeight, &QPushButton::clicked, this, [this] { copyViewerGeometry(QStringLiteral("height")); });
@@ -209,32 +209,32 @@ QWidget *OptionPages::buildBgmPage()
 {
     auto *page = new QWidget;
     auto *v = new QVBoxLayout(page);
-    v->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("自動表示開始時にBGMを再生する(&A)")), QStringLiteral("chkBGM_Enable")));
+    v->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("自動表示開始時にBGMを再生する(&A)")), opt::chkBGM_Enable));
     auto *file = new QHBoxLayout;
-    QLineEdit *bgm = m_binder->bind(new QLineEdit, QStringLiteral("txtBGM"));
+    QLineEdit *bgm = m_binder->bind(new QLineEdit, opt::txtBGM);
     file->addWidget(bgm);
     file->addWidget(makeButton(QStringLiteral("cmdBGM"), QStringLiteral("参照")));
     v->addWidget(frame(QStringLiteral("BGMとして再生する音楽ﾌｧｲﾙ名(&F)"), file));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(makeButton(QStringLiteral("cmdTestPlay"), QStringLiteral("テスト(&T)")));
     QPushButton *cd = makeButton(QStringLiteral("cmdBGM_PlayCD"), QStringLiteral("CDを再生(&C)"));
-    connect(cd, &QPushButton::clicked, this, [this] { m_options.setText(QStringLiteral("txtBGM"), QStringLiteral("CDAUDIO:")); });
+    connect(cd, &QPushButton::clicked, this, [this] { m_options.setText(opt::txtBGM, QStringLiteral("CDAUDIO:")); });
     buttons->addWidget(cd);
     buttons->addStretch();
     v->addLayout(buttons);
     auto *numbers = new QGridLayout;
-    QLineEdit *count = m_binder->bind(shortEdit(70), QStringLiteral("txtBGM_PlayCount"));
+    QLineEdit *count = m_binder->bind(shortEdit(70), opt::txtBGM_PlayCount);
     numbers->addWidget(labelFor(QStringLiteral("再生回数（0で連続再生）(&P)"), count), 0, 0);
     numbers->addWidget(count, 0, 1);
     numbers->addWidget(new QLabel(QStringLiteral("回")), 0, 2);
-    QLineEdit *entry = m_binder->bind(shortEdit(70), QStringLiteral("txtBGM_StartingEntry"));
+    QLineEdit *entry = m_binder->bind(shortEdit(70), opt::txtBGM_StartingEntry);
     numbers->addWidget(labelFor(QStringLiteral("再生を開始する曲の番号(&S)"), entry), 1, 0);
     numbers->addWidget(entry, 1, 1);
     numbers->addWidget(new QLabel(QStringLiteral("番目")), 1, 2);
     numbers->setColumnStretch(3, 1);
     v->addLayout(numbers);
-    v->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("前回終了した時の曲を記憶する(&R)")), QStringLiteral("chkBGM_RememberLastEntry")));
-    v->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("自動表示一時停止時にBGMも一時停止する(&U)")), QStringLiteral("chkBGM_AutoPause")));
+    v->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("前回終了した時の曲を記憶する(&R)")), opt::chkBGM_RememberLastEntry));
+    v->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("自動表示一時停止時にBGMも一時停止する(&U)")), opt::chkBGM_AutoPause));
     v->addStretch();
     return page;
 }
@@ -245,13 +245,13 @@ QWidget *OptionPages::buildHotKeyPage()
     auto *h = new QHBoxLayout(page);
 
     auto *function = new QGridLayout;
-    QComboBox *number = m_binder->bind(new QComboBox, QStringLiteral("cmbFunction"));
+    QComboBox *number = m_binder->bind(new QComboBox, opt::cmbFunction);
     function->addWidget(labelFor(QStringLiteral("機能(&F):"), number), 0, 0);
     function->addWidget(number, 0, 1, 1, 2);
-    QComboBox *operation = m_binder->bind(new QComboBox, QStringLiteral("cmbFunction_Operate"));
+    QComboBox *operation = m_binder->bind(new QComboBox, opt::cmbFunction_Operate);
     function->addWidget(labelFor(QStringLiteral("操作(&O):"), operation), 1, 0);
     function->addWidget(operation, 1, 1, 1, 2);
-    QLineEdit *path = m_binder->bind(new QLineEdit, QStringLiteral("txtFunction_Path"));
+    QLineEdit *path = m_binder->bind(new QLineEdit, opt::txtFunction_Path);
     function->addWidget(labelFor(QStringLiteral("パス(&P):"), path), 2, 0);
     function->addWidget(path, 2, 1);
     function->addWidget(makeButton(QStringLiteral("cmdFunction_Path"), QStringLiteral("...")), 2, 2);
@@ -273,10 +273,10 @@ QWidget *OptionPages::buildHotKeyPage()
     }
     keys->addWidget(m_hotKeyFunctions, 0, 0, 5, 1);
     keys->addWidget(m_hotKeys, 0, 1, 5, 1);
-    keys->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("&Alt")), QStringLiteral("chkHotKey_Alt")), 0, 2);
-    keys->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("&Ctrl")), QStringLiteral("chkHotKey_Ctrl")), 1, 2);
-    keys->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("&Shift")), QStringLiteral("chkHotKey_Shift")), 2, 2);
-    keys->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("&Windows")), QStringLiteral("chkHotKey_Windows")), 3, 2);
+    keys->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("&Alt")), opt::chkHotKey_Alt), 0, 2);
+    keys->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("&Ctrl")), opt::chkHotKey_Ctrl), 1, 2);
+    keys->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("&Shift")), opt::chkHotKey_Shift), 2, 2);
+    keys->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("&Windows")), opt::chkHotKey_Windows), 3, 2);
     keys->addWidget(makeButton(QStringLiteral("cmdHotKey_Save"), QStringLiteral("登録(&R)")), 4, 2);
     h->addWidget(frame(QStringLiteral("ホットキーの設定"), keys), 2);
     return page;
@@ -287,12 +287,12 @@ QWidget *OptionPages::buildMoviePage()
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
     auto *play = new QVBoxLayout;
-    play->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("Windows Media Player で動画を再生する(&P)")), QStringLiteral("chkMp_PlayMovie")));
-    play->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("RealPlayer で動画を再生する(&E)")), QStringLiteral("chkMp_PlayRealAudio")));
+    play->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("Windows Media Player で動画を再生する(&P)")), opt::chkMp_PlayMovie));
+    play->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("RealPlayer で動画を再生する(&E)")), opt::chkMp_PlayRealAudio));
     grid->addWidget(frame(QStringLiteral("動画の設定"), play), 0, 0, 1, 2);
     auto *timing = new QVBoxLayout;
-    timing->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("「表示する間隔」を無視して最後まで再生する(&E)")), QStringLiteral("chkMp_PlayAll")));
-    timing->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("最後まで再生したら「表示する間隔」まで経たなくても次の画像を表示する(&I)")), QStringLiteral("chkMp_NextImmediately")));
+    timing->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("「表示する間隔」を無視して最後まで再生する(&E)")), opt::chkMp_PlayAll));
+    timing->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("最後まで再生したら「表示する間隔」まで経たなくても次の画像を表示する(&I)")), opt::chkMp_NextImmediately));
     grid->addWidget(frame(QStringLiteral("次の画像に切り替えるタイミング"), timing), 1, 0, 1, 2);
     auto *mp = new QHBoxLayout;
     mp->addWidget(makeButton(QStringLiteral("cmdMp_Option"), QStringLiteral("ｵﾌﾟｼｮﾝ(&O)")));
@@ -303,11 +303,11 @@ QWidget *OptionPages::buildMoviePage()
     real->addWidget(makeButton(QStringLiteral("cmdMp_RealVersion"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ(&S)")));
     grid->addWidget(frame(QStringLiteral("RealPlayerの設定"), real), 2, 1);
     auto *rates = new QGridLayout;
-    QLineEdit *ff = m_binder->bind(shortEdit(70), QStringLiteral("txtMp_FastForward"));
+    QLineEdit *ff = m_binder->bind(shortEdit(70), opt::txtMp_FastForward);
     rates->addWidget(labelFor(QStringLiteral("早送り(&F):"), ff), 0, 0);
     rates->addWidget(ff, 0, 1);
     rates->addWidget(new QLabel(QStringLiteral("倍")), 0, 2);
-    QLineEdit *fr = m_binder->bind(shortEdit(70), QStringLiteral("txtMp_FastReverse"));
+    QLineEdit *fr = m_binder->bind(shortEdit(70), opt::txtMp_FastReverse);
     rates->addWidget(labelFor(QStringLiteral("巻き戻し(&R):"), fr), 0, 3);
     rates->addWidget(fr, 0, 4);
     rates->addWidget(new QLabel(QStringLiteral("倍")), 0, 5);
@@ -341,28 +341,30 @@ void OptionPages::applyEnablingRules()
         if (QPushButton *b = button(name))
             b->setEnabled(on);
     };
-    const bool confirm = m_options.isChecked(QStringLiteral("chkNotConfirmSaveShiori"));
-    enable(QStringLiteral("optNotSave"), confirm);
-    enable(QStringLiteral("optOverWrite"), confirm);
-    const bool fix = m_options.isChecked(QStringLiteral("chkFixForm"));
-    for (const char *n : {"cmbFixFormLocation", "txtFixX", "txtFixY", "cmdGetResentLocation"})
-        enable(QString::fromLatin1(n), fix);
-    const bool maxW = m_options.isChecked(QStringLiteral("chkMaxWidth"));
-    enable(QStringLiteral("txtMaxWidth"), maxW);
+    const bool confirm = m_options.isChecked(opt::chkNotConfirmSaveShiori);
+    enable(opt::optNotSave, confirm);
+    enable(opt::optOverWrite, confirm);
+    const bool fix = m_options.isChecked(opt::chkFixForm);
+    enable(opt::cmbFixFormLocation, fix);
+    enable(opt::txtFixX, fix);
+    enable(opt::txtFixY, fix);
+    enable(QStringLiteral("cmdGetResentLocation"), fix);
+    const bool maxW = m_options.isChecked(opt::chkMaxWidth);
+    enable(opt::txtMaxWidth, maxW);
     enable(QStringLiteral("cmdMaxWidth"), maxW);
-    const bool maxH = m_options.isChecked(QStringLiteral("chkMaxHeight"));
-    enable(QStringLiteral("txtMaxHeight"), maxH);
+    const bool maxH = m_options.isChecked(opt::chkMaxHeight);
+    enable(opt::txtMaxHeight, maxH);
     enable(QStringLiteral("cmdMaxHeight"), maxH);
-    enable(QStringLiteral("chkFixHeightWidthRate"), m_options.isChecked(QStringLiteral("chkStretchImage")));
-    const bool byName = m_options.isSelected(QStringLiteral("optSortByFileName"));
-    enable(QStringLiteral("chkSortDescending"), byName);
-    enable(QStringLiteral("chkSortFolderDepth"), byName);
-    enable(QStringLiteral("chkSortRandom"), m_options.isSelected(QStringLiteral("optSortRandom")));
+    enable(opt::chkFixHeightWidthRate, m_options.isChecked(opt::chkStretchImage));
+    const bool byName = m_options.isSelected(opt::optSortByFileName);
+    enable(opt::chkSortDescending, byName);
+    enable(opt::chkSortFolderDepth, byName);
+    enable(opt::chkSortRandom, m_options.isSelected(opt::optSortRandom));
 }
 
 void OptionPages::applyBackColour()
 {
-    const std::optional<quint32> colour = core::HexToColor(m_options.text(QStringLiteral("txtBackColor")));
+    const std::optional<quint32> colour = core::HexToColor(m_options.text(opt::txtBackColor));
     if (!colour)
         return;
     const quint32 bgr = *colour;
@@ -373,7 +375,7 @@ void OptionPages::applyBackColour()
 
 void OptionPages::chooseBackColour()
 {
-    const std::optional<quint32> colour = core::HexToColor(m_options.text(QStringLiteral("txtBackColor")));
+    const std::optional<quint32> colour = core::HexToColor(m_options.text(opt::txtBackColor));
     const quint32 bgr = colour.value_or(0xFFFFFF);
     const QColor initial(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
     const QColor chosen = QColorDialog::getColor(initial, window());
@@ -381,7 +383,7 @@ void OptionPages::chooseBackColour()
         return; // cancelled: nothing changes
     const quint32 value = static_cast<quint32>(chosen.red()) | (static_cast<quint32>(chosen.green()) << 8)
                           | (static_cast<quint32>(chosen.blue()) << 16);
-    m_options.setText(QStringLiteral("txtBackColor"), core::ColorToHex(value));
+    m_options.setText(opt::txtBackColor, core::ColorToHex(value));
 }
 
 void OptionPages::copyViewerGeometry(const QString &which)
@@ -391,12 +393,12 @@ void OptionPages::copyViewerGeometry(const QString &which)
     const QRectF g = m_viewerGeometry(); // twips
     const auto pixels = [](double twips) { return QString::number(intDiv(twips, kTwipsPerPixel)); };
     if (which == QLatin1String("location")) {
-        m_options.setText(QStringLiteral("txtFixX"), pixels(g.left()));
-        m_options.setText(QStringLiteral("txtFixY"), pixels(g.top()));
+        m_options.setText(opt::txtFixX, pixels(g.left()));
+        m_options.setText(opt::txtFixY, pixels(g.top()));
     } else if (which == QLatin1String("width")) {
-        m_options.setText(QStringLiteral("txtMaxWidth"), pixels(g.width()));
+        m_options.setText(opt::txtMaxWidth, pixels(g.width()));
     } else {
-        m_options.setText(QStringLiteral("txtMaxHeight"), pixels(g.height()));
+        m_options.setText(opt::txtMaxHeight, pixels(g.height()));
     }
 }
 

@@ -77,7 +77,7 @@ ViewerMovies::ViewerMovies(ViewerWindow &viewer, settings::OptionsModel &options
     viewer.setMovieContent(core::DisplayKind::MediaPlayerMovie, m_mpContent.get());
     viewer.setMovieContent(core::DisplayKind::RealPlayerMovie, m_raContent.get());
     QObject::connect(&options, &settings::OptionsModel::valueChanged, m_mpView, [this](const QString &name) {
-        if (name == QLatin1String("txtBackColor"))
+        if (name == opt::txtBackColor)
             applyBackgroundColour();
     });
     applyBackgroundColour();
@@ -92,7 +92,7 @@ ViewerMovies::~ViewerMovies()
 void ViewerMovies::applyBackgroundColour()
 {
     // The Media Player's display back colour is the viewer's background.
-    if (const auto colour = core::HexToColor(m_options.text(QStringLiteral("txtBackColor"))))
+    if (const auto colour = core::HexToColor(m_options.text(opt::txtBackColor)))
         m_mpView->setDisplayBackColor(
             QColor(int(*colour & 0xff), int((*colour >> 8) & 0xff), int((*colour >> 16) & 0xff)));
 }

@@ -65,7 +65,7 @@ bool WindowManagerKeepsAbove()
         return false;
     auto atom = [c](const char *name) -> xcb_atom_t {
         xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
         free(r);
         return a;
     };
@@ -155,19 +155,19 @@ ViewerWindow::ViewerWindow(core::Engine &engine, settings::OptionsModel &options
     connect(&m_engine, &core::Engine::stateChanged, this, [this] { m_route->prefetchNext(m_engine); });
 
     connect(&m_options, &settings::OptionsModel::valueChanged, this, [this](const QString &name) {
-        if (name == QLatin1String("txtBackColor")) {
+        if (name == opt::txtBackColor) {
             applyBackgroundColour();
-        } else if (name == QLatin1String("chkShowStatusbar")) {
+        } else if (name == opt::chkShowStatusbar) {
             m_status->setVisible(statusBarShown());
             layOutStatusBar();
             measure();
-        } else if (name == QLatin1String("chkShowTitlebar")) {
-            showViewerTitlebar(m_options.isChecked(name));
+        } else if (name == opt::chkShowTitlebar) {
+            showViewerTitlebar(m_options.isChecked(opt::chkShowTitlebar));
         }
     });
     applyBackgroundColour();
     m_status->setVisible(statusBarShown());
-    showViewerTitlebar(m_options.isChecked(QStringLiteral("chkShowTitlebar")));
+    showViewerTitlebar(m_options.isChecked(opt::chkShowTitlebar));
 }
 
 ViewerWindow::~ViewerWindow()
@@ -253,7 +253,7 @@ QSize ViewerWindow::frameExtent() const
     return QSize(0, 0);
 }
 
-bool ViewerWindow::statusBarShown() const { return m_options.isChecked(QStringLiteral("chkShowStatusbar")); }
+bool ViewerWindow::statusBarShown() const { return m_options.isChecked(opt::chkShowStatusbar); }
 
 int ViewerWindow::statusBarHeight() const { return m_status->sizeHint().height(); }
 int ViewerWindow::horizontalBarHeight() const { return m_hsb->sizeHint().height(); }
@@ -327,7 +327,7 @@ void ViewerWindow::onResized()
     if (picture)
         m_surface->setVisible(false); // no drawing while the sizes change
     ViewerContent *content = currentContent();
-    if (m_options.isChecked(QStringLiteral("chkStretchImage"))) {
+    if (m_options.isChecked(opt::chkStretchImage)) {
         if (!m_hsb->isHidden() || !m_vsb->isHidden()) {
             m_hsb->hide();
             m_vsb->hide();
@@ -338,7 +338,7 @@ void ViewerWindow::onResized()
         if (content) {
             try {
                 content->setContentRect(core::FitContentToArea(m_metrics.viewWidth, m_metrics.viewHeight,
-                                                               m_options.isChecked(QStringLiteral("chkFixHeightWidthRate")),
+                                                               m_options.isChecked(opt::chkFixHeightWidthRate),
                                                                m.aspect));
             } catch (const RuntimeError &) {
                 // A zero-sized area or a flat content cannot be fitted: it keeps its place.
@@ -453,7 +453,7 @@ void ViewerWindow::moveContentToOrigin()
 
 void ViewerWindow::applyTopmost()
 {
-    const QString option = QStringLiteral("chkAlwaysOnTop");
+    const settings::CheckKey option = opt::chkAlwaysOnTop;
     if (m_options.checkState(option) == 1) {
         if (!setTopmost(true))
             m_options.setCheckState(option, 0);
@@ -693,7 +693,7 @@ void ViewerWindow::showViewerTitlebar(bool show)
 
 void ViewerWindow::applyBackgroundColour()
 {
-    const auto colour = core::HexToColor(m_options.text(QStringLiteral("txtBackColor")));
+    const auto colour = core::HexToColor(m_options.text(opt::txtBackColor));
     if (!colour)
         return;
     m_picView->background = QColor(int(*colour & 0xff), int((*colour >> 8) & 0xff), int((*colour >> 16) & 0xff));
@@ -738,7 +738,7 @@ bool ViewerWindow::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::DragEnter:
     case QEvent::DragMove:
-        if (m_options.isChecked(QStringLiteral("chkHideWithMouse")))
+        if (m_options.isChecked(opt::chkHideWithMouse))
             m_engine.hideViewer(true);
         event->ignore(); // nothing is dropped here
         return true;
@@ -750,7 +750,7 @@ void ViewerWindow::contentMousePress(Qt::MouseButton button)
 {
     m_dragPending = false;
     m_systemMove = false;
-    if (button == Qt::LeftButton && !m_options.isChecked(QStringLiteral("chkShowTitlebar"))) {
+    if (button == Qt::LeftButton && !m_options.isChecked(opt::chkShowTitlebar)) {
         m_dragPending = true;
         m_pressTime.start();
     }
@@ -758,7 +758,7 @@ void ViewerWindow::contentMousePress(Qt::MouseButton button)
 
 void ViewerWindow::contentMouseMove()
 {
-    if (m_options.isChecked(QStringLiteral("chkHideWithMouse"))) {
+    if (m_options.isChecked(opt::chkHideWithMouse)) {
         m_engine.hideViewer(true);
         return;
     }
