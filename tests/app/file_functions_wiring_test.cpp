@@ -55,7 +55,7 @@ TEST_F(FileFunctionCommands, CopyAndTrashTheFileOnShowAndTheRunDropsItLater)
     ASSERT_EQ(commands.size(), 10);
     store.setValue(QStringLiteral("Function"), QStringLiteral("3"), QStringLiteral("CP|") + dir.path() + QStringLiteral("/keep"));
     store.setValue(QStringLiteral("Function"), QStringLiteral("5"), QStringLiteral("RM|"));
-    rig.options.setChecked(QStringLiteral("chkLoop"), true);
+    rig.options.setChecked(opt::chkLoop, true);
 
     // Before a run nothing is on show: nothing happens.
     run(3);

@@ -77,7 +77,7 @@ TEST_F(FunctionPageTest, ListsAndTheStoredFunctionsAsShown)
     store.setValue(QStringLiteral("Function"), QStringLiteral("1"), QStringLiteral("cp|/home/me/keep/"));
     store.setValue(QStringLiteral("Function"), QStringLiteral("2"), QStringLiteral("ST|/usr/bin/gimp"));
     store.setValue(QStringLiteral("Function"), QStringLiteral("3"), QStringLiteral("RM|"));
-    options.setComboIndex(QStringLiteral("cmbFunction"), 5);
+    options.setComboIndex(opt::cmbFunction, 5);
     page.InitFunctionPage();
     ASSERT_EQ(number->count(), 10);
     EXPECT_EQ(number->itemText(0), QStringLiteral("機能0"));

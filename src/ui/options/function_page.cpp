@@ -14,9 +14,9 @@
 namespace soramine::ui {
 
 namespace {
-const QString kNumber = QStringLiteral("cmbFunction");
-const QString kOperation = QStringLiteral("cmbFunction_Operate");
-const QString kPath = QStringLiteral("txtFunction_Path");
+constexpr settings::ComboKey kNumber = opt::cmbFunction;
+constexpr settings::ComboKey kOperation = opt::cmbFunction_Operate;
+constexpr settings::TextKey kPath = opt::txtFunction_Path;
 const QString kInitDir = QStringLiteral("InitDir");
 } // namespace
 
@@ -25,7 +25,7 @@ FunctionPage::FunctionPage(OptionPages &pages, settings::OptionsModel &options, 
     : QObject(parent), m_options(options), m_store(store), m_prompt(prompt), m_dialogs(dialogs)
 {
     connect(&m_options, &settings::OptionsModel::valueChanged, this, [this](const QString &name) {
-        if (name == kNumber && !m_showing)
+        if (kNumber == name && !m_showing)
             ShowFunction();
     });
     if (QPushButton *save = pages.button(QStringLiteral("cmdFunction_Save")))
