@@ -154,8 +154,9 @@ TEST_P(Transfer, UnwritableDestinationIsAnErrorAndTheSourceStays)
         << prompt.texts().first().toStdString();
     EXPECT_EQ(contents(file), "data");
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("a.jpg")));
-    if (::geteuid() != 0)
+    if (::geteuid() != 0) {
         EXPECT_EQ(entries(folder), QStringList());
+    }
 }
 
 TEST_P(Transfer, AcrossFileSystemsKeepsTimeAndPermissions)
