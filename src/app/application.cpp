@@ -1,5 +1,7 @@
 #include "application.h"
 
+#include "core/commands/command_bus.h"
+
 #include "media/bgm_player.h"
 #include "media/media_player.h"
 #include "media/real_player.h"
@@ -96,25 +98,26 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     onButton("cmdMp_Version", [mpView, owner] { mpView->showAboutBox(owner); });
     onButton("cmdMp_RealOption", [raView, owner] { raView->showPreferences(owner); });
     onButton("cmdMp_RealVersion", [raView, owner] { raView->showAboutBox(owner); });
-    m_playback = std::make_unique<media::MoviePlayback>(m_model, m_options, *m_viewerMovies->mpView(),
+    m_playback = std::make_unique<media::MoviePlayback>(m_movieState, m_model, m_options, *m_viewerMovies->mpView(),
                                                         *m_viewerMovies->raView(), m_clock, m_events);
     m_playback->setWindows({m_main.get(), m_viewer.get()});
     m_playback->setCaptionSink([this](const QString &text) { m_viewer->setCaption(text); });
     m_viewer->setMovies(m_playback.get());
-    m_movieBar = new ui::MovieBar(*m_main, *m_playback, m_model);
-    m_realPlayerRoute =
-        std::make_unique<media::RealPlayerRoute>(m_model, m_options, *m_playback, m_clock, m_events);
-    m_mediaPlayerRoute = std::make_unique<media::MediaPlayerRoute>(m_model, *m_viewerMovies->mpView());
+    m_movieBar = new ui::MovieBar(*m_main, *m_playback);
+    m_realPlayerRoute = std::make_unique<media::RealPlayerRoute>(m_options, *m_playback, m_clock, m_events);
+    m_mediaPlayerRoute = std::make_unique<media::MediaPlayerRoute>(*m_playback);
     auto *band = new QHBoxLayout(m_main->playerBand());
     band->setContentsMargins(0, 0, 0, 0);
     m_bgmBand = new ui::BgmBand(m_options, m_main->playerBand());
     band->addWidget(m_bgmBand);
     m_bgmBand->attachPage(m_main->optionPages(), m_store.get());
     media::BgmController &bgm = m_bgmBand->controller();
-    m_main->setCommand(QStringLiteral("mnuBGM_Play"), [&bgm] { bgm.playOrPause(); });
-    m_main->setCommand(QStringLiteral("mnuBGM_Stop"), [&bgm] { bgm.stop(); });
-    m_main->setCommand(QStringLiteral("mnuBGM_Back"), [&bgm] { bgm.back(); });
-    m_main->setCommand(QStringLiteral("mnuBGM_Forward"), [&bgm] { bgm.forward(); });
+    using core::commands::CommandId;
+    core::commands::CommandBus &commands = m_main->commands();
+    commands.setHandler(CommandId::BgmPlay, [&bgm] { bgm.playOrPause(); });
+    commands.setHandler(CommandId::BgmStop, [&bgm] { bgm.stop(); });
+    commands.setHandler(CommandId::BgmBack, [&bgm] { bgm.back(); });
+    commands.setHandler(CommandId::BgmForward, [&bgm] { bgm.forward(); });
     m_engine->setMovies(m_playback.get());
     m_engine->setBgm(&bgm);
 
@@ -130,7 +133,7 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     // Building a new play list first offers to save the open bookmark.
     m_lists->setBeforeBuild([this] { m_bookmarks->confirmSaveShioriBeforeBuild(); });
 
-    // File functions: the page edits them, "FileFunction0" … "9" run them on the file on show.
+    // File functions: the page edits them, FileFunction0 … 9 run them on the file on show.
     m_copyProgress = std::make_unique<ui::CopyProgressDialog>(m_main.get());
     m_fileOperations = std::make_unique<input::LocalFileOperations>(m_prompt, m_copyProgress.get());
     m_fileOperations->setOwnEnvironment(OwnEnvironmentVariables());
@@ -138,13 +141,11 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_functionDialogs = std::make_unique<ui::QtFunctionPathDialogs>(m_main.get());
     m_functionPage = std::make_unique<ui::FunctionPage>(*m_main->optionPages(), m_options, *m_store, m_prompt,
                                                         *m_functionDialogs);
-    WireFileFunctions([this](const QString &name, std::function<void()> handler) {
-        m_main->setCommand(name, std::move(handler));
-    }, *m_fileFunctions, m_model);
+    WireFileFunctions(m_main->commands(), *m_fileFunctions, m_model);
 
     m_viewer->setPopupMenu(m_main->popupMenu());
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainTopmostRequested, m_main.get(), [this] {
-        if (QAction *a = m_main->action(QStringLiteral("mnuView_AlwaysOnTop")); a && a->isChecked())
+        if (QAction *a = m_main->action(core::commands::CommandId::MainOnTop); a && a->isChecked())
             m_main->ApplyMainTopmost();
     });
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainFocusRequested, m_main.get(), [this] {
@@ -186,7 +187,8 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     }
 
     // The first step of the exit, before the settings are written.
-    m_main->setCommand(QStringLiteral("ConfirmSaveShioriOnExit"), [this] { m_bookmarks->confirmSaveShioriOnExit(); });
+    QObject::connect(m_main.get(), &ui::MainWindow::confirmSaveBookmarkOnExit, m_main.get(),
+                     [this] { m_bookmarks->confirmSaveShioriOnExit(); });
     QObject::connect(m_main.get(), &ui::MainWindow::quitRequested, qApp, [this] {
         m_viewer->close();
         QCoreApplication::quit();
@@ -206,6 +208,8 @@ Application::~Application()
     m_viewer->setMovies(nullptr);
     m_playback->setControls(nullptr);
 }
+
+core::commands::CommandBus &Application::commands() { return m_main->commands(); }
 
 void Application::load()
 {

@@ -1,11 +1,10 @@
 #include "file_functions_wiring.h"
 
+#include "core/commands/command_bus.h"
 #include "core/run_state.h"
 #include "input/file_functions/file_functions.h"
 
 namespace soramine::app {
-
-QString FileFunctionCommand(int number) { return QStringLiteral("FileFunction%1").arg(number); }
 
 bool RunFileFunctionOnShow(input::FileFunctions &functions, const core::RunModel &model, int number)
 {
@@ -16,10 +15,11 @@ bool RunFileFunctionOnShow(input::FileFunctions &functions, const core::RunModel
     return functions.execute(number, path);
 }
 
-void WireFileFunctions(const CommandSetter &setCommand, input::FileFunctions &functions, const core::RunModel &model)
+void WireFileFunctions(core::commands::CommandBus &bus, input::FileFunctions &functions, const core::RunModel &model)
 {
     for (int n = 0; n <= 9; ++n)
-        setCommand(FileFunctionCommand(n), [&functions, &model, n] { RunFileFunctionOnShow(functions, model, n); });
+        bus.setHandler(core::commands::fileFunction(n),
+                       [&functions, &model, n] { RunFileFunctionOnShow(functions, model, n); });
 }
 
 } // namespace soramine::app

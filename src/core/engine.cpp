@@ -49,6 +49,14 @@ public:
 
 class NullMovies : public MoviePort {
 public:
+    const MovieState &movieState() const override { return m_state; }
+    void stepStarting() override
+    {
+        m_state.movieEnded = false;
+        m_state.ignoreMovieEnd = true;
+    }
+    void movieShown() override { m_state.ignoreMovieEnd = false; }
+    bool isSliderDragged() const override { return false; }
     void setRate(double) override {}
     void playMovie() override {}
     void pauseMovie() override {}
@@ -58,6 +66,7 @@ public:
     void updateSlider() override {}
 
 private:
+    MovieState m_state;
     bool m_enabled = false;
 };
 
@@ -211,97 +220,106 @@ void Engine::noShowableFileLeft()
 
 void Engine::showNextFileSteps()
 {
-    RunModel &m = m_model;
-    // Each pass of this loop is one attempt; a failed file or a wrap-around
-    // starts the next pass instead of a nested call.
-    for (;;) {
-        m.movieEnded = false;
-        m.waitMovieEnd = false;
-        m.ignoreMovieEnd = true;
-        m.displayKind = DisplayKind::Nothing;
-        m_viewer->hideScrollBars();
-        m_viewer->setTickTimerEnabled(false);
-
-        const int count = m.playList.count();
-        if (m.nextPage < 1 || m.nextPage > count) {
-            if (count > 0 && options().isChecked(opt::chkLoop)) {
-                m.nextPage = m.nextPage >= 1 ? 1 : count;
-                m_services.events->letPendingEventsRun();
-                if (m.isStopped())
-                    return; // the run was stopped while events ran
-                continue;
-            }
-            stopShow();
-            return;
-        }
-
-        m.resized = false;
-        m_viewer->resetContent();
-        m.page = pickPosition(count);
-        const QString path = m.playList.path(m.page);
-
-        const DisplayKind kind = ShowFile(path, m_routes, options());
-        if (kind == DisplayKind::Nothing) {
-            m.playList.removeAt(m.page);
-            m.nextPage = m.page;
-            if (m.playList.count() > 0) {
-                m_services.events->letPendingEventsRun();
-                if (m.isStopped())
-                    return;
-                continue;
-            }
-            noShowableFileLeft();
-            return;
-        }
-        m.displayKind = kind;
-
-        const QSize size = m_viewer->contentSize(kind);
-        if (size.width() == 0)
-            throw RuntimeError::fromNumber(size.height() == 0 ? ErrOverflow : ErrDivisionByZero);
-        m.aspect = static_cast<float>(size.height()) / static_cast<float>(size.width());
-
-        m_viewer->sizeAndPlace();
-
-        if (options().isChecked(opt::chkShowTitlebar))
-            m_viewer->setCaption(lists::GetFileName(path));
-        m_viewer->setStatus(QString::number(m.page) + QLatin1Char('/') + QString::number(count), path);
-
-        if (kind == DisplayKind::Picture) {
-            m_viewer->showContent(kind);
-            if (m_movies->isMovieBarEnabled())
-                m_movies->setMovieBarEnabled(false);
-        } else {
-            m.ignoreMovieEnd = false;
-            m_viewer->showContent(kind);
-            if (!m_movies->isMovieBarEnabled())
-                m_movies->setMovieBarEnabled(true);
-            if (!m.has(Paused) && !m.has(Hidden))
-                m_movies->playMovie();
-        }
-        m.showStart = m_services.clock->timeOfDay();
-        m_viewer->setTickTimerEnabled(true);
-        if (m.inTray)
-            m.trayTip = kTitle + QStringLiteral(" - ") + lists::GetFileName(path);
-        return;
+    // Each attempt is one pass; a failed file or a wrap-around starts the
+    // next pass instead of a nested call.
+    while (attemptNextFile() == Attempt::Again) {
     }
+}
+
+Engine::Attempt Engine::afterPendingEvents()
+{
+    m_services.events->letPendingEventsRun();
+    return m_model.isStopped() ? Attempt::Done : Attempt::Again; // stopped while events ran: the step ends
+}
+
+Engine::Attempt Engine::attemptNextFile()
+{
+    RunModel &m = m_model;
+    m_movies->stepStarting();
+    m.waitMovieEnd = false;
+    m.displayKind = DisplayKind::Nothing;
+    m_viewer->hideScrollBars();
+    m_viewer->setTickTimerEnabled(false);
+
+    const int count = m.playList.count();
+    if (m.nextPage < 1 || m.nextPage > count) {
+        if (count > 0 && options().isChecked(opt::chkLoop)) {
+            m.nextPage = m.nextPage >= 1 ? 1 : count;
+            return afterPendingEvents();
+        }
+        stopShow();
+        return Attempt::Done;
+    }
+
+    m_viewer->resetContent();
+    m.page = pickPosition(count);
+    const QString path = m.playList.path(m.page);
+
+    const DisplayKind kind = ShowFile(path, m_routes, options());
+    if (kind == DisplayKind::Nothing) {
+        m.playList.removeAt(m.page);
+        m.nextPage = m.page;
+        if (m.playList.count() > 0)
+            return afterPendingEvents();
+        noShowableFileLeft();
+        return Attempt::Done;
+    }
+    presentFile(path, kind, count);
+    return Attempt::Done;
+}
+
+void Engine::presentFile(const QString &path, DisplayKind kind, int count)
+{
+    RunModel &m = m_model;
+    m.displayKind = kind;
+
+    const QSize size = m_viewer->contentSize(kind);
+    if (size.width() == 0)
+        throw RuntimeError::fromNumber(size.height() == 0 ? ErrOverflow : ErrDivisionByZero);
+    m.aspect = static_cast<float>(size.height()) / static_cast<float>(size.width());
+
+    m_viewer->sizeAndPlace();
+
+    if (options().isChecked(opt::chkShowTitlebar))
+        m_viewer->setCaption(lists::GetFileName(path));
+    m_viewer->setStatus(QString::number(m.page) + QLatin1Char('/') + QString::number(count), path);
+
+    if (kind == DisplayKind::Picture) {
+        m_viewer->showContent(kind);
+        if (m_movies->isMovieBarEnabled())
+            m_movies->setMovieBarEnabled(false);
+    } else {
+        m_movies->movieShown();
+        m_viewer->showContent(kind);
+        if (!m_movies->isMovieBarEnabled())
+            m_movies->setMovieBarEnabled(true);
+        if (!m.has(Paused) && !m.has(Hidden))
+            m_movies->playMovie();
+    }
+    m.showStart = m_services.clock->timeOfDay();
+    m_viewer->setTickTimerEnabled(true);
+    if (m.inTray)
+        m.trayTip = kTitle + QStringLiteral(" - ") + lists::GetFileName(path);
 }
 
 void Engine::tick()
 {
     RunModel &m = m_model;
     try {
-        if (m.movieLength > 0 && m.displayKind == DisplayKind::MediaPlayerMovie && m.sliderDrag == 0)
+        const MovieState &movie = m_movies->movieState();
+        if (movie.movieLength > 0 && m.displayKind == DisplayKind::MediaPlayerMovie && !m_movies->isSliderDragged())
             m_movies->updateSlider();
 
-        if (m.pendingMove != 0) {
-            switch (static_cast<PendingMove>(m.pendingMove)) {
-            case PendingMove::First: moveFirst(); break;
-            case PendingMove::Last: moveLast(); break;
-            case PendingMove::Previous: movePrevious(); break;
-            case PendingMove::Next: moveNext(); break;
+        if (m.pendingMove) {
+            using commands::CommandId;
+            switch (*m.pendingMove) {
+            case CommandId::FirstFile: moveFirst(); break;
+            case CommandId::LastFile: moveLast(); break;
+            case CommandId::PreviousFile: movePrevious(); break;
+            case CommandId::NextFile: moveNext(); break;
             default: break;
             }
-            m.pendingMove = 0;
+            m.pendingMove.reset();
             return;
         }
 
@@ -309,7 +327,7 @@ void Engine::tick()
             return;
 
         if (m.waitMovieEnd) {
-            if (m.movieLength == 0 || m.movieEnded)
+            if (movie.movieLength == 0 || movie.movieEnded)
                 showNextFile();
             return;
         }
@@ -319,7 +337,7 @@ void Engine::tick()
             m.showStart -= 86400.0f; // midnight has passed
 
         if (m.has(Nonestop)
-            || (options().checkState(opt::chkMp_NextImmediately) == 1 && m.movieEnded)) {
+            || (options().checkState(opt::chkMp_NextImmediately) == 1 && movie.movieEnded)) {
             showNextFile();
             return;
         }
@@ -492,6 +510,14 @@ void Engine::removeCurrentFile()
     }
     notify();
 }
+
+void Engine::deferMove(commands::CommandId move) { m_model.pendingMove = move; }
+
+void Engine::replacePlayList(PlayList list) { m_model.playList = std::move(list); }
+void Engine::setNextPage(qint32 page) { m_model.nextPage = page; }
+void Engine::setBookmarkFile(const QString &file) { m_model.shioriFile = file; }
+void Engine::setBookmarkPage(qint32 page) { m_model.shioriPage = page; }
+void Engine::setExiting() { m_model.exiting = true; }
 
 void Engine::minimizeToTray()
 {

@@ -224,6 +224,49 @@ QByteArray IniSettingsStore::toText() const
     return text.toUtf8();
 }
 
+// One line of the file, its CR and blanks taken off and not empty: a comment,
+// a section head or a key. Returns what is wrong with it, or an empty text.
+QString IniSettingsStore::readLine(QStringView line, Section *&current, bool &complete)
+{
+    const QChar first = line[0];
+    if (first == QLatin1Char(';') || first == QLatin1Char('#')) {
+        if (line == kEndLine)
+            complete = true;
+        return {};
+    }
+    for (QChar c : line)
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
+            return QStringLiteral("制御文字が含まれています。");
+    if (first == QLatin1Char('[')) {
+        const qsizetype close = findUnescaped(line, QLatin1Char(']'), 1);
+        if (close < 0 || !trimmedBlanks(line.mid(close + 1)).isEmpty())
+            return QStringLiteral("セクション名の行が正しくありません。");
+        QString name;
+        if (!unescape(trimmedBlanks(line.mid(1, close - 1)), &name))
+            return QStringLiteral("セクション名に不明な \\ があります。");
+        current = &findOrCreate(name);
+        return {};
+    }
+    if (!current)
+        return QStringLiteral("セクションの前にキーがあります。");
+    const qsizetype eq = findUnescaped(line, QLatin1Char('='));
+    if (eq < 0)
+        return QStringLiteral("\"キー=値\" の形ではありません。");
+    QString key, value;
+    if (!unescape(trimmedBlanks(line.left(eq)), &key) || !unescape(trimmedBlanks(line.mid(eq + 1)), &value))
+        return QStringLiteral("不明な \\ があります。");
+    // Inline rather than setValue(): the section is already at hand.
+    const auto it = current->index.constFind(key);
+    if (it != current->index.constEnd()) {
+        current->pairs[*it]->second = value;
+    } else {
+        current->index.insert(key, static_cast<qsizetype>(current->pairs.size()));
+        current->pairs.emplace_back(KeyValue(key, value));
+        ++current->live;
+    }
+    return {};
+}
+
 bool IniSettingsStore::fromText(const QByteArray &data, QString *error)
 {
     clear();
@@ -245,7 +288,6 @@ bool IniSettingsStore::fromText(const QByteArray &data, QString *error)
     Section *current = nullptr;
     bool complete = false;
     qsizetype lineNo = 0;
-    QString key, value, name;
     for (qsizetype pos = 0; pos < all.size();) {
         qsizetype end = all.indexOf(QLatin1Char('\n'), pos);
         if (end < 0)
@@ -258,40 +300,9 @@ bool IniSettingsStore::fromText(const QByteArray &data, QString *error)
         line = trimmedBlanks(line);
         if (line.isEmpty())
             continue;
-        const QChar first = line[0];
-        if (first == QLatin1Char(';') || first == QLatin1Char('#')) {
-            if (line == kEndLine)
-                complete = true;
-            continue;
-        }
-        for (QChar c : line)
-            if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
-                return fail(lineNo, QStringLiteral("制御文字が含まれています。"));
-        if (first == QLatin1Char('[')) {
-            const qsizetype close = findUnescaped(line, QLatin1Char(']'), 1);
-            if (close < 0 || !trimmedBlanks(line.mid(close + 1)).isEmpty())
-                return fail(lineNo, QStringLiteral("セクション名の行が正しくありません。"));
-            if (!unescape(trimmedBlanks(line.mid(1, close - 1)), &name))
-                return fail(lineNo, QStringLiteral("セクション名に不明な \\ があります。"));
-            current = &findOrCreate(name);
-            continue;
-        }
-        if (!current)
-            return fail(lineNo, QStringLiteral("セクションの前にキーがあります。"));
-        const qsizetype eq = findUnescaped(line, QLatin1Char('='));
-        if (eq < 0)
-            return fail(lineNo, QStringLiteral("\"キー=値\" の形ではありません。"));
-        if (!unescape(trimmedBlanks(line.left(eq)), &key) || !unescape(trimmedBlanks(line.mid(eq + 1)), &value))
-            return fail(lineNo, QStringLiteral("不明な \\ があります。"));
-        // Inline rather than setValue(): the section is already at hand.
-        const auto it = current->index.constFind(key);
-        if (it != current->index.constEnd()) {
-            current->pairs[*it]->second = value;
-        } else {
-            current->index.insert(key, static_cast<qsizetype>(current->pairs.size()));
-            current->pairs.emplace_back(KeyValue(key, value));
-            ++current->live;
-        }
+        const QString problem = readLine(line, current, complete);
+        if (!problem.isEmpty())
+            return fail(lineNo, problem);
     }
     if (!complete)
         return fail(0, QStringLiteral("ファイルが途中で切れています (最後の \"; end\" がありません)。"));

@@ -76,6 +76,8 @@ public:
     static QString escape(const QString &text, Field field);
 
 private:
+    QString readLine(QStringView line, Section *&current, bool &complete);
+
     QString m_path;
     QString m_saveError;
     bool m_readOnly = false;

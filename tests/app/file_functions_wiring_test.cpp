@@ -2,13 +2,13 @@
 // file on show, the play list stays as it was, and a file moved into the
 // trash is dropped when the run comes round to it again.
 #include "app/file_functions_wiring.h"
+#include "core/commands/command_bus.h"
 #include "input/file_functions/file_functions.h"
 #include "input/file_functions/file_operations.h"
 #include "settings/settings_store.h"
 #include "support/engine_rig.h"
 
 #include <QDir>
-#include <QHash>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -31,20 +31,18 @@ protected:
             f.write("picture " + QByteArray::number(i));
             rig.model.playList.add(file(i));
         }
-        app::WireFileFunctions([this](const QString &name, std::function<void()> handler) {
-            commands.insert(name, std::move(handler));
-        }, functions, rig.model);
+        app::WireFileFunctions(bus, functions, rig.model);
     }
     void TearDown() override { qputenv("XDG_DATA_HOME", m_oldData); }
     QString file(int i) const { return dir.path() + QStringLiteral("/show/f%1.jpg").arg(i); }
-    void run(int n) { commands.value(app::FileFunctionCommand(n))(); }
+    void run(int n) { EXPECT_TRUE(bus.run(core::commands::fileFunction(n))); }
 
     QTemporaryDir dir;
     fakes::EngineRig rig;
     settings::MemorySettingsStore store;
     input::LocalFileOperations operations{rig.prompt};
     input::FileFunctions functions{store, operations, rig.prompt};
-    QHash<QString, std::function<void()>> commands;
+    core::commands::CommandBus bus;
 
 private:
     QByteArray m_oldData;
@@ -52,7 +50,8 @@ private:
 
 TEST_F(FileFunctionCommands, CopyAndTrashTheFileOnShowAndTheRunDropsItLater)
 {
-    ASSERT_EQ(commands.size(), 10);
+    for (int n = 0; n <= 9; ++n)
+        EXPECT_TRUE(bus.hasHandler(core::commands::fileFunction(n)));
     store.setValue(QStringLiteral("Function"), QStringLiteral("3"), QStringLiteral("CP|") + dir.path() + QStringLiteral("/keep"));
     store.setValue(QStringLiteral("Function"), QStringLiteral("5"), QStringLiteral("RM|"));
     rig.options.setChecked(opt::chkLoop, true);
