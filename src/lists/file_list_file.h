@@ -4,8 +4,11 @@
 // character is ";" are skipped; every other line is an entry exactly as
 // written (blanks, quotes and "#" lines included). The bytes are read as
 // UTF-8 and, when they are not valid UTF-8, as Shift_JIS, so lists written
-// on Japanese Windows systems open too. A leading UTF-8 byte-order mark is
-// dropped. Written files are UTF-8 with CR LF after every line.
+// on Japanese Windows systems open too. A UTF-8 byte-order mark is dropped
+// only as the file's first character; a line starting with U+FEFF keeps it.
+// Written files are UTF-8 with CR LF after every line; bytes of a path that
+// are not UTF-8 are written and read in the form of lists::EncodeListText.
+// Files are opened only when they are regular files (never blocking on a FIFO).
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

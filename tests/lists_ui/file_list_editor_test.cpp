@@ -1,3 +1,4 @@
+#include "platform/fs/native_name.h"
 #include "platform/prompt.h"
 #include "settings/settings_store.h"
 #include "support/qt_printers.h"
@@ -11,6 +12,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QAbstractItemDelegate>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -171,6 +174,21 @@ TEST_F(FileListEditorTest, SaveWritesEveryLineAndOpensBackTheSame)
     nextPath = dir.filePath(QStringLiteral("empty.txt"));
     editor.SaveFileList();
     EXPECT_EQ(QFileInfo(nextPath).size(), 0);
+}
+
+TEST_F(FileListEditorTest, APathThatIsNotUtf8IsShownReadablyAndSavedAsItIs)
+{
+    FileListEditor editor(services);
+    const QString raw = lists::DecodeName(QByteArray("/p/caf\xe9.png"));
+    editor.list()->addItems({raw});
+    auto *delegate = qobject_cast<QStyledItemDelegate *>(editor.list()->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    EXPECT_EQ(delegate->displayText(editor.list()->item(0)->text(), QLocale()), QStringLiteral("/p/caf\uFFFD.png"));
+    nextPath = dir.filePath(QStringLiteral("out.txt"));
+    editor.SaveFileList();
+    FileListEditor other(services);
+    other.OpenFileList();
+    EXPECT_EQ(other.lines(), QStringList{raw});
 }
 
 TEST_F(FileListEditorTest, MovingAndSortingLines)

@@ -1,6 +1,7 @@
 #include "ui/dialogs/jump_dialog.h"
 
 #include "core/engine.h"
+#include "platform/fs/native_name.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -36,7 +37,7 @@ public:
         switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
-            return position <= m_playList.count() ? m_playList.path(position) : QString();
+            return position <= m_playList.count() ? lists::DisplayName(m_playList.path(position)) : QString();
         case Qt::UserRole:
             return position;
         case Qt::SizeHintRole:

@@ -5,6 +5,7 @@
 #include "platform/fs/path_functions.h"
 #include "lists/sorting.h"
 #include "platform/errors.h"
+#include "platform/fs/native_name.h"
 #include "platform/prompt.h"
 #include "platform/units.h"
 #include "settings/settings_store.h"
@@ -18,6 +19,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QResizeEvent>
+#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -29,6 +31,17 @@ namespace {
 
 const QString kInitDir = QStringLiteral("InitDir");
 const QString kPlacement = QStringLiteral("FileListEditor");
+
+// The lines hold paths as the file system's bytes; bytes that are not
+// UTF-8 are shown as U+FFFD and kept as they are.
+class PathDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        return QStyledItemDelegate::displayText(lists::DisplayName(value.toString()), locale);
+    }
+};
 
 class WaitPointer : public lists::BusyPointer {
 public:
@@ -90,6 +103,7 @@ FileListEditor::FileListEditor(const FileListEditorServices &services, QWidget *
     m_list->setObjectName(QStringLiteral("lstFileList"));
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setUniformItemSizes(true);
+    m_list->setItemDelegate(new PathDelegate(m_list));
     m_list->setWhatsThis(QStringLiteral("ファイルリストに書き出すファイルの一覧です。ファイルやフォルダをドロップして追加できます。"));
     setCentralWidget(m_list);
     setAcceptDrops(true);
