@@ -5,6 +5,7 @@
 #include "platform/fs/path_functions.h"
 #include "platform/prompt.h"
 #include "settings/settings_store.h"
+#include "platform/fs/native_name.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -49,7 +50,7 @@ bool FileFunctions::execute(int number, const QString &path)
     if (value.isEmpty())
         return false;
     struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::lstat(lists::EncodeName(path).constData(), &st) != 0)
         return false; // moved or deleted meanwhile
     m_running = true;
     const auto done = qScopeGuard([this] { m_running = false; });

@@ -4,6 +4,7 @@
 #include "platform/fs/path_functions.h"
 #include "platform/prompt.h"
 #include "trash.h"
+#include "platform/fs/native_name.h"
 
 #include <QFile>
 #include <QProcess>
@@ -71,8 +72,8 @@ bool LocalFileOperations::transfer(Kind kind, const QString &source, const QStri
         m_prompt.message(text, PromptIcon::Error);
         return false;
     };
-    const QByteArray from = QFile::encodeName(source);
-    const QByteArray to = QFile::encodeName(destination);
+    const QByteArray from = lists::EncodeName(source);
+    const QByteArray to = lists::EncodeName(destination);
 
     struct stat src;
     if (::stat(from.constData(), &src) != 0 || !S_ISREG(src.st_mode))
@@ -83,17 +84,17 @@ bool LocalFileOperations::transfer(Kind kind, const QString &source, const QStri
     if (folder.size() > 1)
         lists::RemoveBackslash(folder);
     struct stat dir;
-    const bool found = ::stat(QFile::encodeName(folder).constData(), &dir) == 0;
+    const bool found = ::stat(lists::EncodeName(folder).constData(), &dir) == 0;
     if (!found || !S_ISDIR(dir.st_mode))
-        return error((found ? kTargetNotFolder : kTargetMissing).arg(word, folder));
+        return error((found ? kTargetNotFolder : kTargetMissing).arg(word, lists::DisplayName(folder)));
 
     struct stat dst;
     if (::stat(to.constData(), &dst) == 0) {
         if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino)
-            return error(kSameFile.arg(word, destination));
+            return error(kSameFile.arg(word, lists::DisplayName(destination)));
         if (S_ISDIR(dst.st_mode))
-            return error(kFolderInTheWay.arg(word, destination));
-        const PromptAnswer answer = m_prompt.show(PromptBox{kConfirmOverwrite.arg(destination), kProgramTitle,
+            return error(kFolderInTheWay.arg(word, lists::DisplayName(destination)));
+        const PromptAnswer answer = m_prompt.show(PromptBox{kConfirmOverwrite.arg(lists::DisplayName(destination)), kProgramTitle,
                                                             PromptIcon::Question, PromptButtons::YesNo,
                                                             PromptAnswer::No});
         if (answer != PromptAnswer::Yes)
@@ -107,18 +108,18 @@ bool LocalFileOperations::transfer(Kind kind, const QString &source, const QStri
             return true;
         }
         if (errno != EXDEV)
-            return error(kCopyFailed.arg(word, destination, reason(errno)));
+            return error(kCopyFailed.arg(word, lists::DisplayName(destination), reason(errno)));
     }
     switch (copyContents(kind, from, to, &why)) {
     case CopyResult::Cancelled:
         return false;
     case CopyResult::Failed:
-        return error(kCopyFailed.arg(word, destination, why));
+        return error(kCopyFailed.arg(word, lists::DisplayName(destination), why));
     case CopyResult::Done:
         break;
     }
     if (kind == Kind::Move && ::unlink(from.constData()) != 0)
-        return error(kSourceNotRemoved.arg(source, reason(errno)));
+        return error(kSourceNotRemoved.arg(lists::DisplayName(source), reason(errno)));
     if (kind == Kind::Move)
         syncFolder(folderOf(from));
     return true;
@@ -159,7 +160,7 @@ LocalFileOperations::CopyResult LocalFileOperations::copyContents(Kind kind, con
 
     const bool showProgress = m_progress && st.st_size >= m_threshold;
     if (showProgress)
-        m_progress->begin(kProgressLabel.arg(QFile::decodeName(name), kind == Kind::Copy ? kWordCopy : kWordMove),
+        m_progress->begin(kProgressLabel.arg(lists::DisplayName(lists::DecodeName(name)), kind == Kind::Copy ? kWordCopy : kWordMove),
                           st.st_size);
     const auto endProgress = [&] {
         if (showProgress)
@@ -223,10 +224,10 @@ LocalFileOperations::CopyResult LocalFileOperations::copyContents(Kind kind, con
 bool LocalFileOperations::deleteFile(const QString &path)
 {
     struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::lstat(lists::EncodeName(path).constData(), &st) != 0)
         return false;
     const PromptAnswer answer = m_prompt.show(
-        PromptBox{kConfirmTrash.arg(path), kProgramTitle, PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::Yes});
+        PromptBox{kConfirmTrash.arg(lists::DisplayName(path)), kProgramTitle, PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::Yes});
     if (answer != PromptAnswer::Yes)
         return false;
     const TrashOutcome outcome = MoveToTrash(path);

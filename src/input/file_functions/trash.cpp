@@ -1,6 +1,7 @@
 #include "trash.h"
 
 #include "file_function_texts.h"
+#include "platform/fs/native_name.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,16 +24,16 @@ QString reason(int err) { return qt_error_string(err); }
 bool ensurePrivateFolder(const QByteArray &folder, QString *error)
 {
     if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) {
-        *error = QFile::decodeName(folder) + QStringLiteral(": ") + reason(errno);
+        *error = lists::DisplayName(lists::DecodeName(folder)) + QStringLiteral(": ") + reason(errno);
         return false;
     }
     struct stat st;
     if (::lstat(folder.constData(), &st) != 0) {
-        *error = QFile::decodeName(folder) + QStringLiteral(": ") + reason(errno);
+        *error = lists::DisplayName(lists::DecodeName(folder)) + QStringLiteral(": ") + reason(errno);
         return false;
     }
     if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
-        *error = QFile::decodeName(folder) + QStringLiteral(": ") + reason(ENOTDIR);
+        *error = lists::DisplayName(lists::DecodeName(folder)) + QStringLiteral(": ") + reason(ENOTDIR);
         return false;
     }
     return true;
@@ -45,14 +46,14 @@ bool ensureFolders(const QByteArray &folder, QString *error)
     if (::stat(folder.constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             return true;
-        *error = QFile::decodeName(folder) + QStringLiteral(": ") + reason(ENOTDIR);
+        *error = lists::DisplayName(lists::DecodeName(folder)) + QStringLiteral(": ") + reason(ENOTDIR);
         return false;
     }
     const int slash = folder.lastIndexOf('/');
     if (slash > 0 && !ensureFolders(folder.left(slash), error))
         return false;
     if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) {
-        *error = QFile::decodeName(folder) + QStringLiteral(": ") + reason(errno);
+        *error = lists::DisplayName(lists::DecodeName(folder)) + QStringLiteral(": ") + reason(errno);
         return false;
     }
     return true;
@@ -122,7 +123,7 @@ int renameNoReplace(const char *from, const char *to)
 TrashOutcome fail(const QString &path, const QString &why)
 {
     TrashOutcome out;
-    out.error = kTrashFailed.arg(path, why);
+    out.error = kTrashFailed.arg(lists::DisplayName(path), why);
     return out;
 }
 
@@ -182,7 +183,7 @@ QByteArray TrashInfoText(const QByteArray &path, const QDateTime &deleted)
 
 TrashOutcome MoveToTrash(const QString &path)
 {
-    const QByteArray source = QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    const QByteArray source = lists::EncodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     struct stat st;
     if (::lstat(source.constData(), &st) != 0)
         return fail(path, reason(errno));
@@ -225,13 +226,13 @@ TrashOutcome MoveToTrash(const QString &path)
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return fail(path, QFile::decodeName(info) + QStringLiteral(": ") + reason(errno));
+            return fail(path, lists::DisplayName(lists::DecodeName(info)) + QStringLiteral(": ") + reason(errno));
         }
         const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
         const int writeErr = errno;
         if (::close(fd) != 0 || !written) {
             ::unlink(info.constData());
-            return fail(path, QFile::decodeName(info) + QStringLiteral(": ") + reason(written ? errno : writeErr));
+            return fail(path, lists::DisplayName(lists::DecodeName(info)) + QStringLiteral(": ") + reason(written ? errno : writeErr));
         }
         const int err = renameNoReplace(source.constData(), target.constData());
         if (err == 0) {
