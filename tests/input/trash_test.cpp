@@ -4,6 +4,7 @@
 #include "input/file_functions/file_function_texts.h"
 #include "input/file_functions/file_operations.h"
 #include "input/file_functions/trash.h"
+#include "platform/fs/native_name.h"
 #include "lists/temp_tree.h"
 #include "platform/prompt.h"
 
@@ -307,6 +308,45 @@ TEST_F(Trash, FileOnAnotherFileSystemGoesToTheTrashAtItsTop)
     EXPECT_EQ(QByteArray::fromPercentEncoding(path), QFile::encodeName(file).mid(top.size() + 1));
     ::unlink(out.trashed.constData());
     ::unlink(out.info.constData());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Trash, NameThatIsNotUtf8IsCopiedAndTrashedByItsBytes)
+{
+    // The program holds such a name losslessly; the operations use its bytes.
+    const QByteArray folder = QFile::encodeName(tree.folder(QStringLiteral("raw")));
+    const QByteArray bytes = folder + "pic\xff\xfe.jpg";
+    {
+        const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "raw", 3), 3);
+        ::close(fd);
+    }
+    const QString name = lists::DecodeName(bytes);
+    ScriptedPrompt prompt;
+    LocalFileOperations ops{prompt};
+    const QString keep = tree.folder(QStringLiteral("keep"));
+    EXPECT_TRUE(ops.copyFile(name, keep + lists::DecodeName(QByteArray("pic\xff\xfe.jpg"))));
+    struct stat st {};
+    EXPECT_EQ(::stat((QFile::encodeName(keep) + "pic\xff\xfe.jpg").constData(), &st), 0);
+
+    const TrashOutcome out = MoveToTrash(name);
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    EXPECT_EQ(out.trashed, QFile::encodeName(trash()) + "/files/pic\xff\xfe.jpg");
+    QByteArray info(4096, '\0');
+    const int fd = ::open(out.info.constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    info.resize(::read(fd, info.data(), size_t(info.size())));
+    ::close(fd);
+    EXPECT_TRUE(line(info, "Path").endsWith("/raw/pic%FF%FE.jpg")) << info.toStdString();
+    EXPECT_NE(::lstat(bytes.constData(), &st), 0);
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+    // Qt's own removal of the temporary folders would not find these names.
+    for (const QByteArray &made : {QFile::encodeName(keep) + "pic\xff\xfe.jpg", out.trashed, out.info})
+        ::unlink(made.constData());
 }
 
 } // namespace
