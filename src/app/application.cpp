@@ -1,6 +1,8 @@
 #include "application.h"
 
 #include "core/commands/command_bus.h"
+#include "hot_key_wiring.h"
+#include "platform/x11/x11_key_grabber.h"
 
 #include "media/bgm_player.h"
 #include "media/media_player.h"
@@ -82,6 +84,16 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
             m_functionPage->ShowFunction();
     });
 
+    // The viewer-size page's "現在位置" and "..." buttons take the viewer's
+    // place and outer size (frame included), as the fixed place and the
+    // size limits use them.
+    m_main->optionPages()->setViewerGeometry([this] {
+        const QSize frame = m_viewer->frameExtent();
+        return QRectF(pixelsToTwips(m_viewer->x()), pixelsToTwips(m_viewer->y()),
+                      pixelsToTwips(m_viewer->width() + frame.width()),
+                      pixelsToTwips(m_viewer->height() + frame.height()));
+    });
+
     // Movies in the viewer, their bar on the main window, the music in its band.
     m_viewerMovies = std::make_unique<ui::ViewerMovies>(*m_viewer, m_options);
     m_viewerMovies->mpView()->setSettingsStore(m_store.get());
@@ -142,6 +154,9 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_functionPage = std::make_unique<ui::FunctionPage>(*m_main->optionPages(), m_options, *m_store, m_prompt,
                                                         *m_functionDialogs);
     WireFileFunctions(m_main->commands(), *m_fileFunctions, m_model);
+    // System-wide hot keys where the platform has key grabs (X11), else none.
+    m_hotKeys = std::make_unique<HotKeyWiring>(*m_engine, *m_main, *m_viewer, *m_store, m_prompt,
+                                               x11::X11KeyGrabber::create());
 
     m_viewer->setPopupMenu(m_main->popupMenu());
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainTopmostRequested, m_main.get(), [this] {
@@ -198,6 +213,7 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
 Application::~Application()
 {
     m_functionPage.reset();
+    m_hotKeys.reset();
     m_bookmarks.reset();
     m_profiles->setSourceList(nullptr);
     m_lists.reset();

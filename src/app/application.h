@@ -39,6 +39,8 @@ class MediaPlayerRoute;
 
 namespace soramine::app {
 
+class HotKeyWiring;
+
 class Application {
 public:
     // The prompt is the one the program shows its boxes with.
@@ -60,6 +62,7 @@ public:
     media::MoviePlayback &moviePlayback() { return *m_playback; }
     ui::BgmBand &bgmBand() { return *m_bgmBand; }
     input::FileFunctions &fileFunctions() { return *m_fileFunctions; }
+    HotKeyWiring &hotKeys() { return *m_hotKeys; }
     Random &random() { return m_random; }
     const Clock &clock() const { return m_clock; }
 
@@ -95,6 +98,8 @@ private:
     std::unique_ptr<input::FileFunctions> m_fileFunctions;
     std::unique_ptr<ui::QtFunctionPathDialogs> m_functionDialogs;
     std::unique_ptr<ui::FunctionPage> m_functionPage;
+    // Hot keys (registered while the main window loads, released before the exit).
+    std::unique_ptr<HotKeyWiring> m_hotKeys;
 };
 
 } // namespace soramine::app

@@ -246,10 +246,14 @@ void JumpState::jump()
 
 void JumpState::search()
 {
+    if (setBusy)
+        setBusy(true);
     results.clear();
     selectedResult = -1;
     results = SearchPlayList(m_engine.model().playList, text, matchExactly);
     AddJumpHistory();
+    if (setBusy)
+        setBusy(false);
     if (results.empty())
         m_prompt.message(kNothingFound, PromptIcon::Exclamation);
 }

@@ -218,6 +218,10 @@ bool Bookmarks::ReadShiori(const QString &path)
     engine.setBookmarkPage(contents.page);
     setCaptionFor(path);
 
+    // An option that stops the run from starting is reported with the main
+    // window in view.
+    if (!m_s.mainWindow->checkOptionsBeforeRun())
+        return true;
     if (engine.options().checkState(opt::chkMinWhenStart) == 1)
         m_s.mainWindow->minimize();
     engine.startShow();

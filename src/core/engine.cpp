@@ -104,6 +104,10 @@ void Engine::setBgm(BgmPort *bgm) { m_bgm = bgm ? bgm : &g_nullBgm; }
 
 void Engine::startShow()
 {
+    // The run reads the numeric options at every step: it starts only from
+    // valid ones.
+    if (!m_main->checkOptionsBeforeRun())
+        return;
     m_viewer->moveContentToOrigin();
     m_model.runState = Running;
     if (m_model.inTray)

@@ -71,6 +71,26 @@ static RuntimeError openError(const QString &path, int err)
     }
 }
 
+// Reads to the end. A read that fails keeps the whole lines read before it.
+static bool readLines(QIODevice &device, QByteArray &bytes, RuntimeError *error)
+{
+    bytes.clear();
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = device.read(chunk.data(), chunk.size());
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            bytes.truncate(bytes.lastIndexOf('\n') + 1);
+            if (error)
+                *error = RuntimeError(57, device.errorString().isEmpty() ? QStringLiteral("デバイス I/O エラーです。")
+                                                                          : device.errorString());
+            return false;
+        }
+        bytes.append(chunk.constData(), n);
+    }
+}
+
 static bool readAll(const QString &path, QByteArray &bytes, RuntimeError *error)
 {
     QFile file;
@@ -79,29 +99,29 @@ static bool readAll(const QString &path, QByteArray &bytes, RuntimeError *error)
             *error = openError(path, errno);
         return false;
     }
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = RuntimeError(57, file.errorString());
-        return false;
-    }
-    return true;
+    return readLines(file, bytes, error);
+}
+
+bool ReadFileListLines(QIODevice &device, QStringList &lines, RuntimeError *error)
+{
+    QByteArray bytes;
+    const bool ok = readLines(device, bytes, error);
+    lines.append(FileListEntries(bytes));
+    return ok;
 }
 
 bool ReadFileListLines(const QString &path, QStringList &lines, RuntimeError *error)
 {
     QByteArray bytes;
-    if (!readAll(path, bytes, error))
-        return false;
+    const bool ok = readAll(path, bytes, error);
     lines.append(FileListEntries(bytes));
-    return true;
+    return ok;
 }
 
 int AppendFileListEntries(const QString &path, core::PlayList &list)
 {
     QByteArray bytes;
-    if (!readAll(path, bytes, nullptr))
-        return 0;
+    readAll(path, bytes, nullptr); // what was read before an error stays
     const QStringList entries = FileListEntries(bytes);
     for (const QString &e : entries)
         list.add(e);

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+
 namespace soramine {
 struct PromptBox;
 struct RuntimeError;
@@ -25,11 +27,15 @@ namespace soramine::lists {
 
 // The entry lines of a file list's bytes.
 QStringList FileListEntries(const QByteArray &bytes);
-// Appends the entry lines of the file to `lines`. On failure appends
-// nothing, fills `error` (when given) and returns false.
+// Appends the entry lines of the file to `lines`. On failure fills `error`
+// (when given) and returns false; the whole lines read before a read error
+// are appended all the same (a file that cannot be opened adds nothing).
 bool ReadFileListLines(const QString &path, QStringList &lines, RuntimeError *error = nullptr);
-// Appends the entry lines of the file to the play list; a file that cannot
-// be read adds nothing, without a message. Returns the number added.
+// The same from an open device.
+bool ReadFileListLines(QIODevice &device, QStringList &lines, RuntimeError *error = nullptr);
+// Appends the entry lines of the file to the play list, without a message;
+// a read error ends the reading and the lines read before it stay. Returns
+// the number added.
 int AppendFileListEntries(const QString &path, core::PlayList &list);
 // Writes every line followed by CR LF. The file is replaced only when all
 // of it was written. On failure fills `error` and returns false.

@@ -118,6 +118,16 @@ TEST_F(StartTest, FolderStartTakesEveryFileIncludingHiddenOnesButNoFolders)
     EXPECT_TRUE(prompt.boxes().isEmpty());
 }
 
+// Options the run cannot use: no run, and the main window stays in view.
+TEST_F(StartTest, FolderStartStartsNoRunFromInvalidOptions)
+{
+    main.optionsValid = false;
+    ActOnCommandLine(folder, context);
+    EXPECT_EQ(model.runState, 0);
+    EXPECT_FALSE(main.minimized);
+    EXPECT_GE(main.optionChecks, 1);
+}
+
 TEST_F(StartTest, FolderWithAndWithoutItsTrailingSlashStartTheSameRun)
 {
     options.setSelected(opt::optSortByFileName, true);

@@ -186,6 +186,21 @@ TEST_F(ShioriTest, ReadingMinimisesTheMainWindowWithChkMinWhenStart)
     }
 }
 
+// A bookmark whose profile brings an option the run cannot use does not
+// start a run, and leaves the main window in view for the correction.
+TEST_F(ShioriTest, ReadingStartsNoRunFromInvalidOptions)
+{
+    const QString path = inDir(QStringLiteral("a.smb"));
+    savedRun(2, 1, path);
+    engine->stopShow();
+    options.setChecked(opt::chkMinWhenStart, true);
+    main.optionsValid = false;
+    EXPECT_TRUE(bookmarks.ReadShiori(path));
+    EXPECT_EQ(model.runState, 0);
+    EXPECT_FALSE(main.minimized);
+    EXPECT_GE(main.optionChecks, 1);
+}
+
 TEST_F(ShioriTest, OverwriteWithoutAnOpenBookmarkAsksForAName)
 {
     makeList(2);

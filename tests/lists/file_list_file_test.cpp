@@ -5,7 +5,11 @@
 #include "support/hostile_files.h"
 #include "temp_tree.h"
 
+#include <QIODevice>
 #include <QStringEncoder>
+
+#include <algorithm>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +106,54 @@ TEST(FileListFiles, OpeningAppendsAndErrorsCarryTheirNumbers)
     EXPECT_EQ(box.text, QStringLiteral("Error53\nファイルが見つかりません。"));
     EXPECT_EQ(box.title, QStringLiteral("Error-ソラミネ"));
     EXPECT_EQ(box.icon, PromptIcon::Error);
+}
+
+// A device that hands out its bytes in small pieces and then fails.
+class FailingDevice : public QIODevice {
+public:
+    explicit FailingDevice(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        if (m_bytes.isEmpty()) {
+            setErrorString(QStringLiteral("入出力エラー"));
+            return -1;
+        }
+        const qint64 n = std::min<qint64>({max, 5, m_bytes.size()});
+        memcpy(data, m_bytes.constData(), static_cast<size_t>(n));
+        m_bytes.remove(0, n);
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+};
+
+// A read that fails half way keeps the whole lines read before it; the line
+// it broke off is not taken.
+TEST(FileListFiles, AFailedReadKeepsTheLinesBeforeIt)
+{
+    const struct {
+        QByteArray before;
+        QStringList kept;
+    } cases[] = {
+        {"/a.jpg\r\n;c\r\n/b.jpg\r\n/half", {QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")}},
+        {"/a.jpg\n", {QStringLiteral("/a.jpg")}},
+        {"/half", {}},
+        {"", {}},
+    };
+    for (const auto &c : cases) {
+        FailingDevice device(c.before);
+        QStringList lines{QStringLiteral("/0")};
+        RuntimeError error(0, QString());
+        EXPECT_FALSE(ReadFileListLines(device, lines, &error)) << c.before.constData();
+        EXPECT_EQ(lines, QStringList{QStringLiteral("/0")} + c.kept) << c.before.constData();
+        EXPECT_EQ(error.number, 57);
+        EXPECT_EQ(error.description, QStringLiteral("入出力エラー"));
+    }
 }
 
 TEST(FileListFiles, PlayListTakesEntriesAndMissingListsSilently)

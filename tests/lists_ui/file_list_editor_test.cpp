@@ -15,6 +15,7 @@
 #include <QAbstractItemDelegate>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -121,6 +122,33 @@ TEST_F(FileListEditorTest, MenusAndToolbar)
     EXPECT_EQ(editor.lines(), (QStringList{QStringLiteral("/1"), QStringLiteral("/2")})) << "the move button itself does nothing";
     editor.findChild<QAction *>(QStringLiteral("move_up"))->trigger();
     EXPECT_EQ(editor.lines(), (QStringList{QStringLiteral("/2"), QStringLiteral("/1")}));
+}
+
+// At the size it opens with when nothing is stored, every button of the
+// toolbar is on the bar itself, none in its overflow menu.
+TEST_F(FileListEditorTest, EveryToolbarButtonFitsTheDefaultWidth)
+{
+    FileListEditor editor(services);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    QApplication::processEvents();
+    EXPECT_EQ(editor.width(), 6000 / 15);
+    QToolBar *bar = editor.toolBar();
+    for (QAction *a : bar->actions()) {
+        if (a->isSeparator())
+            continue;
+        QWidget *button = bar->widgetForAction(a);
+        ASSERT_NE(button, nullptr) << qPrintable(a->objectName());
+        EXPECT_TRUE(button->isVisible()) << qPrintable(button->objectName());
+        auto *tool = qobject_cast<QToolButton *>(button);
+        ASSERT_NE(tool, nullptr) << qPrintable(a->objectName());
+        EXPECT_FALSE(tool->icon().isNull()) << qPrintable(tool->objectName());
+        EXPECT_LE(button->geometry().right(), bar->contentsRect().right()) << qPrintable(a->objectName());
+    }
+    EXPECT_TRUE(bar->widgetForAction(editor.findChild<QAction *>(QStringLiteral("pophelp")))->isVisible());
+    const QString out = qEnvironmentVariable("SORAMINE_ARTIFACTS");
+    if (!out.isEmpty() && QDir().mkpath(out))
+        editor.grab().save(out + QStringLiteral("/file-list-editor.png"));
 }
 
 TEST_F(FileListEditorTest, OpenAppendsAndRemembersTheFolder)

@@ -98,6 +98,10 @@ bool StartFromPath(QString folder, const QString &file, const StartContext &cont
     engine.setNextPage(first);
 
     context.mainWindow->setCaption(QStringLiteral("ソラミネ - ") + lists::DisplayName(folder));
+    // An option that stops the run from starting is reported with the main
+    // window in view.
+    if (!context.mainWindow->checkOptionsBeforeRun())
+        return true;
     if (options.checkState(opt::chkMinWhenStart) == 1)
         context.mainWindow->minimize();
 

@@ -132,6 +132,15 @@ JumpDialog::JumpDialog(core::Engine &engine, Prompt &prompt, settings::SettingsS
     resize(520, 300);
 
     m_state->closeWindow = [this] { close(); };
+    m_state->setBusy = [this](bool busy) {
+        if (busy) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            m_results->reset(); // the list is emptied before the walk
+        } else {
+            m_results->reset();
+            QApplication::restoreOverrideCursor();
+        }
+    };
     m_state->load();
     m_chkJumpOptions->setChecked(m_state->matchExactly);
     m_chkNotClose->setChecked(m_state->keepOpen);
@@ -178,13 +187,9 @@ void JumpDialog::onJump()
 void JumpDialog::onSearch()
 {
     takeControls();
-    {
-        WaitCursor wait;
-        m_results->reset(); // the list is emptied before the walk
-        m_state->search();
-        m_results->reset();
-        showHistory();
-    }
+    m_state->search();
+    m_results->reset();
+    showHistory();
 }
 
 void JumpDialog::onEndingPosition()
