@@ -40,6 +40,7 @@ class MediaPlayerRoute;
 namespace soramine::app {
 
 class HotKeyWiring;
+class PluginParts;
 
 class Application {
 public:
@@ -63,6 +64,7 @@ public:
     ui::BgmBand &bgmBand() { return *m_bgmBand; }
     input::FileFunctions &fileFunctions() { return *m_fileFunctions; }
     HotKeyWiring &hotKeys() { return *m_hotKeys; }
+    PluginParts &pluginParts() { return *m_plugins; }
     Random &random() { return m_random; }
     const Clock &clock() const { return m_clock; }
 
@@ -100,6 +102,9 @@ private:
     std::unique_ptr<ui::FunctionPage> m_functionPage;
     // Hot keys (registered while the main window loads, released before the exit).
     std::unique_ptr<HotKeyWiring> m_hotKeys;
+    // Picture plug-ins (created at their step of the start-up, when the kit is there).
+    std::unique_ptr<PluginParts> m_plugins;
+    core::DisplayRoutes m_routes;
 };
 
 } // namespace soramine::app
