@@ -1,0 +1,36 @@
+// Bookmark files: any bytes decode and parse without harm; a bookmark that
+// parses is written again (when every path can be written) and reads back
+// with the same page, profile and paths.
+#include "bookmarks/shiori_format.h"
+#include "core/play_list.h"
+#include "fuzz_support.h"
+
+using namespace soramine;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString text = bookmarks::DecodeShioriText(fuzz::bytes(data, size));
+    bookmarks::ShioriContents contents;
+    if (bookmarks::ParseShiori(text, &contents) != bookmarks::ParseResult::Ok)
+        return 0;
+    for (const QString &path : contents.paths)
+        FUZZ_CHECK(!path.isEmpty(), "an empty path was taken");
+
+    core::PlayList list;
+    for (const QString &path : contents.paths)
+        list.add(path);
+    FUZZ_CHECK(list.count() == contents.paths.size(), "the play list lost paths");
+    if (bookmarks::FindUnwritablePath(list) != 0)
+        return 0;
+    const QString profile = contents.settingName.value_or(QString());
+    if (profile.contains(QLatin1Char('\n')) || profile.contains(QLatin1Char('\r')))
+        return 0; // a profile name is one line; the profile page refuses others
+    const QByteArray written = bookmarks::FormatShiori(contents.page, profile, list);
+    bookmarks::ShioriContents again;
+    FUZZ_CHECK(bookmarks::ParseShiori(bookmarks::DecodeShioriText(written), &again) == bookmarks::ParseResult::Ok,
+               "a written bookmark does not parse:\n%s", written.constData());
+    FUZZ_CHECK(again.page == contents.page, "page %d came back as %d", contents.page, again.page);
+    FUZZ_CHECK(again.settingName.value_or(QString()) == profile, "the profile name changed");
+    FUZZ_CHECK(again.paths == contents.paths, "the paths changed");
+    return 0;
+}

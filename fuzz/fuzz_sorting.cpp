@@ -1,0 +1,62 @@
+// Sorting: the quicksorts over collation keys return a permutation of their
+// input, ordered by the Japanese comparison, both ways, for string lists and
+// play lists; a part of a list sorts that part only.
+#include "core/play_list.h"
+#include "fuzz_support.h"
+#include "lists/sorting.h"
+
+#include <algorithm>
+
+using namespace soramine;
+
+namespace {
+
+void expectOrdered(const QStringList &list, int lo, int hi, lists::SortOrder order)
+{
+    for (int i = lo; i < hi; ++i) {
+        const int c = lists::CompareText(list[i - 1], list[i]);
+        FUZZ_CHECK(order == lists::kAscending ? c <= 0 : c >= 0, "entries %d and %d are out of order", i, i + 1);
+    }
+}
+
+QStringList sortedCopy(QStringList list)
+{
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const lists::SortOrder order = (data[0] & 1) ? lists::kDescending : lists::kAscending;
+    QStringList input = fuzz::pieces(data + 1, size - 1);
+    if (input.size() > 2000)
+        return 0;
+    const int n = static_cast<int>(input.size());
+
+    QStringList strings = input;
+    lists::QuickSortStrings(strings, 1, n, order);
+    FUZZ_CHECK(sortedCopy(strings) == sortedCopy(input), "the string sort is not a permutation");
+    expectOrdered(strings, 1, n, order);
+
+    core::PlayList list;
+    for (const QString &s : input)
+        list.add(s);
+    lists::QuickSortPlayList(list, 1, n, order);
+    QStringList fromList;
+    for (int i = 1; i <= list.count(); ++i)
+        fromList << list.path(i);
+    FUZZ_CHECK(sortedCopy(fromList) == sortedCopy(input), "the play-list sort is not a permutation");
+    expectOrdered(fromList, 1, n, order);
+
+    if (n >= 3) { // only the middle
+        QStringList part = input;
+        lists::QuickSortStrings(part, 2, n - 1, order);
+        FUZZ_CHECK(part.first() == input.first() && part.last() == input.last(), "a part sort moved the ends");
+        expectOrdered(part, 2, n - 1, order);
+    }
+    return 0;
+}

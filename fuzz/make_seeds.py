@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz targets: small valid files of every
+kind a reader takes, in each encoding and line-end style it accepts.
+Usage: make_seeds.py OUTDIR"""
+import os
+import sys
+
+out = sys.argv[1]
+
+
+def put(target, name, data):
+    folder = os.path.join(out, target)
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode('utf-8')
+    with open(os.path.join(folder, name), 'wb') as f:
+        f.write(data)
+
+
+# Settings files.
+put('fuzz_settings_file', 'profile.ini',
+    '; ソラミネの設定 (UTF-8)\n[Main]\nSetting=既定\n[Setting_既定]\ntxtMinutes=10\nchkLoop=1\n'
+    '[List]\nFolder1=/home/user/写真\\sです\nMask1=*.jpg;*.png\n; end\n')
+put('fuzz_settings_file', 'escapes.ini',
+    '[a\\]b\\[c]\nk\\=ey=\\s value\\t\\\\\\n\\u0001\\s\n\ufeff=x\n; end\n')
+put('fuzz_settings_file', 'crlf.ini', '[S]\r\nK=V\r\n; end\r\n')
+put('fuzz_settings_file', 'bom.ini', '\ufeff[S]\nK=V\n; end\n')
+put('fuzz_settings_file', 'cut.ini', '[S]\nK=V\n')
+put('fuzz_settings_file', 'pieces', b'sec\0key\0value\0\xe5\x86\x99\0 a \0\\n\0')
+
+# Bookmarks.
+book = 'Page=3\r\nSettingName=旅行\r\n\r\n[Files]\r\n/写真/a.jpg\r\n/写真/b c.png\r\n/movie.mp4\r\n'
+put('fuzz_bookmark', 'utf8.smb', book)
+put('fuzz_bookmark', 'lf.smb', book.replace('\r\n', '\n'))
+put('fuzz_bookmark', 'sjis.smb', book.encode('cp932'))
+put('fuzz_bookmark', 'bom.smb', '\ufeff' + book)
+put('fuzz_bookmark', 'noprofile.smb', 'Page=1.5\r\n[Files]\r\n/a\r\n/b')
+
+# File lists.
+lst = '; コメント\r\n/写真/a.jpg\r\n\r\n/写真/b c.png\r\n#not a comment\r\n  blanks kept  \r\n'
+put('fuzz_file_list', 'utf8.txt', lst)
+put('fuzz_file_list', 'lf.txt', lst.replace('\r\n', '\n'))
+put('fuzz_file_list', 'sjis.txt', lst.encode('cp932'))
+put('fuzz_file_list', 'bom.txt', '\ufeff' + lst)
+put('fuzz_file_list', 'bomline.txt', '\ufeff\r\n\ufeff/a.jpg\r\n')
+
+# Short texts.
+for i, t in enumerate(['01/4/13 8:45:00', '2001/12/31 23:59:59', '1999-1-1', '12:30', ' 29/2/29 0:0 ',
+                       'FFFFFF', '00ff80', '&H8000000F', '12', '-3', '+2.5', ' 7 ', '1e3']):
+    put('fuzz_text_formats', f't{i}', t)
+
+# Masks: pattern NUL name.
+for i, (p, n) in enumerate([('*.jpg', 'IMG_0001.JPG'), ('*.*', 'README'), ('?a*b?', 'xaqqby'),
+                            ('写真*.png', '写真の夏.PNG'), ('*', ''), ('a**b', 'ab'), ('*.ＪＰＧ', 'x.ｊｐｇ')]):
+    put('fuzz_mask', f'm{i}', p.encode() + b'\0' + n.encode())
+
+# Sorting: order byte, then NUL-separated names.
+names = ['b.jpg', 'A.jpg', 'a.jpg', '写真10.jpg', '写真2.jpg', 'ｱﾙﾊﾞﾑ', 'アルバム', '', 'z', 'Z', '1', '01']
+put('fuzz_sorting', 'asc', b'\0' + b'\0'.join(n.encode() for n in names))
+put('fuzz_sorting', 'desc', b'\1' + b'\0'.join(n.encode() for n in names))
+put('fuzz_sorting', 'same', b'\0' + b'\0'.join([b'x'] * 50))
