@@ -1,5 +1,7 @@
 #include "application.h"
 
+#include "core/commands/command_bus.h"
+
 #include "media/bgm_player.h"
 #include "media/media_player.h"
 #include "media/real_player.h"
@@ -84,25 +86,26 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     onButton("cmdMp_Version", [mpView, owner] { mpView->showAboutBox(owner); });
     onButton("cmdMp_RealOption", [raView, owner] { raView->showPreferences(owner); });
     onButton("cmdMp_RealVersion", [raView, owner] { raView->showAboutBox(owner); });
-    m_playback = std::make_unique<media::MoviePlayback>(m_model, m_options, *m_viewerMovies->mpView(),
+    m_playback = std::make_unique<media::MoviePlayback>(m_movieState, m_model, m_options, *m_viewerMovies->mpView(),
                                                         *m_viewerMovies->raView(), m_clock, m_events);
     m_playback->setWindows({m_main.get(), m_viewer.get()});
     m_playback->setCaptionSink([this](const QString &text) { m_viewer->setCaption(text); });
     m_viewer->setMovies(m_playback.get());
-    m_movieBar = new ui::MovieBar(*m_main, *m_playback, m_model);
-    m_realPlayerRoute =
-        std::make_unique<media::RealPlayerRoute>(m_model, m_options, *m_playback, m_clock, m_events);
-    m_mediaPlayerRoute = std::make_unique<media::MediaPlayerRoute>(m_model, *m_viewerMovies->mpView());
+    m_movieBar = new ui::MovieBar(*m_main, *m_playback);
+    m_realPlayerRoute = std::make_unique<media::RealPlayerRoute>(m_options, *m_playback, m_clock, m_events);
+    m_mediaPlayerRoute = std::make_unique<media::MediaPlayerRoute>(*m_playback);
     auto *band = new QHBoxLayout(m_main->playerBand());
     band->setContentsMargins(0, 0, 0, 0);
     m_bgmBand = new ui::BgmBand(m_options, m_main->playerBand());
     band->addWidget(m_bgmBand);
     m_bgmBand->attachPage(m_main->optionPages(), m_store.get());
     media::BgmController &bgm = m_bgmBand->controller();
-    m_main->setCommand(QStringLiteral("mnuBGM_Play"), [&bgm] { bgm.playOrPause(); });
-    m_main->setCommand(QStringLiteral("mnuBGM_Stop"), [&bgm] { bgm.stop(); });
-    m_main->setCommand(QStringLiteral("mnuBGM_Back"), [&bgm] { bgm.back(); });
-    m_main->setCommand(QStringLiteral("mnuBGM_Forward"), [&bgm] { bgm.forward(); });
+    using core::commands::CommandId;
+    core::commands::CommandBus &commands = m_main->commands();
+    commands.setHandler(CommandId::BgmPlay, [&bgm] { bgm.playOrPause(); });
+    commands.setHandler(CommandId::BgmStop, [&bgm] { bgm.stop(); });
+    commands.setHandler(CommandId::BgmBack, [&bgm] { bgm.back(); });
+    commands.setHandler(CommandId::BgmForward, [&bgm] { bgm.forward(); });
     m_engine->setMovies(m_playback.get());
     m_engine->setBgm(&bgm);
 
@@ -120,7 +123,7 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
 
     m_viewer->setPopupMenu(m_main->popupMenu());
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainTopmostRequested, m_main.get(), [this] {
-        if (QAction *a = m_main->action(QStringLiteral("mnuView_AlwaysOnTop")); a && a->isChecked())
+        if (QAction *a = m_main->action(core::commands::CommandId::MainOnTop); a && a->isChecked())
             m_main->ApplyMainTopmost();
     });
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainFocusRequested, m_main.get(), [this] {
@@ -162,7 +165,8 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     }
 
     // The first step of the exit, before the settings are written.
-    m_main->setCommand(QStringLiteral("ConfirmSaveShioriOnExit"), [this] { m_bookmarks->confirmSaveShioriOnExit(); });
+    QObject::connect(m_main.get(), &ui::MainWindow::confirmSaveBookmarkOnExit, m_main.get(),
+                     [this] { m_bookmarks->confirmSaveShioriOnExit(); });
     QObject::connect(m_main.get(), &ui::MainWindow::quitRequested, qApp, [this] {
         m_viewer->close();
         QCoreApplication::quit();
@@ -181,6 +185,8 @@ Application::~Application()
     m_viewer->setMovies(nullptr);
     m_playback->setControls(nullptr);
 }
+
+core::commands::CommandBus &Application::commands() { return m_main->commands(); }
 
 void Application::load()
 {

@@ -21,6 +21,9 @@ class BgmBand;
 class BookmarkCommands;
 class ListWindows;
 } // namespace soramine::ui
+namespace soramine::core::commands {
+class CommandBus;
+}
 namespace soramine::media {
 class MoviePlayback;
 class RealPlayerRoute;
@@ -44,6 +47,8 @@ public:
     settings::SettingsStore &store() { return *m_store; }
     settings::Profiles &profiles() { return *m_profiles; }
     ui::MainWindow &mainWindow() { return *m_main; }
+    // The command bus every command runs through (the main window holds it).
+    core::commands::CommandBus &commands();
     ui::ViewerWindow &viewer() { return *m_viewer; }
     media::MoviePlayback &moviePlayback() { return *m_playback; }
     ui::BgmBand &bgmBand() { return *m_bgmBand; }
@@ -55,7 +60,10 @@ private:
     SystemClock m_clock;
     StdRandom m_random;
     QtEventPump m_events;
+    // Made here; the engine writes the run model, the movie playback the
+    // movie state, everything else reads them.
     core::RunModel m_model;
+    core::MovieState m_movieState;
     settings::OptionsModel m_options;
     std::unique_ptr<settings::IniSettingsStore> m_store;
     std::unique_ptr<settings::Profiles> m_profiles;

@@ -221,9 +221,9 @@ void JumpState::finishJump()
 
 void JumpState::jump()
 {
-    core::RunModel &m = m_engine.model();
+    const core::RunModel &m = m_engine.model();
     if (selectedResult >= 0 && selectedResult < static_cast<int>(results.size())) {
-        m.nextPage = results[static_cast<size_t>(selectedResult)];
+        m_engine.setNextPage(results[static_cast<size_t>(selectedResult)]);
         finishJump();
         return;
     }
@@ -237,9 +237,9 @@ void JumpState::jump()
     AddJumpHistory();
     if (typed.startsWith(QLatin1Char('+')) || typed.startsWith(QLatin1Char('-'))) {
         const qint64 target = static_cast<qint64>(m.page) + *number;
-        m.nextPage = static_cast<qint32>(std::clamp<qint64>(target, INT32_MIN, INT32_MAX));
+        m_engine.setNextPage(static_cast<qint32>(std::clamp<qint64>(target, INT32_MIN, INT32_MAX)));
     } else {
-        m.nextPage = *number;
+        m_engine.setNextPage(*number);
     }
     finishJump();
 }
@@ -261,11 +261,11 @@ void JumpState::jumpToEndingPosition()
         m_prompt.message(kNoLastFileInfo, PromptIcon::None);
         return;
     }
-    core::RunModel &m = m_engine.model();
+    const core::RunModel &m = m_engine.model();
     const int count = m.playList.count();
     for (int i = 1; i <= count; ++i) {
         if (m.playList.path(i).compare(last, Qt::CaseInsensitive) == 0) {
-            m.nextPage = i;
+            m_engine.setNextPage(i);
             finishJump();
             return;
         }

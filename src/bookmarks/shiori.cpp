@@ -64,7 +64,7 @@ void Bookmarks::setCaptionFor(const QString &path)
 
 void Bookmarks::ConfirmSaveShiori(bool atExit)
 {
-    core::RunModel &m = m_s.engine->model();
+    const core::RunModel &m = m_s.engine->model();
     if (m.shioriFile.isEmpty() || m.shioriPage == m.page || m.playList.isEmpty())
         return;
     settings::OptionsModel &options = m_s.engine->options();
@@ -81,7 +81,7 @@ void Bookmarks::ConfirmSaveShiori(bool atExit)
 
 void Bookmarks::SaveShioriAs()
 {
-    core::RunModel &m = m_s.engine->model();
+    const core::RunModel &m = m_s.engine->model();
     if (m.playList.isEmpty()) {
         m_s.prompt->message(kNoDataForShiori, PromptIcon::Error);
         return;
@@ -96,13 +96,13 @@ void Bookmarks::SaveShioriAs()
         return;
     if (WriteShiori(path) != 0)
         return;
-    m.shioriFile = path;
+    m_s.engine->setBookmarkFile(path);
     m_s.store->setValue(kInitDir, kSaveKey, lists::GetFolderName(path));
 }
 
 void Bookmarks::SaveShiori()
 {
-    core::RunModel &m = m_s.engine->model();
+    const core::RunModel &m = m_s.engine->model();
     if (m.playList.isEmpty()) {
         m_s.prompt->message(kNoDataForShiori, PromptIcon::Error);
         return;
@@ -115,7 +115,7 @@ void Bookmarks::SaveShiori()
 
 int Bookmarks::WriteShiori(const QString &path)
 {
-    core::RunModel &m = m_s.engine->model();
+    const core::RunModel &m = m_s.engine->model();
     if (const int bad = FindUnwritablePath(m.playList)) {
         reportWriteError(*m_s.prompt,
                          RuntimeError(ErrBadFileName,
@@ -144,7 +144,7 @@ int Bookmarks::WriteShiori(const QString &path)
         reportWriteError(*m_s.prompt, error);
         return 1;
     }
-    m.shioriPage = m.page;
+    m_s.engine->setBookmarkPage(m.page);
     setCaptionFor(path);
     return 0;
 }
@@ -193,16 +193,16 @@ bool Bookmarks::ReadShiori(const QString &path)
         return false;
 
     core::Engine &engine = *m_s.engine;
-    core::RunModel &m = engine.model();
-    m.nextPage = contents.page;
+    engine.setNextPage(contents.page);
     m_s.profiles->SetSetting(contents.settingName.value_or(kDefaultProfile), false);
 
-    m.playList.clear();
+    core::PlayList list;
     for (const QString &p : std::as_const(contents.paths))
-        m.playList.add(p);
+        list.add(p);
+    engine.replacePlayList(std::move(list));
 
-    m.shioriFile = path;
-    m.shioriPage = contents.page;
+    engine.setBookmarkFile(path);
+    engine.setBookmarkPage(contents.page);
     setCaptionFor(path);
 
     if (engine.options().checkState(opt::chkMinWhenStart) == 1)

@@ -49,6 +49,14 @@ public:
 
 class NullMovies : public MoviePort {
 public:
+    const MovieState &movieState() const override { return m_state; }
+    void stepStarting() override
+    {
+        m_state.movieEnded = false;
+        m_state.ignoreMovieEnd = true;
+    }
+    void movieShown() override { m_state.ignoreMovieEnd = false; }
+    bool isSliderDragged() const override { return false; }
     void setRate(double) override {}
     void playMovie() override {}
     void pauseMovie() override {}
@@ -58,6 +66,7 @@ public:
     void updateSlider() override {}
 
 private:
+    MovieState m_state;
     bool m_enabled = false;
 };
 
@@ -215,9 +224,8 @@ void Engine::showNextFileSteps()
     // Each pass of this loop is one attempt; a failed file or a wrap-around
     // starts the next pass instead of a nested call.
     for (;;) {
-        m.movieEnded = false;
+        m_movies->stepStarting();
         m.waitMovieEnd = false;
-        m.ignoreMovieEnd = true;
         m.displayKind = DisplayKind::Nothing;
         m_viewer->hideScrollBars();
         m_viewer->setTickTimerEnabled(false);
@@ -235,7 +243,6 @@ void Engine::showNextFileSteps()
             return;
         }
 
-        m.resized = false;
         m_viewer->resetContent();
         m.page = pickPosition(count);
         const QString path = m.playList.path(m.page);
@@ -271,7 +278,7 @@ void Engine::showNextFileSteps()
             if (m_movies->isMovieBarEnabled())
                 m_movies->setMovieBarEnabled(false);
         } else {
-            m.ignoreMovieEnd = false;
+            m_movies->movieShown();
             m_viewer->showContent(kind);
             if (!m_movies->isMovieBarEnabled())
                 m_movies->setMovieBarEnabled(true);
@@ -290,18 +297,20 @@ void Engine::tick()
 {
     RunModel &m = m_model;
     try {
-        if (m.movieLength > 0 && m.displayKind == DisplayKind::MediaPlayerMovie && m.sliderDrag == 0)
+        const MovieState &movie = m_movies->movieState();
+        if (movie.movieLength > 0 && m.displayKind == DisplayKind::MediaPlayerMovie && !m_movies->isSliderDragged())
             m_movies->updateSlider();
 
-        if (m.pendingMove != 0) {
-            switch (static_cast<PendingMove>(m.pendingMove)) {
-            case PendingMove::First: moveFirst(); break;
-            case PendingMove::Last: moveLast(); break;
-            case PendingMove::Previous: movePrevious(); break;
-            case PendingMove::Next: moveNext(); break;
+        if (m.pendingMove) {
+            using commands::CommandId;
+            switch (*m.pendingMove) {
+            case CommandId::FirstFile: moveFirst(); break;
+            case CommandId::LastFile: moveLast(); break;
+            case CommandId::PreviousFile: movePrevious(); break;
+            case CommandId::NextFile: moveNext(); break;
             default: break;
             }
-            m.pendingMove = 0;
+            m.pendingMove.reset();
             return;
         }
 
@@ -309,7 +318,7 @@ void Engine::tick()
             return;
 
         if (m.waitMovieEnd) {
-            if (m.movieLength == 0 || m.movieEnded)
+            if (movie.movieLength == 0 || movie.movieEnded)
                 showNextFile();
             return;
         }
@@ -319,7 +328,7 @@ void Engine::tick()
             m.showStart -= 86400.0f; // midnight has passed
 
         if (m.has(Nonestop)
-            || (options().checkState(opt::chkMp_NextImmediately) == 1 && m.movieEnded)) {
+            || (options().checkState(opt::chkMp_NextImmediately) == 1 && movie.movieEnded)) {
             showNextFile();
             return;
         }
@@ -492,6 +501,14 @@ void Engine::removeCurrentFile()
     }
     notify();
 }
+
+void Engine::deferMove(commands::CommandId move) { m_model.pendingMove = move; }
+
+void Engine::replacePlayList(PlayList list) { m_model.playList = std::move(list); }
+void Engine::setNextPage(qint32 page) { m_model.nextPage = page; }
+void Engine::setBookmarkFile(const QString &file) { m_model.shioriFile = file; }
+void Engine::setBookmarkPage(qint32 page) { m_model.shioriPage = page; }
+void Engine::setExiting() { m_model.exiting = true; }
 
 void Engine::minimizeToTray()
 {

@@ -45,7 +45,7 @@ public:
     void setBgm(BgmPort *bgm);
     void setRoutes(const DisplayRoutes &routes) { m_routes = routes; }
 
-    RunModel &model() { return m_model; }
+    // The run model, read-only: the engine is the one part that changes it.
     const RunModel &model() const { return m_model; }
     settings::OptionsModel &options() const { return *m_services.options; }
 
@@ -63,6 +63,17 @@ public:
     void moveNext();
     void movePrevious();
     void removeCurrentFile();
+    // A new play list (built from the sources, read from a bookmark or a folder).
+    void replacePlayList(PlayList list);
+    // The position the next step shows (start, bookmark, jump).
+    void setNextPage(qint32 page);
+    // The open bookmark file (empty: none) and the position it was saved at.
+    void setBookmarkFile(const QString &file);
+    void setBookmarkPage(qint32 page);
+    // The exit procedure has begun.
+    void setExiting();
+    // Lets the next tick carry out the move (first, last, next or previous file).
+    void deferMove(commands::CommandId move);
     void suspendClock();
     void resumeClock();
     void minimizeToTray();

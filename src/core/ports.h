@@ -58,6 +58,15 @@ public:
 class MoviePort {
 public:
     virtual ~MoviePort() = default;
+    // What the players have reported about the movie on display.
+    virtual const MovieState &movieState() const = 0;
+    // A step to another file begins: the last movie's end is forgotten, and
+    // a RealPlayer end of clip is ignored until a movie is shown.
+    virtual void stepStarting() = 0;
+    // A movie is on display.
+    virtual void movieShown() = 0;
+    // The user holds the movie slider.
+    virtual bool isSliderDragged() const = 0;
     virtual void setRate(double rate) = 0;
     virtual void playMovie() = 0;
     virtual void pauseMovie() = 0;

@@ -1,11 +1,16 @@
 #pragma once
 // The shared model of one slideshow run: the play list, the two positions,
-// the run-state flags, the display clock and the flags through which the
-// viewer, the movie components, the menus and the tick talk to each other.
+// the run-state flags, the display clock, the tray and bookmark state; and
+// what the movie on display has reported. Each has one owner that writes it:
+// the engine holds the run model, the movie playback the movie state; every
+// other part gets them read-only and asks their owner to change them.
+#include "core/commands/command_table.h"
 #include "play_list.h"
 
 #include <QString>
 #include <QtGlobal>
+
+#include <optional>
 
 namespace soramine::core {
 
@@ -24,7 +29,6 @@ enum class DisplayKind : qint32 {
     RealPlayerMovie = 3,
 };
 
-enum class PendingMove : qint32 { None = 0, First = 1, Last = 2, Previous = 3, Next = 4 };
 
 // The picture the tray icon shows.
 enum class TrayPicture { Play, Pause, Stop };
@@ -50,20 +54,13 @@ struct RunModel {
     float pauseStart = 0;
     bool clockRunning = false;
 
-    qint32 pendingMove = 0; // PendingMove
+    // A pop-up move over a RealPlayer clip, carried out on the next tick.
+    std::optional<commands::CommandId> pendingMove;
 
-    // Movie flags.
-    bool movieEnded = false;
+    // The interval ran out while a movie plays to its end: the tick waits for the end.
     bool waitMovieEnd = false;
-    bool ignoreMovieEnd = false;
-    bool movieError = false;
-    bool realOpened = false;
-    double movieLength = 0;
-    bool settingSlider = false;
-    int sliderDrag = 0;
 
-    float aspect = 0;     // height ÷ width of what is shown
-    bool resized = false; // the viewer's resize handling ran since the file was shown
+    float aspect = 0; // height ÷ width of what is shown
 
     // Tray icon: whether it exists, and the picture and tip it was last given.
     bool inTray = false;
@@ -75,6 +72,15 @@ struct RunModel {
     // Bookmark state.
     QString shioriFile;
     qint32 shioriPage = 0;
+};
+
+// What the players have reported about the movie on display.
+struct MovieState {
+    bool movieEnded = false;     // the movie on display reached its end
+    bool ignoreMovieEnd = false; // a RealPlayer end of clip is not taken as the movie's end
+    bool movieError = false;     // a player reported an error while a movie was being opened
+    bool realOpened = false;     // the RealPlayer reported the clip open
+    double movieLength = 0;      // seconds; 0 when unknown
 };
 
 } // namespace soramine::core

@@ -21,21 +21,22 @@ float ElapsedSeconds(float from, float to)
     return d;
 }
 
-MoviePlayback::MoviePlayback(core::RunModel &model, settings::OptionsModel &options, MediaPlayer &mpView,
-                             RealPlayer &raView, const Clock &clock, EventPump &events, QObject *parent)
-    : QObject(parent), m_model(model), m_options(options), m_mp(mpView), m_ra(raView), m_clock(clock),
-      m_events(events)
+MoviePlayback::MoviePlayback(core::MovieState &movie, const core::RunModel &model, settings::OptionsModel &options,
+                             MediaPlayer &mpView, RealPlayer &raView, const Clock &clock, EventPump &events,
+                             QObject *parent)
+    : QObject(parent), m_movie(movie), m_model(model), m_options(options), m_mp(mpView), m_ra(raView),
+      m_clock(clock), m_events(events)
 {
-    connect(&m_mp, &MediaPlayer::endOfStream, this, [this] { m_model.movieEnded = true; });
-    connect(&m_mp, &MediaPlayer::error, this, [this] { m_model.movieError = true; });
+    connect(&m_mp, &MediaPlayer::endOfStream, this, [this] { m_movie.movieEnded = true; });
+    connect(&m_mp, &MediaPlayer::error, this, [this] { m_movie.movieError = true; });
     connect(&m_mp, &MediaPlayer::openStateChanged, this, &MoviePlayback::mediaOpenStateChanged);
     connect(&m_mp, &MediaPlayer::playStateChanged, this,
             [this](int, int newState) { mediaPlayStateChanged(newState); });
 
     connect(&m_ra, &RealPlayer::clipOpened, this, &MoviePlayback::realClipOpened);
     connect(&m_ra, &RealPlayer::endOfClip, this, [this] {
-        if (!m_model.ignoreMovieEnd)
-            m_model.movieEnded = true;
+        if (!m_movie.ignoreMovieEnd)
+            m_movie.movieEnded = true;
     });
     connect(&m_ra, &RealPlayer::positionChanged, this,
             [this](qint64 position, qint64) { realPositionChanged(position); });
@@ -91,9 +92,9 @@ void MoviePlayback::PauseMovie()
 void MoviePlayback::RealPlayerStop()
 {
     setWindowsEnabled(false);
-    const bool ignore = m_model.ignoreMovieEnd;
-    m_model.ignoreMovieEnd = true;
-    m_model.movieError = false;
+    const bool ignore = m_movie.ignoreMovieEnd;
+    m_movie.ignoreMovieEnd = true;
+    m_movie.movieError = false;
     if (m_ra.playState() == RealPlayState::Paused) {
         // A paused clip is resumed before it is stopped.
         m_ra.play();
@@ -102,34 +103,51 @@ void MoviePlayback::RealPlayerStop()
     for (int attempt = 1;; ++attempt) {
         m_ra.stop();
         const float start = m_clock.timeOfDay();
-        while (m_ra.playState() != RealPlayState::Stopped && !m_model.movieError
+        while (m_ra.playState() != RealPlayState::Stopped && !m_movie.movieError
                && !wholeSecondsSinceExceed(start, 1)) {
             m_events.letPendingEventsRun();
             QThread::msleep(1);
         }
-        if (m_ra.playState() == RealPlayState::Stopped || m_model.movieError || attempt >= 6)
+        if (m_ra.playState() == RealPlayState::Stopped || m_movie.movieError || attempt >= 6)
             break;
     }
-    m_model.ignoreMovieEnd = ignore;
+    m_movie.ignoreMovieEnd = ignore;
     setWindowsEnabled(true);
 }
 
 void MoviePlayback::SetMovieSlider(int seconds)
 {
-    m_model.settingSlider = true;
     if (m_controls)
         m_controls->setSliderValue(seconds);
-    m_model.settingSlider = false;
 }
+
+void MoviePlayback::realOpenStarting()
+{
+    m_movie.movieError = false;
+    m_movie.realOpened = false;
+}
+
+void MoviePlayback::mediaOpenStarting() { m_movie.movieError = false; }
+void MoviePlayback::openErrorHandled() { m_movie.movieError = false; }
+
+void MoviePlayback::stepStarting()
+{
+    m_movie.movieEnded = false;
+    m_movie.ignoreMovieEnd = true;
+}
+
+void MoviePlayback::movieShown() { m_movie.ignoreMovieEnd = false; }
+
+bool MoviePlayback::isSliderDragged() const { return m_controls && m_controls->isSliderDragged(); }
 
 void MoviePlayback::mediaOpenStateChanged()
 {
     if (m_mp.duration() > 0 && m_mp.isSeekable()) {
-        m_model.movieLength = m_mp.duration();
+        m_movie.movieLength = m_mp.duration();
         if (m_controls)
             m_controls->setSliderMaximum(static_cast<int>(std::lrint(m_mp.duration())));
     } else {
-        m_model.movieLength = 0;
+        m_movie.movieLength = 0;
     }
     SetMovieSlider(0);
 }
@@ -148,22 +166,22 @@ void MoviePlayback::mediaPlayStateChanged(int newState)
 
 void MoviePlayback::realClipOpened()
 {
-    m_model.realOpened = true;
-    m_model.movieLength = static_cast<double>(m_ra.length()) / 1000.0;
+    m_movie.realOpened = true;
+    m_movie.movieLength = static_cast<double>(m_ra.length()) / 1000.0;
     if (m_controls)
-        m_controls->setSliderMaximum(static_cast<int>(std::lrint(m_model.movieLength)));
+        m_controls->setSliderMaximum(static_cast<int>(std::lrint(m_movie.movieLength)));
     SetMovieSlider(0);
 }
 
 void MoviePlayback::realPositionChanged(qint64 positionMs)
 {
-    if (m_model.movieLength > 0 && m_model.sliderDrag == 0)
+    if (m_movie.movieLength > 0 && !isSliderDragged())
         SetMovieSlider(static_cast<int>(positionMs / 1000));
 }
 
 void MoviePlayback::realError(const QString &message)
 {
-    m_model.movieError = true;
+    m_movie.movieError = true;
     if (m_caption)
         m_caption(message);
 }
@@ -239,9 +257,9 @@ QString MoviePlayback::SliderToolTip(int value, int maximum)
     return QString::number(value) + QLatin1Char('/') + QString::number(maximum) + QStringLiteral("秒");
 }
 
-void MoviePlayback::sliderValueChanged(int value, int maximum)
+void MoviePlayback::sliderValueChanged(int value, int maximum, bool setByProgram)
 {
-    if (!m_model.settingSlider) {
+    if (!setByProgram) {
         if (m_model.displayKind == DisplayKind::MediaPlayerMovie)
             m_mp.setCurrentPosition(value);
         else if (m_model.displayKind == DisplayKind::RealPlayerMovie)
@@ -251,21 +269,19 @@ void MoviePlayback::sliderValueChanged(int value, int maximum)
     Q_EMIT sliderToolTipChanged(m_sliderTip);
 }
 
-void MoviePlayback::sliderPressed()
+SliderDrag MoviePlayback::sliderPressed()
 {
     if (m_mp.playState() == MediaPlayState::Playing) {
-        m_model.sliderDrag = 1;
         PauseMovie();
-    } else {
-        m_model.sliderDrag = 2;
+        return SliderDrag::PausedPlaying;
     }
+    return SliderDrag::Other;
 }
 
-void MoviePlayback::sliderReleased()
+void MoviePlayback::sliderReleased(SliderDrag drag)
 {
-    if (m_model.sliderDrag == 1)
+    if (drag == SliderDrag::PausedPlaying)
         PlayMovie();
-    m_model.sliderDrag = 0;
 }
 
 } // namespace soramine::media

@@ -1,7 +1,7 @@
 #pragma once
 // Movie playback in the viewer: starting, pausing and stopping the movie on
-// display, the two players' event handlers that set the run's movie flags,
-// the movie bar's states and slider, and the movie commands.
+// display, the two players' event handlers that keep the movie state (its
+// one writer), the movie bar's states and slider, and the movie commands.
 #include "core/ports.h"
 #include "core/run_state.h"
 
@@ -25,6 +25,9 @@ namespace soramine::media {
 class MediaPlayer;
 class RealPlayer;
 
+// A hold of the movie slider: none, one that paused a playing movie, any other.
+enum class SliderDrag { None, PausedPlaying, Other };
+
 // The main window's movie controls: the movie menu, the movie bar's buttons
 // and its position slider (whole seconds).
 class MovieControls {
@@ -34,7 +37,10 @@ public:
     virtual void moviebarPaused() = 0;  // pause item disabled; "play" released, "pause" pressed
     virtual void moviebarStopped() = 0; // play and pause items disabled; both buttons released
     virtual void setSliderMaximum(int seconds) = 0;
+    // A write by the program, not a seek.
     virtual void setSliderValue(int seconds) = 0;
+    // The user holds the slider.
+    virtual bool isSliderDragged() const = 0;
     // The buttons, the menus and (with a known length) the slider; the exit
     // items the other way round.
     virtual void moviebarEnable(bool enable) = 0;
@@ -44,8 +50,10 @@ public:
 class MoviePlayback : public QObject, public core::MoviePort {
     Q_OBJECT
 public:
-    MoviePlayback(core::RunModel &model, settings::OptionsModel &options, MediaPlayer &mpView, RealPlayer &raView,
-                  const Clock &clock, EventPump &events, QObject *parent = nullptr);
+    // The movie state is written here alone; the run model is read.
+    MoviePlayback(core::MovieState &movie, const core::RunModel &model, settings::OptionsModel &options,
+                  MediaPlayer &mpView, RealPlayer &raView, const Clock &clock, EventPump &events,
+                  QObject *parent = nullptr);
     ~MoviePlayback() override;
 
     void setControls(MovieControls *controls) { m_controls = controls; }
@@ -66,21 +74,33 @@ public:
     void RealPlayerStop();
     void SetMovieSlider(int seconds);
 
+    // The routes' opens: the RealPlayer's begins (no error, not opened yet),
+    // the Media Player's begins (no error), a failed open has been dealt with.
+    void realOpenStarting();
+    void mediaOpenStarting();
+    void openErrorHandled();
+
     // Movie commands.
     void moviePlayCommand();
     void moviePauseCommand() { PauseMovie(); }
     void movieFastForward();
     void movieFastReverse();
     void showMovieMenu();
-    // The slider: its value changed, a button went down on it, came up.
-    void sliderValueChanged(int value, int maximum);
-    void sliderPressed();
-    void sliderReleased();
+    // The slider: its value changed (a value the program set is no seek); a
+    // button went down on it (pauses a playing movie; says which hold it is);
+    // the button of that hold came up.
+    void sliderValueChanged(int value, int maximum, bool setByProgram = false);
+    SliderDrag sliderPressed();
+    void sliderReleased(SliderDrag drag);
     // "35/120秒".
     static QString SliderToolTip(int value, int maximum);
     QString sliderToolTip() const { return m_sliderTip; }
 
     // MoviePort
+    const core::MovieState &movieState() const override { return m_movie; }
+    void stepStarting() override;
+    void movieShown() override;
+    bool isSliderDragged() const override;
     void setRate(double rate) override;
     void playMovie() override { PlayMovie(); }
     void pauseMovie() override { PauseMovie(); }
@@ -101,7 +121,8 @@ private:
     void realPlayStateChanged(int newState);
     bool wholeSecondsSinceExceed(float start, int seconds) const;
 
-    core::RunModel &m_model;
+    core::MovieState &m_movie;
+    const core::RunModel &m_model;
     settings::OptionsModel &m_options;
     MediaPlayer &m_mp;
     RealPlayer &m_ra;

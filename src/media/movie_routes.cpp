@@ -12,17 +12,17 @@
 
 namespace soramine::media {
 
-RealPlayerRoute::RealPlayerRoute(core::RunModel &model, settings::OptionsModel &options, MoviePlayback &playback,
-                                 const Clock &clock, EventPump &events)
-    : m_model(model), m_options(options), m_playback(playback), m_clock(clock), m_events(events)
+RealPlayerRoute::RealPlayerRoute(settings::OptionsModel &options, MoviePlayback &playback, const Clock &clock,
+                                 EventPump &events)
+    : m_options(options), m_playback(playback), m_clock(clock), m_events(events)
 {
 }
 
 core::RouteResult RealPlayerRoute::accept(const QString &path)
 {
     RealPlayer &ra = m_playback.realPlayer();
-    m_model.movieError = false;
-    m_model.realOpened = false;
+    const core::MovieState &movie = m_playback.movieState();
+    m_playback.realOpenStarting();
     ra.setKeepAspectRatio(m_options.isChecked(opt::chkFixHeightWidthRate)
                           || m_options.checkState(opt::chkStretchImage) != 1);
 
@@ -31,7 +31,7 @@ core::RouteResult RealPlayerRoute::accept(const QString &path)
     m_playback.setWindowsEnabled(false);
     ra.play();
     const float start = m_clock.timeOfDay();
-    while (!m_model.realOpened && !m_model.movieError
+    while (!movie.realOpened && !movie.movieError
            && static_cast<int>(ElapsedSeconds(start, m_clock.timeOfDay())) <= 5) {
         m_events.letPendingEventsRun();
         QThread::msleep(1);
@@ -39,7 +39,7 @@ core::RouteResult RealPlayerRoute::accept(const QString &path)
     m_playback.setWindowsEnabled(true);
     ra.setOpening(false);
 
-    if (m_model.realOpened) {
+    if (movie.realOpened) {
         if (ra.clipWidth() != 0 && ra.clipHeight() != 0) {
             ra.setGeometry(ra.x(), ra.y(), ra.clipWidth(), ra.clipHeight());
             return core::RouteResult::Shown;
@@ -54,26 +54,28 @@ core::RouteResult RealPlayerRoute::accept(const QString &path)
     if (ra.playState() != RealPlayState::Stopped)
         m_playback.RealPlayerStop();
     ra.setSource(QString());
-    m_model.movieError = false;
+    m_playback.openErrorHandled();
     return core::RouteResult::Declined;
 }
+
+MediaPlayerRoute::MediaPlayerRoute(MoviePlayback &playback) : m_playback(playback), m_player(playback.mediaPlayer()) {}
 
 core::RouteResult MediaPlayerRoute::accept(const QString &path)
 {
     // mpv would expand a folder into a playlist of its files.
     if (QFileInfo(path).isDir())
         return core::RouteResult::Declined;
-    m_model.movieError = false;
+    m_playback.mediaOpenStarting();
     m_player.setFileName(path);
-    if (m_model.movieError) {
+    if (m_playback.movieState().movieError) {
         m_player.setFileName(QString());
-        m_model.movieError = false;
+        m_playback.openErrorHandled();
         return core::RouteResult::Declined;
     }
     if (m_player.imageSourceHeight() != 0 && m_player.imageSourceWidth() != 0)
         return core::RouteResult::Shown;
     m_player.setFileName(QString());
-    m_model.movieError = false;
+    m_playback.openErrorHandled();
     return core::RouteResult::Declined;
 }
 

@@ -21,12 +21,10 @@ class MoviePlayback;
 
 class RealPlayerRoute : public core::DisplayRoute {
 public:
-    RealPlayerRoute(core::RunModel &model, settings::OptionsModel &options, MoviePlayback &playback,
-                    const Clock &clock, EventPump &events);
+    RealPlayerRoute(settings::OptionsModel &options, MoviePlayback &playback, const Clock &clock, EventPump &events);
     core::RouteResult accept(const QString &path) override;
 
 private:
-    core::RunModel &m_model;
     settings::OptionsModel &m_options;
     MoviePlayback &m_playback;
     const Clock &m_clock;
@@ -35,11 +33,11 @@ private:
 
 class MediaPlayerRoute : public core::DisplayRoute {
 public:
-    MediaPlayerRoute(core::RunModel &model, MediaPlayer &player) : m_model(model), m_player(player) {}
+    explicit MediaPlayerRoute(MoviePlayback &playback);
     core::RouteResult accept(const QString &path) override;
 
 private:
-    core::RunModel &m_model;
+    MoviePlayback &m_playback;
     MediaPlayer &m_player;
 };
 

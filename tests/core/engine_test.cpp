@@ -10,11 +10,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <type_traits>
 
 using namespace soramine;
 using namespace soramine::core;
 
 namespace {
+
+// The engine is the one writer of the run model; the others get it read-only.
+static_assert(std::is_same_v<decltype(std::declval<Engine &>().model()), const RunModel &>);
 
 class EngineTest : public ::testing::Test, protected soramine::fakes::EngineRig {
 protected:
@@ -642,13 +646,13 @@ TEST_F(EngineTest, PendingMoveRunsOnTheNextTick)
 {
     makeList(5);
     start();
-    model.pendingMove = static_cast<qint32>(PendingMove::Last);
+    engine->deferMove(commands::CommandId::LastFile);
     run(0.05f);
     EXPECT_EQ(shown(), 5);
-    EXPECT_EQ(model.pendingMove, 0);
-    model.pendingMove = 99;
+    EXPECT_FALSE(model.pendingMove.has_value());
+    model.pendingMove = commands::CommandId::Pause; // not a move
     run(0.05f);
-    EXPECT_EQ(model.pendingMove, 0);
+    EXPECT_FALSE(model.pendingMove.has_value());
     EXPECT_EQ(shown(), 5);
 }
 
@@ -676,7 +680,7 @@ TEST_F(EngineMovieTest, PlayAllWaitsForTheEndOfTheMovie)
     EXPECT_EQ(model.displayKind, DisplayKind::MediaPlayerMovie);
     EXPECT_TRUE(movies.barEnabled);
     EXPECT_TRUE(movies.calls.contains(QStringLiteral("play")));
-    model.movieLength = 10;
+    movies.state.movieLength = 10;
     run(2.05f);
     EXPECT_TRUE(model.waitMovieEnd);
     EXPECT_EQ(model.displayKind, DisplayKind::MediaPlayerMovie);
@@ -688,7 +692,7 @@ TEST_F(EngineMovieTest, PlayAllWaitsForTheEndOfTheMovie)
     EXPECT_TRUE(model.waitMovieEnd);
     run(1);
     EXPECT_EQ(model.displayKind, DisplayKind::MediaPlayerMovie);
-    model.movieEnded = true;
+    movies.state.movieEnded = true;
     run(0.05f);
     EXPECT_EQ(model.displayKind, DisplayKind::Picture);
     EXPECT_FALSE(movies.barEnabled);
@@ -702,7 +706,7 @@ TEST_F(EngineMovieTest, NextImmediatelyWhenTheMovieEnds)
     start();
     run(2.05f);
     ASSERT_EQ(model.displayKind, DisplayKind::MediaPlayerMovie);
-    model.movieEnded = true;
+    movies.state.movieEnded = true;
     run(0.05f);
     EXPECT_EQ(model.displayKind, DisplayKind::Picture);
 }
@@ -713,7 +717,7 @@ TEST_F(EngineMovieTest, WithoutPlayAllTheIntervalEndsTheMovie)
     options.setChecked(opt::chkMp_PlayAll, false);
     start();
     run(2.05f);
-    model.movieLength = 100;
+    movies.state.movieLength = 100;
     run(2.05f);
     EXPECT_EQ(model.displayKind, DisplayKind::Picture);
 }
@@ -724,10 +728,10 @@ TEST_F(EngineMovieTest, SliderFollowsAMediaPlayerMovieWithAKnownLength)
     start();
     run(2.05f);
     movies.sliderUpdates = 0;
-    model.movieLength = 10;
+    movies.state.movieLength = 10;
     run(0.5f);
     EXPECT_EQ(movies.sliderUpdates, 10);
-    model.sliderDrag = 1;
+    movies.sliderDragged = true;
     run(0.5f);
     EXPECT_EQ(movies.sliderUpdates, 10);
 }

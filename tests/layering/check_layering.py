@@ -13,6 +13,7 @@ TABLE = {
     'platform/x11':  ('Gui',                'platform'),
     'settings':      ('',                   'settings platform'),
     'core':          ('',                   'core settings platform'),
+    'core/commands': ('',                   'core/commands'),
     'lists':         ('',                   'lists core settings platform'),
     'bookmarks':     ('',                   'bookmarks lists core settings platform'),
     'input':         ('',                   'input core settings platform'),

@@ -40,8 +40,8 @@ protected:
         engine->setViewer(&viewer);
         window = std::make_unique<ui::MainWindow>(*engine, prompt);
         engine->setMainWindow(window.get());
-        playback = std::make_unique<media::MoviePlayback>(model, options, mp, ra, clock, events);
-        bar = new ui::MovieBar(*window, *playback, model);
+        playback = std::make_unique<media::MoviePlayback>(movie, model, options, mp, ra, clock, events);
+        bar = new ui::MovieBar(*window, *playback);
     }
     ~MovieBarTest() override
     {
@@ -57,6 +57,7 @@ protected:
     TestEventPump events;
     ScriptedPrompt prompt;
     core::RunModel model;
+    core::MovieState movie;
     settings::OptionsModel options;
     fakes::FakeViewer viewer;
     media::MediaPlayer mp;
@@ -85,7 +86,7 @@ TEST_F(MovieBarTest, ButtonsInOrderWithTheirTips)
 
 TEST_F(MovieBarTest, EnablingTurnsTheExitItemsTheOtherWay)
 {
-    model.movieLength = 0;
+    movie.movieLength = 0;
     bar->moviebarEnable(true);
     EXPECT_TRUE(bar->isMoviebarEnabled());
     EXPECT_TRUE(bar->button(QStringLiteral("forward"))->isEnabled());
@@ -94,7 +95,7 @@ TEST_F(MovieBarTest, EnablingTurnsTheExitItemsTheOtherWay)
         EXPECT_FALSE(enabled(n)) << n;
     EXPECT_TRUE(window->findChild<QMenu *>(QStringLiteral("mnuMovie"))->menuAction()->isEnabled());
 
-    model.movieLength = 120;
+    movie.movieLength = 120;
     bar->moviebarEnable(true);
     EXPECT_TRUE(bar->slider()->isEnabled());
 
@@ -141,10 +142,27 @@ TEST_F(MovieBarTest, PressingPlayDoesNotToggleTheButtonItself)
 TEST_F(MovieBarTest, SliderToolTipAndProgramWritesDoNotSeek)
 {
     bar->setSliderMaximum(120);
+    bool markedWhileWritten = false;
+    const QMetaObject::Connection watch = QObject::connect(
+        bar->slider(), &QSlider::valueChanged, [&] { markedWhileWritten = bar->isSettingSlider(); });
     playback->SetMovieSlider(35);
+    QObject::disconnect(watch);
     EXPECT_EQ(bar->slider()->value(), 35);
     EXPECT_EQ(bar->slider()->toolTip(), QStringLiteral("35/120秒"));
-    EXPECT_FALSE(model.settingSlider);
+    EXPECT_TRUE(markedWhileWritten); // the slider's writes are marked as the program's own
+    EXPECT_FALSE(bar->isSettingSlider());
+}
+
+// The bar keeps the hold of its slider; the playback and the engine ask it.
+TEST_F(MovieBarTest, TheBarKeepsTheHoldOfItsSlider)
+{
+    EXPECT_FALSE(playback->isSliderDragged());
+    Q_EMIT bar->slider()->sliderPressed(); // nothing plays: a hold that pauses nothing
+    EXPECT_EQ(bar->sliderDrag(), media::SliderDrag::Other);
+    EXPECT_TRUE(playback->isSliderDragged());
+    Q_EMIT bar->slider()->sliderReleased();
+    EXPECT_EQ(bar->sliderDrag(), media::SliderDrag::None);
+    EXPECT_FALSE(playback->isSliderDragged());
 }
 
 TEST_F(MovieBarTest, MovieStateFollowsThePlayer)
@@ -153,12 +171,12 @@ TEST_F(MovieBarTest, MovieStateFollowsThePlayer)
     mp.setFileName(Clips::get().path(QStringLiteral("h264.mp4")));
     model.displayKind = core::DisplayKind::MediaPlayerMovie;
     bar->moviebarEnable(true);
-    window->runCommand(QStringLiteral("mnuMovie_Play"));
+    window->commands().run(core::commands::CommandId::MoviePlay);
     EXPECT_TRUE(bar->button(QStringLiteral("play"))->isChecked());
-    window->runCommand(QStringLiteral("mnuMovie_Pause"));
+    window->commands().run(core::commands::CommandId::MoviePause);
     EXPECT_TRUE(bar->button(QStringLiteral("pause"))->isChecked());
     EXPECT_FALSE(enabled("mnuMovie_Pause"));
-    window->runCommand(QStringLiteral("mnuMovie_FastForward"));
+    window->commands().run(core::commands::CommandId::MovieFastForward);
     EXPECT_EQ(mp.rate(), 2.0);
 }
 
@@ -196,7 +214,7 @@ TEST_F(MovieBarTest, ScreenshotOfTheBands)
     layout->addWidget(band);
     options.setText(opt::txtBGM, Clips::get().path(QStringLiteral("chapters.mka")));
     band->controller().testPlay();
-    model.movieLength = 120;
+    movie.movieLength = 120;
     bar->moviebarEnable(true);
     bar->setSliderMaximum(120);
     playback->SetMovieSlider(35);

@@ -42,9 +42,9 @@ public:
     void setSliderValue(int s) override
     {
         value = s;
-        settingWhileWritten = settingWhileWritten && model->settingSlider;
         ++writes;
     }
+    bool isSliderDragged() const override { return drag != media::SliderDrag::None; }
     void moviebarEnable(bool e) override
     {
         enabled = e;
@@ -52,10 +52,9 @@ public:
     }
     bool isMoviebarEnabled() const override { return enabled; }
 
-    const core::RunModel *model = nullptr;
     QString state;
     int maximum = -1, value = -1, writes = 0;
-    bool settingWhileWritten = true;
+    media::SliderDrag drag = media::SliderDrag::None; // the hold the bar keeps
     bool enabled = false;
     QList<bool> enables;
 };
@@ -79,15 +78,14 @@ protected:
         engine = std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
         viewer = std::make_unique<ui::ViewerWindow>(*engine, options);
         movies = std::make_unique<ui::ViewerMovies>(*viewer, options);
-        playback = std::make_unique<media::MoviePlayback>(model, options, *movies->mpView(), *movies->raView(),
+        playback = std::make_unique<media::MoviePlayback>(movie, model, options, *movies->mpView(), *movies->raView(),
                                                           wallClock, events);
-        controls.model = &model;
         playback->setControls(&controls);
         playback->setWindows({viewer.get()});
         playback->setCaptionSink([this](const QString &c) { caption = c; });
         viewer->setMovies(playback.get());
-        realRoute = std::make_unique<media::RealPlayerRoute>(model, options, *playback, wallClock, events);
-        mediaRoute = std::make_unique<media::MediaPlayerRoute>(model, *movies->mpView());
+        realRoute = std::make_unique<media::RealPlayerRoute>(options, *playback, wallClock, events);
+        mediaRoute = std::make_unique<media::MediaPlayerRoute>(*playback);
         bgmPlayer = std::make_unique<media::MediaPlayer>();
         bgm = std::make_unique<media::BgmController>(*bgmPlayer, options);
         engine->setViewer(viewer.get());
@@ -134,6 +132,7 @@ protected:
     QtEventPump events;
     ScriptedPrompt prompt;
     core::RunModel model;
+    core::MovieState movie;
     settings::OptionsModel options;
     fakes::FakeMainWindow mainWindow;
     FakeControls controls;
@@ -163,9 +162,8 @@ TEST_F(MovieRun, PictureClipPictureChangeAtTheInterval)
     EXPECT_EQ(controls.state, QStringLiteral("playing"));
     EXPECT_TRUE(mp().isVisible() || !viewer->isVisible());
     EXPECT_EQ(viewer->contentSize(model.displayKind), QSize(160, 120));
-    EXPECT_NEAR(model.movieLength, 2.0, 0.15);
+    EXPECT_NEAR(movie.movieLength, 2.0, 0.15);
     EXPECT_EQ(controls.maximum, 2);
-    EXPECT_TRUE(controls.settingWhileWritten); // the slider's writes are marked as the program's own
 
     passSeconds(1.1f); // the interval has passed during the clip
     EXPECT_EQ(shown(), b);
@@ -216,18 +214,18 @@ TEST_F(MovieRun, RealMediaGoesThroughTheRealPlayerUnlessItIsSwitchedOff)
     const QString a = Picture(QStringLiteral("a.png"), Qt::red);
     start({clip("real.rm"), a, clip("real.rm")});
     ASSERT_EQ(model.displayKind, core::DisplayKind::RealPlayerMovie);
-    EXPECT_TRUE(model.realOpened);
+    EXPECT_TRUE(movie.realOpened);
     EXPECT_EQ(viewer->contentSize(model.displayKind), QSize(176, 144));
     EXPECT_EQ(ra().size(), QSize(176, 144));
     EXPECT_TRUE(viewer->isEnabled()); // enabled again after the wait
     EXPECT_FALSE(ra().isOpening());
-    EXPECT_NEAR(model.movieLength, 2.0, 0.15);
+    EXPECT_NEAR(movie.movieLength, 2.0, 0.15);
     ASSERT_TRUE(WaitUntil([&] { return ra().playState() == RealPlayState::Playing; }));
 
     passSeconds(1.1f); // to the picture: the clip is stopped first, its end not taken for the picture's
     EXPECT_EQ(model.displayKind, core::DisplayKind::Picture);
     EXPECT_EQ(ra().playState(), RealPlayState::Stopped);
-    EXPECT_FALSE(model.movieEnded);
+    EXPECT_FALSE(movie.movieEnded);
 
     options.setChecked(opt::chkMp_PlayRealAudio, false);
     passSeconds(1.1f);
@@ -270,7 +268,7 @@ TEST_F(MovieRun, PausingAndResumingARealPlayerClip)
     engine->pauseShow();
     playback->RealPlayerStop();
     EXPECT_EQ(ra().playState(), RealPlayState::Stopped);
-    EXPECT_FALSE(model.movieEnded);
+    EXPECT_FALSE(movie.movieEnded);
 }
 
 TEST_F(MovieRun, SliderFollowsThePositionAndDraggingPausesUntilRelease)
@@ -280,8 +278,8 @@ TEST_F(MovieRun, SliderFollowsThePositionAndDraggingPausesUntilRelease)
     engine->tick();
     EXPECT_EQ(controls.value, 1); // 0.6 s and more rounds to 1
 
-    playback->sliderPressed();
-    EXPECT_EQ(model.sliderDrag, 1);
+    controls.drag = playback->sliderPressed();
+    EXPECT_EQ(controls.drag, media::SliderDrag::PausedPlaying);
     EXPECT_EQ(mp().playState(), MediaPlayState::Paused);
     const int writes = controls.writes;
     engine->tick();
@@ -289,15 +287,14 @@ TEST_F(MovieRun, SliderFollowsThePositionAndDraggingPausesUntilRelease)
     playback->sliderValueChanged(0, 2);
     EXPECT_EQ(playback->sliderToolTip(), QStringLiteral("0/2秒"));
     ASSERT_TRUE(WaitUntil([&] { return mp().currentPosition() < 0.3; }));
-    playback->sliderReleased();
-    EXPECT_EQ(model.sliderDrag, 0);
+    playback->sliderReleased(std::exchange(controls.drag, media::SliderDrag::None));
     EXPECT_EQ(mp().playState(), MediaPlayState::Playing);
 
     // A drag over a paused movie leaves it paused.
     playback->PauseMovie();
-    playback->sliderPressed();
-    EXPECT_EQ(model.sliderDrag, 2);
-    playback->sliderReleased();
+    controls.drag = playback->sliderPressed();
+    EXPECT_EQ(controls.drag, media::SliderDrag::Other);
+    playback->sliderReleased(std::exchange(controls.drag, media::SliderDrag::None));
     EXPECT_EQ(mp().playState(), MediaPlayState::Paused);
 
     EXPECT_EQ(media::MoviePlayback::SliderToolTip(35, 120), QStringLiteral("35/120秒"));
@@ -466,9 +463,9 @@ TEST_F(MovieRun, TheRealPlayerWaitsDisableTheWindowsAndLetEventsRun)
     QWidget mainWindowStandIn;
     RecordingPump pump;
     pump.windows = {viewer.get(), &mainWindowStandIn};
-    media::MoviePlayback waiting(model, options, mp(), ra(), wallClock, pump);
+    media::MoviePlayback waiting(movie, model, options, mp(), ra(), wallClock, pump);
     waiting.setWindows({viewer.get(), &mainWindowStandIn});
-    media::RealPlayerRoute route(model, options, waiting, wallClock, pump);
+    media::RealPlayerRoute route(options, waiting, wallClock, pump);
 
     EXPECT_EQ(route.accept(clip("real.rm")), core::RouteResult::Shown);
     EXPECT_GT(pump.calls, 0);
@@ -479,14 +476,14 @@ TEST_F(MovieRun, TheRealPlayerWaitsDisableTheWindowsAndLetEventsRun)
     EXPECT_TRUE(ra().keepAspectRatio());
 
     pump.calls = 0;
-    model.ignoreMovieEnd = false;
+    waiting.movieShown();
     waiting.RealPlayerStop();
     EXPECT_EQ(ra().playState(), RealPlayState::Stopped);
     EXPECT_GT(pump.calls, 0);
     EXPECT_FALSE(pump.enabledDuring);
     EXPECT_TRUE(viewer->isEnabled());
-    EXPECT_FALSE(model.ignoreMovieEnd); // restored
-    EXPECT_FALSE(model.movieEnded);     // the stop's end of clip was ignored
+    EXPECT_FALSE(movie.ignoreMovieEnd); // restored
+    EXPECT_FALSE(movie.movieEnded);     // the stop's end of clip was ignored
 
     // A sound-only clip opens but is not shown, and no other route gets it.
     EXPECT_EQ(route.accept(clip("tone.wav")), core::RouteResult::Refused);
@@ -501,8 +498,8 @@ TEST_F(MovieRun, TheRealPlayerWaitsDisableTheWindowsAndLetEventsRun)
 TEST_F(MovieRun, AClipThatDoesNotOpenInTimeGoesToTheMediaPlayer)
 {
     JumpingClock jumping;
-    media::MoviePlayback waiting(model, options, mp(), ra(), jumping, events);
-    media::RealPlayerRoute route(model, options, waiting, jumping, events);
+    media::MoviePlayback waiting(movie, model, options, mp(), ra(), jumping, events);
+    media::RealPlayerRoute route(options, waiting, jumping, events);
     engine->setRoutes({nullptr, viewer->pictureRoute(), &route, mediaRoute.get()});
     start({clip("real.rm")});
     EXPECT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
@@ -510,7 +507,7 @@ TEST_F(MovieRun, AClipThatDoesNotOpenInTimeGoesToTheMediaPlayer)
     // The abandoned clip does not turn up later.
     RunEvents(500);
     EXPECT_EQ(ra().playState(), RealPlayState::Stopped);
-    EXPECT_FALSE(model.realOpened);
+    EXPECT_FALSE(movie.realOpened);
     EXPECT_TRUE(viewer->isEnabled());
 }
 
@@ -520,12 +517,12 @@ TEST_F(MovieRun, AClipThatWillNotStopIsGivenUp)
     ASSERT_TRUE(WaitUntil([&] { return ra().playState() == RealPlayState::Playing; }));
     // Every wait for the stop times out at once: six requests, then the run goes on.
     JumpingClock jumping;
-    media::MoviePlayback stopping(model, options, mp(), ra(), jumping, events);
+    media::MoviePlayback stopping(movie, model, options, mp(), ra(), jumping, events);
     stopping.setWindows({viewer.get()});
-    model.ignoreMovieEnd = false;
+    stopping.movieShown();
     stopping.RealPlayerStop();
     EXPECT_TRUE(viewer->isEnabled());
-    EXPECT_FALSE(model.ignoreMovieEnd);
+    EXPECT_FALSE(movie.ignoreMovieEnd);
     // The requests were made: the clip stops once its events are handled.
     ASSERT_TRUE(WaitUntil([&] { return ra().playState() == RealPlayState::Stopped; }));
 }

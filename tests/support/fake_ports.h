@@ -60,6 +60,14 @@ public:
 
 class FakeMovies : public core::MoviePort {
 public:
+    const core::MovieState &movieState() const override { return state; }
+    void stepStarting() override
+    {
+        state.movieEnded = false;
+        state.ignoreMovieEnd = true;
+    }
+    void movieShown() override { state.ignoreMovieEnd = false; }
+    bool isSliderDragged() const override { return sliderDragged; }
     void setRate(double r) override { rate = r; }
     void playMovie() override { calls << QStringLiteral("play"); }
     void pauseMovie() override { calls << QStringLiteral("pause"); }
@@ -67,6 +75,8 @@ public:
     bool isMovieBarEnabled() const override { return barEnabled; }
     void setMovieBarEnabled(bool e) override { barEnabled = e; }
     void updateSlider() override { ++sliderUpdates; }
+    core::MovieState state; // what the players would have reported
+    bool sliderDragged = false;
     QStringList calls;
     double rate = 0;
     bool barEnabled = false;

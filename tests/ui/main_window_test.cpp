@@ -135,45 +135,48 @@ TEST_F(MainWindowTest, MenusAndButtonsFollowTheRunState)
 // check marks and the command each one runs, and its default item.
 TEST_F(MainWindowTest, ThePopUpMenuHasEveryItemInOrder)
 {
+    using C = core::commands::CommandId;
+    const std::nullopt_t none = std::nullopt;
     const struct Item {
         int depth;
-        const char *name, *caption, *command; // a separator is "-"; a sub-menu has no command
+        const char *name, *caption;
+        std::optional<core::commands::CommandId> command; // a separator is "-"; a sub-menu has no command
         bool checkable;
     } items[] = {
-        {0, "mnuPopup_ResizeWindow", "設定(&O)", "ShowSettings", false},
-        {0, "-", "", nullptr, false},
-        {0, "mnuPopup_Stop", "開始(&S)", "mnuOparation_Stop", false},
-        {0, "mnuPopup_Pause", "一時停止(&P)", "mnuOparation_Pause", true},
-        {0, "mnuPopup_Nonestop", "早送り(&F)", "mnuOparation_Nonestop", true},
-        {0, "mnuPopup_Reverse", "逆送り(&R)", "mnuOparation_Reverse", true},
-        {0, "mnuPopup_Hide", "隠す(&H)", "mnuOparation_Hide", true},
-        {0, "-", "", nullptr, false},
-        {0, "mnuPopup_Jump", "ｼﾞｬﾝﾌﾟ(&J)", nullptr, false},
-        {1, "mnuPopup_FirstFile", "最初の画像へ(&F)", "mnuOparation_Firstfile", false},
-        {1, "mnuPopup_lastFile", "最後の画像へ(&L)", "mnuOparation_Lastfile", false},
-        {1, "mnuPopup_NextFile", "次の画像へ(&N)", "mnuOparation_Nextfile", false},
-        {1, "mnuPopup_PreviousFile", "前の画像へ(&P)", "mnuOparation_Previousfile", false},
-        {1, "mnuPopup_Pagejump", "ｼﾞｬﾝﾌﾟ先を指定(&S)...", "mnuOparation_PageJump", false},
-        {0, "-", "", nullptr, false},
-        {0, "mnuPopup_Shiori", "しおり(&I)", nullptr, false},
-        {1, "mnuPopup_Shiori_Open", "しおりを開く(&O)", "mnuFile_LoadShiori", false},
-        {1, "mnuPopup_Shiori_Saveas", "名前を付けてしおりの保存(&A)", "mnuFile_SaveasShiori", false},
-        {1, "mnuPopup_Shiori_Save", "しおりの上書き保存(&S)", "mnuFile_SaveShiori", false},
-        {0, "-", "", nullptr, false},
-        {0, "mnuPopup_Movie", "動画(&M)", nullptr, false},
-        {1, "mnuPopup_Movie_Play", "再生(&P)", "mnuMovie_Play", false},
-        {1, "mnuPopup_Movie_Pause", "一時停止(&S)", "mnuMovie_Pause", false},
-        {1, "mnuPopup_Movie_FastForward", "早送り(&F)", "mnuMovie_FastForward", false},
-        {1, "mnuPopup_Movie_Reverse", "巻き戻し(&R)", "mnuMovie_FastReverse", false},
-        {0, "-", "", nullptr, false},
-        {0, "mnuPopup_BGM", "BGM(&B)", nullptr, false},
-        {1, "mnuPopup_BGM_Play", "再生/一時停止(&P)", "mnuBGM_Play", false},
-        {1, "mnuPopup_BGM_Stop", "停止(&S)", "mnuBGM_Stop", false},
-        {1, "-", "", nullptr, false},
-        {1, "mnuPopup_BGM_Back", "前に戻る(&B)", "mnuBGM_Back", false},
-        {1, "mnuPopup_BGM_Forward", "次に進む(&F)", "mnuBGM_Forward", false},
-        {0, "-", "", nullptr, false},
-        {0, "mnuPopup_Quit", "終了(&X)", "mnuFile_Exit", false},
+        {0, "mnuPopup_ResizeWindow", "設定(&O)", C::ShowSettingsWindow, false},
+        {0, "-", "", none, false},
+        {0, "mnuPopup_Stop", "開始(&S)", C::StartStop, false},
+        {0, "mnuPopup_Pause", "一時停止(&P)", C::Pause, true},
+        {0, "mnuPopup_Nonestop", "早送り(&F)", C::Nonestop, true},
+        {0, "mnuPopup_Reverse", "逆送り(&R)", C::Reverse, true},
+        {0, "mnuPopup_Hide", "隠す(&H)", C::Hide, true},
+        {0, "-", "", none, false},
+        {0, "mnuPopup_Jump", "ｼﾞｬﾝﾌﾟ(&J)", none, false},
+        {1, "mnuPopup_FirstFile", "最初の画像へ(&F)", C::FirstFile, false},
+        {1, "mnuPopup_lastFile", "最後の画像へ(&L)", C::LastFile, false},
+        {1, "mnuPopup_NextFile", "次の画像へ(&N)", C::NextFile, false},
+        {1, "mnuPopup_PreviousFile", "前の画像へ(&P)", C::PreviousFile, false},
+        {1, "mnuPopup_Pagejump", "ｼﾞｬﾝﾌﾟ先を指定(&S)...", C::Jump, false},
+        {0, "-", "", none, false},
+        {0, "mnuPopup_Shiori", "しおり(&I)", none, false},
+        {1, "mnuPopup_Shiori_Open", "しおりを開く(&O)", C::OpenBookmark, false},
+        {1, "mnuPopup_Shiori_Saveas", "名前を付けてしおりの保存(&A)", C::SaveBookmarkAs, false},
+        {1, "mnuPopup_Shiori_Save", "しおりの上書き保存(&S)", C::SaveBookmark, false},
+        {0, "-", "", none, false},
+        {0, "mnuPopup_Movie", "動画(&M)", none, false},
+        {1, "mnuPopup_Movie_Play", "再生(&P)", C::MoviePlay, false},
+        {1, "mnuPopup_Movie_Pause", "一時停止(&S)", C::MoviePause, false},
+        {1, "mnuPopup_Movie_FastForward", "早送り(&F)", C::MovieFastForward, false},
+        {1, "mnuPopup_Movie_Reverse", "巻き戻し(&R)", C::MovieFastReverse, false},
+        {0, "-", "", none, false},
+        {0, "mnuPopup_BGM", "BGM(&B)", none, false},
+        {1, "mnuPopup_BGM_Play", "再生/一時停止(&P)", C::BgmPlay, false},
+        {1, "mnuPopup_BGM_Stop", "停止(&S)", C::BgmStop, false},
+        {1, "-", "", none, false},
+        {1, "mnuPopup_BGM_Back", "前に戻る(&B)", C::BgmBack, false},
+        {1, "mnuPopup_BGM_Forward", "次に進む(&F)", C::BgmForward, false},
+        {0, "-", "", none, false},
+        {0, "mnuPopup_Quit", "終了(&X)", C::QuitProgram, false},
     };
     struct Found {
         int depth;
@@ -207,9 +210,9 @@ TEST_F(MainWindowTest, ThePopUpMenuHasEveryItemInOrder)
         EXPECT_EQ(got.action->isCheckable(), want.checkable) << want.name;
         if (!want.command)
             continue;
-        QString ran;
-        const QString command = QString::fromLatin1(want.command);
-        window->setCommand(command, [&ran, command] { ran = command; });
+        std::optional<core::commands::CommandId> ran;
+        const core::commands::CommandId command = *want.command;
+        window->commands().setHandler(command, [&ran, command] { ran = command; });
         got.action->trigger();
         EXPECT_EQ(ran, command) << want.name;
     }
@@ -263,14 +266,14 @@ TEST_F(MainWindowTest, PopupMovesWaitForTheTickOverARealPlayerClip)
     a("mnuOparation_Stop")->trigger();
     model.displayKind = core::DisplayKind::RealPlayerMovie;
     a("mnuPopup_NextFile")->trigger();
-    EXPECT_EQ(model.pendingMove, 4);
+    EXPECT_EQ(model.pendingMove, core::commands::CommandId::NextFile);
     EXPECT_EQ(model.page, 1);
     a("mnuPopup_lastFile")->trigger();
-    EXPECT_EQ(model.pendingMove, 2);
-    model.pendingMove = 0;
+    EXPECT_EQ(model.pendingMove, core::commands::CommandId::LastFile);
+    model.pendingMove.reset();
     a("mnuTasktray_NextFile")->trigger(); // the tray menu moves at once
     EXPECT_EQ(model.page, 2);
-    EXPECT_EQ(model.pendingMove, 0);
+    EXPECT_FALSE(model.pendingMove.has_value());
 }
 
 TEST_F(MainWindowTest, TheCloseBoxExitsEvenWhileAMovieShows)

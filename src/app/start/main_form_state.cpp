@@ -189,7 +189,7 @@ void QuitProgram(const QuitContext &c)
     });
     step([&] {
         if (c.engine)
-            c.engine->model().exiting = true;
+            c.engine->setExiting();
     });
     form.closeAllWindows();
 }

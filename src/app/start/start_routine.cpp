@@ -60,10 +60,9 @@ void ActOnCommandLine(const QString &commandLine, const StartContext &context)
 bool StartFromPath(QString folder, const QString &file, const StartContext &context)
 {
     core::Engine &engine = *context.engine;
-    core::RunModel &model = engine.model();
     settings::OptionsModel &options = engine.options();
 
-    model.playList.clear();
+    engine.replacePlayList({});
 
     if (!folder.isEmpty() && file.isEmpty())
         AddBackslash(folder);
@@ -75,24 +74,27 @@ bool StartFromPath(QString folder, const QString &file, const StartContext &cont
     if (!IsFolder(folder))
         return false;
 
+    core::PlayList list;
     QList<lists::FolderEntry> entries;
     lists::ReadFolder(folder, &entries);
     for (const lists::FolderEntry &e : entries)
         if (!e.isFolder)
-            model.playList.add(folder + e.name);
+            list.add(folder + e.name);
 
-    lists::OrderPlayList(model.playList, options, *context.random, *context.clock);
+    lists::OrderPlayList(list, options, *context.random, *context.clock);
 
-    model.nextPage = 1;
+    qint32 first = 1;
     if (!file.isEmpty()) {
         const QString wanted = file.toUpper();
-        for (int i = 1; i <= model.playList.count(); ++i) {
-            if (model.playList.path(i).toUpper() == wanted) {
-                model.nextPage = i;
+        for (int i = 1; i <= list.count(); ++i) {
+            if (list.path(i).toUpper() == wanted) {
+                first = i;
                 break;
             }
         }
     }
+    engine.replacePlayList(std::move(list));
+    engine.setNextPage(first);
 
     context.mainWindow->setCaption(QStringLiteral("ソラミネ - ") + folder);
     if (options.checkState(opt::chkMinWhenStart) == 1)

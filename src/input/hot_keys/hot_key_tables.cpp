@@ -1,17 +1,14 @@
 #include "input/hot_keys/hot_key_tables.h"
 
+#include "core/commands/command_table.h"
+
 namespace soramine::input {
 
 QStringList HotKeyFunctionCaptions()
 {
-    QStringList c{QStringLiteral("次の画像へ"),     QStringLiteral("前の画像へ"),      QStringLiteral("始めの画像へ"),
-                  QStringLiteral("最後の画像へ"),   QStringLiteral("ポーズ"),          QStringLiteral("開始"),
-                  QStringLiteral("終了"),           QStringLiteral("早送り"),          QStringLiteral("逆送り"),
-                  QStringLiteral("隠す"),           QStringLiteral("ジャンプ"),        QStringLiteral("動画の再生"),
-                  QStringLiteral("動画の一時停止"), QStringLiteral("動画の早送り"),    QStringLiteral("動画の巻き戻し"),
-                  QStringLiteral("BGMの再生/一時停止"), QStringLiteral("BGMの停止"), QStringLiteral("ソラミネの終了")};
-    for (int i = 0; i <= 9; ++i)
-        c << QStringLiteral("機能") + QString::number(i);
+    QStringList c;
+    for (const core::commands::CommandId id : core::commands::hotKeyFunctions())
+        c << QString::fromUtf8(core::commands::commandInfo(id).hotKeyCaption);
     return c;
 }
 

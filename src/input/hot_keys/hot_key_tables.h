@@ -6,7 +6,8 @@
 
 namespace soramine::input {
 
-// The function captions in list order; a caption is also the hot key's name.
+// The function captions in list order (from the command table); a caption
+// is also the hot key's name.
 QStringList HotKeyFunctionCaptions();
 
 struct HotKeyChoice {

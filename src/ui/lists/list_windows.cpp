@@ -40,7 +40,7 @@ ListWindows::ListWindows(MainWindow &main, core::Engine &engine, Prompt &prompt,
     page->layout()->addWidget(m_panel);
 
     main.setPlayListBuilder([this] { return buildPlayList(); });
-    main.setCommand(QStringLiteral("mnuView_FileList"), [this] { showFileListEditor(); });
+    main.commands().setHandler(core::commands::CommandId::FileListEditor, [this] { showFileListEditor(); });
     // Leaving the program closes the editor as any other way of closing it
     // does, before the exit writes the settings.
     main.installEventFilter(this);
@@ -75,7 +75,7 @@ FileListEditor *ListWindows::fileListEditor() const { return m_editor.data(); }
 
 bool ListWindows::topmost() const
 {
-    const QAction *onTop = m_main.action(QStringLiteral("mnuView_AlwaysOnTop"));
+    const QAction *onTop = m_main.action(core::commands::CommandId::MainOnTop);
     return onTop && onTop->isChecked();
 }
 
@@ -96,14 +96,19 @@ bool ListWindows::buildPlayList()
     if (m_beforeBuild)
         m_beforeBuild();
     const lists::SourceList sources = m_panel->sourceList();
+    // The builder fills a new list; it replaces the run's when it is done (or cancelled).
+    m_engine.replacePlayList({});
+    core::PlayList built;
     BuildRequest request;
-    request.playList = &m_engine.model().playList;
+    request.playList = &built;
     request.sources = &sources;
     request.options = &m_engine.options();
     request.random = &m_random;
     request.clock = &m_clock;
     request.events = &m_events;
-    return ShowProgressDialog(&m_main, topmost(), request);
+    const bool completed = ShowProgressDialog(&m_main, topmost(), request);
+    m_engine.replacePlayList(std::move(built));
+    return completed;
 }
 
 void ListWindows::showFileListEditor()

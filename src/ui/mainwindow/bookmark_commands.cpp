@@ -41,12 +41,14 @@ BookmarkCommands::~BookmarkCommands()
 
 void BookmarkCommands::registerCommands()
 {
-    m_main.setCommand(QStringLiteral("mnuFile_LoadShiori"), [this] { m_bookmarks.OpenShiori(); });
-    m_main.setCommand(QStringLiteral("mnuFile_SaveasShiori"), [this] { m_bookmarks.SaveShioriAs(); });
-    m_main.setCommand(QStringLiteral("WriteShiori"),
-                      [this] { m_bookmarks.WriteShiori(m_engine.model().shioriFile); });
-    m_main.setCommand(QStringLiteral("mnuOparation_PageJump"), [this] { ShowJumpDialog(); });
-    m_main.setCommand(QStringLiteral("CloseJumpDialog"), [this] { closeJumpDialog(); });
+    using core::commands::CommandId;
+    core::commands::CommandBus &commands = m_main.commands();
+    commands.setHandler(CommandId::OpenBookmark, [this] { m_bookmarks.OpenShiori(); });
+    commands.setHandler(CommandId::SaveBookmarkAs, [this] { m_bookmarks.SaveShioriAs(); });
+    commands.setHandler(CommandId::Jump, [this] { ShowJumpDialog(); });
+    QObject::connect(&m_main, &MainWindow::overwriteBookmarkRequested, &m_main,
+                     [this] { m_bookmarks.WriteShiori(m_engine.model().shioriFile); });
+    QObject::connect(&m_main, &MainWindow::jumpDialogCloseRequested, &m_main, [this] { closeJumpDialog(); });
     m_main.setBookmarkReader([this](const QString &path) { return m_bookmarks.ReadShiori(path); });
 }
 

@@ -28,9 +28,9 @@ public:
 
     bookmarks::Bookmarks &bookmarks() { return m_bookmarks; }
 
-    // Registers the commands "mnuFile_LoadShiori", "mnuFile_SaveasShiori",
-    // "WriteShiori", "mnuOparation_PageJump" and "CloseJumpDialog" and the
-    // bookmark reader with the main window.
+    // Sets the handlers of the open, save-as and jump commands, answers the
+    // main window's overwrite and close-the-jump-dialog requests, and gives it
+    // the bookmark reader.
     void registerCommands();
 
     // Opens the jump dialog over the viewer while the viewer is visible; an

@@ -36,6 +36,8 @@
 
 namespace soramine::ui {
 
+using core::commands::CommandId;
+
 MainWindow::MainWindow(core::Engine &engine, Prompt &prompt, QWidget *parent)
     : QMainWindow(parent), m_engine(engine), m_prompt(prompt)
 {
@@ -59,17 +61,6 @@ MainWindow::~MainWindow() = default;
 
 QAction *MainWindow::action(const QString &name) const { return m_actions.value(name); }
 
-void MainWindow::setCommand(const QString &name, std::function<void()> handler)
-{
-    m_commands.insert(name, std::move(handler));
-}
-
-void MainWindow::runCommand(const QString &name)
-{
-    const auto it = m_commands.constFind(name);
-    if (it != m_commands.constEnd() && *it)
-        (*it)();
-}
 
 void MainWindow::setSettings(settings::SettingsStore *store, settings::Profiles *profiles,
                              app::ViewerStatePort *viewer)
@@ -79,9 +70,9 @@ void MainWindow::setSettings(settings::SettingsStore *store, settings::Profiles 
     m_viewerState = viewer;
     if (!m_profiles)
         return;
-    setCommand(QStringLiteral("mnuFile_SettingNew"), [this] { m_profiles->NewSettingCommand(); });
-    setCommand(QStringLiteral("mnuFile_SettingSave"), [this] { m_profiles->SaveSettingCommand(); });
-    setCommand(QStringLiteral("mnuFile_SettingDelete"), [this] { m_profiles->DeleteSettingCommand(); });
+    m_commands.setHandler(CommandId::NewProfile, [this] { m_profiles->NewSettingCommand(); });
+    m_commands.setHandler(CommandId::SaveProfile, [this] { m_profiles->SaveSettingCommand(); });
+    m_commands.setHandler(CommandId::DeleteProfile, [this] { m_profiles->DeleteSettingCommand(); });
     // cmbSetting mirrors the profile list; the user's choice goes back to it.
     connect(m_profiles, &settings::Profiles::listChanged, this, &MainWindow::mirrorProfileList);
     connect(m_profiles, &settings::Profiles::currentChanged, this, [this](int index) {
@@ -170,18 +161,19 @@ void MainWindow::selectTab(int tab) { m_pages->restoreTab(tab); }
 
 app::LayoutFlags MainWindow::layoutFlags() const
 {
-    auto checked = [this](const char *name) { return action(QString::fromLatin1(name))->isChecked(); };
-    return app::LayoutFlags{checked("mnuView_Moviebar"), checked("mnuView_Player"), checked("mnuView_Option"),
-                            checked("mnuView_FixBottom"), checked("mnuView_AlwaysOnTop")};
+    auto checked = [this](CommandId id) { return action(id)->isChecked(); };
+    return app::LayoutFlags{checked(CommandId::ViewMovieBar), checked(CommandId::ViewPlayer),
+                            checked(CommandId::ViewSettings), checked(CommandId::FixBottom),
+                            checked(CommandId::MainOnTop)};
 }
 
 void MainWindow::restoreLayout(const app::LayoutFlags &flags)
 {
     // Each View item gets the opposite of its stored state, then the click of
     // the lowest band that is shown sets the level.
-    QAction *moviebar = action(QStringLiteral("mnuView_Moviebar"));
-    QAction *player = action(QStringLiteral("mnuView_Player"));
-    QAction *option = action(QStringLiteral("mnuView_Option"));
+    QAction *moviebar = action(CommandId::ViewMovieBar);
+    QAction *player = action(CommandId::ViewPlayer);
+    QAction *option = action(CommandId::ViewSettings);
     moviebar->setChecked(!flags.showMoviebar);
     player->setChecked(!flags.showPlayer);
     option->setChecked(!flags.showSetting);
@@ -191,14 +183,14 @@ void MainWindow::restoreLayout(const app::LayoutFlags &flags)
         player->trigger();
     else
         moviebar->trigger();
-    action(QStringLiteral("mnuView_FixBottom"))->setChecked(flags.fixBottom);
-    QAction *onTop = action(QStringLiteral("mnuView_AlwaysOnTop"));
+    action(CommandId::FixBottom)->setChecked(flags.fixBottom);
+    QAction *onTop = action(CommandId::MainOnTop);
     onTop->setChecked(!flags.alwaysOnTop);
     onTop->trigger();
 }
 
 void MainWindow::closeAllWindows() { Q_EMIT quitRequested(); }
-void MainWindow::confirmSaveShioriOnExit() { runCommand(QStringLiteral("ConfirmSaveShioriOnExit")); }
+void MainWindow::confirmSaveShioriOnExit() { Q_EMIT confirmSaveBookmarkOnExit(); }
 
 QStringList MainWindow::profileNames() const
 {
@@ -254,19 +246,19 @@ void MainWindow::SetLayout(int level)
                                 + (settings ? m_pages->sizeHint().height() + 16 : 0);
     setMinimumHeight(0);
     resize(width(), newClientHeight);
-    if (action(QStringLiteral("mnuView_FixBottom"))->isChecked() && oldHeight > 0 && isVisible())
+    if (action(CommandId::FixBottom)->isChecked() && oldHeight > 0 && isVisible())
         move(x(), y() + (oldBottom - geometry().bottom()));
     m_layingOut = false;
     m_level = level;
-    action(QStringLiteral("mnuView_Moviebar"))->setChecked(movie);
-    action(QStringLiteral("mnuView_Player"))->setChecked(player);
-    action(QStringLiteral("mnuView_Option"))->setChecked(settings);
+    action(CommandId::ViewMovieBar)->setChecked(movie);
+    action(CommandId::ViewPlayer)->setChecked(player);
+    action(CommandId::ViewSettings)->setChecked(settings);
     action(QStringLiteral("tbr_option"))->setChecked(settings);
 }
 
 void MainWindow::ApplyMainTopmost()
 {
-    const bool on = action(QStringLiteral("mnuView_AlwaysOnTop"))->isChecked();
+    const bool on = action(CommandId::MainOnTop)->isChecked();
     if (windowHandle()) {
         windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on);
     } else {
@@ -297,7 +289,7 @@ bool MainWindow::isTrayAvailable() const { return QSystemTrayIcon::isSystemTrayA
 void MainWindow::hideToTray() { hide(); }
 void MainWindow::setCaption(const QString &caption) { setWindowTitle(caption); }
 void MainWindow::minimize() { showMinimized(); }
-void MainWindow::closeJumpDialog() { runCommand(QStringLiteral("CloseJumpDialog")); }
+void MainWindow::closeJumpDialog() { Q_EMIT jumpDialogCloseRequested(); }
 
 bool MainWindow::SetSetting(const QString &name, bool onlyExist)
 {
@@ -316,7 +308,7 @@ bool MainWindow::SetSetting(const QString &name, bool onlyExist)
 
 void MainWindow::StartStopCommand()
 {
-    core::RunModel &m = m_engine.model();
+    const core::RunModel &m = m_engine.model();
     if (m.has(core::Running)) {
         m_engine.stopShow();
         return;
@@ -326,7 +318,7 @@ void MainWindow::StartStopCommand()
     if (m_buildPlayList)
         completed = m_buildPlayList();
     else
-        m.playList.clear();
+        m_engine.replacePlayList({});
     if (!completed) {
         action(QStringLiteral("tbr_play"))->setChecked(false);
         m_prompt.message(QStringLiteral("ユーザーにより作業がキャンセルされました。"), PromptIcon::Exclamation);
@@ -336,11 +328,11 @@ void MainWindow::StartStopCommand()
         m_prompt.message(QStringLiteral("画像ファイルがありません。"), PromptIcon::Exclamation);
         return;
     }
-    m.shioriFile.clear();
+    m_engine.setBookmarkFile(QString());
     setCaption(QStringLiteral("ソラミネ"));
     if (m_engine.options().isChecked(opt::chkMinWhenStart))
         minimize();
-    m.nextPage = 1;
+    m_engine.setNextPage(1);
     m_engine.startShow();
 }
 
@@ -360,7 +352,7 @@ void MainWindow::handleWindowState()
 {
     if (m_layingOut || m_engine.model().exiting)
         return;
-    core::RunModel &m = m_engine.model();
+    const core::RunModel &m = m_engine.model();
     const bool minimized = isMinimized();
     const bool normal = !minimized && !isMaximized() && !isFullScreen();
     if (minimized && !m.inTray)
@@ -373,7 +365,7 @@ void MainWindow::handleWindowState()
         else if (minimized)
             m_engine.resumeShow();
     }
-    if (normal && action(QStringLiteral("mnuView_AlwaysOnTop"))->isChecked())
+    if (normal && action(CommandId::MainOnTop)->isChecked())
         ApplyMainTopmost();
 }
 
@@ -391,10 +383,9 @@ void MainWindow::quitProgram()
         return;
     }
     confirmSaveShioriOnExit();
-    core::RunModel &m = m_engine.model();
-    if (m.inTray)
+    if (m_engine.model().inTray)
         m_engine.removeTrayIcon();
-    m.exiting = true;
+    m_engine.setExiting();
     Q_EMIT quitRequested();
 }
 

@@ -5,6 +5,7 @@
 // one notification.
 #include "app/start/main_form_state.h"
 #include "app/start/start_routine.h"
+#include "core/commands/command_bus.h"
 #include "core/ports.h"
 
 #include <QHash>
@@ -34,6 +35,10 @@ namespace soramine::ui {
 class OptionPages;
 class TrayIcon;
 
+// Where a command's menu item is: the menu bar, the viewer's pop-up menu or
+// the tray menu.
+enum class MenuKind { Main, Popup, Tray };
+
 class MainWindow : public QMainWindow,
                    public core::MainWindowPort,
                    public app::StartHost,
@@ -48,8 +53,10 @@ public:
     void setSettings(settings::SettingsStore *store, settings::Profiles *profiles, app::ViewerStatePort *viewer);
     // Restores what the main window keeps from the last run (before it is shown).
     void load();
-    // A menu item or toolbar button by its name ("mnuOparation_Stop", "tbr_play", ...).
+    // A menu item or toolbar button by its object name ("mnuOparation_Stop", "tbr_play", ...).
     QAction *action(const QString &name) const;
+    // A command's menu item in the menu bar, the pop-up or the tray menu.
+    QAction *action(core::commands::CommandId id, MenuKind kind = MenuKind::Main) const;
     QStringList profileNames() const;
     QComboBox *profileList() const { return m_cmbSetting; }
     OptionPages *optionPages() const { return m_pages; }
@@ -59,10 +66,9 @@ public:
     QToolBar *movieBar() const { return m_movieBar; }
     QWidget *playerBand() const { return m_playerBand; }
 
-    // Commands that other parts carry out are registered by their menu item
-    // name; a command without a handler does nothing.
-    void setCommand(const QString &name, std::function<void()> handler);
-    void runCommand(const QString &name);
+    // Every menu item, toolbar button, pop-up and tray item runs its command
+    // here; the parts that carry out commands set their handlers here.
+    core::commands::CommandBus &commands() { return m_commands; }
     // Builds the play list from the profile's sources; returns false when the
     // user cancelled. Without a builder the play list stays empty.
     void setPlayListBuilder(std::function<bool()> builder) { m_buildPlayList = std::move(builder); }
@@ -97,7 +103,7 @@ public:
     app::LayoutFlags layoutFlags() const override;
     void restoreLayout(const app::LayoutFlags &flags) override;
     void closeAllWindows() override;
-    // Runs the command "ConfirmSaveShioriOnExit" (the bookmarks register it).
+    // Asks the bookmarks (confirmSaveBookmarkOnExit()).
     void confirmSaveShioriOnExit() override;
 
     // StartHost
@@ -108,6 +114,12 @@ public:
 Q_SIGNALS:
     // The exit procedure has run; the program ends.
     void quitRequested();
+    // The save-bookmark command found a bookmark file open: it is overwritten.
+    void overwriteBookmarkRequested();
+    // The engine ends a run: the jump dialog closes.
+    void jumpDialogCloseRequested();
+    // The first step of the exit: the open bookmark may be saved.
+    void confirmSaveBookmarkOnExit();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -118,12 +130,11 @@ private:
     void buildToolbar();
     void buildPopupMenus();
     void buildBands();
-    QMenu *buildCommandMenu(const QString &prefix, const QString &caption);
-    QAction *addItem(QMenu *menu, const QString &name, const QString &caption, const QString &command = QString());
+    QMenu *buildCommandMenu(MenuKind kind, const QString &caption);
+    QAction *addItem(QMenu *menu, core::commands::CommandId id, MenuKind kind, const QString &caption);
     void followRunState();
     void quitProgram();
     void mirrorProfileList();
-    void navigate(const QString &command, int pendingMove, bool fromPopup);
     void openHelp();
     void showAbout();
     void handleWindowState();
@@ -139,7 +150,7 @@ private:
     QMenu *m_trayMenu = nullptr;
     TrayIcon *m_tray = nullptr;
     QHash<QString, QAction *> m_actions;
-    QHash<QString, std::function<void()>> m_commands;
+    core::commands::CommandBus m_commands;
     std::function<bool()> m_buildPlayList;
     std::function<bool(const QString &)> m_readShiori;
     int m_level = 4;

@@ -11,8 +11,10 @@
 
 namespace soramine::ui {
 
-MovieBar::MovieBar(MainWindow &main, media::MoviePlayback &playback, const core::RunModel &model)
-    : QObject(&main), m_main(main), m_playback(playback), m_model(model), m_bar(main.movieBar())
+using core::commands::CommandId;
+
+MovieBar::MovieBar(MainWindow &main, media::MoviePlayback &playback)
+    : QObject(&main), m_main(main), m_playback(playback), m_bar(main.movieBar())
 {
     m_slider = m_bar->findChild<QSlider *>(QStringLiteral("sldMovie"));
     if (!m_slider) {
@@ -40,29 +42,35 @@ MovieBar::MovieBar(MainWindow &main, media::MoviePlayback &playback, const core:
     // The pressed states of "play" and "pause" follow the movie, not the click.
     connect(button(QStringLiteral("play")), &QAction::triggered, this, [this](bool checked) {
         button(QStringLiteral("play"))->setChecked(!checked);
-        m_main.runCommand(QStringLiteral("mnuMovie_Play"));
+        m_main.commands().run(CommandId::MoviePlay);
     });
     connect(button(QStringLiteral("pause")), &QAction::triggered, this, [this](bool checked) {
         button(QStringLiteral("pause"))->setChecked(!checked);
-        m_main.runCommand(QStringLiteral("mnuMovie_Pause"));
+        m_main.commands().run(CommandId::MoviePause);
     });
     connect(button(QStringLiteral("reverse")), &QAction::triggered, this,
-            [this] { m_main.runCommand(QStringLiteral("mnuMovie_FastReverse")); });
+            [this] { m_main.commands().run(CommandId::MovieFastReverse); });
     connect(button(QStringLiteral("forward")), &QAction::triggered, this,
-            [this] { m_main.runCommand(QStringLiteral("mnuMovie_FastForward")); });
-    connect(button(QStringLiteral("menu")), &QAction::triggered, this, [this] { m_playback.showMovieMenu(); });
+            [this] { m_main.commands().run(CommandId::MovieFastForward); });
+    connect(button(QStringLiteral("menu")), &QAction::triggered, this,
+            [this] { m_main.commands().run(CommandId::MovieMenu); });
 
-    main.setCommand(QStringLiteral("mnuMovie_Play"), [this] { m_playback.moviePlayCommand(); });
-    main.setCommand(QStringLiteral("mnuMovie_Pause"), [this] { m_playback.moviePauseCommand(); });
-    main.setCommand(QStringLiteral("mnuMovie_FastForward"), [this] { m_playback.movieFastForward(); });
-    main.setCommand(QStringLiteral("mnuMovie_FastReverse"), [this] { m_playback.movieFastReverse(); });
+    core::commands::CommandBus &commands = main.commands();
+    commands.setHandler(CommandId::MoviePlay, [this] { m_playback.moviePlayCommand(); });
+    commands.setHandler(CommandId::MoviePause, [this] { m_playback.moviePauseCommand(); });
+    commands.setHandler(CommandId::MovieFastForward, [this] { m_playback.movieFastForward(); });
+    commands.setHandler(CommandId::MovieFastReverse, [this] { m_playback.movieFastReverse(); });
+    commands.setHandler(CommandId::MovieMenu, [this] { m_playback.showMovieMenu(); });
 
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
-        m_playback.sliderValueChanged(value, m_slider->maximum());
+        m_playback.sliderValueChanged(value, m_slider->maximum(), m_settingSlider);
         m_slider->setToolTip(m_playback.sliderToolTip());
     });
-    connect(m_slider, &QSlider::sliderPressed, this, [this] { m_playback.sliderPressed(); });
-    connect(m_slider, &QSlider::sliderReleased, this, [this] { m_playback.sliderReleased(); });
+    connect(m_slider, &QSlider::sliderPressed, this, [this] { m_sliderDrag = m_playback.sliderPressed(); });
+    connect(m_slider, &QSlider::sliderReleased, this, [this] {
+        m_playback.sliderReleased(m_sliderDrag);
+        m_sliderDrag = media::SliderDrag::None;
+    });
     playback.setControls(this);
 }
 
@@ -77,32 +85,34 @@ QAction *MovieBar::addButton(const QString &key, const QIcon &icon, const QStrin
     return a;
 }
 
+void MovieBar::setItemEnabled(CommandId id, bool enabled) { setItemEnabled(id, enabled, MenuKind::Main); }
+
 QAction *MovieBar::button(const QString &key) const { return m_buttons.value(key); }
 
-void MovieBar::setItemEnabled(const QString &name, bool enabled)
+void MovieBar::setItemEnabled(CommandId id, bool enabled, MenuKind kind)
 {
-    if (QAction *a = m_main.action(name))
+    if (QAction *a = m_main.action(id, kind))
         a->setEnabled(enabled);
 }
 
 void MovieBar::moviebarPlaying()
 {
-    setItemEnabled(QStringLiteral("mnuMovie_Pause"), true);
+    setItemEnabled(CommandId::MoviePause, true);
     button(QStringLiteral("play"))->setChecked(true);
     button(QStringLiteral("pause"))->setChecked(false);
 }
 
 void MovieBar::moviebarPaused()
 {
-    setItemEnabled(QStringLiteral("mnuMovie_Pause"), false);
+    setItemEnabled(CommandId::MoviePause, false);
     button(QStringLiteral("play"))->setChecked(false);
     button(QStringLiteral("pause"))->setChecked(true);
 }
 
 void MovieBar::moviebarStopped()
 {
-    setItemEnabled(QStringLiteral("mnuMovie_Play"), false);
-    setItemEnabled(QStringLiteral("mnuMovie_Pause"), false);
+    setItemEnabled(CommandId::MoviePlay, false);
+    setItemEnabled(CommandId::MoviePause, false);
     button(QStringLiteral("play"))->setChecked(false);
     button(QStringLiteral("pause"))->setChecked(false);
 }
@@ -115,16 +125,22 @@ void MovieBar::setSliderMaximum(int seconds)
     m_slider->setToolTip(media::MoviePlayback::SliderToolTip(m_slider->value(), m_slider->maximum()));
 }
 
-void MovieBar::setSliderValue(int seconds) { m_slider->setValue(seconds); }
+void MovieBar::setSliderValue(int seconds)
+{
+    m_settingSlider = true;
+    m_slider->setValue(seconds);
+    m_settingSlider = false;
+}
 
 void MovieBar::moviebarEnable(bool enable)
 {
     for (QAction *a : std::as_const(m_buttons))
         a->setEnabled(enable);
     m_bar->setEnabled(enable);
-    m_slider->setEnabled(enable && m_model.movieLength > 0);
-    for (const char *n : {"mnuMovie_Play", "mnuMovie_Pause", "mnuMovie_FastForward", "mnuMovie_FastReverse"})
-        setItemEnabled(QString::fromLatin1(n), enable);
+    m_slider->setEnabled(enable && m_playback.movieState().movieLength > 0);
+    for (const CommandId id : {CommandId::MoviePlay, CommandId::MoviePause, CommandId::MovieFastForward,
+                               CommandId::MovieFastReverse})
+        setItemEnabled(id, enable);
     for (const char *n : {"mnuMovie", "mnuPopup_Movie", "mnuTasktray_Movie"}) {
         const QString name = QString::fromLatin1(n);
         for (QObject *root : {static_cast<QObject *>(&m_main), static_cast<QObject *>(m_main.popupMenu()),
@@ -133,8 +149,8 @@ void MovieBar::moviebarEnable(bool enable)
                 if (auto *menu = root->findChild<QMenu *>(name))
                     menu->menuAction()->setEnabled(enable);
     }
-    for (const char *n : {"mnuFile_Exit", "mnuPopup_Quit", "mnuTasktray_Quit"})
-        setItemEnabled(QString::fromLatin1(n), !enable);
+    for (const MenuKind kind : {MenuKind::Main, MenuKind::Popup, MenuKind::Tray})
+        setItemEnabled(CommandId::QuitProgram, !enable, kind);
 }
 
 bool MovieBar::isMoviebarEnabled() const { return button(QStringLiteral("play"))->isEnabled(); }

@@ -52,17 +52,17 @@ void TrayIcon::follow()
 void TrayIcon::leftButtonReleased()
 {
     if (m_engine.model().has(core::Running))
-        m_main.runCommand(QStringLiteral("mnuOparation_Pause"));
+        m_main.commands().run(core::commands::CommandId::Pause);
 }
 
-void TrayIcon::doubleClicked() { m_main.showSettingsWindow(); }
+void TrayIcon::doubleClicked() { m_main.commands().run(core::commands::CommandId::ShowSettingsWindow); }
 
 void TrayIcon::rightButtonPressed()
 {
     QApplication::processEvents();
     m_engine.suspendClock();
     QMenu *menu = m_main.trayMenu();
-    menu->setDefaultAction(m_main.action(QStringLiteral("mnuTasktray_ResizeWindow")));
+    menu->setDefaultAction(m_main.action(core::commands::CommandId::ShowSettingsWindow, MenuKind::Tray));
     menu->exec(QCursor::pos());
     const core::RunModel &m = m_engine.model();
     if (!m.exiting && m.has(core::Running) && !m.has(core::Paused) && !m.has(core::Hidden))

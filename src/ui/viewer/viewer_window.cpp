@@ -321,7 +321,7 @@ void ViewerWindow::onResized()
         resize(width(), height() + v.growTwips / kTwipsPerPixel); // runs this handler again
         return;
     }
-    core::RunModel &m = m_engine.model();
+    const core::RunModel &m = m_engine.model();
     const bool picture = m.displayKind == core::DisplayKind::Picture;
     const bool wasVisible = m_surface->isVisible();
     if (picture)
@@ -349,7 +349,7 @@ void ViewerWindow::onResized()
             updateScrollBars();
         else
             m_picView->setGeometry(0, 0, std::max(0, m_metrics.viewWidth), std::max(0, m_metrics.viewHeight));
-        m.resized = true;
+        m_resized = true;
     }
     centerContent();
     if (picture)
@@ -484,6 +484,7 @@ void ViewerWindow::hideScrollBars()
 
 void ViewerWindow::resetContent()
 {
+    m_resized = false;
     m_surface->setVisible(false);
     m_surface->setStretched(false);
     m_surface->setLeft(-10000);
@@ -512,7 +513,7 @@ QSize ViewerWindow::contentSize(core::DisplayKind kind) const
 
 void ViewerWindow::sizeAndPlace()
 {
-    core::RunModel &m = m_engine.model();
+    const core::RunModel &m = m_engine.model();
     ViewerContent *content = currentContent();
     if (!content)
         return;
@@ -551,7 +552,7 @@ void ViewerWindow::sizeAndPlace()
         move(twipsToPixels(static_cast<double>(p.left)), twipsToPixels(static_cast<double>(p.top)));
     }
     // 5. Scroll bars, unless the resize has set them up.
-    if (!m.resized)
+    if (!m_resized)
         updateScrollBars();
     // 6. Origin and alignment.
     m_hsb->setValue(0);
@@ -629,7 +630,7 @@ void ViewerWindow::watchFrame()
         m_surface->setVisible(false);
     content->setStretched(false);
     content->setContentRect(QRect(QPoint(0, 0), content->naturalSize()));
-    m_engine.model().resized = false;
+    m_resized = false;
     try {
         sizeAndPlace();
     } catch (const RuntimeError &) {

@@ -148,6 +148,8 @@ private:
     QPointer<QMenu> m_popup;
 
     core::ViewerMetrics m_metrics;
+    // The resize handling has set up the scroll bars since the file was shown.
+    bool m_resized = false;
     QSize m_frameUsed;          // the frame the metrics were measured with
     mutable QSize m_frame;      // the window manager's frame, once known
     mutable QMargins m_margins; // its left, top, right and bottom parts
