@@ -25,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString profile = contents.settingName.value_or(QString());
     if (profile.contains(QLatin1Char('\n')) || profile.contains(QLatin1Char('\r')))
         return 0; // a profile name is one line; the profile page refuses others
+    if (profile.contains(bookmarks::kFilesMarker))
+        return 0; // the list starts after the first "[Files]" anywhere: such a name cannot be written
     const QByteArray written = bookmarks::FormatShiori(contents.page, profile, list);
     bookmarks::ShioriContents again;
     FUZZ_CHECK(bookmarks::ParseShiori(bookmarks::DecodeShioriText(written), &again) == bookmarks::ParseResult::Ok,

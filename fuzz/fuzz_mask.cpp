@@ -4,7 +4,9 @@
 #include "fuzz_support.h"
 #include "lists/folder_scan.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 using namespace soramine;
 
@@ -16,15 +18,25 @@ std::u32string folded(const QString &text)
     return std::u32string(ucs4.begin(), ucs4.end());
 }
 
+// The plain matcher, by the table of which pattern prefix matches which name
+// prefix (quadratic, so that long names and many stars stay quick).
 bool reference(std::u32string_view p, std::u32string_view s)
 {
-    if (p.empty())
-        return s.empty();
-    if (p[0] == U'*')
-        return reference(p.substr(1), s) || (!s.empty() && reference(p, s.substr(1)));
-    if (s.empty())
-        return false;
-    return (p[0] == U'?' || p[0] == s[0]) && reference(p.substr(1), s.substr(1));
+    std::vector<char> row(s.size() + 1, 0), next(s.size() + 1, 0);
+    row[0] = 1; // the empty pattern matches the empty name
+    for (char32_t c : p) {
+        std::fill(next.begin(), next.end(), 0);
+        if (c == U'*') {
+            next[0] = row[0];
+            for (size_t j = 1; j <= s.size(); ++j)
+                next[j] = row[j] || next[j - 1];
+        } else {
+            for (size_t j = 1; j <= s.size(); ++j)
+                next[j] = row[j - 1] && (c == U'?' || c == s[j - 1]);
+        }
+        row.swap(next);
+    }
+    return row[s.size()] != 0;
 }
 
 bool referenceMatch(const QString &pattern, const QString &name)
@@ -41,8 +53,8 @@ bool referenceMatch(const QString &pattern, const QString &name)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size > 256)
-        return 0; // the reference matcher is exponential in the stars
+    if (size > 4096)
+        return 0;
     const QByteArray input = fuzz::bytes(data, size);
     const qsizetype cut = input.indexOf('\0');
     if (cut < 0)
@@ -50,8 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString pattern = QString::fromUtf8(input.left(cut));
     const QByteArray nameBytes = input.mid(cut + 1);
     const QString name = QString::fromUtf8(nameBytes);
-    if (pattern.count(QLatin1Char('*')) > 6)
-        return 0;
     const lists::NamePattern matcher(pattern);
     const bool expected = referenceMatch(pattern, name);
     FUZZ_CHECK(matcher.matches(name) == expected, "pattern \"%s\", name \"%s\": %d, expected %d",

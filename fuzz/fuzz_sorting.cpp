@@ -37,24 +37,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const int n = static_cast<int>(input.size());
 
-    QStringList strings = input;
-    lists::QuickSortStrings(strings, 1, n, order);
+    QStringList strings = input; // string lists count from 0, play lists from 1
+    lists::QuickSortStrings(strings, 0, n - 1, order);
     FUZZ_CHECK(sortedCopy(strings) == sortedCopy(input), "the string sort is not a permutation");
     expectOrdered(strings, 1, n, order);
 
-    core::PlayList list;
-    for (const QString &s : input)
+    core::PlayList list; // which takes no empty path
+    QStringList kept;
+    for (const QString &s : input) {
         list.add(s);
-    lists::QuickSortPlayList(list, 1, n, order);
+        if (!s.isEmpty())
+            kept << s;
+    }
+    FUZZ_CHECK(list.count() == kept.size(), "the play list took %d of %lld paths", list.count(),
+               static_cast<long long>(kept.size()));
+    lists::QuickSortPlayList(list, 1, list.count(), order);
     QStringList fromList;
     for (int i = 1; i <= list.count(); ++i)
         fromList << list.path(i);
-    FUZZ_CHECK(sortedCopy(fromList) == sortedCopy(input), "the play-list sort is not a permutation");
-    expectOrdered(fromList, 1, n, order);
+    FUZZ_CHECK(sortedCopy(fromList) == sortedCopy(kept), "the play-list sort is not a permutation");
+    expectOrdered(fromList, 1, list.count(), order);
 
     if (n >= 3) { // only the middle
         QStringList part = input;
-        lists::QuickSortStrings(part, 2, n - 1, order);
+        lists::QuickSortStrings(part, 1, n - 2, order);
         FUZZ_CHECK(part.first() == input.first() && part.last() == input.last(), "a part sort moved the ends");
         expectOrdered(part, 2, n - 1, order);
     }

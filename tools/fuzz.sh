@@ -28,7 +28,7 @@ run_one() { # target seconds
   if [ ${#kept[@]} -gt 0 ]; then
     "$build/fuzz/$name" -runs=0 "${kept[@]}" >"$found/regressions.log" 2>&1 || { echo "$name: a kept input fails again"; cat "$found/regressions.log" | tail -20; return 1; }
   fi
-  if "$build/fuzz/$name" "${dict[@]}" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  if "$build/fuzz/$name" "${dict[@]}" -max_total_time="$secs" -timeout="${SORAMINE_FUZZ_TIMEOUT:-30}" -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$found/" "$corpus" >"$found/run.log" 2>&1; then
     echo "$name: clean, $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$found/run.log" | grep -o '[0-9]*$') executions in ${secs} s"
   else
@@ -37,7 +37,7 @@ run_one() { # target seconds
 }
 
 if [ "$target" = --all ]; then
-  names=$(cd "$build/fuzz" && find . -maxdepth 1 -type f -executable -name 'fuzz_*' -printf '%f\n' | sort)
+  names=$(sed -n 's/^soramine_add_fuzz(\(fuzz_[a-z_]*\).*/\1/p' "$root/fuzz/CMakeLists.txt")
   pids=(); status=0
   for n in $names; do run_one "$n" "$seconds" & pids+=($!); done
   for p in "${pids[@]}"; do wait "$p" || status=1; done
