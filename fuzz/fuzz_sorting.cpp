@@ -11,11 +11,12 @@ using namespace soramine;
 
 namespace {
 
-void expectOrdered(const QStringList &list, int lo, int hi, lists::SortOrder order)
+void expectOrdered(const char *what, const QStringList &list, int lo, int hi, lists::SortOrder order)
 {
     for (int i = lo; i < hi; ++i) {
         const int c = lists::CompareText(list[i - 1], list[i]);
-        FUZZ_CHECK(order == lists::kAscending ? c <= 0 : c >= 0, "entries %d and %d are out of order", i, i + 1);
+        FUZZ_CHECK(order == lists::kAscending ? c <= 0 : c >= 0, "%s: entries %d \"%s\" and %d \"%s\" are out of order",
+                   what, i, fuzz::show(list[i - 1]).c_str(), i + 1, fuzz::show(list[i]).c_str());
     }
 }
 
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QStringList strings = input; // string lists count from 0, play lists from 1
     lists::QuickSortStrings(strings, 0, n - 1, order);
     FUZZ_CHECK(sortedCopy(strings) == sortedCopy(input), "the string sort is not a permutation");
-    expectOrdered(strings, 1, n, order);
+    expectOrdered("strings", strings, 1, n, order);
 
     core::PlayList list; // which takes no empty path
     QStringList kept;
@@ -56,13 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int i = 1; i <= list.count(); ++i)
         fromList << list.path(i);
     FUZZ_CHECK(sortedCopy(fromList) == sortedCopy(kept), "the play-list sort is not a permutation");
-    expectOrdered(fromList, 1, list.count(), order);
+    expectOrdered("play list", fromList, 1, list.count(), order);
 
     if (n >= 3) { // only the middle
         QStringList part = input;
         lists::QuickSortStrings(part, 1, n - 2, order);
         FUZZ_CHECK(part.first() == input.first() && part.last() == input.last(), "a part sort moved the ends");
-        expectOrdered(part, 2, n - 1, order);
+        expectOrdered("part", part, 2, n - 1, order);
     }
     return 0;
 }

@@ -59,3 +59,51 @@ names = ['b.jpg', 'A.jpg', 'a.jpg', '写真10.jpg', '写真2.jpg', 'ｱﾙﾊﾞ
 put('fuzz_sorting', 'asc', b'\0' + b'\0'.join(n.encode() for n in names))
 put('fuzz_sorting', 'desc', b'\1' + b'\0'.join(n.encode() for n in names))
 put('fuzz_sorting', 'same', b'\0' + b'\0'.join([b'x'] * 50))
+
+# Command lines: folders, files, a bookmark, profile names, quotes.
+for i, t in enumerate(['pics', 'pics/', '"my pictures"', 'my pictures/写真 1.png', 'pics/a.jpg', 'pics/b.jpg x',
+                       'pics/run.smb', 'pics/pipe.jpg', 'lone.jpg', '旅行', '/uninstall', '"pics', './pics/../pics',
+                       '  "pics/sub"  trailing']):
+    put('fuzz_command_line', f'c{i}', t)
+
+
+# Pictures: small files of every format Qt reads here, made by ffmpeg, and
+# JPEGs with each EXIF orientation.
+def exif_app1(orientation):
+    import struct
+    tiff = b'MM\0\x2a' + struct.pack('>I', 8) + struct.pack('>H', 1)
+    tiff += struct.pack('>HHIHH', 0x0112, 3, 1, orientation, 0) + struct.pack('>I', 0)
+    body = b'Exif\0\0' + tiff
+    return b'\xff\xe1' + struct.pack('>H', len(body) + 2) + body
+
+
+def ffmpeg_picture(name, pix_fmt=None, extra=()):
+    import subprocess
+    import tempfile
+    with tempfile.TemporaryDirectory() as tmp:
+        target = os.path.join(tmp, name)
+        cmd = ['ffmpeg', '-loglevel', 'error', '-nostdin', '-f', 'lavfi', '-i', 'testsrc=size=6x4:rate=1',
+               '-frames:v', '1']
+        if pix_fmt:
+            cmd += ['-pix_fmt', pix_fmt]
+        cmd += list(extra) + ['-y', target]
+        try:
+            subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        except (OSError, subprocess.CalledProcessError):
+            return None
+        with open(target, 'rb') as f:
+            return f.read()
+
+
+for name, pix_fmt in [('p.jpg', 'yuvj420p'), ('grey.jpg', 'gray'), ('p.png', 'rgb24'), ('alpha.png', 'rgba'),
+                      ('deep.png', 'rgb48be'), ('grey.png', 'gray'), ('p.bmp', 'bgr24'), ('p.gif', 'rgb8'),
+                      ('p.tiff', 'rgb24'), ('p.webp', None), ('p.ppm', 'rgb24'), ('p.pgm', 'gray'),
+                      ('p.pbm', 'monob'), ('p.tga', 'bgr24'), ('p.xbm', 'monow')]:
+    picture = ffmpeg_picture(name, pix_fmt)
+    if picture:
+        put('fuzz_picture_decoder', name, picture)
+        if name == 'p.jpg':
+            for orientation in range(1, 9):
+                put('fuzz_picture_decoder', f'exif{orientation}.jpg', picture[:2] + exif_app1(orientation) + picture[2:])
+put('fuzz_picture_decoder', 'p.xpm',
+    '/* XPM */\nstatic char *p[] = {\n"3 2 2 1",\n"a c #ff0000",\n"b c None",\n"aba",\n"bab"};\n')
