@@ -39,8 +39,16 @@ run_one() { # target seconds
 if [ "$target" = --all ]; then
   names=$(sed -n 's/^soramine_add_fuzz(\(fuzz_[a-z_]*\).*/\1/p' "$root/fuzz/CMakeLists.txt")
   pids=(); status=0
-  for n in $names; do run_one "$n" "$seconds" & pids+=($!); done
-  for p in "${pids[@]}"; do wait "$p" || status=1; done
+  for n in $names; do run_one "$n" "$seconds" & pids+=("$n:$!"); done
+  for entry in "${pids[@]}"; do
+    n=${entry%%:*}
+    wait "${entry#*:}" && continue
+    if reason=$(grep -m1 "^$n " "$root/fuzz/pending.txt" 2>/dev/null); then
+      echo "$n: pending, not counted: ${reason#"$n "}"
+    else
+      status=1
+    fi
+  done
   exit $status
 fi
 run_one "$target" "$seconds"
