@@ -220,77 +220,86 @@ void Engine::noShowableFileLeft()
 
 void Engine::showNextFileSteps()
 {
-    RunModel &m = m_model;
-    // Each pass of this loop is one attempt; a failed file or a wrap-around
-    // starts the next pass instead of a nested call.
-    for (;;) {
-        m_movies->stepStarting();
-        m.waitMovieEnd = false;
-        m.displayKind = DisplayKind::Nothing;
-        m_viewer->hideScrollBars();
-        m_viewer->setTickTimerEnabled(false);
-
-        const int count = m.playList.count();
-        if (m.nextPage < 1 || m.nextPage > count) {
-            if (count > 0 && options().isChecked(opt::chkLoop)) {
-                m.nextPage = m.nextPage >= 1 ? 1 : count;
-                m_services.events->letPendingEventsRun();
-                if (m.isStopped())
-                    return; // the run was stopped while events ran
-                continue;
-            }
-            stopShow();
-            return;
-        }
-
-        m_viewer->resetContent();
-        m.page = pickPosition(count);
-        const QString path = m.playList.path(m.page);
-
-        const DisplayKind kind = ShowFile(path, m_routes, options());
-        if (kind == DisplayKind::Nothing) {
-            m.playList.removeAt(m.page);
-            m.nextPage = m.page;
-            if (m.playList.count() > 0) {
-                m_services.events->letPendingEventsRun();
-                if (m.isStopped())
-                    return;
-                continue;
-            }
-            noShowableFileLeft();
-            return;
-        }
-        m.displayKind = kind;
-
-        const QSize size = m_viewer->contentSize(kind);
-        if (size.width() == 0)
-            throw RuntimeError::fromNumber(size.height() == 0 ? ErrOverflow : ErrDivisionByZero);
-        m.aspect = static_cast<float>(size.height()) / static_cast<float>(size.width());
-
-        m_viewer->sizeAndPlace();
-
-        if (options().isChecked(opt::chkShowTitlebar))
-            m_viewer->setCaption(lists::GetFileName(path));
-        m_viewer->setStatus(QString::number(m.page) + QLatin1Char('/') + QString::number(count), path);
-
-        if (kind == DisplayKind::Picture) {
-            m_viewer->showContent(kind);
-            if (m_movies->isMovieBarEnabled())
-                m_movies->setMovieBarEnabled(false);
-        } else {
-            m_movies->movieShown();
-            m_viewer->showContent(kind);
-            if (!m_movies->isMovieBarEnabled())
-                m_movies->setMovieBarEnabled(true);
-            if (!m.has(Paused) && !m.has(Hidden))
-                m_movies->playMovie();
-        }
-        m.showStart = m_services.clock->timeOfDay();
-        m_viewer->setTickTimerEnabled(true);
-        if (m.inTray)
-            m.trayTip = kTitle + QStringLiteral(" - ") + lists::GetFileName(path);
-        return;
+    // Each attempt is one pass; a failed file or a wrap-around starts the
+    // next pass instead of a nested call.
+    while (attemptNextFile() == Attempt::Again) {
     }
+}
+
+Engine::Attempt Engine::afterPendingEvents()
+{
+    m_services.events->letPendingEventsRun();
+    return m_model.isStopped() ? Attempt::Done : Attempt::Again; // stopped while events ran: the step ends
+}
+
+Engine::Attempt Engine::attemptNextFile()
+{
+    RunModel &m = m_model;
+    m_movies->stepStarting();
+    m.waitMovieEnd = false;
+    m.displayKind = DisplayKind::Nothing;
+    m_viewer->hideScrollBars();
+    m_viewer->setTickTimerEnabled(false);
+
+    const int count = m.playList.count();
+    if (m.nextPage < 1 || m.nextPage > count) {
+        if (count > 0 && options().isChecked(opt::chkLoop)) {
+            m.nextPage = m.nextPage >= 1 ? 1 : count;
+            return afterPendingEvents();
+        }
+        stopShow();
+        return Attempt::Done;
+    }
+
+    m_viewer->resetContent();
+    m.page = pickPosition(count);
+    const QString path = m.playList.path(m.page);
+
+    const DisplayKind kind = ShowFile(path, m_routes, options());
+    if (kind == DisplayKind::Nothing) {
+        m.playList.removeAt(m.page);
+        m.nextPage = m.page;
+        if (m.playList.count() > 0)
+            return afterPendingEvents();
+        noShowableFileLeft();
+        return Attempt::Done;
+    }
+    presentFile(path, kind, count);
+    return Attempt::Done;
+}
+
+void Engine::presentFile(const QString &path, DisplayKind kind, int count)
+{
+    RunModel &m = m_model;
+    m.displayKind = kind;
+
+    const QSize size = m_viewer->contentSize(kind);
+    if (size.width() == 0)
+        throw RuntimeError::fromNumber(size.height() == 0 ? ErrOverflow : ErrDivisionByZero);
+    m.aspect = static_cast<float>(size.height()) / static_cast<float>(size.width());
+
+    m_viewer->sizeAndPlace();
+
+    if (options().isChecked(opt::chkShowTitlebar))
+        m_viewer->setCaption(lists::GetFileName(path));
+    m_viewer->setStatus(QString::number(m.page) + QLatin1Char('/') + QString::number(count), path);
+
+    if (kind == DisplayKind::Picture) {
+        m_viewer->showContent(kind);
+        if (m_movies->isMovieBarEnabled())
+            m_movies->setMovieBarEnabled(false);
+    } else {
+        m_movies->movieShown();
+        m_viewer->showContent(kind);
+        if (!m_movies->isMovieBarEnabled())
+            m_movies->setMovieBarEnabled(true);
+        if (!m.has(Paused) && !m.has(Hidden))
+            m_movies->playMovie();
+    }
+    m.showStart = m_services.clock->timeOfDay();
+    m_viewer->setTickTimerEnabled(true);
+    if (m.inTray)
+        m.trayTip = kTitle + QStringLiteral(" - ") + lists::GetFileName(path);
 }
 
 void Engine::tick()

@@ -96,6 +96,10 @@ Q_SIGNALS:
 
 private:
     void showNextFileSteps();
+    enum class Attempt { Done, Again };
+    Attempt attemptNextFile();
+    Attempt afterPendingEvents();
+    void presentFile(const QString &path, DisplayKind kind, int count);
     int pickPosition(int count);
     void notify() { Q_EMIT stateChanged(); }
     void noShowableFileLeft();

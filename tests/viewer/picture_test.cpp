@@ -134,7 +134,7 @@ TEST_F(PictureFiles, BrokenFilesFailQuickly)
     }
     EXPECT_FALSE(DecodePicture(path("missing.jpg")).ok);
     EXPECT_FALSE(DecodePicture(dir.path()).ok); // a folder
-    EXPECT_LT(timer.elapsed(), 20000); // a generous bound: hanging is the fault looked for
+    EXPECT_LT(timer.elapsed(), 20000);          // a generous bound: hanging is the fault looked for
 }
 
 TEST_F(PictureFiles, TheRouteDeclinesWhatItCannotShowAndLeavesTheSurface)
@@ -203,7 +203,7 @@ TEST_F(PictureFiles, ADecodeAheadIsTakenOnlyForTheUnchangedFile)
     EXPECT_EQ(route.prefetchHits(), 1);
 }
 
-TEST_F(PictureFiles, TheEstimatedSizeOfADecodeIsWhatItHolds)
+TEST_F(PictureFiles, TheEstimatedSizeOfADecodeCoversWhatItHolds)
 {
     const QString rotated = qEnvironmentVariable("SORAMINE_SOURCE_DIR") + QStringLiteral("/demo/05-exif-rotated.jpg");
     const struct {
@@ -222,8 +222,11 @@ TEST_F(PictureFiles, TheEstimatedSizeOfADecodeIsWhatItHolds)
         SCOPED_TRACE(c.file.toStdString() + " " + std::to_string(c.drawSize.width()));
         const DecodedPicture d = DecodePicture(c.file, c.drawSize);
         ASSERT_TRUE(d.ok);
-        EXPECT_EQ(DecodedBytes(ReadPictureHeader(c.file), c.drawSize), d.image.sizeInBytes() + d.scaled.sizeInBytes());
+        EXPECT_GE(DecodedBytes(ReadPictureHeader(c.file), c.drawSize), d.image.sizeInBytes() + d.scaled.sizeInBytes());
     }
+    // Smaller when drawn smaller (a JPEG decodes at a fraction).
+    EXPECT_LT(DecodedBytes(ReadPictureHeader(path("good.jpg")), QSize(200, 150)),
+              DecodedBytes(ReadPictureHeader(path("good.jpg")), QSize()) / 4);
     EXPECT_EQ(DecodedBytes(ReadPictureHeader(path("text.jpg")), QSize(100, 100)), 0);
 }
 
@@ -287,9 +290,10 @@ TEST_F(DecodeAhead, FollowsTheRunsOrderAndDropsWhatIsNoLongerWanted)
 
 TEST_F(DecodeAhead, StaysWithinItsMemoryAndThreadBounds)
 {
-    // Drawn at 400 x 300: each decode ahead holds a quarter-size picture.
-    const qint64 one = qint64(400) * 300 * 4;
+    // Drawn at 400 x 300: each decode ahead holds a quarter-size picture,
+    // counted at what its decode takes at most.
     const auto quarter = [](QSize) { return QSize(400, 300); };
+    const qint64 one = DecodedBytes(ReadPictureHeader(path("a.jpg")), QSize(400, 300));
     PictureRoute route(&surface);
     route.setDrawSizePlanner(quarter);
     route.setAheadLimits(8, 2 * one + one / 2);
@@ -300,7 +304,9 @@ TEST_F(DecodeAhead, StaysWithinItsMemoryAndThreadBounds)
     ASSERT_EQ(route.accept(path("a.jpg")), RouteResult::Shown);
     EXPECT_EQ(route.prefetchHits(), 1);
     route.decodeAhead(paths({"b.jpg", "c.jpg", "d.jpg"}));
-    EXPECT_EQ(route.aheadPaths(), paths({"b.jpg", "c.jpg"})) << "the shown picture made room for one";
+    // The shown picture made room, and b, decoded, counts at what it holds
+    // (less than its decode took): c and d fit.
+    EXPECT_EQ(route.aheadPaths(), paths({"b.jpg", "c.jpg", "d.jpg"}));
     EXPECT_LE(route.aheadBytes(), route.aheadBudget());
 
     // Whatever the bound, the nearest file is decoded ahead.

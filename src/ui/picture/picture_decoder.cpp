@@ -6,6 +6,8 @@
 #include <QImageReader>
 #include <QTransform>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 #include <turbojpeg.h>
@@ -14,10 +16,18 @@ namespace soramine::ui {
 
 namespace {
 
-// The allocation limit handed to Qt's readers, in megabytes.
-constexpr int kReaderLimitMb = static_cast<int>(kMaxDecodedPixels * 4 / (1024 * 1024));
+// The allocation limit of Qt's readers (one for the whole program), in
+// megabytes: the largest image allowed, so a reader refuses what the
+// checks here would let through.
+constexpr int kReaderLimitMb = static_cast<int>((kMaxImageBytes + (1 << 20) - 1) >> 20);
 // Larger files are not read into memory at all.
 constexpr qint64 kMaxFileBytes = qint64(1) << 30;
+// How much of a file the header is read from: enough for a JPEG's
+// segments before its first scan, with its EXIF data and colour profile.
+constexpr qint64 kHeadBytes = qint64(128) * 1024;
+// What a reader allocates besides its image and the buffers counted below
+// (its tables, a row or two, the reader objects).
+constexpr qint64 kReaderOverhead = qint64(1) << 20;
 
 void ApplyTransformation(QImage &image, QImageIOHandler::Transformations t)
 {
@@ -44,6 +54,452 @@ struct TjHandle {
             tjDestroy(h);
     }
 };
+
+// Reads numbers out of a file's bytes; what lies beyond them reads as 0
+// (callers check with has() where it matters).
+class Bytes {
+public:
+    explicit Bytes(const QByteArray &data) : m_p(reinterpret_cast<const uchar *>(data.constData())), m_n(data.size()) {}
+    qint64 size() const { return m_n; }
+    bool has(qint64 at, qint64 len) const { return at >= 0 && len >= 0 && at <= m_n && len <= m_n - at; }
+    quint32 u8(qint64 at) const { return has(at, 1) ? m_p[at] : 0; }
+    quint32 le16(qint64 at) const { return u8(at) | u8(at + 1) << 8; }
+    quint32 le32(qint64 at) const { return le16(at) | le16(at + 2) << 16; }
+    quint32 be16(qint64 at) const { return u8(at) << 8 | u8(at + 1); }
+    quint32 be32(qint64 at) const { return be16(at) << 16 | be16(at + 2); }
+    // The next 0xFF byte from `at`, or size().
+    qint64 nextFf(qint64 at) const
+    {
+        if (at >= m_n)
+            return m_n;
+        const void *hit = std::memchr(m_p + at, 0xFF, static_cast<size_t>(m_n - at));
+        return hit ? static_cast<const uchar *>(hit) - m_p : m_n;
+    }
+
+private:
+    const uchar *m_p;
+    qint64 m_n;
+};
+
+// What a file's own structure says about its picture.
+struct Layout {
+    // The claimed size is within what a file of this size can carry in its
+    // format (at the format's largest compression ratio).
+    bool carried = true;
+    // Every byte the structure asks for is there; judged only when the
+    // whole file is given.
+    bool complete = true;
+    // What the reader holds besides the image while it decodes.
+    qint64 workBytes = 0;
+    // A JPEG that libjpeg-turbo decodes (not CMYK).
+    bool turboJpeg = false;
+};
+
+qint64 CeilDiv(qint64 a, qint64 b) { return (a + b - 1) / b; }
+
+// PNG and MNG: chunks to the end chunk, each whole. PNG's deflate stream
+// inflates at most 1032 times its size.
+Layout InspectPngChunks(const Bytes &b, qint64 fileSize, QSize stored, quint32 endChunk, bool png)
+{
+    Layout l;
+    if (png && b.be32(12) == 0x49484452) { // IHDR
+        const qint64 w = stored.width(), h = stored.height();
+        const int depth = static_cast<int>(b.u8(24));
+        const int colour = static_cast<int>(b.u8(25));
+        const int channels = colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1;
+        const qint64 rowBytes = CeilDiv(w * depth * channels, 8);
+        l.carried = h * rowBytes <= fileSize * 1032;
+    }
+    qint64 pos = 8;
+    for (;;) {
+        if (!b.has(pos, 8)) {
+            l.complete = false;
+            break;
+        }
+        const qint64 length = b.be32(pos);
+        if (b.be32(pos + 4) == endChunk)
+            break;
+        if (length > 0x7fffffff || !b.has(pos, 12 + length)) {
+            l.complete = false;
+            break;
+        }
+        pos += 12 + length;
+    }
+    return l;
+}
+
+// GIF: the blocks up to the end of the first image's data (the one shown).
+// LZW codes are at least 12 bits long once they stand for up to 4096
+// pixels, so a byte carries at most 2731 pixels.
+Layout InspectGif(const Bytes &b, qint64 fileSize, QSize stored)
+{
+    Layout l;
+    l.carried = qint64(stored.width()) * stored.height() <= fileSize * 2731;
+    const auto skipSubBlocks = [&b](qint64 &pos) {
+        for (;;) {
+            if (!b.has(pos, 1))
+                return false;
+            const quint32 n = b.u8(pos++);
+            if (n == 0)
+                return true;
+            pos += n;
+        }
+    };
+    qint64 pos = 13;
+    if (b.u8(10) & 0x80)
+        pos += 3 << ((b.u8(10) & 7) + 1);
+    l.complete = false;
+    while (b.has(pos, 1)) {
+        const quint32 kind = b.u8(pos);
+        if (kind == 0x21) { // extension: label, then its data
+            pos += 2;
+            if (!skipSubBlocks(pos))
+                break;
+        } else if (kind == 0x2C) { // image: descriptor, colour table, LZW size, data
+            const quint32 flags = b.u8(pos + 9);
+            pos += 10;
+            if (flags & 0x80)
+                pos += 3 << ((flags & 7) + 1);
+            pos += 1;
+            l.complete = b.has(pos, 1) && skipSubBlocks(pos);
+            break;
+        } else {
+            break; // the trailer before any image, or not a block
+        }
+    }
+    return l;
+}
+
+bool IsSof(quint32 m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
+
+// A JPEG's frame header: its kind and its components' sampling factors.
+struct JpegFrame {
+    quint32 marker = 0; // 0: not read
+    int components = 0;
+    int hs[4] = {}, vs[4] = {};
+    int hMax = 1, vMax = 1;
+};
+
+JpegFrame ReadJpegFrame(const Bytes &b, qint64 pos, quint32 marker)
+{
+    JpegFrame f;
+    f.marker = marker;
+    f.components = std::min<int>(static_cast<int>(b.u8(pos + 9)), 4);
+    for (int i = 0; i < f.components; ++i) {
+        const quint32 hv = b.u8(pos + 11 + 3 * i);
+        f.hs[i] = std::clamp<int>(static_cast<int>(hv >> 4), 1, 4);
+        f.vs[i] = std::clamp<int>(static_cast<int>(hv & 15), 1, 4);
+        f.hMax = std::max(f.hMax, f.hs[i]);
+        f.vMax = std::max(f.vMax, f.vs[i]);
+    }
+    return f;
+}
+
+// The end of entropy-coded data from `pos`: the next marker that is not a
+// stuffed zero or a restart, or the end of the bytes.
+qint64 SkipEntropyData(const Bytes &b, qint64 pos)
+{
+    for (;;) {
+        pos = b.nextFf(pos);
+        if (!b.has(pos, 2))
+            return b.size();
+        const quint32 next = b.u8(pos + 1);
+        if (next != 0 && !(next >= 0xD0 && next <= 0xD7) && next != 0xFF)
+            return pos;
+        pos += next == 0xFF ? 1 : 2;
+    }
+}
+
+// What a JPEG's frame says of the file and of its decode. A Huffman-coded
+// scan spends at least a bit on every block of its component, and a block
+// covers at most 64 pixels times the component's subsampling; arithmetic
+// coding has no such floor. A progressive file, or one whose first scan
+// leaves out a component, is decoded through a buffer of every block's
+// coefficients (128 bytes a block), at full size whatever the output.
+void JudgeJpegFrame(const JpegFrame &f, int firstScanComponents, qint64 fileSize, QSize stored, Layout &l)
+{
+    const qint64 width = stored.width(), height = stored.height();
+    if (!f.marker || f.components <= 0) {
+        l.workBytes = width * height * 8; // not known yet: the most four components take
+        return;
+    }
+    if (f.marker < 0xC9) { // Huffman coding
+        qint64 coverage = 0;
+        for (int i = 0; i < f.components; ++i)
+            coverage = std::max(coverage, 64 * CeilDiv(f.hMax, f.hs[i]) * CeilDiv(f.vMax, f.vs[i]));
+        l.carried = width * height <= fileSize * 8 * coverage;
+    }
+    const bool progressive = f.marker == 0xC2 || f.marker == 0xC6 || f.marker == 0xCA || f.marker == 0xCE;
+    if (progressive || firstScanComponents < f.components) {
+        for (int i = 0; i < f.components; ++i) {
+            const qint64 blocksWide = CeilDiv(CeilDiv(width * f.hs[i], f.hMax), 8);
+            const qint64 blocksHigh = CeilDiv(CeilDiv(height * f.vs[i], f.vMax), 8);
+            l.workBytes += CeilDiv(blocksWide, f.hs[i]) * f.hs[i] * CeilDiv(blocksHigh, f.vs[i]) * f.vs[i] * 128;
+        }
+    }
+    l.turboJpeg = f.components != 4; // CMYK and YCCK go to Qt's reader, at full size
+}
+
+// JPEG: segments and scans up to the end marker (or, for the header, up to
+// the first scan).
+Layout InspectJpeg(const Bytes &b, qint64 fileSize, QSize stored, bool whole)
+{
+    Layout l;
+    l.complete = false;
+    JpegFrame frame;
+    int firstScanComponents = -1;
+    qint64 pos = 2;
+    while (b.has(pos, 2)) {
+        const quint32 m = b.u8(pos + 1);
+        if (b.u8(pos) != 0xFF) {
+            pos = b.nextFf(pos); // stray bytes (the decoder warns of them)
+        } else if (m == 0xFF) {
+            ++pos; // fill
+        } else if (m == 0xD9) {
+            l.complete = true;
+            break;
+        } else if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
+            pos += 2;
+        } else {
+            const qint64 length = b.be16(pos + 2);
+            if (length < 2)
+                break;
+            if (IsSof(m) && !frame.marker)
+                frame = ReadJpegFrame(b, pos, m);
+            if (m == 0xDA && firstScanComponents < 0)
+                firstScanComponents = static_cast<int>(b.u8(pos + 4));
+            pos += 2 + length;
+            if (m == 0xDA && !whole)
+                break; // the header is all that is asked for
+            if (m == 0xDA)
+                pos = SkipEntropyData(b, pos);
+        }
+    }
+    JudgeJpegFrame(frame, firstScanComponents, fileSize, stored, l);
+    return l;
+}
+
+// BMP: uncompressed rows take what the header says; run-length data runs
+// to its end-of-picture code or its last row (a two-byte run stands for up
+// to 255 pixels, a four-byte move for up to 255 x 255).
+Layout InspectBmp(const Bytes &b, qint64 fileSize, QSize stored)
+{
+    Layout l;
+    const qint64 headerSize = b.le32(14);
+    const qint64 width = stored.width(), height = stored.height();
+    quint32 bits = 0, compression = 0;
+    if (headerSize == 12) {
+        bits = b.le16(24);
+    } else if (headerSize >= 40) {
+        bits = b.le16(28);
+        compression = b.le32(30);
+    } else {
+        return l; // the reader refuses it
+    }
+    const qint64 start = std::max<qint64>(b.le32(10), 14 + headerSize);
+    if (compression == 0 || compression == 3 || compression == 6) {
+        const qint64 needed = start + CeilDiv(width * bits, 32) * 4 * height;
+        l.carried = needed <= fileSize;
+        l.complete = needed <= b.size();
+        return l;
+    }
+    if (compression != 1 && compression != 2)
+        return l;
+    l.carried = width * height <= (fileSize - start) * 16256;
+    const bool four = compression == 2;
+    qint64 pos = start, x = 0, y = 0;
+    for (;;) {
+        if (!b.has(pos, 2)) {
+            l.complete = y >= height || (y == height - 1 && x >= width);
+            break;
+        }
+        const quint32 count = b.u8(pos), code = b.u8(pos + 1);
+        pos += 2;
+        if (count > 0) {
+            x += count;
+        } else if (code == 0) { // end of line
+            x = 0;
+            if (++y >= height)
+                break;
+        } else if (code == 1) { // end of picture
+            break;
+        } else if (code == 2) { // move
+            if (!b.has(pos, 2)) {
+                l.complete = false;
+                break;
+            }
+            x += b.u8(pos);
+            y += b.u8(pos + 1);
+            pos += 2;
+        } else { // literal pixels, padded to a whole word
+            qint64 bytes = four ? (code + 1) / 2 : code;
+            bytes += bytes & 1;
+            if (!b.has(pos, bytes)) {
+                l.complete = false;
+                break;
+            }
+            pos += bytes;
+            x += code;
+        }
+    }
+    return l;
+}
+
+// TIFF: every strip or tile of the first picture lies inside the file;
+// the reader holds up to the whole picture's raw samples in its buffers.
+// The compressions with a known largest ratio bound what the file carries.
+Layout InspectTiff(const Bytes &b, qint64 fileSize, QSize stored, bool whole)
+{
+    Layout l;
+    const bool little = b.u8(0) == 'I';
+    const auto u16 = [&](qint64 at) { return little ? b.le16(at) : b.be16(at); };
+    const auto u32 = [&](qint64 at) { return little ? b.le32(at) : b.be32(at); };
+    const qint64 pixels = qint64(stored.width()) * stored.height();
+    l.workBytes = -1; // until the directory is read: as large as the reader's image
+    if (u16(2) != 42)
+        return l; // BigTIFF: left to the reader
+    const qint64 ifd = u32(4);
+    const qint64 entries = u16(ifd);
+    if (!b.has(ifd, 2 + 12 * entries)) {
+        l.complete = !whole;
+        return l;
+    }
+    // One entry's values: inline when they fit in four bytes.
+    struct Values {
+        qint64 at = 0, count = 0;
+        quint32 type = 0;
+    };
+    Values offsets, counts;
+    quint32 compression = 1, bitsPerSample = 1, samples = 1;
+    for (qint64 i = 0; i < entries; ++i) {
+        const qint64 e = ifd + 2 + 12 * i;
+        const quint32 tag = u16(e), type = u16(e + 2);
+        const qint64 count = u32(e + 4);
+        const qint64 size = type == 3 ? 2 : 4;
+        Values v{count * size <= 4 ? e + 8 : qint64(u32(e + 8)), count, type};
+        const quint32 first = type == 3 ? u16(v.at) : u32(v.at);
+        if (tag == 259)
+            compression = first;
+        else if (tag == 258)
+            bitsPerSample = first;
+        else if (tag == 277)
+            samples = first;
+        else if (tag == 273 || tag == 324)
+            offsets = v;
+        else if (tag == 279 || tag == 325)
+            counts = v;
+    }
+    const qint64 sampleBits = qint64(std::min<quint32>(bitsPerSample, 64)) * std::min<quint32>(samples, 16);
+    const qint64 raw = CeilDiv(stored.width() * sampleBits, 8) * stored.height();
+    l.workBytes = raw;
+    switch (compression) {
+    case 1: l.carried = raw <= fileSize; break;
+    case 5: l.carried = raw <= fileSize * 3641; break; // LZW: 9-bit codes or longer, 4096 bytes at most
+    case 8:
+    case 32946: l.carried = raw <= fileSize * 1032; break;    // deflate
+    case 32773: l.carried = raw <= fileSize * 64; break;      // PackBits: 128 bytes in two
+    case 7: l.carried = pixels <= fileSize * 8 * 1024; break; // JPEG
+    default: break;
+    }
+    if (!whole)
+        return l;
+    const auto valueSize = [](const Values &v) { return qint64(v.type == 3 ? 2 : 4); };
+    if (offsets.count <= 0 || offsets.count != counts.count || !b.has(offsets.at, offsets.count * valueSize(offsets))
+        || !b.has(counts.at, counts.count * valueSize(counts))) {
+        l.complete = false;
+        return l;
+    }
+    for (qint64 i = 0; i < offsets.count; ++i) {
+        const qint64 at = offsets.type == 3 ? u16(offsets.at + 2 * i) : u32(offsets.at + 4 * i);
+        const qint64 length = counts.type == 3 ? u16(counts.at + 2 * i) : u32(counts.at + 4 * i);
+        if (!b.has(at, length)) {
+            l.complete = false;
+            break;
+        }
+    }
+    return l;
+}
+
+// What the structure of a picture in `format` says, from `bytes`: the first
+// bytes of the file, or all of them (`whole`). Formats not named here are
+// left to their readers (which refuse short files themselves: PNM, XPM,
+// WBMP, ICNS) and to the pixel ceiling.
+Layout Inspect(const QByteArray &format, const QByteArray &bytes, qint64 fileSize, QSize stored, bool whole)
+{
+    const Bytes b(bytes);
+    const qint64 pixels = qint64(stored.width()) * stored.height();
+    Layout l;
+    if (pixels > kMaxPicturePixels) {
+        l.carried = false; // beyond the ceiling whatever the file holds
+        return l;
+    }
+    if (format == "png") {
+        l = InspectPngChunks(b, fileSize, stored, 0x49454E44, true); // IEND
+    } else if (format == "mng") {
+        l = InspectPngChunks(b, fileSize, stored, 0x4D454E44, false); // MEND
+    } else if (format == "gif") {
+        l = InspectGif(b, fileSize, stored);
+    } else if (format == "jpeg") {
+        l = InspectJpeg(b, fileSize, stored, whole);
+    } else if (format == "bmp") {
+        l = InspectBmp(b, fileSize, stored);
+    } else if (format == "tiff") {
+        l = InspectTiff(b, fileSize, stored, whole);
+    } else if (format == "webp") {
+        // Lossless WebP can spend next to nothing on a flat picture: no
+        // ratio. Its decoder holds the whole picture's pixels (and an alpha
+        // plane) of its own; a lossy one decodes row by row.
+        l.complete = b.has(0, 12) && 8 + qint64(b.le32(4)) <= b.size();
+        if (b.be32(12) != 0x56503820) // "VP8 "
+            l.workBytes = pixels * 5;
+    } else if (format == "ico" || format == "cur") {
+        const qint64 count = b.le16(4);
+        for (qint64 i = 0; i < count && l.complete; ++i)
+            l.complete = b.has(6 + 16 * i, 16) && b.has(b.le32(6 + 16 * i + 12), b.le32(6 + 16 * i + 8));
+    } else if (format == "tga") {
+        const quint32 kind = b.u8(2);
+        if (kind >= 1 && kind <= 3) { // uncompressed
+            const qint64 needed =
+                18 + b.u8(0) + CeilDiv(qint64(b.le16(5)) * b.u8(7), 8) + CeilDiv(pixels * b.u8(16), 8);
+            l.carried = needed <= fileSize;
+            l.complete = needed <= b.size();
+        }
+    } else if (format == "xbm") {
+        l.carried = pixels <= fileSize * 3; // "0x" and a digit for eight pixels
+        const qsizetype open = bytes.indexOf('{');
+        l.complete = open >= 0 && bytes.indexOf('}', open) > open;
+    } else if (format == "xpm" || format == "pbm" || format == "pgm" || format == "ppm") {
+        l.carried = pixels <= fileSize * (bytes.startsWith("P4") ? 8 : 1); // a character a pixel, or a bit
+    } else if (format == "wbmp") {
+        l.carried = pixels <= fileSize * 8;
+    }
+    if (!whole)
+        l.complete = true;
+    return l;
+}
+
+// Bytes a pixel of the image a reader makes (whole bytes; 4 when the
+// reader does not tell).
+int ReaderBytesPerPixel(QImage::Format format)
+{
+    if (format == QImage::Format_Invalid)
+        return 4;
+    return std::max(1, static_cast<int>((QImage::toPixelFormat(format).bitsPerPixel() + 7) / 8));
+}
+
+// Whether the reader's image is made over into 4 bytes a pixel beside it.
+bool Converts(QImage::Format format)
+{
+    return format != QImage::Format_Invalid && format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
+        && format != QImage::Format_ARGB32_Premultiplied;
+}
+
+// Whether a picture of this size may be decoded at all.
+bool Allowed(QSize stored, int bytesPerPixel, const Layout &layout)
+{
+    const qint64 pixels = qint64(stored.width()) * stored.height();
+    return layout.carried && pixels <= kMaxPicturePixels && pixels * bytesPerPixel <= kMaxImageBytes;
+}
 
 enum class JpegResult { Decoded, Failed, NotHandled };
 
@@ -94,15 +550,12 @@ JpegResult DecodeJpeg(const QByteArray &data, QSize target, QImage *out)
 
     const QSize scaled = JpegScaledSize(QSize(width, height), target);
     const int w = scaled.width(), h = scaled.height();
-    if (qint64(w) * h > kMaxDecodedPixels)
-        return JpegResult::Failed;
 
     QImage image(w, h, QImage::Format_RGB32);
     if (image.isNull())
         return JpegResult::Failed;
     const int pixelFormat = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? TJPF_BGRX : TJPF_XRGB;
-    if (tjDecompress2(tj.h, buf, size, image.bits(), w, static_cast<int>(image.bytesPerLine()), h, pixelFormat, 0)
-        != 0)
+    if (tjDecompress2(tj.h, buf, size, image.bits(), w, static_cast<int>(image.bytesPerLine()), h, pixelFormat, 0) != 0)
         return JpegResult::Failed; // an error, or a warning about damaged or missing data
     *out = std::move(image);
     return JpegResult::Decoded;
@@ -127,18 +580,35 @@ FileStamp StampOf(const QString &path)
 PictureHeader ReadPictureHeader(const QString &path)
 {
     PictureHeader header;
-    if (StampOf(path).size < 0)
+    const FileStamp stamp = StampOf(path);
+    if (stamp.size <= 0 || stamp.size > kMaxFileBytes)
         return header;
-    QImageReader reader(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return header;
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format();
     const QSize stored = reader.size();
-    if (!stored.isValid() || stored.isEmpty())
+    if (format.isEmpty() || !stored.isValid() || stored.isEmpty())
+        return header;
+    header.bytesPerPixel = ReaderBytesPerPixel(reader.imageFormat());
+    header.converts = Converts(reader.imageFormat());
+    header.rotates = Rotates(reader.transformation());
+    if (!file.seek(0))
+        return header;
+    const Layout layout = Inspect(format, file.read(kHeadBytes), stamp.size, stored, false);
+    if (!Allowed(stored, header.bytesPerPixel, layout))
         return header;
     header.ok = true;
-    header.rotates = Rotates(reader.transformation());
     header.natural = header.rotates ? stored.transposed() : stored;
     header.stored = stored;
-    header.jpeg = reader.format() == "jpeg";
+    header.turboJpeg = format == "jpeg" && layout.turboJpeg;
+    header.fileBytes = stamp.size;
+    header.workBytes =
+        layout.workBytes >= 0 ? layout.workBytes : qint64(stored.width()) * stored.height() * header.bytesPerPixel;
+    if (!header.turboJpeg)
+        header.workBytes += stamp.size; // Qt's readers may read it into buffers of their own
     return header;
 }
 
@@ -146,14 +616,23 @@ qint64 DecodedBytes(const PictureHeader &header, QSize drawSize)
 {
     if (!header.ok)
         return 0;
-    QSize decoded = header.jpeg ? JpegScaledSize(header.stored, StoredTarget(drawSize, header.rotates)) : header.stored;
+    const QSize decoded =
+        header.turboJpeg ? JpegScaledSize(header.stored, StoredTarget(drawSize, header.rotates)) : header.stored;
+    const qint64 pixels = qint64(decoded.width()) * decoded.height();
+    const qint64 image = pixels * 4;
+    const qint64 native = header.turboJpeg ? image : pixels * header.bytesPerPixel;
+    // While the reader decodes: the file's bytes, the reader's buffers and
+    // its image; then that image and its copy in 4 bytes a pixel.
+    qint64 most = header.fileBytes + header.workBytes + native;
+    if (!header.turboJpeg && header.converts)
+        most = std::max(most, native + image);
     if (header.rotates)
-        decoded.transpose();
-    qint64 pixels = qint64(decoded.width()) * decoded.height();
-    if (drawSize.isValid() && !drawSize.isEmpty() && drawSize != decoded && drawSize.width() <= decoded.width()
-        && drawSize.height() <= decoded.height())
-        pixels += qint64(drawSize.width()) * drawSize.height();
-    return pixels * 4;
+        most = std::max(most, 2 * image); // the upright copy beside it
+    const QSize upright = header.rotates ? decoded.transposed() : decoded;
+    if (drawSize.isValid() && !drawSize.isEmpty() && drawSize != upright && drawSize.width() <= upright.width()
+        && drawSize.height() <= upright.height())
+        most = std::max(most, image + qint64(drawSize.width()) * drawSize.height() * 4);
+    return most + kReaderOverhead;
 }
 
 DecodedPicture DecodePicture(const QString &path, QSize drawSize)
@@ -165,44 +644,57 @@ DecodedPicture DecodePicture(const QString &path, QSize drawSize)
     if (out.stamp.size <= 0 || out.stamp.size > kMaxFileBytes)
         return out; // not a regular file, empty, or beyond reason
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return out;
-    const QByteArray data = file.readAll();
-    file.close();
-    if (data.size() != out.stamp.size)
-        return out; // changed while being read
-
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    reader.setAllocationLimit(kReaderLimitMb);
-    const QByteArray format = reader.format();
-    const QSize stored = reader.size();
-    if (format.isEmpty() || !stored.isValid() || stored.isEmpty())
-        return out;
-    if (qint64(stored.width()) * stored.height() > kMaxDecodedPixels)
-        return out;
-    const QImageIOHandler::Transformations transformation = reader.transformation();
-    const bool rotates = Rotates(transformation);
-    out.natural = rotates ? stored.transposed() : stored;
-
     QImage image;
-    JpegResult jpeg = JpegResult::NotHandled;
-    if (format == "jpeg") {
-        jpeg = DecodeJpeg(data, StoredTarget(drawSize, rotates), &image);
-        if (jpeg == JpegResult::Failed)
+    QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
             return out;
-    }
-    if (jpeg == JpegResult::NotHandled) {
-        buffer.seek(0);
-        QImageReader full(&buffer, format);
-        full.setAllocationLimit(kReaderLimitMb);
-        if (!full.read(&image) || image.isNull() || image.size() != stored)
+        const QByteArray data = file.readAll();
+        file.close();
+        if (data.size() != out.stamp.size)
+            return out; // changed while being read
+
+        QBuffer buffer;
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        // Qt's limit is one for the whole program: set once.
+        static const bool limited = (QImageReader::setAllocationLimit(kReaderLimitMb), true);
+        Q_UNUSED(limited);
+        QImageReader reader(&buffer);
+        reader.setDecideFormatFromContent(true);
+        const QByteArray format = reader.format();
+        const QSize stored = reader.size();
+        if (format.isEmpty() || !stored.isValid() || stored.isEmpty())
             return out;
-    }
+        // Refused before anything is allocated for the pixels: a claimed
+        // size the file cannot carry or beyond the ceiling, and a file
+        // shorter than its structure says (a reader would show what it
+        // has and leave the rest blank).
+        const Layout layout = Inspect(format, data, data.size(), stored, true);
+        if (!Allowed(stored, ReaderBytesPerPixel(reader.imageFormat()), layout) || !layout.complete)
+            return out;
+        transformation = reader.transformation();
+        out.natural = Rotates(transformation) ? stored.transposed() : stored;
+
+        JpegResult jpeg = JpegResult::NotHandled;
+        if (format == "jpeg") {
+            jpeg = DecodeJpeg(data, StoredTarget(drawSize, Rotates(transformation)), &image);
+            if (jpeg == JpegResult::Failed)
+                return out;
+        }
+        if (jpeg == JpegResult::NotHandled) {
+            buffer.seek(0);
+            QImageReader full(&buffer, format);
+            if (!full.read(&image) || image.isNull() || image.size() != stored)
+                return out;
+        }
+    } // the file's bytes go before the copies below are made
+    // One pixel format for every picture, 4 bytes a pixel (16-bit channels
+    // become 8-bit ones in place).
+    const QImage::Format uniform = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (image.format() != uniform)
+        image.convertTo(uniform);
     ApplyTransformation(image, transformation);
     if (image.isNull())
         return out;

@@ -3,7 +3,10 @@
 // natural size is known before any pixel is decoded; a JPEG that will be
 // drawn smaller is decoded smaller (libjpeg-turbo scales by M/8 while
 // decoding). The EXIF orientation is applied. A picture that decodes only
-// partly, or not at all, is a failure. Safe to call from a worker thread.
+// partly, or not at all, is a failure: so is a file shorter than its own
+// structure says, and a picture larger than its file can carry (a tiny file
+// that claims a huge picture) or than kMaxPicturePixels, which is refused
+// before anything is allocated for it. Safe to call from a worker thread.
 #include <QDateTime>
 #include <QImage>
 #include <QSize>
@@ -26,36 +29,46 @@ FileStamp StampOf(const QString &path);
 
 struct PictureHeader {
     bool ok = false;
-    QSize natural; // upright (orientation applied)
-    QSize stored;  // as stored in the file
-    bool rotates = false; // a quarter turn makes it upright
-    bool jpeg = false;
+    QSize natural;          // upright (orientation applied)
+    QSize stored;           // as stored in the file
+    bool rotates = false;   // a quarter turn makes it upright
+    bool turboJpeg = false; // decoded by libjpeg-turbo, smaller when drawn smaller
+    qint64 fileBytes = 0;
+    int bytesPerPixel = 4; // of the image the reader makes (it becomes 4)
+    bool converts = false; // that image is copied into 4 bytes a pixel
+    qint64 workBytes = 0;  // what the reader holds besides the image (coefficients, samples)
 };
 
-// The natural size, from the header alone; regular files only.
+// The natural size and what the decode will take, from the file's first
+// bytes alone; regular files only. Not ok for a picture that would be
+// refused for its size.
 PictureHeader ReadPictureHeader(const QString &path);
 
 struct DecodedPicture {
     bool ok = false;
     QString path;
     FileStamp stamp;
-    QSize natural;  // upright size of the whole picture
-    QImage image;   // upright; natural size, or smaller when decoded scaled
-    QSize request;  // the draw size it was decoded for (invalid: full size)
-    QImage scaled;  // smoothly scaled to the draw size, when that is smaller
+    QSize natural; // upright size of the whole picture
+    QImage image;  // upright; natural size, or smaller when decoded scaled
+    QSize request; // the draw size it was decoded for (invalid: full size)
+    QImage scaled; // smoothly scaled to the draw size, when that is smaller
 };
 
 // Decodes the picture. When `drawSize` is valid and smaller than the natural
 // size, the image may be decoded smaller, never below `drawSize`.
 DecodedPicture DecodePicture(const QString &path, QSize drawSize = QSize());
 
-// About what DecodePicture(path, drawSize) holds for a picture with this
-// header, in bytes (the image as decoded and its copy scaled to the draw
-// size): exact for the JPEGs libjpeg-turbo decodes, 4 bytes a pixel for
-// the rest.
+// The most DecodePicture(path, drawSize) holds at once for a picture with
+// this header, in bytes: the file's bytes, the reader's own buffers and the
+// image while it decodes, then the image (4 bytes a pixel), its upright
+// copy and its copy scaled to the draw size. An upper bound.
 qint64 DecodedBytes(const PictureHeader &header, QSize drawSize);
 
-// The largest pixel count a decoded picture may have (4 bytes a pixel).
-constexpr qint64 kMaxDecodedPixels = qint64(256) * 1024 * 1024;
+// The largest picture shown: 150 megapixels (a medium-format camera's
+// 100-megapixel photograph, a stitched panorama), whose image takes 600 MB.
+// A reader that makes more than 4 bytes a pixel (16 bits a channel) is held
+// to the same bytes, so to half as many pixels.
+constexpr qint64 kMaxPicturePixels = 150'000'000;
+constexpr qint64 kMaxImageBytes = kMaxPicturePixels * 4;
 
 } // namespace soramine::ui

@@ -1,0 +1,581 @@
+// Hostile pictures: tiny files whose header claims a huge picture are
+// refused before their pixels are allocated, files cut short are refused in
+// every format the route reads, and a run over them goes on with the good
+// files. The decode ahead's estimate is checked against what a decode really
+// allocates, for a table of formats and depths. Every file is made here.
+#include "support/engine_rig.h"
+#include "support/qt_application.h"
+#include "support/qt_printers.h"
+#include "ui/picture/picture_decoder.h"
+#include "ui/picture/picture_route.h"
+#include "ui/viewer/picture_surface.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+#include <zlib.h>
+
+#include <atomic>
+#include <functional>
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's allocator tells every allocation and release.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void *, size_t),
+                                                         void (*)(const volatile void *));
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void *);
+#define SORAMINE_METER_ALLOCATIONS 1
+#endif
+
+using namespace soramine::ui;
+using soramine::core::RouteResult;
+
+namespace {
+
+// The most bytes allocated at once by this thread while `work` runs, above
+// what it held before; -1 where allocations cannot be watched.
+#ifdef SORAMINE_METER_ALLOCATIONS
+thread_local bool t_metering = false;
+std::atomic<qint64> g_held{0}, g_peak{0};
+
+void OnAllocate(const volatile void *, size_t size)
+{
+    if (!t_metering)
+        return;
+    const qint64 now = g_held += static_cast<qint64>(size);
+    qint64 peak = g_peak;
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+    }
+}
+
+void OnRelease(const volatile void *pointer)
+{
+    if (t_metering && pointer)
+        g_held -= static_cast<qint64>(__sanitizer_get_allocated_size(pointer));
+}
+
+qint64 PeakAllocation(const std::function<void()> &work)
+{
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnAllocate, OnRelease) != 0;
+    if (!installed)
+        return -1;
+    g_held = 0;
+    g_peak = 0;
+    t_metering = true;
+    work();
+    t_metering = false;
+    return g_peak;
+}
+#else
+qint64 PeakAllocation(const std::function<void()> &work)
+{
+    work();
+    return -1;
+}
+#endif
+
+QImage Gradient(int w, int h, bool alpha = false)
+{
+    QImage image(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, w, h);
+    g.setColorAt(0, alpha ? QColor(0, 0, 128, 90) : QColor(Qt::darkBlue));
+    g.setColorAt(1, Qt::yellow);
+    p.fillRect(image.rect(), g);
+    p.setPen(Qt::red);
+    p.drawEllipse(image.rect().adjusted(w / 5, h / 5, -w / 5, -h / 5));
+    p.end();
+    return image;
+}
+
+QByteArray Encoded(const QImage &image, const char *format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (quality >= 0)
+        writer.setQuality(quality);
+    EXPECT_TRUE(writer.write(image)) << format;
+    return bytes;
+}
+
+QByteArray Le16(int v)
+{
+    QByteArray b(2, '\0');
+    qToLittleEndian<quint16>(static_cast<quint16>(v), b.data());
+    return b;
+}
+QByteArray Le32(qint64 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian<quint32>(static_cast<quint32>(v), b.data());
+    return b;
+}
+QByteArray Be32(qint64 v)
+{
+    QByteArray b(4, '\0');
+    qToBigEndian<quint32>(static_cast<quint32>(v), b.data());
+    return b;
+}
+
+// JPEGs from libjpeg-turbo: CMYK (from the picture's RGB), progressive or not.
+QByteArray Jpeg(const QImage &picture, bool cmyk, bool progressive, int subsampling = TJSAMP_420)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    const int w = rgb.width(), h = rgb.height();
+    QByteArray pixels;
+    int format = TJPF_RGB;
+    if (cmyk) {
+        format = TJPF_CMYK;
+        pixels.resize(qsizetype(w) * h * 4);
+        auto *out = reinterpret_cast<uchar *>(pixels.data());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const QColor c = rgb.pixelColor(x, y);
+                // Inverted CMYK, as Adobe writes it and readers expect.
+                const int k = std::max({c.red(), c.green(), c.blue()});
+                *out++ = static_cast<uchar>(k ? c.red() * 255 / k : 0);
+                *out++ = static_cast<uchar>(k ? c.green() * 255 / k : 0);
+                *out++ = static_cast<uchar>(k ? c.blue() * 255 / k : 0);
+                *out++ = static_cast<uchar>(k);
+            }
+    } else {
+        for (int y = 0; y < h; ++y)
+            pixels.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), qsizetype(w) * 3);
+    }
+    tjhandle tj = tjInitCompress();
+    unsigned char *jpeg = nullptr;
+    unsigned long size = 0;
+    const int flags = progressive ? TJFLAG_PROGRESSIVE : 0;
+    const int rc = tjCompress2(tj, reinterpret_cast<const uchar *>(pixels.constData()), w, 0, h, format, &jpeg, &size,
+                               cmyk ? TJSAMP_444 : subsampling, 90, flags);
+    EXPECT_EQ(rc, 0) << tjGetErrorStr2(tj);
+    QByteArray bytes(reinterpret_cast<const char *>(jpeg), static_cast<qsizetype>(size));
+    tjFree(jpeg);
+    tjDestroy(tj);
+    return bytes;
+}
+
+// The same JPEG claiming another size in its frame header.
+QByteArray WithJpegSize(QByteArray jpeg, int w, int h)
+{
+    for (qsizetype i = 2; i + 9 < jpeg.size();) {
+        const auto m = static_cast<uchar>(jpeg[i + 1]);
+        const int length = (static_cast<uchar>(jpeg[i + 2]) << 8) | static_cast<uchar>(jpeg[i + 3]);
+        if (m >= 0xC0 && m <= 0xC2) {
+            qToBigEndian<quint16>(static_cast<quint16>(h), jpeg.data() + i + 5);
+            qToBigEndian<quint16>(static_cast<quint16>(w), jpeg.data() + i + 7);
+            break;
+        }
+        i += 2 + length;
+    }
+    return jpeg;
+}
+
+QByteArray PngChunk(const char *type, const QByteArray &data)
+{
+    const QByteArray body = QByteArray(type, 4) + data;
+    return Be32(data.size()) + body
+        + Be32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), static_cast<uInt>(body.size())));
+}
+
+// A PNG that claims w x h pixels (8-bit RGBA) and holds a few bytes of them.
+QByteArray HugePng(int w, int h)
+{
+    QByteArray ihdr = Be32(w) + Be32(h);
+    ihdr += QByteArray("\x08\x06\x00\x00\x00", 5);
+    QByteArray zeros(4096, '\0');
+    uLongf size = compressBound(static_cast<uLong>(zeros.size()));
+    QByteArray idat(static_cast<qsizetype>(size), '\0');
+    compress(reinterpret_cast<Bytef *>(idat.data()), &size, reinterpret_cast<const Bytef *>(zeros.constData()),
+             static_cast<uLong>(zeros.size()));
+    idat.resize(static_cast<qsizetype>(size));
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IDAT", idat) + PngChunk("IEND", {});
+}
+
+// A flat-coloured 8-bit RGB PNG, deflated row by row.
+QByteArray FlatPng(int w, int h)
+{
+    QByteArray row(1 + qsizetype(w) * 3, '\0');
+    for (int x = 0; x < w; ++x) {
+        row[1 + 3 * x] = 40;
+        row[2 + 3 * x] = 90;
+        row[3 + 3 * x] = static_cast<char>(160);
+    }
+    z_stream z{};
+    deflateInit(&z, 9);
+    QByteArray idat;
+    QByteArray chunk(1 << 16, '\0');
+    for (int y = 0; y < h; ++y) {
+        z.next_in = reinterpret_cast<Bytef *>(row.data());
+        z.avail_in = static_cast<uInt>(row.size());
+        const int flush = y == h - 1 ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(chunk.data());
+            z.avail_out = static_cast<uInt>(chunk.size());
+            deflate(&z, flush);
+            idat.append(chunk.constData(), chunk.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    const QByteArray ihdr = Be32(w) + Be32(h) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IDAT", idat) + PngChunk("IEND", {});
+}
+
+// A GIF of the picture in 256 grey levels. Its LZW codes stay 9 bits wide:
+// the table is cleared before it grows.
+QByteArray Gif(const QImage &picture)
+{
+    const int w = picture.width(), h = picture.height();
+    QByteArray out = "GIF89a" + Le16(w) + Le16(h) + QByteArray("\xF7\x00\x00", 3);
+    for (int i = 0; i < 256; ++i)
+        out += QByteArray(3, static_cast<char>(i));
+    out += "\x2C" + Le16(0) + Le16(0) + Le16(w) + Le16(h) + QByteArray(1, '\0');
+    out += '\x08';
+    QByteArray codes;
+    quint32 bits = 0;
+    int count = 0;
+    const auto put = [&](int code) {
+        bits |= static_cast<quint32>(code) << count;
+        count += 9;
+        while (count >= 8) {
+            codes += static_cast<char>(bits & 0xFF);
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    int sinceClear = 0;
+    put(256);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (++sinceClear == 200) {
+                put(256);
+                sinceClear = 1;
+            }
+            put(qGray(picture.pixel(x, y)));
+        }
+    put(257);
+    if (count > 0)
+        codes += static_cast<char>(bits & 0xFF);
+    for (qsizetype i = 0; i < codes.size(); i += 255) {
+        const QByteArray block = codes.mid(i, 255);
+        out += static_cast<char>(block.size());
+        out += block;
+    }
+    out += '\0';
+    out += '\x3B';
+    return out;
+}
+
+// A GIF of 26 bytes whose screen and image claim w x h pixels.
+QByteArray TinyGif(int w, int h)
+{
+    return "GIF89a" + Le16(w) + Le16(h) + QByteArray(3, '\0') + "\x2C" + Le16(0) + Le16(0) + Le16(w) + Le16(h)
+        + QByteArray("\x00\x02\x00\x3B", 4);
+}
+
+// An 8-bit BMP with a grey palette; run-length coded (runs of equal
+// pixels, an end of line per row, an end of picture), or a header alone
+// with no rows.
+QByteArray Bmp8(const QImage &picture, bool rle, int claimW = 0, int claimH = 0)
+{
+    const int w = claimW ? claimW : picture.width(), h = claimH ? claimH : picture.height();
+    QByteArray rows;
+    if (!claimW) {
+        for (int y = h - 1; y >= 0; --y) {
+            int x = 0;
+            while (x < w) {
+                const int grey = qGray(picture.pixel(x, y));
+                int run = 1;
+                while (x + run < w && run < 255 && qGray(picture.pixel(x + run, y)) == grey)
+                    ++run;
+                rows += static_cast<char>(run);
+                rows += static_cast<char>(grey);
+                x += run;
+            }
+            rows += QByteArray(2, '\0');
+        }
+    }
+    if (rle)
+        rows += QByteArray("\x00\x01", 2);
+    QByteArray palette;
+    for (int i = 0; i < 256; ++i)
+        palette += QByteArray(3, static_cast<char>(i)) + QByteArray(1, '\0');
+    const qint64 offset = 14 + 40 + palette.size();
+    QByteArray info = Le32(40) + Le32(w) + Le32(h) + Le16(1) + Le16(8) + Le32(rle ? 1 : 0) + Le32(rows.size())
+        + Le32(2835) + Le32(2835) + Le32(256) + Le32(0);
+    return "BM" + Le32(offset + rows.size()) + Le32(0) + Le32(offset) + info + palette + rows;
+}
+
+// An uncompressed RGB TIFF with its directory before its one strip (Qt's
+// writer puts the directory last, where a cut takes it away).
+QByteArray TiffDirectoryFirst(const QImage &picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    const int w = rgb.width(), h = rgb.height();
+    const int entries = 9;
+    const qint64 ifd = 8, bitsAt = ifd + 2 + 12 * entries + 4, stripAt = bitsAt + 6;
+    const auto entry = [](int tag, int type, qint64 count, qint64 value) {
+        QByteArray e = Le16(tag) + Le16(type) + Le32(count);
+        return e + (type == 3 && count == 1 ? Le16(static_cast<int>(value)) + Le16(0) : Le32(value));
+    };
+    QByteArray out = "II" + Le16(42) + Le32(ifd) + Le16(entries);
+    out += entry(256, 4, 1, w) + entry(257, 4, 1, h) + entry(258, 3, 3, bitsAt) + entry(259, 3, 1, 1)
+        + entry(262, 3, 1, 2) + entry(273, 4, 1, stripAt) + entry(277, 3, 1, 3) + entry(278, 4, 1, h)
+        + entry(279, 4, 1, qint64(w) * h * 3);
+    out += Le32(0) + Le16(8) + Le16(8) + Le16(8);
+    for (int y = 0; y < h; ++y)
+        out.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), qsizetype(w) * 3);
+    return out;
+}
+
+class HostilePictures : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+// Headers that claim 100 megapixels (within the ceiling: only what the file
+// can carry refuses them) or 262 (beyond it), in files of a few kilobytes
+// at most. Nothing the size of the picture is allocated.
+TEST_F(HostilePictures, TinyFilesClaimingHugePicturesAreRefusedBeforeAllocating)
+{
+    const QImage small = Gradient(64, 64);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"tiny-gif.jpg", TinyGif(10000, 10000)},
+        {"tiny-gif-max.gif", TinyGif(65535, 65535)},
+        {"huge.png", HugePng(10000, 10000)},
+        {"huge-beyond.png", HugePng(30000, 30000)},
+        {"cmyk-huge.jpg", WithJpegSize(Jpeg(small, true, false), 16384, 16000)},
+        {"cmyk-100mp.jpg", WithJpegSize(Jpeg(small, true, false), 10000, 10000)},
+        {"cmyk-progressive.jpg", WithJpegSize(Jpeg(small, true, true), 10000, 10000)},
+        {"ycc-100mp.jpg", WithJpegSize(Jpeg(small, false, false), 10000, 10000)},
+        {"ycc-progressive.jpg", WithJpegSize(Jpeg(small, false, true), 10000, 10000)},
+        {"rows-missing.bmp", Bmp8(small, false, 10000, 10000)},
+        {"rle-ends-at-once.bmp", Bmp8(small, true, 10000, 10000)},
+    };
+    QWidget target;
+    PictureSurface surface(&target);
+    PictureRoute route(&surface);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(c.bytes.size(), 8000);
+        const QString path = write(QString::fromLatin1(c.name), c.bytes);
+        EXPECT_FALSE(ReadPictureHeader(path).ok);
+        EXPECT_EQ(DecodedBytes(ReadPictureHeader(path), QSize(800, 600)), 0) << "nothing to budget";
+        DecodedPicture d;
+        const qint64 peak = PeakAllocation([&] { d = DecodePicture(path, QSize(800, 600)); });
+        EXPECT_FALSE(d.ok);
+        if (peak >= 0) {
+            EXPECT_LT(peak, 8 << 20) << "allocated for the claimed picture";
+        }
+        EXPECT_EQ(route.accept(path), RouteResult::Declined);
+    }
+}
+
+// Large pictures that are what they claim still show: a 24-megapixel
+// photograph, and a flat 100-megapixel PNG (a few hundred kilobytes that
+// inflate to 300 MB, within the deflate stream's largest ratio; its header
+// is accepted, its decode is left out here for its 400 MB).
+TEST_F(HostilePictures, LargeTruePicturesStillShow)
+{
+    const QString jpeg = write("photo.jpg", Encoded(Gradient(6000, 4000), "JPEG", 85));
+    ASSERT_TRUE(ReadPictureHeader(jpeg).ok);
+    const DecodedPicture drawn = DecodePicture(jpeg, QSize(1500, 1000));
+    ASSERT_TRUE(drawn.ok);
+    EXPECT_EQ(drawn.natural, QSize(6000, 4000));
+    EXPECT_EQ(DecodePicture(jpeg).image.size(), QSize(6000, 4000));
+    // Qt's readers are held to the largest image allowed, no more.
+    const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
+    EXPECT_GE(limit, kMaxImageBytes);
+    EXPECT_LT(limit, kMaxImageBytes + (1 << 20));
+
+    const QByteArray bytes = FlatPng(10000, 10000);
+    const QString png = write("flat.png", bytes);
+    EXPECT_LT(QFile(png).size(), 1 << 20);
+    const PictureHeader header = ReadPictureHeader(png);
+    ASSERT_TRUE(header.ok);
+    EXPECT_EQ(header.natural, QSize(10000, 10000));
+    EXPECT_GE(DecodedBytes(header, QSize()), qint64(10000) * 10000 * 4);
+    // The same picture claimed by a file a tenth of the size is not carried.
+    EXPECT_FALSE(ReadPictureHeader(write("flat-cut.png", bytes.left(bytes.size() / 10) + PngChunk("IEND", {}))).ok);
+}
+
+// Every format the route reads: the whole file shows, a file cut short
+// does not (where the cut falls inside the picture's data), however the
+// format's reader would have shown it.
+TEST_F(HostilePictures, FilesCutShortAreRefusedInEveryFormat)
+{
+    const QImage picture = Gradient(240, 160);
+    const QImage clear = Gradient(240, 160, true);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"rgb.bmp", Encoded(picture, "BMP")},
+        {"rle.bmp", Bmp8(picture, true)},
+        {"grey.gif", Gif(picture)},
+        {"cmyk.jpg", Jpeg(picture, true, false)},
+        {"cmyk-progressive.jpg", Jpeg(picture, true, true)},
+        {"progressive.jpg", Jpeg(picture, false, true)},
+        {"baseline.jpg", Jpeg(picture, false, false)},
+        {"qt.tiff", Encoded(picture, "TIFF")},
+        {"directory-first.tiff", TiffDirectoryFirst(picture)},
+        {"lossy.webp", Encoded(picture, "WEBP", 80)},
+        {"lossless.webp", Encoded(clear, "WEBP", 100)},
+        {"rgba.png", Encoded(clear, "PNG")},
+        {"bits.xbm", Encoded(picture.convertToFormat(QImage::Format_Mono), "XBM")},
+        {"grey.pgm", Encoded(picture.convertToFormat(QImage::Format_Grayscale8), "PGM")},
+        {"colour.ppm", Encoded(picture, "PPM")},
+        {"bits.wbmp", Encoded(picture.convertToFormat(QImage::Format_Mono), "WBMP")},
+        {"colours.xpm", Encoded(picture.convertToFormat(QImage::Format_Indexed8), "XPM")},
+        {"icon.ico", Encoded(picture.scaled(64, 64), "ICO")},
+    };
+    QWidget target;
+    PictureSurface surface(&target);
+    PictureRoute route(&surface);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString whole = write(QString::fromLatin1(c.name), c.bytes);
+        const DecodedPicture d = DecodePicture(whole);
+        ASSERT_TRUE(d.ok);
+        EXPECT_EQ(route.accept(whole), RouteResult::Shown);
+        for (const double kept : {0.5, 0.9}) {
+            const QString cut = write(QStringLiteral("cut-%1-%2").arg(kept).arg(QString::fromLatin1(c.name)),
+                                      c.bytes.left(static_cast<qsizetype>(c.bytes.size() * kept)));
+            EXPECT_FALSE(DecodePicture(cut).ok) << kept;
+            EXPECT_FALSE(DecodePicture(cut, QSize(60, 40)).ok) << kept;
+            EXPECT_EQ(route.accept(cut), RouteResult::Declined) << kept;
+        }
+    }
+    EXPECT_EQ(surface.path(), dir.filePath("icon.ico"));
+}
+
+// A run over a folder of hostile files and good ones: the hostile ones are
+// dropped at their turn and the good ones shown, and the run goes on.
+TEST_F(HostilePictures, ARunOverHostileFilesShowsTheGoodOnesAndGoesOn)
+{
+    const QImage picture = Gradient(120, 80);
+    const QByteArray cmyk = Jpeg(picture, true, false);
+    const QByteArray bmp = Encoded(picture, "BMP");
+    const QStringList files = {
+        write("1-tiny.jpg", TinyGif(10000, 10000)),
+        write("2-good.png", Encoded(picture, "PNG")),
+        write("3-huge.jpg", WithJpegSize(cmyk, 16384, 16000)),
+        write("4-cut.jpg", cmyk.left(cmyk.size() / 2)),
+        write("5-cut.bmp", bmp.left(bmp.size() / 2)),
+        write("6-good16.png", Encoded(picture.convertToFormat(QImage::Format_RGBA64), "PNG")),
+        write("7-cut.gif.jpg", Gif(picture).left(2000)),
+        write("8-good.bmp", bmp),
+    };
+    soramine::fakes::EngineRig rig;
+    QWidget target;
+    PictureSurface surface(&target);
+    PictureRoute route(&surface);
+    rig.routes.picture = &route;
+    rig.engine->setRoutes(rig.routes);
+    for (const QString &f : files)
+        rig.model.playList.add(f);
+    rig.model.nextPage = 1;
+    rig.engine->startShow();
+    EXPECT_TRUE(rig.model.has(soramine::core::Running));
+    EXPECT_EQ(surface.path(), files[1]);
+    rig.engine->moveNext();
+    EXPECT_TRUE(rig.model.has(soramine::core::Running));
+    EXPECT_EQ(surface.path(), files[5]);
+    EXPECT_EQ(surface.image().format(), QImage::Format_ARGB32_Premultiplied) << "4 bytes a pixel";
+    rig.engine->moveNext();
+    EXPECT_TRUE(rig.model.has(soramine::core::Running));
+    EXPECT_EQ(surface.path(), files[7]);
+    EXPECT_EQ(rig.model.playList.count(), 3) << "the hostile files are dropped";
+}
+
+// What the decode ahead counts for a picture is at least what decoding it
+// allocates at its busiest (the file's bytes, the reader's buffers, the
+// image and its copies), and not far above it.
+TEST_F(HostilePictures, TheDecodeEstimateBoundsWhatADecodeAllocates)
+{
+    const QImage picture = Gradient(1200, 800);
+    const QImage clear = Gradient(1200, 800, true);
+    const QString rotated = qEnvironmentVariable("SORAMINE_SOURCE_DIR") + QStringLiteral("/demo/05-exif-rotated.jpg");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QSize drawSize;
+    } cases[] = {
+        {"baseline.jpg", Jpeg(picture, false, false), QSize()},
+        {"baseline-eighth.jpg", Jpeg(picture, false, false), QSize(150, 100)},
+        {"baseline-444-half.jpg", Jpeg(picture, false, false, TJSAMP_444), QSize(600, 400)},
+        {"progressive.jpg", Jpeg(picture, false, true), QSize()},
+        {"progressive-eighth.jpg", Jpeg(picture, false, true), QSize(150, 100)},
+        {"progressive-444-eighth.jpg", Jpeg(picture, false, true, TJSAMP_444), QSize(150, 100)},
+        {"grey-progressive.jpg", Jpeg(picture, false, true, TJSAMP_GRAY), QSize(300, 200)},
+        {"cmyk.jpg", Jpeg(picture, true, false), QSize(150, 100)},
+        {"cmyk-progressive.jpg", Jpeg(picture, true, true), QSize(300, 200)},
+        {"rgb.png", Encoded(picture, "PNG"), QSize()},
+        {"rgba.png", Encoded(clear, "PNG"), QSize(300, 200)},
+        {"palette.png", Encoded(picture.convertToFormat(QImage::Format_Indexed8), "PNG"), QSize(300, 200)},
+        {"grey.png", Encoded(picture.convertToFormat(QImage::Format_Grayscale8), "PNG"), QSize()},
+        {"grey16.png", Encoded(picture.convertToFormat(QImage::Format_Grayscale16), "PNG"), QSize(300, 200)},
+        {"rgba16.png", Encoded(clear.convertToFormat(QImage::Format_RGBA64), "PNG"), QSize(300, 200)},
+        {"rgb16.png", Encoded(picture.convertToFormat(QImage::Format_RGBX64), "PNG"), QSize()},
+        {"rgb.tiff", Encoded(picture, "TIFF"), QSize(300, 200)},
+        {"rgba16.tiff", Encoded(clear.convertToFormat(QImage::Format_RGBA64), "TIFF"), QSize(300, 200)},
+        {"directory-first.tiff", TiffDirectoryFirst(picture), QSize()},
+        {"rgb.bmp", Encoded(picture, "BMP"), QSize(300, 200)},
+        {"rle.bmp", Bmp8(picture, true), QSize()},
+        {"grey.gif", Gif(picture), QSize(300, 200)},
+        {"lossy.webp", Encoded(picture, "WEBP", 80), QSize(300, 200)},
+        {"lossless.webp", Encoded(clear, "WEBP", 100), QSize()},
+    };
+    std::vector<std::pair<QString, QSize>> files;
+    for (const auto &c : cases)
+        files.emplace_back(write(QString::fromLatin1(c.name), c.bytes), c.drawSize);
+    files.emplace_back(rotated, QSize(240, 160));
+    files.emplace_back(rotated, QSize());
+    bool metered = true;
+    for (const auto &[path, drawSize] : files) {
+        SCOPED_TRACE(path.toStdString() + " drawn at " + std::to_string(drawSize.width()));
+        const PictureHeader header = ReadPictureHeader(path);
+        ASSERT_TRUE(header.ok);
+        const qint64 estimate = DecodedBytes(header, drawSize);
+        ASSERT_TRUE(DecodePicture(path, drawSize).ok); // the readers are loaded
+        DecodedPicture d;
+        const qint64 peak = PeakAllocation([&] { d = DecodePicture(path, drawSize); });
+        ASSERT_TRUE(d.ok);
+        const qint64 held = d.image.sizeInBytes() + d.scaled.sizeInBytes();
+        EXPECT_GE(estimate, held);
+        if (peak < 0) {
+            metered = false;
+            continue;
+        }
+        EXPECT_GE(estimate, peak);
+        EXPECT_LE(estimate, 2 * peak + (2 << 20)) << "far above what the decode takes";
+        std::printf("%-60s estimate %9lld peak %9lld held %9lld\n", qPrintable(path.section('/', -1)),
+                    static_cast<long long>(estimate), static_cast<long long>(peak), static_cast<long long>(held));
+    }
+    if (!metered)
+        GTEST_SKIP() << "allocations are watched in builds with AddressSanitizer only";
+}
+
+} // namespace
