@@ -58,7 +58,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     static QCoreApplication app(*argc, *argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {}); // the readers' warnings
     folder = new QTemporaryDir;
-    QImageReader::setAllocationLimit(256);
     return 0;
 }
 
