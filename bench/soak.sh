@@ -85,6 +85,11 @@ if len(after) >= 10:
         problems.append(f'handles grew: {fd_first} -> {fd_after}')
 else:
     print('  the first round did not end: run longer or over fewer files to see the later rounds')
+half = rows[len(rows) // 2:]
+if half:
+    slope = (half[-1][1] - half[0][1]) / 1024 / max(half[-1][0] - half[0][0], 1) * 60
+    print(f'  RSS over the second half of the run: {mib(min(r[1] for r in half)):.0f}..{mib(max(r[1] for r in half)):.0f} MiB, '
+          f'{slope:+.2f} MiB/min; files shown {len(lines) / max(rows[-1][0], 1):.1f}/s')
 print(f'  open handles: {min(r[2] for r in rows)}..{max(r[2] for r in rows)}; peak memory (VmHWM) {mib(hwm):.0f} MiB')
 for p in problems:
     print('  PROBLEM: ' + p)
