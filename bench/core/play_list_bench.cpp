@@ -35,7 +35,7 @@ int main()
     timer.restart();
     qint64 bytes = 0;
     for (int i = 1; i <= n; ++i)
-        bytes += list.pathUtf8(i).size();
+        bytes += list.pathNative(i).size();
     const qint64 readMs = timer.elapsed();
     std::printf("entries: %d, path bytes: %lld\n", list.count(), static_cast<long long>(bytes));
     std::printf("added in %lld ms, read back in %lld ms\n", static_cast<long long>(addMs),

@@ -42,7 +42,7 @@ int main(int argc, char **argv)
     auto fill = [&] {
         list.clear();
         for (const std::string &p : paths)
-            list.addUtf8(p);
+            list.addNative(p);
     };
     // Alternating runs, so that a change of machine load hits both alike.
     double ours = 1e9, theirs = 1e9;

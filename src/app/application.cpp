@@ -1,6 +1,8 @@
 #include "application.h"
 
 #include "core/commands/command_bus.h"
+#include "hot_key_wiring.h"
+#include "platform/x11/x11_key_grabber.h"
 
 #include "media/bgm_player.h"
 #include "media/media_player.h"
@@ -70,6 +72,16 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     // when the value did not change (the status bar follows the option itself).
     m_profiles->setViewerBars([this](bool titlebar, bool) { m_viewer->showViewerTitlebar(titlebar); });
 
+    // The viewer-size page's "現在位置" and "..." buttons take the viewer's
+    // place and outer size (frame included), as the fixed place and the
+    // size limits use them.
+    m_main->optionPages()->setViewerGeometry([this] {
+        const QSize frame = m_viewer->frameExtent();
+        return QRectF(pixelsToTwips(m_viewer->x()), pixelsToTwips(m_viewer->y()),
+                      pixelsToTwips(m_viewer->width() + frame.width()),
+                      pixelsToTwips(m_viewer->height() + frame.height()));
+    });
+
     // Movies in the viewer, their bar on the main window, the music in its band.
     m_viewerMovies = std::make_unique<ui::ViewerMovies>(*m_viewer, m_options);
     m_viewerMovies->mpView()->setSettingsStore(m_store.get());
@@ -120,6 +132,10 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_bookmarks->registerCommands();
     // Building a new play list first offers to save the open bookmark.
     m_lists->setBeforeBuild([this] { m_bookmarks->confirmSaveShioriBeforeBuild(); });
+
+    // System-wide hot keys where the platform has key grabs (X11), else none.
+    m_hotKeys = std::make_unique<HotKeyWiring>(*m_engine, *m_main, *m_viewer, *m_store, m_prompt,
+                                               x11::X11KeyGrabber::create());
 
     m_viewer->setPopupMenu(m_main->popupMenu());
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainTopmostRequested, m_main.get(), [this] {
@@ -175,6 +191,7 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
 
 Application::~Application()
 {
+    m_hotKeys.reset();
     m_bookmarks.reset();
     m_profiles->setSourceList(nullptr);
     m_lists.reset();

@@ -32,6 +32,8 @@ class MediaPlayerRoute;
 
 namespace soramine::app {
 
+class HotKeyWiring;
+
 class Application {
 public:
     // The prompt is the one the program shows its boxes with.
@@ -52,6 +54,7 @@ public:
     ui::ViewerWindow &viewer() { return *m_viewer; }
     media::MoviePlayback &moviePlayback() { return *m_playback; }
     ui::BgmBand &bgmBand() { return *m_bgmBand; }
+    HotKeyWiring &hotKeys() { return *m_hotKeys; }
     Random &random() { return m_random; }
     const Clock &clock() const { return m_clock; }
 
@@ -81,6 +84,8 @@ private:
     QString m_lastStateLine;
     // Bookmarks and jump (their dialog folders and history are in the store).
     std::unique_ptr<ui::BookmarkCommands> m_bookmarks;
+    // Hot keys (registered while the main window loads, released before the exit).
+    std::unique_ptr<HotKeyWiring> m_hotKeys;
 };
 
 } // namespace soramine::app

@@ -44,7 +44,7 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    const QString commandLine = app::JoinCommandLine(QCoreApplication::arguments());
+    const QString commandLine = app::JoinCommandLine(app::NativeArguments(argc, argv));
     if (app::IsUninstall(commandLine)) {
         app::RemoveSettings(*prompt);
         return 0;

@@ -129,7 +129,7 @@ std::vector<int> SearchPlayList(const core::PlayList &playList, const QString &t
         const QByteArray needle = text.toUtf8();
         const std::string_view n = view(needle);
         for (int i = 1; i <= count; ++i)
-            if (playList.pathUtf8(i).find(n) != std::string_view::npos)
+            if (playList.pathNative(i).find(n) != std::string_view::npos)
                 found.push_back(i);
         return found;
     }
@@ -148,7 +148,7 @@ std::vector<int> SearchPlayList(const core::PlayList &playList, const QString &t
     std::string lowered;
     std::u16string wide;
     for (int i = 1; i <= count; ++i) {
-        const std::string_view p = playList.pathUtf8(i);
+        const std::string_view p = playList.pathNative(i);
         if (isAscii(p)) {
             if (!needleAscii || p.size() < n.size())
                 continue;
@@ -246,10 +246,14 @@ void JumpState::jump()
 
 void JumpState::search()
 {
+    if (setBusy)
+        setBusy(true);
     results.clear();
     selectedResult = -1;
     results = SearchPlayList(m_engine.model().playList, text, matchExactly);
     AddJumpHistory();
+    if (setBusy)
+        setBusy(false);
     if (results.empty())
         m_prompt.message(kNothingFound, PromptIcon::Exclamation);
 }

@@ -71,6 +71,9 @@ public:
     // Called when the dialog should close (after a jump without keepOpen);
     // close() has run by then.
     std::function<void()> closeWindow;
+    // The wait cursor on (true) and off around the search's walk; its
+    // "nothing found" message comes after the cursor is back.
+    std::function<void(bool)> setBusy;
 
 private:
     void finishJump();

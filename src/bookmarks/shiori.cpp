@@ -2,6 +2,7 @@
 
 #include "core/engine.h"
 #include "platform/fs/path_functions.h"
+#include "platform/fs/native_name.h"
 #include "platform/errors.h"
 #include "platform/prompt.h"
 #include "settings/options_model.h"
@@ -59,7 +60,7 @@ void reportWriteError(Prompt &prompt, const RuntimeError &error)
 
 void Bookmarks::setCaptionFor(const QString &path)
 {
-    m_s.mainWindow->setCaption(kProgramTitle + QStringLiteral(" - ") + lists::GetFileName(path));
+    m_s.mainWindow->setCaption(kProgramTitle + QStringLiteral(" - ") + lists::DisplayName(lists::GetFileName(path)));
 }
 
 void Bookmarks::ConfirmSaveShiori(bool atExit)
@@ -124,6 +125,16 @@ int Bookmarks::WriteShiori(const QString &path)
                                       kProgramTitle));
         return 1;
     }
+    if (lists::HoldsRawBytes(path)) {
+        // The file's own name is not UTF-8 (a bookmark opened from the
+        // command line): the writer below would create another file.
+        reportWriteError(*m_s.prompt,
+                         RuntimeError(ErrBadFileName,
+                                      QStringLiteral("しおりファイルの名前に UTF-8 でない文字が含まれているため、上書き保存できません。"
+                                                     "別の名前で保存してください。"),
+                                      kProgramTitle));
+        return 1;
+    }
     const QByteArray bytes = FormatShiori(m.page, m_s.profiles->selectedProfileName(), m.playList);
 
     // The new text goes to a file beside the old one, which replaces it only
@@ -174,13 +185,15 @@ void Bookmarks::OpenShiori()
 
 bool Bookmarks::ReadShiori(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Every file named on the command line comes here first: only a regular
+    // file is opened (a FIFO would block), and what is no bookmark is let go
+    // of after its head. Text never holds a NUL byte, pictures and movies do
+    // near their start; a bookmark has its "[Files]" line near its start.
+    QFile file;
+    if (!lists::OpenRegularFile(path, file))
         return false;
-    // Every file named on the command line comes here first. Text never holds
-    // a NUL byte, pictures and movies do near their start: those are let go
-    // of before their whole content is read.
-    if (file.peek(64 * 1024).contains('\0'))
+    const QByteArray head = file.peek(kShioriHeadBytes);
+    if (head.contains('\0') || !head.contains(kFilesMarker.toLatin1()))
         return false;
     const QByteArray bytes = file.readAll();
     const bool readOk = file.error() == QFileDevice::NoError;
@@ -205,6 +218,10 @@ bool Bookmarks::ReadShiori(const QString &path)
     engine.setBookmarkPage(contents.page);
     setCaptionFor(path);
 
+    // An option that stops the run from starting is reported with the main
+    // window in view.
+    if (!m_s.mainWindow->checkOptionsBeforeRun())
+        return true;
     if (engine.options().checkState(opt::chkMinWhenStart) == 1)
         m_s.mainWindow->minimize();
     engine.startShow();

@@ -1,6 +1,7 @@
 #include "shiori_format.h"
 
 #include "core/play_list.h"
+#include "platform/fs/native_name.h"
 
 #include <QStringDecoder>
 #include <cmath>
@@ -10,16 +11,15 @@ namespace soramine::bookmarks {
 QByteArray FormatShiori(qint32 page, const QString &settingName, const core::PlayList &playList)
 {
     QByteArray out;
-    const QByteArray head = "Page=" + QByteArray::number(page) + "\r\nSettingName=" + settingName.toUtf8()
+    const QByteArray head = "Page=" + QByteArray::number(page) + "\r\nSettingName=" + lists::EncodeListText(settingName)
                             + "\r\n\r\n[Files]\r\n";
     qsizetype size = head.size();
     for (int i = 1; i <= playList.count(); ++i)
-        size += static_cast<qsizetype>(playList.pathUtf8(i).size()) + 2;
+        size += static_cast<qsizetype>(playList.pathNative(i).size()) + 2;
     out.reserve(size);
     out.append(head);
     for (int i = 1; i <= playList.count(); ++i) {
-        const std::string_view p = playList.pathUtf8(i);
-        out.append(p.data(), static_cast<qsizetype>(p.size()));
+        lists::AppendListTextOfName(out, playList.pathNative(i));
         out.append("\r\n", 2);
     }
     return out;
@@ -28,17 +28,18 @@ QByteArray FormatShiori(qint32 page, const QString &settingName, const core::Pla
 int FindUnwritablePath(const core::PlayList &playList)
 {
     for (int i = 1; i <= playList.count(); ++i)
-        if (playList.pathUtf8(i).find('\n') != std::string_view::npos)
+        if (playList.pathNative(i).find('\n') != std::string_view::npos)
             return i;
     return 0;
 }
 
 QString DecodeShioriText(const QByteArray &bytes)
 {
-    QStringDecoder utf8(QStringConverter::Utf8);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
+    QByteArrayView body(bytes);
+    if (body.startsWith("\xEF\xBB\xBF"))
+        body = body.sliced(3);
+    if (std::optional<QString> text = lists::DecodeListText(std::string_view(body.data(), static_cast<size_t>(body.size()))))
+        return *std::move(text);
     QStringDecoder sjis("Shift_JIS");
     if (sjis.isValid())
         return sjis.decode(bytes);

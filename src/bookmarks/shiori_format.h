@@ -1,7 +1,8 @@
 #pragma once
 // The bookmark file format: the four head lines and one path per line.
 // Written as UTF-8 with CR LF after every line; read as UTF-8, or as
-// Shift_JIS when the bytes are not valid UTF-8.
+// Shift_JIS when the bytes are not valid UTF-8. A path's bytes that are not
+// UTF-8 are written and read in the three-byte form of lists::EncodeListText.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,9 @@ namespace soramine::bookmarks {
 inline const QString kFilesMarker = QStringLiteral("[Files]");
 inline const QString kPageMarker = QStringLiteral("Page=");
 inline const QString kSettingNameMarker = QStringLiteral("SettingName=");
+// A bookmark's "[Files]" line lies within this head of the file; a file
+// without it there is no bookmark, and is not read further.
+inline constexpr qint64 kShioriHeadBytes = 64 * 1024;
 
 // The bytes of a bookmark file for this position, profile and play list.
 QByteArray FormatShiori(qint32 page, const QString &settingName, const core::PlayList &playList);

@@ -1,6 +1,7 @@
 #include "engine.h"
 
 #include "platform/fs/path_functions.h"
+#include "platform/fs/native_name.h"
 #include "platform/errors.h"
 #include "platform/prompt.h"
 #include "platform/services.h"
@@ -103,6 +104,10 @@ void Engine::setBgm(BgmPort *bgm) { m_bgm = bgm ? bgm : &g_nullBgm; }
 
 void Engine::startShow()
 {
+    // The run reads the numeric options at every step: it starts only from
+    // valid ones.
+    if (!m_main->checkOptionsBeforeRun())
+        return;
     m_viewer->moveContentToOrigin();
     m_model.runState = Running;
     if (m_model.inTray)
@@ -281,8 +286,8 @@ void Engine::presentFile(const QString &path, DisplayKind kind, int count)
     m_viewer->sizeAndPlace();
 
     if (options().isChecked(opt::chkShowTitlebar))
-        m_viewer->setCaption(lists::GetFileName(path));
-    m_viewer->setStatus(QString::number(m.page) + QLatin1Char('/') + QString::number(count), path);
+        m_viewer->setCaption(lists::DisplayName(lists::GetFileName(path)));
+    m_viewer->setStatus(QString::number(m.page) + QLatin1Char('/') + QString::number(count), lists::DisplayName(path));
 
     if (kind == DisplayKind::Picture) {
         m_viewer->showContent(kind);
@@ -299,7 +304,7 @@ void Engine::presentFile(const QString &path, DisplayKind kind, int count)
     m.showStart = m_services.clock->timeOfDay();
     m_viewer->setTickTimerEnabled(true);
     if (m.inTray)
-        m.trayTip = kTitle + QStringLiteral(" - ") + lists::GetFileName(path);
+        m.trayTip = kTitle + QStringLiteral(" - ") + lists::DisplayName(lists::GetFileName(path));
 }
 
 void Engine::tick()

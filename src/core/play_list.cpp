@@ -1,14 +1,15 @@
 #include "play_list.h"
 
+#include "platform/fs/native_name.h"
+
 namespace soramine::core {
 
 QString PlayList::path(int position) const
 {
-    const std::string_view v = pathUtf8(position);
-    return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
+    return lists::DecodeName(pathNative(position));
 }
 
-std::string_view PlayList::pathUtf8(int position) const
+std::string_view PlayList::pathNative(int position) const
 {
     const Entry &e = m_entries.at(static_cast<size_t>(position - 1));
     return std::string_view(m_text.data() + e.offset, e.length);
@@ -18,11 +19,11 @@ void PlayList::add(const QString &path)
 {
     if (path.isEmpty())
         return;
-    const QByteArray utf8 = path.toUtf8();
-    addUtf8(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+    const QByteArray native = lists::EncodeName(path);
+    addNative(std::string_view(native.constData(), static_cast<size_t>(native.size())));
 }
 
-void PlayList::addUtf8(std::string_view path)
+void PlayList::addNative(std::string_view path)
 {
     if (path.empty())
         return;

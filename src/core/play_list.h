@@ -1,7 +1,9 @@
 #pragma once
 // The run's ordered, 1-based list of paths. Entries cost little more than
-// their path: the paths are kept as UTF-8 in one growing buffer and each
-// entry is an offset and a length into it.
+// their path: the paths are kept as the file system's bytes (a name that is
+// not UTF-8 stays as it is on disk) in one growing buffer and each entry is
+// an offset and a length into it. As text, a path's bytes that are not
+// UTF-8 are held as lists::DecodeName holds them.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -16,10 +18,11 @@ public:
     bool isEmpty() const { return m_entries.empty(); }
     // The entry's path at a 1-based position.
     QString path(int position) const;
-    std::string_view pathUtf8(int position) const;
+    // The path's bytes, to open it.
+    std::string_view pathNative(int position) const;
     // Appends; an empty path is ignored.
     void add(const QString &path);
-    void addUtf8(std::string_view path);
+    void addNative(std::string_view path);
     // Removes the entry at a 1-based position; later entries move down by one.
     void removeAt(int position);
     // Replaces the whole collection by a new, empty one.

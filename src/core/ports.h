@@ -53,6 +53,9 @@ public:
     virtual void setCaption(const QString &caption) = 0;
     virtual void minimize() = 0;
     virtual void closeJumpDialog() = 0;
+    // Asked before a run starts: false when an option the run reads is not
+    // valid (the window has said which, and the run does not start).
+    virtual bool checkOptionsBeforeRun() { return true; }
 };
 
 class MoviePort {

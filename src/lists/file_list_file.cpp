@@ -1,6 +1,8 @@
 #include "file_list_file.h"
 
 #include "core/play_list.h"
+#include "platform/fs/path_functions.h"
+#include "platform/fs/native_name.h"
 #include "platform/errors.h"
 
 #include <QDir>
@@ -9,19 +11,23 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
 namespace soramine::lists {
 
 static QString decodeListText(QByteArrayView bytes)
 {
+    // One byte-order mark at the start of the file is dropped; a U+FEFF
+    // anywhere else is part of its line.
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
+    if (std::optional<QString> text = DecodeListText(std::string_view(bytes.data(), static_cast<size_t>(bytes.size()))))
+        return *std::move(text);
     QStringDecoder sjis("Shift_JIS");
     if (!sjis.isValid())
-        return text;
+        return QString::fromLatin1(bytes);
     return sjis.decode(bytes);
 }
 
@@ -46,51 +52,76 @@ QStringList FileListEntries(const QByteArray &bytes)
 }
 
 // The error of a file that could not be opened, in the program's numbers.
-static RuntimeError openError(const QString &path, const QString &detail)
+static RuntimeError openError(const QString &path, int err)
 {
-    const QFileInfo info(path);
-    if (!info.absoluteDir().exists())
+    switch (err) {
+    case ENOENT:
+        return RuntimeError::fromNumber(IsFolder(GetFolderName(path)) ? ErrFileNotFound : ErrPathNotFound);
+    case ENOTDIR:
         return RuntimeError::fromNumber(ErrPathNotFound);
-    if (info.isDir())
+    case EISDIR:
         return RuntimeError(75, QStringLiteral("パス名が無効です。"));
-    if (!info.exists())
-        return RuntimeError::fromNumber(ErrFileNotFound);
-    if (!detail.isEmpty() && !info.isReadable())
+    case EACCES:
+    case EPERM:
         return RuntimeError::fromNumber(ErrPermissionDenied);
-    return RuntimeError(57, detail.isEmpty() ? QStringLiteral("デバイス I/O エラーです。") : detail);
+    case EINVAL:
+        return RuntimeError(75, QStringLiteral("通常のファイルではありません。"));
+    default:
+        return RuntimeError(57, QString::fromLocal8Bit(std::strerror(err)));
+    }
+}
+
+// Reads to the end. A read that fails keeps the whole lines read before it.
+static bool readLines(QIODevice &device, QByteArray &bytes, RuntimeError *error)
+{
+    bytes.clear();
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = device.read(chunk.data(), chunk.size());
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            bytes.truncate(bytes.lastIndexOf('\n') + 1);
+            if (error)
+                *error = RuntimeError(57, device.errorString().isEmpty() ? QStringLiteral("デバイス I/O エラーです。")
+                                                                          : device.errorString());
+            return false;
+        }
+        bytes.append(chunk.constData(), n);
+    }
 }
 
 static bool readAll(const QString &path, QByteArray &bytes, RuntimeError *error)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!OpenRegularFile(path, file)) {
         if (error)
-            *error = openError(path, file.errorString());
+            *error = openError(path, errno);
         return false;
     }
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = RuntimeError(57, file.errorString());
-        return false;
-    }
-    return true;
+    return readLines(file, bytes, error);
+}
+
+bool ReadFileListLines(QIODevice &device, QStringList &lines, RuntimeError *error)
+{
+    QByteArray bytes;
+    const bool ok = readLines(device, bytes, error);
+    lines.append(FileListEntries(bytes));
+    return ok;
 }
 
 bool ReadFileListLines(const QString &path, QStringList &lines, RuntimeError *error)
 {
     QByteArray bytes;
-    if (!readAll(path, bytes, error))
-        return false;
+    const bool ok = readAll(path, bytes, error);
     lines.append(FileListEntries(bytes));
-    return true;
+    return ok;
 }
 
 int AppendFileListEntries(const QString &path, core::PlayList &list)
 {
     QByteArray bytes;
-    if (!readAll(path, bytes, nullptr))
-        return 0;
+    readAll(path, bytes, nullptr); // what was read before an error stays
     const QStringList entries = FileListEntries(bytes);
     for (const QString &e : entries)
         list.add(e);
@@ -115,7 +146,7 @@ bool WriteFileList(const QString &path, const QStringList &lines, RuntimeError *
     }
     QByteArray bytes;
     for (const QString &line : lines) {
-        bytes += line.toUtf8();
+        bytes += EncodeListText(line);
         bytes += "\r\n";
     }
     if (file.write(bytes) != bytes.size() || !file.commit()) {

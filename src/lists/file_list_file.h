@@ -4,11 +4,16 @@
 // character is ";" are skipped; every other line is an entry exactly as
 // written (blanks, quotes and "#" lines included). The bytes are read as
 // UTF-8 and, when they are not valid UTF-8, as Shift_JIS, so lists written
-// on Japanese Windows systems open too. A leading UTF-8 byte-order mark is
-// dropped. Written files are UTF-8 with CR LF after every line.
+// on Japanese Windows systems open too. A UTF-8 byte-order mark is dropped
+// only as the file's first character; a line starting with U+FEFF keeps it.
+// Written files are UTF-8 with CR LF after every line; bytes of a path that
+// are not UTF-8 are written and read in the form of lists::EncodeListText.
+// Files are opened only when they are regular files (never blocking on a FIFO).
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+class QIODevice;
 
 namespace soramine {
 struct PromptBox;
@@ -22,11 +27,15 @@ namespace soramine::lists {
 
 // The entry lines of a file list's bytes.
 QStringList FileListEntries(const QByteArray &bytes);
-// Appends the entry lines of the file to `lines`. On failure appends
-// nothing, fills `error` (when given) and returns false.
+// Appends the entry lines of the file to `lines`. On failure fills `error`
+// (when given) and returns false; the whole lines read before a read error
+// are appended all the same (a file that cannot be opened adds nothing).
 bool ReadFileListLines(const QString &path, QStringList &lines, RuntimeError *error = nullptr);
-// Appends the entry lines of the file to the play list; a file that cannot
-// be read adds nothing, without a message. Returns the number added.
+// The same from an open device.
+bool ReadFileListLines(QIODevice &device, QStringList &lines, RuntimeError *error = nullptr);
+// Appends the entry lines of the file to the play list, without a message;
+// a read error ends the reading and the lines read before it stay. Returns
+// the number added.
 int AppendFileListEntries(const QString &path, core::PlayList &list);
 // Writes every line followed by CR LF. The file is replaced only when all
 // of it was written. On failure fills `error` and returns false.

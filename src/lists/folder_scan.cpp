@@ -1,9 +1,9 @@
 #include "folder_scan.h"
 
 #include "platform/fs/path_functions.h"
+#include "platform/fs/native_name.h"
 #include "platform/prompt.h"
 
-#include <QFile>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -95,7 +95,7 @@ bool NamePattern::matches(std::string_view name) const
             return true;
         return m_optionalDotStar && wildcardMatch(p, pn - 2, name.data(), name.size(), lowerAscii);
     }
-    return matchFolded(foldedUcs4(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
+    return matchFolded(foldedUcs4(DecodeName(name)));
 }
 
 bool NamePattern::matches(const QString &name) const
@@ -115,6 +115,8 @@ std::vector<NamePattern> MakePatterns(const QStringList &patterns)
 }
 
 // ---- FileMatch
+
+QString FileMatch::nameText() const { return DecodeName(m_name); }
 
 bool FileMatch::statOnce() const
 {
@@ -167,7 +169,7 @@ public:
     {
         if (patterns.empty())
             return true;
-        const QByteArray native = QFile::encodeName(folder);
+        const QByteArray native = EncodeName(folder);
         DIR *dir = ::opendir(native.constData());
         if (!dir)
             return false;
@@ -228,14 +230,14 @@ bool VisitedFolders::firstVisit(const struct stat &st)
 bool VisitedFolders::firstVisit(const QString &folder)
 {
     struct stat st;
-    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+    if (::stat(EncodeName(folder).constData(), &st) != 0)
         return true;
     return firstVisit(st);
 }
 
 int AppendSubFolders(const QString &folder, QStringList &list, VisitedFolders *visited)
 {
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR *dir = ::opendir(EncodeName(folder).constData());
     if (!dir)
         return static_cast<int>(list.size());
     const int fd = ::dirfd(dir);
@@ -259,7 +261,7 @@ int AppendSubFolders(const QString &folder, QStringList &list, VisitedFolders *v
                 continue;
         }
         QString child = folder;
-        child += QFile::decodeName(n);
+        child += DecodeName(std::string_view(n));
         child += kSeparator;
         list.append(std::move(child));
     }

@@ -74,7 +74,8 @@ std::vector<NamePattern> MakePatterns(const QStringList &patterns);
 class FileMatch {
 public:
     std::string_view name() const { return m_name; }
-    QString nameText() const { return QString::fromUtf8(m_name.data(), static_cast<qsizetype>(m_name.size())); }
+    // The name as text (bytes that are not UTF-8 held as DecodeName holds them).
+    QString nameText() const;
     // The attribute bits among `wanted` that the file has.
     qint32 attributes(qint32 wanted = AttributeReadOnly | AttributeHidden | AttributeSystem | AttributeArchive) const;
     // The low 32 bits of the size, read as signed.

@@ -4,12 +4,12 @@
 #include "file_list_file.h"
 #include "folder_scan.h"
 #include "platform/fs/path_functions.h"
+#include "platform/fs/native_name.h"
 #include "platform/services.h"
 #include "settings/options_model.h"
 #include "sorting.h"
 #include "source_list.h"
 
-#include <QFile>
 
 namespace soramine::lists {
 
@@ -123,11 +123,11 @@ void PlayListBuilder::AddFiles2List(const QString &mask)
         m_events.letPendingEventsRun();
         if (m_progress.isCancelled())
             return;
-        const QByteArray folderBytes = QFile::encodeName(folder);
+        const QByteArray folderBytes = EncodeName(folder);
         SearchFolder(folder, patterns, [&](const FileMatch &m) {
             path.assign(folderBytes.constData(), static_cast<size_t>(folderBytes.size()));
             path.append(m.name());
-            m_playList.addUtf8(path);
+            m_playList.addNative(path);
         });
         if (depthMode)
             QuickSortPlayList(m_playList, before + 1, m_playList.count(), order);

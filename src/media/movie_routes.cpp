@@ -1,6 +1,7 @@
 #include "movie_routes.h"
 
 #include "media_player.h"
+#include "platform/fs/path_functions.h"
 #include "movie_playback.h"
 #include "platform/services.h"
 #include "real_player.h"
@@ -63,7 +64,7 @@ MediaPlayerRoute::MediaPlayerRoute(MoviePlayback &playback) : m_playback(playbac
 core::RouteResult MediaPlayerRoute::accept(const QString &path)
 {
     // mpv would expand a folder into a playlist of its files.
-    if (QFileInfo(path).isDir())
+    if (lists::IsFolder(path))
         return core::RouteResult::Declined;
     m_playback.mediaOpenStarting();
     m_player.setFileName(path);

@@ -1,6 +1,7 @@
 #include "mpv_session.h"
 
 #include "gl_frame_target.h"
+#include "platform/fs/native_name.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>
@@ -172,10 +173,11 @@ int MpvSession::command(const QStringList &args)
 {
     if (!m_mpv)
         return MPV_ERROR_UNINITIALIZED;
+    // Paths among the arguments go as the file system's bytes.
     std::vector<QByteArray> utf8;
     utf8.reserve(args.size());
     for (const QString &a : args)
-        utf8.push_back(a.toUtf8());
+        utf8.push_back(lists::EncodeName(a));
     std::vector<const char *> argv;
     for (const QByteArray &a : utf8)
         argv.push_back(a.constData());

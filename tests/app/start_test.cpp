@@ -7,6 +7,7 @@
 #include "platform/services.h"
 #include "settings/options_model.h"
 #include "support/engine_rig.h"
+#include "support/hostile_files.h"
 #include "support/qt_printers.h"
 
 #include <QDir>
@@ -117,6 +118,16 @@ TEST_F(StartTest, FolderStartTakesEveryFileIncludingHiddenOnesButNoFolders)
     EXPECT_TRUE(prompt.boxes().isEmpty());
 }
 
+// Options the run cannot use: no run, and the main window stays in view.
+TEST_F(StartTest, FolderStartStartsNoRunFromInvalidOptions)
+{
+    main.optionsValid = false;
+    ActOnCommandLine(folder, context);
+    EXPECT_EQ(model.runState, 0);
+    EXPECT_FALSE(main.minimized);
+    EXPECT_GE(main.optionChecks, 1);
+}
+
 TEST_F(StartTest, FolderWithAndWithoutItsTrailingSlashStartTheSameRun)
 {
     options.setSelected(opt::optSortByFileName, true);
@@ -145,6 +156,22 @@ TEST_F(StartTest, PictureArgumentStartsAtThatPictureInASortedFolder)
                                        QStringLiteral(".hidden.png")}));
     EXPECT_EQ(shownName(), QStringLiteral("b.jpg"));
     EXPECT_EQ(host.calls, QStringList{QStringLiteral("ReadShiori:") + folder + QStringLiteral("/b.jpg")});
+}
+
+TEST_F(StartTest, APictureNamedInBytesThatAreNotUtf8StartsTheRunAtIt)
+{
+    const QString latin1 = soramine::testing::RawNamedFile(folder + QLatin1Char('/'), soramine::testing::kLatin1Name);
+    options.setSelected(opt::optSortByFileName, true);
+    // As the shell hands it over: the name's bytes.
+    const QByteArray native = lists::EncodeName(latin1);
+    char program[] = "soramine";
+    char *argv[] = {program, const_cast<char *>(native.constData())};
+    ActOnCommandLine(JoinCommandLine(NativeArguments(2, argv)), context);
+    ASSERT_TRUE(model.has(core::Running));
+    EXPECT_EQ(model.playList.count(), 5);
+    EXPECT_EQ(model.playList.path(model.page), latin1);
+    EXPECT_EQ(main.caption, QStringLiteral("ソラミネ - ") + folder + QLatin1Char('/'));
+    ::unlink(native.constData());
 }
 
 TEST_F(StartTest, PictureArgumentMatchesWithoutRegardToCase)

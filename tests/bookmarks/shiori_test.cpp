@@ -4,6 +4,7 @@
 #include "bookmarks/shiori_format.h"
 #include "run_fixture.h"
 #include "settings/option_keys.h"
+#include "support/hostile_files.h"
 #include "support/write_faults.h"
 
 #include <QStringEncoder>
@@ -182,6 +183,21 @@ TEST_F(ShioriTest, ReadingMinimisesTheMainWindowWithChkMinWhenStart)
         ASSERT_TRUE(bookmarks.ReadShiori(path));
         EXPECT_EQ(main.minimized, minimise);
     }
+}
+
+// A bookmark whose profile brings an option the run cannot use does not
+// start a run, and leaves the main window in view for the correction.
+TEST_F(ShioriTest, ReadingStartsNoRunFromInvalidOptions)
+{
+    const QString path = inDir(QStringLiteral("a.smb"));
+    savedRun(2, 1, path);
+    engine->stopShow();
+    options.setChecked(opt::chkMinWhenStart, true);
+    main.optionsValid = false;
+    EXPECT_TRUE(bookmarks.ReadShiori(path));
+    EXPECT_EQ(model.runState, 0);
+    EXPECT_FALSE(main.minimized);
+    EXPECT_GE(main.optionChecks, 1);
 }
 
 TEST_F(ShioriTest, OverwriteWithoutAnOpenBookmarkAsksForAName)
@@ -413,6 +429,85 @@ TEST_F(ShioriTest, BinaryFileIsNoBookmarkEvenWithTheMarkerInIt)
     EXPECT_TRUE(model.playList.isEmpty());
     EXPECT_TRUE(profiles.calls.isEmpty());
     EXPECT_TRUE(model.shioriFile.isEmpty());
+}
+
+TEST_F(ShioriTest, FifoAndDeviceAreNoBookmarkAndDoNotBlock)
+{
+    const QString fifo = soramine::testing::MakeFifo(inDir(QStringLiteral("fifo.smb")));
+    for (const QString &path : {fifo, QStringLiteral("/dev/zero")}) {
+        EXPECT_FALSE(soramine::testing::ReturnsPromptly("ReadShiori", [&] { return bookmarks.ReadShiori(path); }))
+            << path.toStdString();
+    }
+    EXPECT_TRUE(profiles.calls.isEmpty());
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+}
+
+TEST_F(ShioriTest, TextWithoutTheMarkerInItsHeadIsNoBookmark)
+{
+    makeList(1);
+    const QByteArray list = "[Files]\r\n" + file(1).toUtf8() + "\r\n";
+    const QString late = inDir(QStringLiteral("large.txt"));
+    writeBytes(late, QByteArray(kShioriHeadBytes, 'x') + "\r\n" + list);
+    model.playList.clear();
+    EXPECT_FALSE(bookmarks.ReadShiori(late)) << "not read beyond its head";
+    EXPECT_TRUE(profiles.calls.isEmpty());
+
+    // A long bookmark is read whole once its head shows it is one.
+    QByteArray longList = "Page=2\r\nSettingName=B\r\n\r\n" + list;
+    const QByteArray entry = file(1).toUtf8() + "\r\n";
+    while (longList.size() < 4 * kShioriHeadBytes)
+        longList += entry;
+    const QString big = inDir(QStringLiteral("big.smb"));
+    writeBytes(big, longList);
+    ASSERT_TRUE(bookmarks.ReadShiori(big));
+    EXPECT_EQ(model.playList.count(), (longList.size() - longList.indexOf(entry)) / entry.size());
+}
+
+TEST_F(ShioriTest, NamesThatAreNotUtf8AreSavedAndReadBackExactly)
+{
+    const QString folder = dir.path() + QLatin1Char('/');
+    const QByteArray names[] = {soramine::testing::kLatin1Name, soramine::testing::kShiftJisName, "\xed\xb3\xa9.png", "\xe9.png"};
+    QStringList created;
+    for (const QByteArray &n : names) {
+        created << soramine::testing::RawNamedFile(folder, n);
+        model.playList.add(created.last());
+    }
+    startAt(2);
+    const QString path = inDir(QStringLiteral("a.smb"));
+    dialogs.answers.push_back(path);
+    bookmarks.SaveShioriAs();
+    ASSERT_EQ(model.shioriFile, path);
+    const QByteArray saved = readBytes(path);
+    EXPECT_TRUE(saved.contains("/\xed\xb3\xa9.png\r\n")) << "the byte E9 in its escaped form";
+    EXPECT_TRUE(saved.contains("/\xed\xb3\xad\xed\xb2\xb3\xed\xb2\xa9.png\r\n")) << "the bytes ED B3 A9 escaped one by one";
+
+    engine->stopShow();
+    model.playList.clear();
+    ASSERT_TRUE(bookmarks.ReadShiori(path));
+    ASSERT_EQ(model.playList.count(), 4);
+    for (int i = 1; i <= 4; ++i) {
+        const std::string_view native = model.playList.pathNative(i);
+        EXPECT_EQ(QByteArray(native.data(), static_cast<qsizetype>(native.size())),
+                  lists::EncodeName(folder) + names[i - 1])
+            << i;
+    }
+    EXPECT_EQ(model.page, 2);
+
+    // A bookmark whose own name is not UTF-8 opens and shows a readable
+    // caption, and is not overwritten under another name.
+    const QString rawBookmark = soramine::testing::RawNamedFile(folder, "\xe9.smb", saved);
+    engine->stopShow();
+    ASSERT_TRUE(bookmarks.ReadShiori(rawBookmark));
+    EXPECT_EQ(main.caption, QStringLiteral("ソラミネ - \uFFFD.smb"));
+    engine->moveNext();
+    prompt.clear();
+    EXPECT_EQ(bookmarks.WriteShiori(rawBookmark), 1);
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_TRUE(prompt.boxes()[0].text.startsWith(QStringLiteral("Error52\n")));
+    EXPECT_EQ(readBytes(inDir(QStringLiteral("\uFFFD.smb"))), QByteArray("<missing>"));
+    created << rawBookmark;
+    for (const QString &p : created)
+        ::unlink(lists::EncodeName(p).constData());
 }
 
 TEST_F(ShioriTest, MissingFileIsNoBookmark)

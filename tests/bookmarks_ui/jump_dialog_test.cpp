@@ -13,6 +13,8 @@
 #include <QListView>
 #include <QPushButton>
 
+#include <optional>
+
 using namespace soramine;
 
 namespace {
@@ -96,6 +98,40 @@ TEST_F(JumpDialogTest, TypedJumpMovesTheRunClosesAndStoresTheHistory)
     EXPECT_EQ(store.getValue(QStringLiteral("Jump"), QStringLiteral("Words0")), QStringLiteral("+2"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(d) << "a closed dialog is discarded";
+}
+
+// Notes the cursor each box is shown with.
+class CursorPrompt : public ScriptedPrompt {
+public:
+    PromptAnswer show(const PromptBox &box) override
+    {
+        cursors.append(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor);
+        return ScriptedPrompt::show(box);
+    }
+    QList<Qt::CursorShape> cursors;
+};
+
+// The wait cursor is on while the search walks the play list and gone when
+// its "nothing found" message shows.
+TEST_F(JumpDialogTest, NothingFoundComesAfterTheWaitCursor)
+{
+    makeList(3);
+    startAt(1);
+    CursorPrompt boxes;
+    auto *d = new ui::JumpDialog(*engine, boxes, store, &viewerWidget);
+    d->show();
+    std::optional<Qt::CursorShape> during;
+    QObject::connect(child<QListView>(d, "lstJump")->model(), &QAbstractItemModel::modelReset, d, [&] {
+        if (!during && QApplication::overrideCursor())
+            during = QApplication::overrideCursor()->shape();
+    });
+    child<QComboBox>(d, "cmbJump")->setEditText(QStringLiteral("nowhere"));
+    child<QPushButton>(d, "cmdSearch")->click();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("該当するファイルは見つかりませんでした。")});
+    EXPECT_EQ(boxes.cursors, QList<Qt::CursorShape>{Qt::ArrowCursor});
+    EXPECT_EQ(during, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    d->close();
 }
 
 TEST_F(JumpDialogTest, ChosenResultWinsAndKeepOpenKeepsTheDialog)

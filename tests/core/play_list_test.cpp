@@ -27,6 +27,23 @@ TEST(PlayList, AddIgnoresEmptyPathsAndKeepsDuplicates)
     EXPECT_EQ(paths(list), (QStringList{QStringLiteral("/a.jpg"), QStringLiteral("/a.jpg"), QStringLiteral("/写真/b.png")}));
 }
 
+TEST(PlayList, PathsKeepTheirBytesAndEveryCharacter)
+{
+    PlayList list;
+    const QByteArray latin1 = "/p/caf\xe9.png";
+    list.addNative(std::string_view(latin1.constData(), latin1.size()));
+    list.add(QStringLiteral("\uFEFF/a.jpg"));
+    list.add(QStringLiteral("\uFEFF"));
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_EQ(list.pathNative(1), std::string_view(latin1.constData(), latin1.size()));
+    // The text of a name that is not UTF-8 goes back to the same bytes.
+    PlayList copy;
+    copy.add(list.path(1));
+    EXPECT_EQ(copy.pathNative(1), list.pathNative(1));
+    EXPECT_EQ(list.path(2), QStringLiteral("\uFEFF/a.jpg"));
+    EXPECT_EQ(list.path(3), QStringLiteral("\uFEFF")) << "U+FEFF is a character of the path, not a byte-order mark";
+}
+
 TEST(PlayList, RemoveMovesLaterEntriesDownAndSurvivesCompaction)
 {
     PlayList list;

@@ -8,6 +8,7 @@
 #   id=$(e2e_wait_window 'a\.png')  # waits for a window whose name matches
 #   e2e_expect_prompt '複数起動'     # waits for a message box with that text
 #   e2e_expect_state 'state=3 '     # waits for a run-state line (see below)
+#   m=$(e2e_state_mark); …; e2e_expect_state_since "$m" 'state=3 '  # one that came after m
 #   e2e_screenshot viewer           # $E2E_ARTIFACTS/<test>-viewer.png
 #   e2e_pass
 #
@@ -161,11 +162,15 @@ e2e_window_names() {
 e2e_window_name() { xdotool getwindowname "$1"; }
 
 # e2e_popup_menu: the id of a visible pop-up menu of the program (an
-# override-redirect window of its class).
+# override-redirect window of its class larger than a tray icon, which may
+# be override-redirect too).
 e2e_popup_menu() {
-  local w
+  local w info
   for w in $(xdotool search --onlyvisible --classname soramine 2>/dev/null); do
-    xwininfo -id "$w" | grep -q 'Override Redirect State: yes' && { echo "$w"; return 0; }
+    info=$(xwininfo -id "$w") || continue
+    grep -q 'Override Redirect State: yes' <<<"$info" || continue
+    [ "$(awk '/Width:/ {print $2}' <<<"$info")" -gt 64 ] || [ "$(awk '/Height:/ {print $2}' <<<"$info")" -gt 64 ] \
+      && { echo "$w"; return 0; }
   done
   return 1
 }
@@ -259,6 +264,18 @@ e2e_expect_state() {
   local re=$1 timeout=${2:-20}
   e2e_wait_until "$timeout" bash -c "tail -n 1 '$E2E_STATE' 2>/dev/null | grep -q -E -- '$re'" \
     || e2e_fail "the run state did not become /$re/; last: $(tail -n 1 "$E2E_STATE" 2>/dev/null)"
+}
+
+# e2e_state_mark: the number of run-state lines so far, for e2e_expect_state_since.
+e2e_state_mark() { wc -l <"$E2E_STATE" | tr -d ' '; }
+
+# e2e_expect_state_since MARK REGEX [TIMEOUT]: waits for a run-state line
+# after the first MARK lines that matches, whatever lines follow it (a run
+# that moves on meanwhile does not hide it).
+e2e_expect_state_since() {
+  local mark=$1 re=$2 timeout=${3:-20}
+  e2e_wait_until "$timeout" bash -c "tail -n +$((mark + 1)) '$E2E_STATE' | grep -q -E -- '$re'" \
+    || e2e_fail "no run-state line /$re/ came; since then: $(tail -n +$((mark + 1)) "$E2E_STATE" | tr '\n' ';')"
 }
 
 e2e_screenshot() {

@@ -3,51 +3,73 @@
 # minimises the main window into the tray; a left click pauses and resumes,
 # the right button opens the tray menu, a double click brings the main
 # window back. Without a tray the minimised window stays in the task bar.
+#
+# Every step waits for what the program reports in its run-state log (or for
+# a window it maps), never for a fixed time; the only pauses are the
+# double-click interval between separate clicks, which the X server's event
+# times measure, not the program's speed.
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 
 pics=$E2E_DIR/pictures
 e2e_pictures "$pics" a.png=320x200 b.png=200x300
+# Longer than any test step: the run stays on its first file.
+mkdir -p "$XDG_CONFIG_HOME/soramine"
+printf '[Main]\nSettingList=（標準）\nSettingName=（標準）\n[Options]\ntxtMinutes=600\n; end\n' \
+  >"$XDG_CONFIG_HOME/soramine/settings.ini"
+# More than Qt's double-click interval (400 ms) between two separate clicks.
+click_gap() { sleep 0.6; }
 
 # Without a tray: the window is minimised, never hidden out of reach.
 e2e_start "$pics"
-e2e_expect_state '^state=1 page=1 .* tray=0' 20
+e2e_expect_state_since 0 '^state=1 page=1 .* tray=0' 20
 main=$(xdotool search --all --pid "$E2E_APP_PID" --name '^ソラミネ - ' | head -n 1)
 [ -n "$main" ] || e2e_fail "no main window"
 e2e_wait_until 10 bash -c "xprop -id $main WM_STATE | grep -q Iconic" || e2e_fail "the main window is not minimised"
 kill "$E2E_APP_PID"; wait "$E2E_APP_PID" 2>/dev/null
-sleep 0.5
 
 trayer --edge top --align right --widthtype request --height 32 --SetDockType true >"$E2E_DIR/trayer.log" 2>&1 &
 E2E_PIDS+=($!)
-# The tray host is ready once its panel is mapped.
 e2e_wait_until 20 bash -c "xdotool search --onlyvisible --name '^panel$' | grep -q ." || e2e_fail "the tray host did not start"
-sleep 0.5
-: > "$E2E_STATE"
-e2e_start "$pics"
-e2e_expect_state '^state=1 page=1 .* tray=1 picture=1$' 20
-e2e_wait_until 10 e2e_tray_icon || e2e_fail "no tray icon"
+# The program looks for the tray when the run starts: a tray host that is
+# mapped but does not yet own the tray is seen in the log (tray=0), and the
+# program is started again.
+for attempt in 1 2 3 4 5; do
+  mark=$(e2e_state_mark)
+  e2e_start "$pics"
+  e2e_expect_state_since "$mark" '^state=1 page=1 .* tray=[01]' 20
+  tail -n +$((mark + 1)) "$E2E_STATE" | grep -q -E '^state=1 page=1 .* tray=1 picture=1$' && break
+  e2e_log "the tray was not ready yet (attempt $attempt)"
+  kill "$E2E_APP_PID"; wait "$E2E_APP_PID" 2>/dev/null
+done
+e2e_expect_state_since "$mark" '^state=1 page=1 .* tray=1 picture=1$' 1
+e2e_wait_until 20 e2e_tray_icon || e2e_fail "no tray icon"
 icon=$(e2e_tray_icon)
 e2e_screenshot tray
 main=$(xdotool search --all --pid "$E2E_APP_PID" --name '^ソラミネ - ' | head -n 1)
 xwininfo -id "$main" | grep -q IsViewable && e2e_fail "the main window is still shown while in the tray"
 
+mark=$(e2e_state_mark)
 xdotool mousemove --window "$icon" 8 8 click 1
-e2e_expect_state '^state=3 .* tray=1 picture=0$' 10
-sleep 0.6 # let the double-click time pass
+e2e_expect_state_since "$mark" '^state=3 .* tray=1 picture=0$' 20
+click_gap
+mark=$(e2e_state_mark)
 xdotool mousemove --window "$icon" 8 8 click 1
-e2e_expect_state '^state=1 .* tray=1 picture=1$' 10
+e2e_expect_state_since "$mark" '^state=1 .* tray=1 picture=1$' 20
 
-sleep 0.6
+click_gap
 xdotool mousemove --window "$icon" 8 8 click 3
-e2e_wait_until 10 e2e_popup_menu || e2e_fail "the tray menu did not open"
+e2e_wait_until 20 e2e_popup_menu || e2e_fail "the tray menu did not open"
 e2e_screenshot tray-menu
 xdotool key Escape
-sleep 0.6
+no_popup_menu() { ! e2e_popup_menu; }
+e2e_wait_until 20 no_popup_menu || e2e_fail "the tray menu did not close"
+click_gap
 
+mark=$(e2e_state_mark)
 xdotool mousemove --window "$icon" 8 8 click --repeat 2 --delay 80 1
-e2e_wait_until 10 bash -c "xwininfo -id $main | grep -q IsViewable" || e2e_fail "the double click did not show the main window"
+e2e_wait_until 20 bash -c "xwininfo -id $main | grep -q IsViewable" || e2e_fail "the double click did not show the main window"
 # Shown in its normal state during a run: the tray icon goes and the run pauses.
-e2e_expect_state '^state=3 .* tray=0' 10
+e2e_expect_state_since "$mark" '^state=3 .* tray=0' 20
 e2e_screenshot main-window
 e2e_pass

@@ -1,10 +1,16 @@
 #include "core/play_list.h"
 #include "lists/file_list_file.h"
+#include "platform/fs/path_functions.h"
 #include "platform/errors.h"
+#include "support/hostile_files.h"
 #include "support/write_faults.h"
 #include "temp_tree.h"
 
+#include <QIODevice>
 #include <QStringEncoder>
+
+#include <algorithm>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +50,10 @@ TEST(FileListFormat, EntryLines)
         {"duplicates stay", "/a\r\n/a\r\n", {QStringLiteral("/a"), QStringLiteral("/a")}},
         {"UTF-8", "/写真/旅行.jpg\r\n", {QStringLiteral("/写真/旅行.jpg")}},
         {"a byte-order mark is dropped", "\xEF\xBB\xBF/a.jpg\r\n", {QStringLiteral("/a.jpg")}},
+        {"only the file's first U+FEFF is a byte-order mark", "\xEF\xBB\xBF\xEF\xBB\xBF/a.jpg\r\n",
+         {QStringLiteral("\uFEFF/a.jpg")}},
+        {"a line starting with U+FEFF keeps it", "/a\r\n\xEF\xBB\xBF/b\r\n\xEF\xBB\xBF\r\n",
+         {QStringLiteral("/a"), QStringLiteral("\uFEFF/b"), QStringLiteral("\uFEFF")}},
         {"Shift_JIS", shiftJis(QStringLiteral("C:/写真/ﾃｽﾄ.jpg\r\n;コメント\r\n/b.jpg")),
          {QStringLiteral("C:/写真/ﾃｽﾄ.jpg"), QStringLiteral("/b.jpg")}},
         {"empty file", "", {}},
@@ -136,6 +146,54 @@ TEST(FileListFiles, OpeningAppendsAndErrorsCarryTheirNumbers)
     EXPECT_EQ(box.icon, PromptIcon::Error);
 }
 
+// A device that hands out its bytes in small pieces and then fails.
+class FailingDevice : public QIODevice {
+public:
+    explicit FailingDevice(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        if (m_bytes.isEmpty()) {
+            setErrorString(QStringLiteral("入出力エラー"));
+            return -1;
+        }
+        const qint64 n = std::min<qint64>({max, 5, m_bytes.size()});
+        memcpy(data, m_bytes.constData(), static_cast<size_t>(n));
+        m_bytes.remove(0, n);
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+};
+
+// A read that fails half way keeps the whole lines read before it; the line
+// it broke off is not taken.
+TEST(FileListFiles, AFailedReadKeepsTheLinesBeforeIt)
+{
+    const struct {
+        QByteArray before;
+        QStringList kept;
+    } cases[] = {
+        {"/a.jpg\r\n;c\r\n/b.jpg\r\n/half", {QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")}},
+        {"/a.jpg\n", {QStringLiteral("/a.jpg")}},
+        {"/half", {}},
+        {"", {}},
+    };
+    for (const auto &c : cases) {
+        FailingDevice device(c.before);
+        QStringList lines{QStringLiteral("/0")};
+        RuntimeError error(0, QString());
+        EXPECT_FALSE(ReadFileListLines(device, lines, &error)) << c.before.constData();
+        EXPECT_EQ(lines, QStringList{QStringLiteral("/0")} + c.kept) << c.before.constData();
+        EXPECT_EQ(error.number, 57);
+        EXPECT_EQ(error.description, QStringLiteral("入出力エラー"));
+    }
+}
+
 TEST(FileListFiles, PlayListTakesEntriesAndMissingListsSilently)
 {
     TempTree tree;
@@ -147,6 +205,63 @@ TEST(FileListFiles, PlayListTakesEntriesAndMissingListsSilently)
     ASSERT_EQ(list.count(), 3);
     EXPECT_EQ(list.path(2), QStringLiteral("/x.jpg"));
     EXPECT_EQ(list.path(3), QStringLiteral("/y.jpg"));
+}
+
+TEST(FileListFiles, LinesStartingWithUFeffReachThePlayListWhole)
+{
+    TempTree tree;
+    const QString path = tree.bytes(QStringLiteral("a.txt"), "\xEF\xBB\xBF\xEF\xBB\xBF/a.jpg\r\n\xEF\xBB\xBF\r\n");
+    core::PlayList list;
+    ASSERT_EQ(AppendFileListEntries(path, list), 2);
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.path(1), QStringLiteral("\uFEFF/a.jpg"));
+    EXPECT_EQ(list.path(2), QStringLiteral("\uFEFF")) << "a line of U+FEFF alone is no empty path";
+}
+
+TEST(FileListFiles, FifosAndDevicesAreRefusedWithoutBlocking)
+{
+    TempTree tree;
+    const QString fifo = soramine::testing::MakeFifo(tree.path(QStringLiteral("list.txt")));
+    for (const QString &path : {fifo, QStringLiteral("/dev/zero")}) {
+        core::PlayList list;
+        EXPECT_EQ(soramine::testing::ReturnsPromptly("AppendFileListEntries", [&] { return AppendFileListEntries(path, list); }), 0);
+        QStringList lines;
+        RuntimeError error(0, QString());
+        EXPECT_FALSE(soramine::testing::ReturnsPromptly("ReadFileListLines",
+                                                         [&] { return ReadFileListLines(path, lines, &error); }));
+        EXPECT_EQ(error.number, 75) << path.toStdString();
+        EXPECT_TRUE(lines.isEmpty());
+    }
+}
+
+TEST(FileListFiles, NamesThatAreNotUtf8AreWrittenAndReadBackExactly)
+{
+    TempTree tree;
+    const QString folder = tree.folder(QStringLiteral("pictures"));
+    const QByteArray names[] = {soramine::testing::kLatin1Name, soramine::testing::kShiftJisName,
+                                QByteArray("\xed\xb3\xa9.png"), QByteArray("\xe5\x86\x99.png")};
+    QStringList lines;
+    for (const QByteArray &n : names)
+        lines.append(soramine::testing::RawNamedFile(folder, n));
+    const QString listFile = tree.path(QStringLiteral("list.txt"));
+    ASSERT_TRUE(WriteFileList(listFile, lines));
+
+    QStringList back;
+    ASSERT_TRUE(ReadFileListLines(listFile, back));
+    EXPECT_EQ(back, lines);
+    core::PlayList list;
+    ASSERT_EQ(AppendFileListEntries(listFile, list), 4);
+    for (int i = 1; i <= list.count(); ++i) {
+        const QByteArray expected = EncodeName(folder) + names[i - 1];
+        EXPECT_EQ(QByteArray(list.pathNative(i).data(), list.pathNative(i).size()), expected) << i;
+        EXPECT_TRUE(IsRegularFile(list.path(i))) << i;
+    }
+    // The Japanese UTF-8 line is plain UTF-8 in the file, the others in the escaped form.
+    QFile f(listFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.contains(EncodeName(folder) + "\xe5\x86\x99.png\r\n"));
+    EXPECT_TRUE(bytes.contains("caf\xed\xb3\xa9 cr\xed\xb3\xa8me.png\r\n"));
 }
 
 } // namespace

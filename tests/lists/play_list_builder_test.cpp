@@ -4,6 +4,7 @@
 #include "lists/source_list.h"
 #include "platform/services.h"
 #include "settings/options_model.h"
+#include "support/hostile_files.h"
 #include "temp_tree.h"
 
 #include <QSet>
@@ -120,6 +121,29 @@ TEST_F(BuilderTest, SourcesInListOrderAndPatternsPerFolder)
     EXPECT_EQ(progress.countTexts.last(), CountText(5));
     EXPECT_TRUE(progress.statusTexts.contains(ReadingFileListText(tree.path(QStringLiteral("missing.lst")))));
     EXPECT_EQ(progress.statusTexts.last(), SortingText());
+}
+
+TEST_F(BuilderTest, NamesThatAreNotUtf8ReachThePlayListAndOpen)
+{
+    using namespace soramine::testing;
+    const QString folder = tree.folder(QStringLiteral("archive"));
+    const QByteArray sjisFolder = "\x89\xe6\x91\x9c"; // "画像" in Shift_JIS
+    ASSERT_EQ(::mkdir((EncodeName(folder) + sjisFolder).constData(), 0755), 0);
+    const QString latin1 = RawNamedFile(folder, kLatin1Name, "latin-1");
+    const QString sjis = RawNamedFile(DecodeName(EncodeName(folder) + sjisFolder + "/"), kShiftJisName, "shift_jis");
+    addFolder(QStringLiteral("archive"), QStringLiteral("*.png"), true);
+    ASSERT_TRUE(builder.BuildPlayList(sources));
+    ASSERT_EQ(list.count(), 2);
+    const QStringList got = built();
+    EXPECT_EQ(QSet<QString>(got.begin(), got.end()), (QSet<QString>{latin1, sjis}));
+    for (int i = 1; i <= list.count(); ++i) {
+        // The file system's bytes, unchanged, and they open.
+        const std::string_view native = list.pathNative(i);
+        EXPECT_EQ(DecodeName(native), list.path(i));
+        QFile file;
+        ASSERT_TRUE(OpenRegularFile(list.path(i), file)) << i;
+        EXPECT_EQ(file.readAll(), list.path(i) == latin1 ? QByteArray("latin-1") : QByteArray("shift_jis"));
+    }
 }
 
 TEST_F(BuilderTest, EmptyMaskAndLoneSemicolonAddNothing)

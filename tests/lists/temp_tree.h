@@ -7,9 +7,12 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +24,13 @@ public:
     {
         // Others may traverse it, so a test can walk it as another user.
         ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
+    }
+    // Removed by its bytes: QTemporaryDir cannot remove names that are not UTF-8.
+    ~TempTree()
+    {
+        ::nftw(QFile::encodeName(m_dir.path()).constData(),
+               [](const char *path, const struct stat *, int, struct FTW *) { return ::remove(path); }, 16,
+               FTW_DEPTH | FTW_PHYS);
     }
     // The root, ending in "/".
     QString root() const { return m_dir.path() + QLatin1Char('/'); }

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+#include <QFileSystemModel>
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -235,6 +238,41 @@ TEST_F(AddFolderDialogTest, LeavingABadSizeKeepsTheFocusThere)
         EXPECT_TRUE(min->hasFocus());
     });
     EXPECT_FALSE(dialog.ShowDialogEx(QString(), folder, sub, mask, filter));
+}
+
+} // namespace
+
+namespace {
+
+// Editing a folder row: the folder list shows the given folder, selected,
+// scrolled into view and opened, once the folder model has read its way there.
+TEST_F(AddFolderDialogTest, TheFolderListShowsTheGivenFolder)
+{
+    // Many siblings before it, so that it lies below the list's first screen.
+    QString target = dir.path();
+    for (const char *level : {"pictures", "2024", "summer"}) {
+        for (int i = 0; i < 40; ++i)
+            ASSERT_TRUE(QDir(target).mkpath(QStringLiteral("a%1").arg(i, 2, 10, QLatin1Char('0'))));
+        target += QLatin1Char('/') + QString::fromLatin1(level);
+        ASSERT_TRUE(QDir().mkpath(target));
+    }
+    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/inside")));
+    whileShown([&](AddFolderDialog &d) {
+        auto *tree = d.findChild<QTreeView *>(QStringLiteral("Dir1"));
+        ASSERT_NE(tree, nullptr);
+        auto *model = qobject_cast<QFileSystemModel *>(tree->model());
+        ASSERT_NE(model, nullptr);
+        const auto shown = [&] {
+            const QModelIndex current = tree->currentIndex();
+            return current.isValid() && model->filePath(current) == target && tree->isExpanded(current)
+                && tree->viewport()->rect().contains(tree->visualRect(current))
+                && tree->selectionModel()->isSelected(current);
+        };
+        EXPECT_TRUE(QTest::qWaitFor(shown, 5000)) << qPrintable(model->filePath(tree->currentIndex()));
+        // Meanwhile the folder name stays the one given.
+        EXPECT_EQ(edit(QStringLiteral("txtFolderName"))->text(), target);
+    });
+    EXPECT_FALSE(dialog.ShowDialog(target, folder, sub, mask));
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 #include "support/qt_printers.h"
 #include "ui/lists/file_chooser.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -112,6 +114,55 @@ TEST(FileChooser, TheQtDialogAnswersFullPathsInOrder)
     ASSERT_TRUE(ShowQtOpenDialog(nullptr, request, &answer));
     EXPECT_EQ(answer.paths, (QStringList{dir.filePath(QStringLiteral("b.jpg")), dir.filePath(QStringLiteral("a.jpg"))}));
     EXPECT_EQ(answer.filterIndex, 3);
+}
+
+// The chooser's flags do not ask for existing files: a typed name that does
+// not exist is taken as typed, alone or among others; several files can be
+// selected in the list.
+TEST(FileChooser, TheQtDialogTakesTypedNamesThatDoNotExist)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"a.jpg", "b.jpg", "c.jpg"}) {
+        QFile f(dir.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const auto run = [&](std::function<void(QFileDialog *)> act) {
+        QTimer::singleShot(0, [act] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            act(dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        ChooserRequest request;
+        request.folder = dir.path();
+        request.filters = ToDialogFilters(kChooserFilterList);
+        ChooserAnswer answer;
+        return ShowQtOpenDialog(nullptr, request, &answer) ? answer.paths : QStringList{QStringLiteral("cancelled")};
+    };
+    const auto typed = [](const QString &text) {
+        return [text](QFileDialog *dialog) {
+            dialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            QLineEdit *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            edit->setFocus();
+            edit->clear();
+            QTest::keyClicks(edit, text);
+            QMetaObject::invokeMethod(dialog, "accept");
+        };
+    };
+    EXPECT_EQ(run(typed(QStringLiteral("later.jpg"))), QStringList{dir.filePath(QStringLiteral("later.jpg"))});
+    EXPECT_EQ(run(typed(QStringLiteral("\"a.jpg\" \"later.jpg\""))),
+              (QStringList{dir.filePath(QStringLiteral("a.jpg")), dir.filePath(QStringLiteral("later.jpg"))}));
+    // Picked in the list: every selected file.
+    EXPECT_EQ(run([&](QFileDialog *dialog) {
+                  auto *view = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+                  ASSERT_NE(view, nullptr);
+                  EXPECT_EQ(view->selectionMode(), QAbstractItemView::ExtendedSelection);
+                  dialog->selectFile(QStringLiteral("\"b.jpg\" \"c.jpg\""));
+                  QMetaObject::invokeMethod(dialog, "accept");
+              }).size(),
+              2);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "platform/fs/native_name.h"
 #include "platform/prompt.h"
 #include "settings/settings_store.h"
 #include "support/qt_printers.h"
@@ -11,7 +12,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QAbstractItemDelegate>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -120,6 +124,33 @@ TEST_F(FileListEditorTest, MenusAndToolbar)
     EXPECT_EQ(editor.lines(), (QStringList{QStringLiteral("/2"), QStringLiteral("/1")}));
 }
 
+// At the size it opens with when nothing is stored, every button of the
+// toolbar is on the bar itself, none in its overflow menu.
+TEST_F(FileListEditorTest, EveryToolbarButtonFitsTheDefaultWidth)
+{
+    FileListEditor editor(services);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    QApplication::processEvents();
+    EXPECT_EQ(editor.width(), 6000 / 15);
+    QToolBar *bar = editor.toolBar();
+    for (QAction *a : bar->actions()) {
+        if (a->isSeparator())
+            continue;
+        QWidget *button = bar->widgetForAction(a);
+        ASSERT_NE(button, nullptr) << qPrintable(a->objectName());
+        EXPECT_TRUE(button->isVisible()) << qPrintable(button->objectName());
+        auto *tool = qobject_cast<QToolButton *>(button);
+        ASSERT_NE(tool, nullptr) << qPrintable(a->objectName());
+        EXPECT_FALSE(tool->icon().isNull()) << qPrintable(tool->objectName());
+        EXPECT_LE(button->geometry().right(), bar->contentsRect().right()) << qPrintable(a->objectName());
+    }
+    EXPECT_TRUE(bar->widgetForAction(editor.findChild<QAction *>(QStringLiteral("pophelp")))->isVisible());
+    const QString out = qEnvironmentVariable("SORAMINE_ARTIFACTS");
+    if (!out.isEmpty() && QDir().mkpath(out))
+        editor.grab().save(out + QStringLiteral("/file-list-editor.png"));
+}
+
 TEST_F(FileListEditorTest, OpenAppendsAndRemembersTheFolder)
 {
     FileListEditor editor(services);
@@ -171,6 +202,21 @@ TEST_F(FileListEditorTest, SaveWritesEveryLineAndOpensBackTheSame)
     nextPath = dir.filePath(QStringLiteral("empty.txt"));
     editor.SaveFileList();
     EXPECT_EQ(QFileInfo(nextPath).size(), 0);
+}
+
+TEST_F(FileListEditorTest, APathThatIsNotUtf8IsShownReadablyAndSavedAsItIs)
+{
+    FileListEditor editor(services);
+    const QString raw = lists::DecodeName(QByteArray("/p/caf\xe9.png"));
+    editor.list()->addItems({raw});
+    auto *delegate = qobject_cast<QStyledItemDelegate *>(editor.list()->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    EXPECT_EQ(delegate->displayText(editor.list()->item(0)->text(), QLocale()), QStringLiteral("/p/caf\uFFFD.png"));
+    nextPath = dir.filePath(QStringLiteral("out.txt"));
+    editor.SaveFileList();
+    FileListEditor other(services);
+    other.OpenFileList();
+    EXPECT_EQ(other.lines(), QStringList{raw});
 }
 
 TEST_F(FileListEditorTest, MovingAndSortingLines)

@@ -84,6 +84,78 @@ TEST_F(MovieBarTest, ButtonsInOrderWithTheirTips)
     EXPECT_EQ(bar->slider()->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
 }
 
+// Before any movie the bar, its slider and the movie menus are off and the
+// exit items on; the first movie then enables them (the engine enables the
+// bar only when it finds it disabled).
+TEST_F(MovieBarTest, StartsDisabledSoTheFirstMovieEnablesIt)
+{
+    window->load();
+    EXPECT_FALSE(bar->isMoviebarEnabled());
+    for (const char *key : {"play", "pause", "reverse", "forward", "menu"})
+        EXPECT_FALSE(bar->button(QString::fromLatin1(key))->isEnabled()) << key;
+    EXPECT_FALSE(bar->slider()->isEnabled());
+    for (const char *n : {"mnuMovie_Play", "mnuMovie_Pause", "mnuMovie_FastForward", "mnuMovie_FastReverse"})
+        EXPECT_FALSE(enabled(n)) << n;
+    for (const char *n : {"mnuFile_Exit", "mnuPopup_Quit", "mnuTasktray_Quit"})
+        EXPECT_TRUE(enabled(n)) << n;
+
+    // The first movie of a run, through the engine.
+    engine->setMovies(playback.get());
+    movie.movieLength = 2;
+    model.playList.add(Clips::get().path(QStringLiteral("h264.mp4")));
+    fakes::FakeRoute route;
+    engine->setRoutes(core::DisplayRoutes{nullptr, nullptr, nullptr, &route});
+    options.setChecked(opt::chkMp_PlayMovie, true);
+    model.nextPage = 1;
+    engine->startShow();
+    ASSERT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
+    EXPECT_TRUE(bar->isMoviebarEnabled());
+    EXPECT_TRUE(window->movieBar()->isEnabled());
+    EXPECT_TRUE(bar->button(QStringLiteral("forward"))->isEnabled());
+    EXPECT_TRUE(enabled("mnuMovie_FastForward"));
+    EXPECT_FALSE(enabled("mnuFile_Exit"));
+    engine->stopShow();
+    EXPECT_FALSE(bar->isMoviebarEnabled());
+    EXPECT_TRUE(enabled("mnuFile_Exit"));
+    engine->setMovies(nullptr);
+}
+
+// Hiding the movie band during a movie and showing it again gives back a
+// working bar whose slider fills the end of the bar.
+TEST_F(MovieBarTest, HidingAndShowingTheBandKeepsItWorking)
+{
+    window->load();
+    window->resize(640, 400);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    movie.movieLength = 120;
+    bar->moviebarEnable(true);
+    bar->setSliderMaximum(120);
+    soramine::testing::RunEvents(50);
+    const int width = bar->slider()->width();
+    ASSERT_GT(width, window->width() / 2);
+    QAction *moviebar = window->action(QStringLiteral("mnuView_Moviebar"));
+    for (int round = 0; round < 2; ++round) {
+        moviebar->trigger();
+        ASSERT_EQ(window->layoutLevel(), 1);
+        soramine::testing::RunEvents(50);
+        moviebar->trigger();
+        ASSERT_EQ(window->layoutLevel(), 2);
+        soramine::testing::RunEvents(50);
+        EXPECT_TRUE(window->movieBar()->isEnabled()) << round;
+        EXPECT_TRUE(bar->slider()->isEnabled()) << round;
+        EXPECT_TRUE(bar->button(QStringLiteral("play"))->isEnabled()) << round;
+        EXPECT_EQ(bar->slider()->width(), width) << round;
+    }
+    // Shown while no movie is on display: on, but its controls stay off.
+    bar->moviebarEnable(false);
+    moviebar->trigger();
+    moviebar->trigger();
+    EXPECT_FALSE(bar->isMoviebarEnabled());
+    EXPECT_FALSE(bar->button(QStringLiteral("play"))->isEnabled());
+    EXPECT_FALSE(bar->slider()->isEnabled());
+}
+
 TEST_F(MovieBarTest, EnablingTurnsTheExitItemsTheOtherWay)
 {
     movie.movieLength = 0;

@@ -52,10 +52,16 @@ public:
     void setCaption(const QString &c) override { caption = c; }
     void minimize() override { minimized = true; }
     void closeJumpDialog() override { ++jumpClosed; }
+    bool checkOptionsBeforeRun() override
+    {
+        ++optionChecks;
+        return optionsValid;
+    }
 
     bool visible = true, minimized = false, trayAvailable = true;
+    bool optionsValid = true;
     QString caption;
-    int jumpClosed = 0;
+    int jumpClosed = 0, optionChecks = 0;
 };
 
 class FakeMovies : public core::MoviePort {

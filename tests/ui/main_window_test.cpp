@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -23,9 +24,13 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
+#include <QTabBar>
 #include <QToolBar>
+#include <QWheelEvent>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -90,7 +95,7 @@ TEST_F(MainWindowTest, MenusAndButtonsFollowTheRunState)
     EXPECT_EQ(a("mnuPopup_Stop")->text(), QStringLiteral("中止"));
     EXPECT_EQ(a("mnuTasktray_Stop")->text(), QStringLiteral("中止"));
     EXPECT_TRUE(a("tbr_play")->isChecked());
-    EXPECT_FALSE(window->profileList()->isEnabled());
+    EXPECT_TRUE(window->isProfileListLocked());
 
     a("mnuTasktray_Pause")->trigger();
     EXPECT_TRUE(model.has(core::Paused));
@@ -125,7 +130,7 @@ TEST_F(MainWindowTest, MenusAndButtonsFollowTheRunState)
     EXPECT_EQ(a("mnuPopup_Stop")->text(), QStringLiteral("開始"));
     EXPECT_EQ(a("mnuTasktray_Stop")->text(), QStringLiteral("開始"));
     EXPECT_FALSE(a("tbr_play")->isChecked());
-    EXPECT_TRUE(window->profileList()->isEnabled());
+    EXPECT_FALSE(window->isProfileListLocked());
     for (const char *n : {"mnuOparation_Nonestop", "mnuPopup_Reverse", "mnuTasktray_Hide"})
         EXPECT_FALSE(a(n)->isChecked()) << n;
     EXPECT_TRUE(prompt.boxes().isEmpty());
@@ -495,6 +500,199 @@ TEST_F(MainWindowTest, CtrlTabCyclesThroughTheTabs)
     pages->restoreTab(pages->count());
     pages->selectNextTab();
     EXPECT_EQ(pages->selectedTab(), 1) << "after the last tab comes the first";
+}
+
+} // namespace
+
+namespace {
+
+// An invalid field keeps the user on it: a click on another tab, the wheel
+// over the tabs and Ctrl+Tab show its message and leave the tab as it was.
+TEST_F(MainWindowTest, AnInvalidFieldKeepsItsTab)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ui::OptionPages *pages = window->optionPages();
+    QTabBar *tabs = pages->tabBar();
+    pages->setCurrentIndex(1);
+    QLineEdit *minutes = control<QLineEdit>("txtMinutes");
+    minutes->setFocus();
+    ASSERT_TRUE(minutes->hasFocus());
+    minutes->selectAll();
+    QTest::keyClicks(minutes, QStringLiteral("abc"));
+    const QString message = QStringLiteral("更新間隔の指定が正しくありません。\n0 以上の単精度浮動小数点数で指定して下さい。");
+
+    const std::vector<std::pair<const char *, std::function<void()>>> ways = {
+        {"click", [&] { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center()); }},
+        {"wheel",
+         [&] {
+             QWheelEvent wheel(tabs->tabRect(1).center(), tabs->mapToGlobal(tabs->tabRect(1).center()), {}, {0, -120},
+                               Qt::NoButton, {}, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(tabs, &wheel);
+         }},
+        {"Ctrl+Tab", [&] { QTest::keyClick(minutes, Qt::Key_Tab, Qt::ControlModifier); }},
+    };
+    for (const auto &[name, act] : ways) {
+        prompt.clear();
+        act();
+        EXPECT_EQ(prompt.texts(), QStringList{message}) << name;
+        EXPECT_EQ(pages->currentIndex(), 1) << name;
+        EXPECT_TRUE(minutes->hasFocus()) << name;
+        EXPECT_EQ(minutes->text(), QStringLiteral("abc")) << name;
+    }
+
+    // Corrected, the tab changes without a word.
+    prompt.clear();
+    minutes->setText(QStringLiteral("5"));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    EXPECT_EQ(pages->currentIndex(), 2);
+    EXPECT_TRUE(prompt.texts().isEmpty());
+}
+
+// A run never starts from an invalid field, whether it was typed (and the
+// focus never left it) or came with a profile: the message names the field,
+// its tab is shown and nothing is built or shown.
+TEST_F(MainWindowTest, NoRunStartsFromAnInvalidField)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    sources = files;
+    options.setChecked(opt::chkMinWhenStart, false);
+    int builds = 0;
+    window->setPlayListBuilder([this, &builds] {
+        ++builds;
+        model.playList.clear();
+        for (const QString &f : sources)
+            model.playList.add(f);
+        return true;
+    });
+    ui::OptionPages *pages = window->optionPages();
+    const struct {
+        settings::TextKey field;
+        const char *text;
+        int tab;
+        const char *firstLine;
+    } cases[] = {
+        {opt::txtMinutes, "abc", 2, "更新間隔の指定が正しくありません。"},
+        {opt::txtMp_FastForward, "", 7, "早送りの早さの指定が正しくありません。"},
+    };
+    for (const auto &c : cases) {
+        prompt.clear();
+        pages->setCurrentIndex(0);
+        options.setText(c.field, QString::fromUtf8(c.text)); // as a profile loads it
+        a("tbr_play")->trigger();
+        EXPECT_EQ(model.runState, 0) << c.field.c_str();
+        EXPECT_EQ(builds, 0) << c.field.c_str();
+        EXPECT_FALSE(a("tbr_play")->isChecked()) << c.field.c_str();
+        ASSERT_EQ(prompt.boxes().size(), 1) << c.field.c_str();
+        EXPECT_TRUE(prompt.boxes()[0].text.startsWith(QString::fromUtf8(c.firstLine))) << c.field.c_str();
+        EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Error);
+        EXPECT_EQ(pages->selectedTab(), c.tab) << c.field.c_str();
+        EXPECT_TRUE(control<QLineEdit>(c.field.c_str())->hasFocus()) << c.field.c_str();
+
+        // The other starts (a bookmark, the command line) go through the engine.
+        prompt.clear();
+        model.nextPage = 1;
+        engine->startShow();
+        EXPECT_EQ(model.runState, 0) << c.field.c_str();
+        EXPECT_EQ(prompt.boxes().size(), 1) << c.field.c_str();
+        options.setText(c.field, QStringLiteral("2"));
+    }
+
+    // A field the user cannot change (its option is off) does not hold a run up.
+    prompt.clear();
+    options.setText(opt::txtMaxWidth, QStringLiteral("abc"));
+    a("tbr_play")->trigger();
+    EXPECT_TRUE(model.has(core::Running));
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('|')).toStdString();
+    engine->stopShow();
+}
+
+} // namespace
+
+namespace {
+
+// During a run the profile list is locked, not greyed: it shows the profile
+// in use and takes no choice from the mouse, the wheel or the keys.
+TEST_F(MainWindowTest, TheProfileListIsLockedDuringARun)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QComboBox *box = window->profileList();
+    box->addItems({QStringLiteral("夏"), QStringLiteral("冬")});
+    box->setCurrentIndex(1);
+    sources = files;
+    options.setChecked(opt::chkMinWhenStart, false);
+    a("mnuOparation_Stop")->trigger();
+    ASSERT_TRUE(model.has(core::Running));
+    EXPECT_TRUE(box->isEnabled()) << "not greyed";
+    box->setFocus();
+    const auto tries = [&] {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QWheelEvent wheel(box->rect().center(), box->mapToGlobal(box->rect().center()), {}, {0, -120}, Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &wheel);
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_Home})
+            QTest::keyClick(box, key);
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    };
+    tries();
+    QApplication::processEvents();
+    EXPECT_EQ(box->currentIndex(), 1);
+    EXPECT_FALSE(box->view()->isVisible()) << "no drop-down";
+
+    a("mnuOparation_Stop")->trigger();
+    ASSERT_EQ(model.runState, 0);
+    box->hidePopup();
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(box->currentIndex(), 2) << "unlocked after the run";
+}
+
+} // namespace
+
+namespace {
+
+// Help contents opens the manual in a browser; when the manual is missing or
+// nothing can open it, an error box says where it is (or should be).
+TEST_F(MainWindowTest, HelpContentsSaysWhereTheManualIsWhenItCannotBeShown)
+{
+    const QString manual = ui::MainWindow::ManualPath();
+    QFile::remove(manual); // none beside the test program, even after a run that broke off
+    QList<QUrl> opened;
+    bool browser = false;
+    window->setUrlOpener([&](const QUrl &url) {
+        opened.append(url);
+        return browser;
+    });
+    a("mnuHelp_Index")->trigger();
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("ヘルプファイルが見つかりません。\n") + manual);
+    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Error);
+
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(manual).path()));
+    QFile file(manual);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (bool withBrowser : {false, true}) {
+        prompt.clear();
+        opened.clear();
+        browser = withBrowser;
+        a("mnuHelp_Index")->trigger();
+        EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(manual)});
+        if (withBrowser) {
+            EXPECT_TRUE(prompt.boxes().isEmpty());
+        } else {
+            ASSERT_EQ(prompt.boxes().size(), 1);
+            EXPECT_TRUE(prompt.boxes()[0].text.endsWith(QLatin1Char('\n') + manual)) << prompt.boxes()[0].text.toStdString();
+            EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Error);
+        }
+    }
+    QFile::remove(manual);
+    QDir().rmdir(QFileInfo(manual).path());
 }
 
 } // namespace

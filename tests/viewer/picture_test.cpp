@@ -3,6 +3,7 @@
 // a picture decoded ahead is taken only while the file is unchanged; the
 // decode ahead follows the files wanted next within its bounds.
 #include "support/qt_application.h"
+#include "support/hostile_files.h"
 #include "support/qt_printers.h"
 #include "ui/picture/picture_decoder.h"
 #include "ui/picture/picture_route.h"
@@ -108,6 +109,25 @@ TEST_F(PictureFiles, GoodPicturesDecodeAtTheirNaturalSize)
         EXPECT_EQ(ReadPictureHeader(path(name)).natural, d.natural) << name;
     }
     EXPECT_EQ(DecodePicture(path("good.jpg")).natural, QSize(1600, 1200));
+}
+
+TEST_F(PictureFiles, NamesThatAreNotUtf8DecodeAndAFifoNeverBlocks)
+{
+    QFile good(path("good.png"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray png = good.readAll();
+    const QString folder = dir.path() + QLatin1Char('/');
+    for (const QByteArray &name : {soramine::testing::kLatin1Name, soramine::testing::kShiftJisName}) {
+        const QString raw = soramine::testing::RawNamedFile(folder, name, png);
+        EXPECT_TRUE(ReadPictureHeader(raw).ok) << name.toStdString();
+        const DecodedPicture d = DecodePicture(raw);
+        EXPECT_TRUE(d.ok) << name.toStdString();
+        EXPECT_EQ(d.natural, QSize(400, 300));
+        ::unlink(soramine::lists::EncodeName(raw).constData());
+    }
+    const QString fifo = soramine::testing::MakeFifo(path("fifo.png"));
+    EXPECT_FALSE(soramine::testing::ReturnsPromptly("ReadPictureHeader", [&] { return ReadPictureHeader(fifo).ok; }));
+    EXPECT_FALSE(soramine::testing::ReturnsPromptly("DecodePicture", [&] { return DecodePicture(fifo).ok; }));
 }
 
 TEST_F(PictureFiles, ADrawnSmallerJpegIsDecodedSmallerButKeepsItsNaturalSize)

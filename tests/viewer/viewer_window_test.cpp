@@ -1,11 +1,13 @@
 // The viewer window driven by the real engine, on the offscreen platform
 // (no window-manager frame; the work area is the 800 x 600 screen).
 #include "core/engine.h"
+#include "platform/message_hooks.h"
 #include "platform/prompt.h"
 #include "platform/services.h"
 #include "settings/options_model.h"
 #include "support/qt_application.h"
 #include "support/qt_printers.h"
+#include "ui/mainwindow/local_hot_keys.h"
 #include "ui/mainwindow/main_window.h"
 #include "ui/picture/picture_route.h"
 #include "ui/viewer/picture_surface.h"
@@ -145,6 +147,38 @@ TEST_F(ViewerTest, AWidePictureScrollsWithTheArrowKeys)
     viewer->resize(2100, viewer->height());
     EXPECT_TRUE(h->isHidden());
     EXPECT_EQ(content().topLeft(), QPoint(50, (viewer->metrics().viewHeight - 100) / 2));
+}
+
+TEST_F(ViewerTest, ScrollKeysKeepPriorityOverHotKeysOfTheProgramsWindows)
+{
+    // Right and Down bound as keys of the program's own windows.
+    constexpr WindowId kTarget = 0x8001;
+    QList<int> pressed;
+    SetWindowProcedure(kTarget, [&pressed](WindowId, quint32 m, MessageParam w, MessageParam) -> MessageParam {
+        if (m == kWmHotKey)
+            pressed.append(int(w));
+        return 0;
+    });
+    ui::LocalHotKeys local;
+    local.addWindow(viewer.get());
+    ASSERT_TRUE(local.grab(kTarget, 1, 0, 39)); // →
+    ASSERT_TRUE(local.grab(kTarget, 2, 0, 40)); // ↓
+    start({picture(QStringLiteral("wide.png"), 2000, 100)});
+    viewer->show();
+    viewer->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.get()));
+    QScrollBar *h = viewer->horizontalBar();
+    ASSERT_FALSE(h->isHidden());
+    ASSERT_TRUE(viewer->verticalBar()->isHidden());
+
+    QTest::keyClick(viewer.get(), Qt::Key_Right);
+    EXPECT_EQ(h->value(), 1) << "the horizontal bar shows: Right scrolls";
+    QTest::keyClick(viewer.get(), Qt::Key_Down);
+    EXPECT_EQ(pressed, QList<int>{2}) << "no vertical bar: Down is the hot key";
+    EXPECT_TRUE(local.release(kTarget, 2));
+    QTest::keyClick(viewer.get(), Qt::Key_Down);
+    EXPECT_EQ(pressed.size(), 1);
+    SetWindowProcedure(kTarget, nullptr);
 }
 
 TEST_F(ViewerTest, ZoomedContentBeyond32767PixelsScrolls)

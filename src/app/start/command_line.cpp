@@ -1,10 +1,20 @@
 #include "app/start/command_line.h"
 
+#include "platform/fs/native_name.h"
+
 namespace soramine::app {
 
 QString JoinCommandLine(const QStringList &arguments)
 {
     return arguments.mid(1).join(QLatin1Char(' '));
+}
+
+QStringList NativeArguments(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(lists::DecodeName(std::string_view(argv[i])));
+    return arguments;
 }
 
 bool IsUninstall(const QString &commandLine)

@@ -7,6 +7,9 @@ namespace soramine::app {
 // The whole argument text after the program name, as one string: the
 // arguments the shell split are joined again with single blanks.
 QString JoinCommandLine(const QStringList &arguments);
+// The program's arguments (argv after QApplication took its own), decoded
+// so that a path that is not UTF-8 still names its file.
+QStringList NativeArguments(int argc, char **argv);
 // "/uninstall", compared after lower-casing the whole command line.
 bool IsUninstall(const QString &commandLine);
 // The one argument: trimmed; when it starts with a double quote and another

@@ -3,6 +3,7 @@
 #include "app/start/command_line.h"
 #include "core/engine.h"
 #include "platform/fs/path_functions.h"
+#include "platform/fs/native_name.h"
 #include "lists/sorting.h"
 #include "platform/config_location.h"
 #include "platform/prompt.h"
@@ -35,7 +36,7 @@ void ActOnCommandLine(const QString &commandLine, const StartContext &context)
 
     if (!FileExists(argument)) {
         if (!context.host->SetSetting(argument, true)) {
-            prompt.message(kProfileNotFound + QLatin1Char('\n') + argument, PromptIcon::Exclamation);
+            prompt.message(kProfileNotFound + QLatin1Char('\n') + lists::DisplayName(argument), PromptIcon::Exclamation);
             return;
         }
         context.host->StartStopCommand();
@@ -49,12 +50,12 @@ void ActOnCommandLine(const QString &commandLine, const StartContext &context)
         if (context.host->ReadShiori(path))
             return;
         if (!StartFromPath(QString(), path, context))
-            prompt.message(kFileStartFailed + QLatin1Char('\n') + argument, PromptIcon::Exclamation);
+            prompt.message(kFileStartFailed + QLatin1Char('\n') + lists::DisplayName(argument), PromptIcon::Exclamation);
         return;
     }
 
     if (!StartFromPath(path, QString(), context))
-        prompt.message(kFolderStartFailed + QLatin1Char('\n') + argument, PromptIcon::Exclamation);
+        prompt.message(kFolderStartFailed + QLatin1Char('\n') + lists::DisplayName(argument), PromptIcon::Exclamation);
 }
 
 bool StartFromPath(QString folder, const QString &file, const StartContext &context)
@@ -96,7 +97,11 @@ bool StartFromPath(QString folder, const QString &file, const StartContext &cont
     engine.replacePlayList(std::move(list));
     engine.setNextPage(first);
 
-    context.mainWindow->setCaption(QStringLiteral("ソラミネ - ") + folder);
+    context.mainWindow->setCaption(QStringLiteral("ソラミネ - ") + lists::DisplayName(folder));
+    // An option that stops the run from starting is reported with the main
+    // window in view.
+    if (!context.mainWindow->checkOptionsBeforeRun())
+        return true;
     if (options.checkState(opt::chkMinWhenStart) == 1)
         context.mainWindow->minimize();
 

@@ -1,5 +1,7 @@
 #include "platform/fs/path_functions.h"
 
+#include "platform/fs/native_name.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,7 +16,7 @@ static bool statPath(const QString &path, struct stat *st)
 {
     if (path.isEmpty())
         return false;
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = EncodeName(path);
     return ::stat(native.constData(), st) == 0;
 }
 
@@ -107,7 +109,7 @@ QString GetLongPath(const QString &path)
 
 bool ReadFolder(const QString &folder, QList<FolderEntry> *entries)
 {
-    const QByteArray native = QFile::encodeName(folder);
+    const QByteArray native = EncodeName(folder);
     DIR *dir = ::opendir(native.constData());
     if (!dir)
         return false;
@@ -116,7 +118,7 @@ bool ReadFolder(const QString &folder, QList<FolderEntry> *entries)
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
             continue;
         FolderEntry entry;
-        entry.name = QFile::decodeName(n);
+        entry.name = DecodeName(std::string_view(n));
         if (e->d_type == DT_DIR) {
             entry.isFolder = true;
         } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {

@@ -1,6 +1,7 @@
 #include "ui/dialogs/jump_dialog.h"
 
 #include "core/engine.h"
+#include "platform/fs/native_name.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -36,7 +37,7 @@ public:
         switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
-            return position <= m_playList.count() ? m_playList.path(position) : QString();
+            return position <= m_playList.count() ? lists::DisplayName(m_playList.path(position)) : QString();
         case Qt::UserRole:
             return position;
         case Qt::SizeHintRole:
@@ -131,6 +132,15 @@ JumpDialog::JumpDialog(core::Engine &engine, Prompt &prompt, settings::SettingsS
     resize(520, 300);
 
     m_state->closeWindow = [this] { close(); };
+    m_state->setBusy = [this](bool busy) {
+        if (busy) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            m_results->reset(); // the list is emptied before the walk
+        } else {
+            m_results->reset();
+            QApplication::restoreOverrideCursor();
+        }
+    };
     m_state->load();
     m_chkJumpOptions->setChecked(m_state->matchExactly);
     m_chkNotClose->setChecked(m_state->keepOpen);
@@ -177,13 +187,9 @@ void JumpDialog::onJump()
 void JumpDialog::onSearch()
 {
     takeControls();
-    {
-        WaitCursor wait;
-        m_results->reset(); // the list is emptied before the walk
-        m_state->search();
-        m_results->reset();
-        showHistory();
-    }
+    m_state->search();
+    m_results->reset();
+    showHistory();
 }
 
 void JumpDialog::onEndingPosition()

@@ -172,13 +172,25 @@ AddFolderDialog::AddFolderDialog(settings::SettingsStore &store, Prompt &prompt,
 
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { ShowFolderPage(index + 1); });
     connect(m_drive, &QComboBox::activated, this, &AddFolderDialog::onDriveChanged);
-    connect(m_dir, &QTreeView::clicked, this, [this](const QModelIndex &index) { m_folderName->setText(m_model->filePath(index)); });
+    connect(m_dir, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+        m_revealing.clear();
+        m_folderName->setText(m_model->filePath(index));
+    });
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
+        if (m_revealing.isEmpty())
+            return;
+        const QString below = loaded.endsWith(QLatin1Char('/')) ? loaded : loaded + QLatin1Char('/');
+        if (loaded == m_revealing || m_revealing.startsWith(below))
+            revealFolder();
+    });
     // Only the user's moves in the folder list change the folder name: the
     // folder model fills itself in the background, and the list may move its
     // current item meanwhile.
     connect(m_dir->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &index) {
-        if (m_dir->hasFocus())
+        if (m_dir->hasFocus()) {
+            m_revealing.clear();
             m_folderName->setText(m_model->filePath(index));
+        }
     });
     for (QCheckBox *box : {m_attribute, m_fileSize, m_lastWrite})
         connect(box, &QCheckBox::toggled, this, &AddFolderDialog::updateEnabled);
@@ -212,16 +224,27 @@ void AddFolderDialog::setFolderList(const QString &path)
     const QModelIndex index = m_model->index(path);
     if (!index.isValid())
         return;
-    const QSignalBlocker blockTree(m_dir->selectionModel());
-    m_dir->setCurrentIndex(index);
-    m_dir->scrollTo(index);
-    m_dir->expand(index);
+    // The folder model reads the folders on the way there in the background;
+    // each one it has read may move the rows, so the folder is shown again
+    // then (until the user moves in the list).
+    m_revealing = m_model->filePath(index);
+    revealFolder();
     const QString volume = QStorageInfo(path).rootPath();
     const int drive = m_drive->findData(volume);
     if (drive >= 0) {
         const QSignalBlocker blockDrive(m_drive);
         m_drive->setCurrentIndex(drive);
     }
+}
+
+void AddFolderDialog::revealFolder()
+{
+    const QModelIndex index = m_model->index(m_revealing);
+    if (!index.isValid())
+        return;
+    m_dir->setCurrentIndex(index);
+    m_dir->scrollTo(index);
+    m_dir->expand(index);
 }
 
 void AddFolderDialog::onDriveChanged(int index)
@@ -235,6 +258,7 @@ void AddFolderDialog::onDriveChanged(int index)
         m_drive->setCurrentIndex(current);
         return;
     }
+    m_revealing.clear();
     m_dir->setCurrentIndex(folder);
     m_dir->scrollTo(folder);
     m_dir->expand(folder);

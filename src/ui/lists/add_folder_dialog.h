@@ -51,6 +51,7 @@ private:
              lists::FileFilter *filter);
     void fillFilterFields();
     void setFolderList(const QString &path);
+    void revealFolder();
     void fillDrives();
     void onDriveChanged(int index);
     void onOk();
@@ -62,6 +63,7 @@ private:
     Prompt &m_prompt;
     bool m_ok = false;
     bool m_validating = false;
+    QString m_revealing; // the folder the list is being brought to
 
     QTabBar *m_tabs;
     QList<QWidget *> m_pages;

@@ -3,7 +3,10 @@
 #include "platform/fs/path_functions.h"
 #include "settings/settings_store.h"
 
+#include <QAbstractItemView>
+#include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 
 namespace soramine::ui {
 
@@ -33,10 +36,36 @@ QStringList ToDialogFilters(const QString &filterList)
     return filters;
 }
 
+QStringList TypedFileNames(const QString &text)
+{
+    QStringList names;
+    const auto add = [&names](QString name) {
+        if (name == QLatin1String("~") || name.startsWith(QLatin1String("~/")))
+            name.replace(0, 1, QDir::homePath());
+        if (!name.isEmpty())
+            names.append(name);
+    };
+    if (!text.contains(QLatin1Char('"'))) {
+        add(text);
+        return names;
+    }
+    const QStringList parts = text.split(QLatin1Char('"'));
+    for (qsizetype i = 1; i < parts.size(); i += 2)
+        add(parts.at(i));
+    return names;
+}
+
 bool ShowQtOpenDialog(QWidget *parent, const ChooserRequest &request, ChooserAnswer *answer)
 {
     QFileDialog dialog(parent, request.title, request.folder);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
+    // Several files can be chosen, and a typed name need not exist (a file
+    // still to come, a name on removable media): Qt's own dialog in its
+    // any-file mode, with the multiple selection of its lists turned on.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    for (QAbstractItemView *view : dialog.findChildren<QAbstractItemView *>())
+        if (view->objectName() == QLatin1String("listView") || view->objectName() == QLatin1String("treeView"))
+            view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters(request.filters);
     if (request.filterIndex >= 1 && request.filterIndex <= request.filters.size())
@@ -45,7 +74,16 @@ bool ShowQtOpenDialog(QWidget *parent, const ChooserRequest &request, ChooserAns
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    answer->paths = dialog.selectedFiles();
+    // The name line holds what was chosen, typed or picked in the list ("a"
+    // "b" for several); the dialog's own answer would drop typed names that
+    // do not exist when others do.
+    const QLineEdit *line = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    const QStringList typed = line ? TypedFileNames(line->text()) : QStringList();
+    answer->paths.clear();
+    for (const QString &name : typed)
+        answer->paths.append(QDir::cleanPath(dialog.directory().absoluteFilePath(name)));
+    if (answer->paths.isEmpty())
+        answer->paths = dialog.selectedFiles();
     answer->filterIndex = static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter())) + 1;
     if (answer->filterIndex < 1)
         answer->filterIndex = 1;

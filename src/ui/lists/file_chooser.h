@@ -35,6 +35,9 @@ struct ChooserAnswer {
 };
 // Shows the dialog; false when it was cancelled.
 using ChooserDialog = std::function<bool(QWidget *parent, const ChooserRequest &, ChooserAnswer *)>;
+// The names in a file dialog's name line: each one in double quotes when
+// there are several ("a.jpg" "b.jpg"), else the whole text; "~" is the home folder.
+QStringList TypedFileNames(const QString &text);
 // The Qt file dialog.
 bool ShowQtOpenDialog(QWidget *parent, const ChooserRequest &request, ChooserAnswer *answer);
 

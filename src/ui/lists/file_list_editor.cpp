@@ -1,10 +1,12 @@
 #include "ui/lists/file_list_editor.h"
 
 #include "ui/lists/add_folder_dialog.h"
+#include "ui/mainwindow/icons.h"
 #include "lists/file_list_file.h"
 #include "platform/fs/path_functions.h"
 #include "lists/sorting.h"
 #include "platform/errors.h"
+#include "platform/fs/native_name.h"
 #include "platform/prompt.h"
 #include "platform/units.h"
 #include "settings/settings_store.h"
@@ -18,6 +20,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QResizeEvent>
+#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -29,6 +32,17 @@ namespace {
 
 const QString kInitDir = QStringLiteral("InitDir");
 const QString kPlacement = QStringLiteral("FileListEditor");
+
+// The lines hold paths as the file system's bytes; bytes that are not
+// UTF-8 are shown as U+FFFD and kept as they are.
+class PathDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        return QStyledItemDelegate::displayText(lists::DisplayName(value.toString()), locale);
+    }
+};
 
 class WaitPointer : public lists::BusyPointer {
 public:
@@ -90,6 +104,7 @@ FileListEditor::FileListEditor(const FileListEditorServices &services, QWidget *
     m_list->setObjectName(QStringLiteral("lstFileList"));
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setUniformItemSizes(true);
+    m_list->setItemDelegate(new PathDelegate(m_list));
     m_list->setWhatsThis(QStringLiteral("ファイルリストに書き出すファイルの一覧です。ファイルやフォルダをドロップして追加できます。"));
     setCentralWidget(m_list);
     setAcceptDrops(true);
@@ -144,6 +159,9 @@ QToolButton *FileListEditor::dropDownButton(const QString &key, const QString &t
     button->setObjectName(key);
     button->setText(tip);
     button->setToolTip(tip);
+    button->setIcon(CommandIcon(key));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setIconSize(m_toolBar->iconSize());
     button->setPopupMode(QToolButton::MenuButtonPopup);
     auto *menu = new QMenu(button);
     for (const MenuItem &item : items) {
@@ -163,8 +181,13 @@ void FileListEditor::buildToolBar()
     m_toolBar = addToolBar(QStringLiteral("tbrFileList"));
     m_toolBar->setObjectName(QStringLiteral("tbrFileList"));
     m_toolBar->setMovable(false);
+    // Buttons with pictures, their names in the tool tips: with captions the
+    // bar would not fit the window's width and the last ones would go into
+    // its overflow menu.
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     auto button = [this](const char *key, const QString &tip, const std::function<void()> &act) {
-        QAction *a = m_toolBar->addAction(tip);
+        const QString name = QString::fromLatin1(key);
+        QAction *a = m_toolBar->addAction(CommandIcon(name == QLatin1String("pophelp") ? QStringLiteral("pophint") : name), tip);
         a->setObjectName(QString::fromLatin1(key));
         a->setToolTip(tip);
         connect(a, &QAction::triggered, this, act);
@@ -291,11 +314,13 @@ void FileListEditor::OpenFileList()
         return;
     QStringList lines;
     RuntimeError error(0, QString());
-    if (!lists::ReadFileListLines(path, lines, &error)) {
+    const bool read = lists::ReadFileListLines(path, lines, &error);
+    // The lines read before an error stay in the list.
+    m_list->addItems(lines);
+    if (!read) {
         m_services.prompt->show(lists::FileListErrorBox(error));
         return;
     }
-    m_list->addItems(lines);
     m_services.store->setValue(kInitDir, QStringLiteral("Filelist_Open"), lists::GetFolderName(path));
 }
 

@@ -63,6 +63,7 @@ QString WhatsThisText(const QString &name)
         {opt::chkHotKey_Ctrl, QStringLiteral("Ctrl キーと組み合わせます。")},
         {opt::chkHotKey_Shift, QStringLiteral("Shift キーと組み合わせます。")},
         {opt::chkHotKey_Windows, QStringLiteral("Windows（Super）キーと組み合わせます。")},
+        {QStringLiteral("chkHotKey_Local"), QStringLiteral("オンにすると、ホットキーはソラミネのビューアとメイン ウィンドウが手前にあるときだけ効きます。ほかのプログラムのキーを奪わず、Wayland でも使えます。")},
         {QStringLiteral("cmdHotKey_Save"), QStringLiteral("ホットキーを登録します。ほかのプログラムが使っている組み合わせは登録できません。")},
         {opt::chkMp_PlayMovie, QStringLiteral("動画ファイルをビューアで再生します。")},
         {opt::chkMp_PlayRealAudio, QStringLiteral("RealMedia の動画（.rm など）を専用の再生部品で再生します。")},

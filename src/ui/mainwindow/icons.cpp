@@ -57,6 +57,22 @@ QPixmap draw(const QString &key, int size)
         p.drawRect(QRectF(4, 4, 10, 5));
         p.drawLine(QPointF(8, 14), QPointF(24, 14));
         p.drawLine(QPointF(8, 19), QPointF(20, 19));
+    } else if (key == QLatin1String("add")) {
+        p.setBrush(QColor(0x2e, 0x9d, 0x4a));
+        p.drawPolygon(QPolygonF({{13, 5}, {19, 5}, {19, 13}, {27, 13}, {27, 19}, {19, 19}, {19, 27}, {13, 27}, {13, 19},
+                                 {5, 19}, {5, 13}, {13, 13}}));
+    } else if (key == QLatin1String("delete")) {
+        p.setPen(QPen(QColor(0xc0, 0x30, 0x30), 5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(8, 8), QPointF(24, 24));
+        p.drawLine(QPointF(24, 8), QPointF(8, 24));
+    } else if (key == QLatin1String("move")) {
+        p.drawPolygon(QPolygonF({{16, 3}, {25, 13}, {7, 13}}));
+        p.drawPolygon(QPolygonF({{16, 29}, {25, 19}, {7, 19}}));
+    } else if (key == QLatin1String("sort")) {
+        p.drawRect(QRectF(4, 6, 8, 4));
+        p.drawRect(QRectF(4, 14, 14, 4));
+        p.drawRect(QRectF(4, 22, 20, 4));
+        p.drawPolygon(QPolygonF({{24, 4}, {29, 11}, {19, 11}}));
     } else if (key == QLatin1String("pophint")) {
         p.setBrush(QColor(0xff, 0xf4, 0xb0));
         p.drawEllipse(QRectF(4, 4, 24, 24));
@@ -81,6 +97,9 @@ QString themeName(const QString &key)
     if (key == QLatin1String("forward")) return QStringLiteral("media-skip-forward");
     if (key == QLatin1String("option")) return QStringLiteral("preferences-system");
     if (key == QLatin1String("pophint")) return QStringLiteral("help-contextual");
+    if (key == QLatin1String("add")) return QStringLiteral("list-add");
+    if (key == QLatin1String("delete")) return QStringLiteral("list-remove");
+    if (key == QLatin1String("sort")) return QStringLiteral("view-sort-ascending");
     return QString(); // the tray pictures are always our own, so they keep their colours
 }
 

@@ -192,6 +192,14 @@ void MainWindow::restoreLayout(const app::LayoutFlags &flags)
 void MainWindow::closeAllWindows() { Q_EMIT quitRequested(); }
 void MainWindow::confirmSaveShioriOnExit() { Q_EMIT confirmSaveBookmarkOnExit(); }
 
+bool MainWindow::isProfileListLocked() const { return m_cmbSetting->property("locked").toBool(); }
+
+void MainWindow::prepareHotKeyPage()
+{
+    if (m_prepareHotKeyPage)
+        m_prepareHotKeyPage();
+}
+
 QStringList MainWindow::profileNames() const
 {
     QStringList names;
@@ -235,11 +243,14 @@ void MainWindow::SetLayout(int level)
     m_movieBar->setVisible(movie);
     m_playerBand->setVisible(player);
     m_pages->setVisible(settings);
-    m_movieBar->setEnabled(movie && m_movieBar->isEnabled());
+    // A band inside the window is enabled; what it holds stays as its owner
+    // set it (the movie bar's buttons and slider follow the movie on display).
+    m_movieBar->setEnabled(movie);
     m_playerBand->setEnabled(player);
     m_pages->setEnabled(settings);
-    // The height follows the bands inside; the width stays.
-    centralWidget()->adjustSize();
+    // The height follows the bands inside; the width stays (the central
+    // widget keeps the window's width: sizing it to its own hint would leave
+    // the bands as narrow as the smallest layout).
     const int newClientHeight = menuBar()->sizeHint().height() + m_toolbar->sizeHint().height()
                                 + (movie ? m_movieBar->sizeHint().height() : 0)
                                 + (player ? m_playerBand->minimumHeight() : 0)
@@ -290,6 +301,7 @@ void MainWindow::hideToTray() { hide(); }
 void MainWindow::setCaption(const QString &caption) { setWindowTitle(caption); }
 void MainWindow::minimize() { showMinimized(); }
 void MainWindow::closeJumpDialog() { Q_EMIT jumpDialogCloseRequested(); }
+bool MainWindow::checkOptionsBeforeRun() { return m_pages->checkFieldsForRun(); }
 
 bool MainWindow::SetSetting(const QString &name, bool onlyExist)
 {
@@ -313,6 +325,9 @@ void MainWindow::StartStopCommand()
         m_engine.stopShow();
         return;
     }
+    // Nothing is built for a run that could not start.
+    if (!checkOptionsBeforeRun())
+        return;
     // The builder replaces the play list (after offering to save an open bookmark).
     bool completed = true;
     if (m_buildPlayList)
@@ -371,8 +386,11 @@ void MainWindow::handleWindowState()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_engine.model().exiting)
+    if (!m_engine.model().exiting) {
+        if (m_beforeExit)
+            m_beforeExit();
         quitProgram();
+    }
     event->accept();
 }
 
@@ -389,17 +407,30 @@ void MainWindow::quitProgram()
     Q_EMIT quitRequested();
 }
 
+QString MainWindow::ManualPath()
+{
+    // The manual sits beside the program, or in the installed share folder.
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QStringList candidates{dir + QStringLiteral("/help/Soramine.html"),
+                                 dir + QStringLiteral("/../share/soramine/help/Soramine.html")};
+    for (const QString &candidate : candidates)
+        if (QFileInfo(candidate).isFile())
+            return QFileInfo(candidate).absoluteFilePath();
+    return QFileInfo(candidates.first()).absoluteFilePath();
+}
+
 void MainWindow::openHelp()
 {
-    // The manual sits beside the program, or in the source tree's help folder.
-    const QString dir = QCoreApplication::applicationDirPath();
-    for (const QString &candidate : {dir + QStringLiteral("/help/Soramine.html"),
-                                     dir + QStringLiteral("/../share/soramine/help/Soramine.html")}) {
-        if (QFileInfo::exists(candidate)) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(candidate).absoluteFilePath()));
-            return;
-        }
+    const QString manual = ManualPath();
+    if (!QFileInfo(manual).isFile()) {
+        m_prompt.message(QStringLiteral("ヘルプファイルが見つかりません。\n") + manual, PromptIcon::Error);
+        return;
     }
+    // Without a browser (or a desktop that hands the file to one) nothing
+    // would come up: say where the manual is.
+    if (!m_openUrl(QUrl::fromLocalFile(manual)))
+        m_prompt.message(QStringLiteral("ヘルプを表示できませんでした。\nブラウザで次のファイルを開いて下さい。\n") + manual,
+                         PromptIcon::Error);
 }
 
 void MainWindow::showAbout()

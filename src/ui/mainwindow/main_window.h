@@ -9,7 +9,9 @@
 #include "core/ports.h"
 
 #include <QHash>
+#include <QDesktopServices>
 #include <QMainWindow>
+#include <QUrl>
 #include <functional>
 
 class QAction;
@@ -59,6 +61,8 @@ public:
     QAction *action(core::commands::CommandId id, MenuKind kind = MenuKind::Main) const;
     QStringList profileNames() const;
     QComboBox *profileList() const { return m_cmbSetting; }
+    // The profile list takes no choice during a run.
+    bool isProfileListLocked() const;
     OptionPages *optionPages() const { return m_pages; }
     // The viewer's pop-up menu (the viewer opens it with the right button).
     QMenu *popupMenu() const { return m_popup; }
@@ -72,8 +76,19 @@ public:
     // Builds the play list from the profile's sources; returns false when the
     // user cancelled. Without a builder the play list stays empty.
     void setPlayListBuilder(std::function<bool()> builder) { m_buildPlayList = std::move(builder); }
+    // Prepares the hot-key page while the window loads (after its layout).
+    void setHotKeyPagePreparation(std::function<void()> prepare) { m_prepareHotKeyPage = std::move(prepare); }
+    // Runs when the window closes, before the exit procedure (the hot keys
+    // are released there).
+    void setBeforeExit(std::function<void()> handler) { m_beforeExit = std::move(handler); }
     // Reads a bookmark file and resumes its run; reports success.
     void setBookmarkReader(std::function<bool(const QString &)> reader) { m_readShiori = std::move(reader); }
+
+    // The manual the help contents open (where it would be when it is missing).
+    static QString ManualPath();
+    // What opens the manual in a browser (the desktop's services); false when
+    // nothing could.
+    void setUrlOpener(std::function<bool(const QUrl &)> opener) { m_openUrl = std::move(opener); }
 
     // Layout level 1 (toolbar only) to 4 (with the settings pages).
     void SetLayout(int level);
@@ -88,6 +103,7 @@ public:
     void setCaption(const QString &caption) override;
     void minimize() override;
     void closeJumpDialog() override;
+    bool checkOptionsBeforeRun() override;
 
     // MainFormPort
     QRectF geometryTwips() const override;
@@ -105,6 +121,7 @@ public:
     void closeAllWindows() override;
     // Asks the bookmarks (confirmSaveBookmarkOnExit()).
     void confirmSaveShioriOnExit() override;
+    void prepareHotKeyPage() override;
 
     // StartHost
     bool SetSetting(const QString &name, bool onlyExist) override;
@@ -153,6 +170,9 @@ private:
     core::commands::CommandBus m_commands;
     std::function<bool()> m_buildPlayList;
     std::function<bool(const QString &)> m_readShiori;
+    std::function<bool(const QUrl &)> m_openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    std::function<void()> m_prepareHotKeyPage;
+    std::function<void()> m_beforeExit;
     int m_level = 4;
     bool m_layingOut = false;
     bool m_everRan = false;

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QWhatsThis>
@@ -23,6 +24,35 @@ namespace {
 // The View items that carry a check mark.
 constexpr CommandId kViewChecks[] = {CommandId::ViewMovieBar, CommandId::ViewPlayer, CommandId::ViewSettings,
                                      CommandId::FixBottom, CommandId::MainOnTop};
+
+// Holds a combo box still while its "locked" property is set: it stays
+// enabled and readable, but the mouse, the wheel and the keys do not change
+// its choice (Tab still moves on).
+class ComboLock : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!watched->property("locked").toBool())
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+            return true;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            return key != Qt::Key_Tab && key != Qt::Key_Backtab;
+        }
+        default:
+            return false;
+        }
+    }
+};
+
 } // namespace
 
 namespace {
@@ -237,6 +267,7 @@ void MainWindow::buildToolbar()
     m_cmbSetting->addItem(QStringLiteral("（標準）"));
     m_cmbSetting->setFixedWidth(2000 / 15);
     m_cmbSetting->setWhatsThis(WhatsThisText(QStringLiteral("cmbSetting")));
+    m_cmbSetting->installEventFilter(new ComboLock(m_cmbSetting));
     QAction *holder = m_toolbar->addWidget(m_cmbSetting);
     holder->setObjectName(QStringLiteral("tbr_setting"));
     m_actions.insert(holder->objectName(), holder);
@@ -335,7 +366,8 @@ void MainWindow::followRunState()
     }
     action(QStringLiteral("tbr_play"))->setChecked(running);
     action(QStringLiteral("tbr_pause"))->setChecked(m.has(core::Paused));
-    m_cmbSetting->setEnabled(!running);
+    // Locked during a run, not greyed: the profile in use stays readable.
+    m_cmbSetting->setProperty("locked", running);
     // The movie menus, the movie bar and the exit items follow the movie on
     // display through the movie bar (MovieBar), not the run state.
 }

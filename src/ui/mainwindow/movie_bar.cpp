@@ -72,6 +72,8 @@ MovieBar::MovieBar(MainWindow &main, media::MoviePlayback &playback)
         m_sliderDrag = media::SliderDrag::None;
     });
     playback.setControls(this);
+    // Off until a movie is on display.
+    moviebarEnable(false);
 }
 
 QAction *MovieBar::addButton(const QString &key, const QIcon &icon, const QString &tip, bool check, QAction *before)
@@ -134,6 +136,7 @@ void MovieBar::setSliderValue(int seconds)
 
 void MovieBar::moviebarEnable(bool enable)
 {
+    m_enabled = enable;
     for (QAction *a : std::as_const(m_buttons))
         a->setEnabled(enable);
     m_bar->setEnabled(enable);
@@ -153,6 +156,8 @@ void MovieBar::moviebarEnable(bool enable)
         setItemEnabled(CommandId::QuitProgram, !enable, kind);
 }
 
-bool MovieBar::isMoviebarEnabled() const { return button(QStringLiteral("play"))->isEnabled(); }
+// The bar's own state: the layout may enable or disable the band while it is
+// shown or hidden, and that is no movie coming or going.
+bool MovieBar::isMoviebarEnabled() const { return m_enabled; }
 
 } // namespace soramine::ui

@@ -46,6 +46,7 @@ private:
     QToolBar *m_bar;
     QSlider *m_slider;
     QHash<QString, QAction *> m_buttons;
+    bool m_enabled = false;
     bool m_settingSlider = false;
     media::SliderDrag m_sliderDrag = media::SliderDrag::None;
 };

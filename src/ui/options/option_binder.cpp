@@ -6,6 +6,7 @@
 #include "settings/field_validation.h"
 #include "settings/options_model.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -27,6 +28,7 @@ void OptionBinder::remember(QWidget *w, const QString &name)
     w->setObjectName(name);
     w->setWhatsThis(WhatsThisText(name));
     m_widgets.insert(name, w);
+    m_order.append(name);
     refresh(name);
 }
 
@@ -110,15 +112,43 @@ bool OptionBinder::eventFilter(QObject *watched, QEvent *event)
         // or another window coming up.
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
             return false;
-        const QString message = settings::ValidateField(name, edit->text());
-        if (!message.isEmpty()) {
-            m_validating = true;
-            m_prompt.message(message, PromptIcon::Error);
-            edit->setFocus(Qt::OtherFocusReason);
-            m_validating = false;
-        }
+        checkField(edit);
     }
     return false;
+}
+
+bool OptionBinder::checkField(QLineEdit *edit)
+{
+    const QString message = settings::ValidateField(edit->objectName(), edit->text());
+    if (message.isEmpty())
+        return true;
+    // The box's own focus changes (it closes, the focus comes back) are no
+    // leaving of the field.
+    m_validating = true;
+    m_prompt.message(message, PromptIcon::Error);
+    edit->setFocus(Qt::OtherFocusReason);
+    m_validating = false;
+    return false;
+}
+
+bool OptionBinder::checkFocusedField()
+{
+    auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (!edit || m_widgets.value(edit->objectName()) != edit || !settings::IsValidatedField(edit->objectName()))
+        return true;
+    return checkField(edit);
+}
+
+QLineEdit *OptionBinder::firstInvalidField(const QWidget *scope) const
+{
+    for (const QString &name : m_order) {
+        auto *edit = qobject_cast<QLineEdit *>(m_widgets.value(name));
+        if (!edit || !settings::IsValidatedField(name) || !edit->isEnabledTo(scope))
+            continue;
+        if (!settings::ValidateField(name, edit->text()).isEmpty())
+            return edit;
+    }
+    return nullptr;
 }
 
 } // namespace soramine::ui

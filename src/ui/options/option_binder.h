@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QCheckBox;
 class QComboBox;
@@ -34,6 +35,18 @@ public:
     QWidget *widget(const QString &name) const { return m_widgets.value(name); }
     const QHash<QString, QWidget *> &widgets() const { return m_widgets; }
 
+    // Checks the numeric field that has the keyboard focus as if it were
+    // losing it: an invalid text shows the field's message and the focus stays
+    // there. False when the text is invalid.
+    bool checkFocusedField();
+    // The first numeric field, in control order, whose text is invalid and
+    // that the user can change (enabled within `scope`); null when there is none.
+    // Texts that a profile loads are not checked as they load.
+    QLineEdit *firstInvalidField(const QWidget *scope) const;
+    // Shows the field's message when its text is invalid and puts the focus
+    // back into it. False when the text is invalid.
+    bool checkField(QLineEdit *edit);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -44,6 +57,7 @@ private:
     settings::OptionsModel &m_options;
     Prompt &m_prompt;
     QHash<QString, QWidget *> m_widgets;
+    QStringList m_order; // the bound names in control order
     bool m_validating = false;
 };
 

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace soramine::ui {
@@ -72,6 +74,38 @@ OptionPages::OptionPages(settings::OptionsModel &options, Prompt &prompt, QWidge
     });
     applyEnablingRules();
     applyBackColour();
+    // A tab is not changed while the field being edited is invalid: the
+    // check comes before the click or the wheel reaches the tab bar.
+    tabBar()->installEventFilter(this);
+}
+
+bool OptionPages::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == tabBar()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            if (!m_binder->checkFocusedField())
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return QTabWidget::eventFilter(watched, event);
+}
+
+bool OptionPages::checkFieldsForRun()
+{
+    QLineEdit *field = m_binder->firstInvalidField(this);
+    if (!field)
+        return true;
+    for (int i = 0; i < count(); ++i)
+        if (widget(i)->isAncestorOf(field))
+            setCurrentIndex(i);
+    m_binder->checkField(field);
+    return false;
 }
 
 QWidget *OptionPages::control(const QString &name) const { return m_binder->widget(name); }
@@ -278,6 +312,11 @@ QWidget *OptionPages::buildHotKeyPage()
     keys->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("&Shift")), opt::chkHotKey_Shift), 2, 2);
     keys->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("&Windows")), opt::chkHotKey_Windows), 3, 2);
     keys->addWidget(makeButton(QStringLiteral("cmdHotKey_Save"), QStringLiteral("登録(&R)")), 4, 2);
+    // A setting of the program, not of a profile: not bound to the options.
+    auto *local = new QCheckBox(QStringLiteral("ソラミネのウィンドウだけで使う"));
+    local->setObjectName(QStringLiteral("chkHotKey_Local"));
+    local->setWhatsThis(WhatsThisText(local->objectName()));
+    keys->addWidget(local, 5, 0, 1, 3);
     h->addWidget(frame(QStringLiteral("ホットキーの設定"), keys), 2);
     return page;
 }
@@ -330,6 +369,8 @@ void OptionPages::restoreTab(int tab)
 
 void OptionPages::selectNextTab()
 {
+    if (!m_binder->checkFocusedField())
+        return;
     setCurrentIndex((currentIndex() + 1) % count());
 }
 

@@ -37,13 +37,21 @@ public:
     // Selects the stored tab (1-based); one outside the tabs selects tab 1.
     void restoreTab(int tab);
     int selectedTab() const { return currentIndex() + 1; }
+    // Ctrl+Tab: the next tab, unless the field being edited is invalid.
     void selectNextTab();
+    // Before a run starts: the first numeric field that holds an invalid text
+    // shows its message, its tab is selected and it gets the focus. False
+    // when there was one.
+    bool checkFieldsForRun();
 
     QPushButton *button(const QString &name) const { return m_buttons.value(name); }
     QWidget *control(const QString &name) const;
     QListWidget *hotKeyFunctionList() const { return m_hotKeyFunctions; }
     QListWidget *hotKeyList() const { return m_hotKeys; }
     QLabel *backColorLabel() const { return m_backColor; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildOrderPage();

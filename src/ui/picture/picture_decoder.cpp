@@ -1,5 +1,7 @@
 #include "ui/picture/picture_decoder.h"
 
+#include "platform/fs/native_name.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageIOHandler>
@@ -567,7 +569,7 @@ FileStamp StampOf(const QString &path)
 {
     FileStamp s;
     struct stat st {};
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = lists::EncodeName(path);
     if (native.isEmpty() || ::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return s;
     s.size = st.st_size;
@@ -583,8 +585,8 @@ PictureHeader ReadPictureHeader(const QString &path)
     const FileStamp stamp = StampOf(path);
     if (stamp.size <= 0 || stamp.size > kMaxFileBytes)
         return header;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!lists::OpenRegularFile(path, file))
         return header;
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
@@ -647,8 +649,8 @@ DecodedPicture DecodePicture(const QString &path, QSize drawSize)
     QImage image;
     QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone;
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        QFile file;
+        if (!lists::OpenRegularFile(path, file))
             return out;
         const QByteArray data = file.readAll();
         file.close();

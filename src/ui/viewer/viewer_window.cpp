@@ -703,22 +703,50 @@ void ViewerWindow::applyBackgroundColour()
 
 // ---- keys and mouse ---------------------------------------------------------
 
+QScrollBar *ViewerWindow::scrollBarForKey(int key) const
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return m_vsb;
+    case Qt::Key_Left:
+    case Qt::Key_Right: return m_hsb;
+    default: return nullptr;
+    }
+}
+
 void ViewerWindow::keyPressEvent(QKeyEvent *event)
 {
-    QScrollBar *bar = nullptr;
+    QScrollBar *bar = scrollBarForKey(event->key());
+    if (!bar) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
     int step = 0;
     switch (event->key()) {
-    case Qt::Key_Up: bar = m_vsb; step = -1; break;
-    case Qt::Key_Down: bar = m_vsb; step = 1; break;
-    case Qt::Key_Left: bar = m_hsb; step = -1; break;
-    case Qt::Key_Right: bar = m_hsb; step = 1; break;
-    case Qt::Key_PageUp: bar = m_vsb; step = -m_vsb->pageStep(); break;
-    case Qt::Key_PageDown: bar = m_vsb; step = m_vsb->pageStep(); break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_Up: case Qt::Key_Left: step = -1; break;
+    case Qt::Key_Down: case Qt::Key_Right: step = 1; break;
+    case Qt::Key_PageUp: step = -m_vsb->pageStep(); break;
+    default: step = m_vsb->pageStep(); break;
     }
     if (!bar->isHidden())
         bar->setValue(std::clamp(bar->value() + step, bar->minimum(), bar->maximum()));
     event->accept();
+}
+
+bool ViewerWindow::event(QEvent *event)
+{
+    // While a scroll bar shows, its keys scroll, also when a hot key of the
+    // program's own windows uses them.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (QScrollBar *bar = scrollBarForKey(key->key()); bar && !bar->isHidden()) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 bool ViewerWindow::eventFilter(QObject *watched, QEvent *event)

@@ -106,6 +106,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -113,6 +114,8 @@ private:
     ViewerContent *contentFor(core::DisplayKind kind) const;
     ViewerContent *currentContent() const;
     int statusBarHeight() const;
+    // The scroll bar an arrow or page key moves, nullptr for other keys.
+    QScrollBar *scrollBarForKey(int key) const;
     bool statusBarShown() const;
     int horizontalBarHeight() const;
     int verticalBarWidth() const;

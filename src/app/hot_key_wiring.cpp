@@ -1,0 +1,106 @@
+#include "hot_key_wiring.h"
+
+#include "core/commands/command_bus.h"
+#include "core/engine.h"
+#include "input/hot_keys/hot_key_registry.h"
+#include "platform/key_grabber.h"
+#include "platform/message_hooks.h"
+#include "ui/mainwindow/main_window.h"
+#include "ui/mainwindow/local_hot_keys.h"
+#include "ui/options/hot_key_page.h"
+#include "ui/viewer/viewer_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+
+namespace soramine::app {
+
+HotKeyCommands::HotKeyCommands(core::Engine &engine, ui::MainWindow &main, ui::ViewerWindow *viewer)
+    : m_engine(engine), m_main(main), m_viewer(viewer)
+{}
+
+bool HotKeyCommands::runHotKeyFunction(const QString &caption)
+{
+    using core::commands::CommandId;
+    const std::optional<CommandId> id = core::commands::commandByHotKeyCaption(caption);
+    if (!id)
+        return false;
+    // The jump dialog only over a visible viewer.
+    if (*id == CommandId::Jump && !(m_viewer && m_viewer->isVisible()))
+        return false;
+    // A file function needs a file on show.
+    if (core::commands::fileFunctionNumber(*id)) {
+        const core::RunModel &m = m_engine.model();
+        if (m.page < 1 || m.page > m.playList.count())
+            return false;
+    }
+    return m_main.commands().run(*id);
+}
+
+bool StepUnderWay(const ui::MainWindow &main)
+{
+    return QApplication::activeModalWidget() || QApplication::activePopupWidget() || !main.isEnabled();
+}
+
+HotKeyWiring::HotKeyWiring(core::Engine &engine, ui::MainWindow &main, ui::ViewerWindow &viewer,
+                           settings::SettingsStore &store, Prompt &prompt, std::unique_ptr<KeyGrabber> systemWide)
+    : m_main(main), m_store(store), m_system(std::move(systemWide))
+{
+    if (!m_system)
+        m_system = std::make_unique<NoKeyGrabber>();
+    m_local = std::make_unique<ui::LocalHotKeys>();
+    m_local->addWindow(&viewer);
+    m_local->addWindow(&main);
+    m_grabber = std::make_unique<ui::SwitchableKeyGrabber>(*m_system, *m_local);
+    m_registry = std::make_unique<input::HotKeyRegistry>(*m_grabber, m_names);
+    m_commands = std::make_unique<HotKeyCommands>(engine, main, &viewer);
+    m_dispatch = std::make_unique<input::HotKeyDispatch>(*m_commands, [&main] { return StepUnderWay(main); });
+    // The press is handled after the message that brought it: the function
+    // may close the window whose message is being dispatched.
+    QObject::connect(
+        m_registry.get(), &input::HotKeyRegistry::hotKey, &main,
+        [this](const QString &key) { m_dispatch->dispatch(key); }, Qt::QueuedConnection);
+    m_page = std::make_unique<ui::HotKeyPage>(*main.optionPages(), engine.options(), store, prompt, *m_registry);
+    m_page->setLocalModeChanged([this](bool local) { setLocal(local); });
+    main.setHotKeyPagePreparation([this] { prepare(); });
+    main.setBeforeExit([this] { release(); });
+}
+
+HotKeyWiring::~HotKeyWiring()
+{
+    m_main.setHotKeyPagePreparation(nullptr);
+    m_main.setBeforeExit(nullptr);
+    m_page.reset();
+    m_registry.reset();
+    if (m_target)
+        SetWindowProcedure(m_target, nullptr);
+}
+
+void HotKeyWiring::prepare()
+{
+    // The main window's own procedure takes the messages nothing answers.
+    m_target = m_main.winId();
+    SetWindowProcedure(m_target, [](WindowId, quint32, MessageParam, MessageParam) -> MessageParam { return 0; });
+    m_registry->setTarget(m_target);
+    // The settings are read by now.
+    m_grabber->setLocal(ui::StoredHotKeyLocal(m_store));
+    m_page->InitHotKeyPage();
+}
+
+void HotKeyWiring::release()
+{
+    m_released = true;
+    m_registry->unhook();
+    m_registry->releaseAll();
+}
+
+void HotKeyWiring::setLocal(bool local)
+{
+    if (m_released || m_grabber->isLocal() == local)
+        return;
+    m_registry->releaseAll();
+    m_grabber->setLocal(local);
+    m_page->RegisterStoredHotKeys();
+}
+
+} // namespace soramine::app

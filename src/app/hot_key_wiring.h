@@ -1,0 +1,92 @@
+#pragma once
+// Puts the hot keys together: the registry on the main window, the grabber
+// (system-wide on X11, or the program's own windows when the user chose so),
+// the page, and the dispatch of a pressed hot key to the program's commands.
+#include "input/hot_keys/hot_key_dispatch.h"
+#include "input/hot_keys/hot_key_names.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace soramine {
+class KeyGrabber;
+class NoKeyGrabber;
+class Prompt;
+} // namespace soramine
+namespace soramine::core {
+class Engine;
+}
+namespace soramine::settings {
+class SettingsStore;
+}
+namespace soramine::input {
+class HotKeyRegistry;
+}
+namespace soramine::ui {
+class MainWindow;
+class ViewerWindow;
+class HotKeyPage;
+class LocalHotKeys;
+class SwitchableKeyGrabber;
+} // namespace soramine::ui
+
+namespace soramine::app {
+
+// The 28 functions of the hot-key page as the program's commands, looked up
+// by caption in the command table and run through the main window's bus
+// ("終了" is StopShow, "ソラミネの終了" QuitProgram, "機能0" … "機能9" the file
+// functions). "ジャンプ" acts only while the viewer shows, a file function
+// only with a file on show.
+class HotKeyCommands : public input::HotKeyFunctions {
+public:
+    HotKeyCommands(core::Engine &engine, ui::MainWindow &main, ui::ViewerWindow *viewer);
+    bool runHotKeyFunction(const QString &caption) override;
+
+private:
+    core::Engine &m_engine;
+    ui::MainWindow &m_main;
+    ui::ViewerWindow *m_viewer;
+};
+
+// Whether the program is inside a step that a hot key must not enter: a
+// modal box or a menu is open, or the main window is disabled (the progress
+// dialog, the waits for a movie player).
+bool StepUnderWay(const ui::MainWindow &main);
+
+class HotKeyWiring {
+public:
+    // systemWide is the platform's grabber; nullptr where there is none
+    // (every system-wide registration then fails).
+    HotKeyWiring(core::Engine &engine, ui::MainWindow &main, ui::ViewerWindow &viewer, settings::SettingsStore &store,
+                 Prompt &prompt, std::unique_ptr<KeyGrabber> systemWide);
+    ~HotKeyWiring();
+
+    // The main window calls it while it loads: hooks the main window, fills the
+    // page and registers the stored bindings.
+    void prepare();
+    // Releases every hot key (before the exit procedure).
+    void release();
+
+    input::HotKeyRegistry &registry() { return *m_registry; }
+    HotKeyCommands &commands() { return *m_commands; }
+    input::HotKeyDispatch &dispatch() { return *m_dispatch; }
+
+private:
+    void setLocal(bool local);
+
+    ui::MainWindow &m_main;
+    settings::SettingsStore &m_store;
+    std::unique_ptr<KeyGrabber> m_system;
+    std::unique_ptr<ui::LocalHotKeys> m_local;
+    std::unique_ptr<ui::SwitchableKeyGrabber> m_grabber;
+    input::HotKeyNameTable m_names;
+    std::unique_ptr<input::HotKeyRegistry> m_registry;
+    std::unique_ptr<HotKeyCommands> m_commands;
+    std::unique_ptr<input::HotKeyDispatch> m_dispatch;
+    std::unique_ptr<ui::HotKeyPage> m_page;
+    quintptr m_target = 0;
+    bool m_released = false;
+};
+
+} // namespace soramine::app

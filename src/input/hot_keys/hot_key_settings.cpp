@@ -1,0 +1,58 @@
+#include "hot_key_settings.h"
+
+#include "hot_key_registry.h"
+#include "settings/settings_store.h"
+
+namespace soramine::input {
+
+HotKeyBinding ParseHotKeyValue(const QString &text)
+{
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    const QString left = comma < 0 ? text : text.left(comma);
+    const QString right = comma < 0 ? QString() : text.mid(comma + 1);
+    bool ok = false;
+    HotKeyBinding b;
+    b.virtualKey = left.trimmed().toInt(&ok);
+    if (!ok || b.virtualKey < 0)
+        b.virtualKey = 0;
+    b.modifiers = right.trimmed().toInt(&ok);
+    if (!ok || b.modifiers < 0)
+        b.modifiers = 0;
+    return b;
+}
+
+QString HotKeyValueText(const HotKeyBinding &binding)
+{
+    return QString::number(binding.virtualKey) + QLatin1Char(',') + QString::number(binding.modifiers);
+}
+
+HotKeyBinding StoredHotKey(const settings::SettingsStore &store, const QString &function)
+{
+    return ParseHotKeyValue(store.getValue(kHotKeySection, function, QStringLiteral("0,0")));
+}
+
+void RegisterStoredHotKeys(const settings::SettingsStore &store, HotKeyRegistry &registry)
+{
+    for (const settings::KeyValue &kv : store.getSection(kHotKeySection)) {
+        const HotKeyBinding b = ParseHotKeyValue(kv.second);
+        registry.addHotKey(kv.first, b.virtualKey, b.modifiers);
+    }
+}
+
+bool SaveHotKey(settings::SettingsStore &store, HotKeyRegistry &registry, const QString &function,
+                const HotKeyBinding &binding)
+{
+    if (function.isEmpty())
+        return false;
+    registry.deleteHotKey(function);
+    if (binding.virtualKey == 0) {
+        store.deleteKey(kHotKeySection, function);
+        return true;
+    }
+    if (!registry.addHotKey(function, binding.virtualKey, binding.modifiers))
+        return false;
+    store.setValue(kHotKeySection, function, HotKeyValueText(binding));
+    return true;
+}
+
+} // namespace soramine::input

@@ -1,0 +1,42 @@
+#pragma once
+// The hot-key bindings as the settings file keeps them (section "HotKey",
+// one key per bound function, named by its caption; the value is the key's
+// code, a comma and the modifier bits, "65,3" for Ctrl+Alt+A), and the
+// page's operations on them.
+#include <QString>
+
+namespace soramine::settings {
+class SettingsStore;
+}
+
+namespace soramine::input {
+
+class HotKeyRegistry;
+
+inline const QString kHotKeySection = QStringLiteral("HotKey");
+
+struct HotKeyBinding {
+    int virtualKey = 0;
+    int modifiers = 0;
+    bool operator==(const HotKeyBinding &) const = default;
+};
+
+// "65,3" → {65, 3}. The text is split at its first comma; a part that is not
+// a decimal number counts as 0, as does a missing part.
+HotKeyBinding ParseHotKeyValue(const QString &text);
+QString HotKeyValueText(const HotKeyBinding &binding);
+
+// The stored binding of a function; "0,0" when it has none.
+HotKeyBinding StoredHotKey(const settings::SettingsStore &store, const QString &function);
+
+// Registers every binding of the section; one that fails is silently not active.
+void RegisterStoredHotKeys(const settings::SettingsStore &store, HotKeyRegistry &registry);
+
+// Binds a function to a key, or clears its binding when virtualKey is 0 (which
+// always succeeds). The new binding is stored only when its registration
+// succeeded; otherwise the stored one stays (and the function has no active
+// hot key until the next start).
+bool SaveHotKey(settings::SettingsStore &store, HotKeyRegistry &registry, const QString &function,
+                const HotKeyBinding &binding);
+
+} // namespace soramine::input

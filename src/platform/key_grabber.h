@@ -1,0 +1,32 @@
+#pragma once
+// System-wide hot keys as the platform offers them: a key with modifiers is
+// grabbed for a window under an identifier; each press of it sends that
+// window the hot-key message (kWmHotKey: the identifier in wParam, the
+// modifier bits in the low word of lParam and the key's code in its high
+// word, through SendWindowMessage).
+#include "message_hooks.h"
+
+namespace soramine {
+
+// Modifier bits and key codes as stored ("65,3" is Ctrl+Alt+A).
+enum KeyModifier { KeyModAlt = 1, KeyModCtrl = 2, KeyModShift = 4, KeyModWindows = 8 };
+
+class KeyGrabber {
+public:
+    virtual ~KeyGrabber() = default;
+    // Fails when the key is unknown, the combination is taken (by another
+    // program or under another identifier) or the platform has no grabs;
+    // a failure leaves nothing grabbed.
+    virtual bool grab(WindowId target, int id, int modifiers, int virtualKey) = 0;
+    // Fails when nothing is grabbed under that identifier.
+    virtual bool release(WindowId target, int id) = 0;
+};
+
+// Where the platform cannot grab keys (Wayland without XWayland): every grab fails.
+class NoKeyGrabber : public KeyGrabber {
+public:
+    bool grab(WindowId, int, int, int) override { return false; }
+    bool release(WindowId, int) override { return false; }
+};
+
+} // namespace soramine

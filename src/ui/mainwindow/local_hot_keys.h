@@ -1,0 +1,62 @@
+#pragma once
+// Hot keys that act only while one of the program's own windows (the viewer
+// or the main window) is active: each binding becomes a window shortcut of
+// those windows, which sends the target the same hot-key message as a
+// system-wide grab. No other program is asked for the key, so it cannot be
+// taken; the viewer's scrolling keys keep priority while its scroll bars show.
+#include "platform/key_grabber.h"
+
+#include <QKeySequence>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+class QShortcut;
+
+namespace soramine::ui {
+
+// The key sequence of a stored key code and modifier bits; empty for a code
+// the key list does not offer.
+QKeySequence HotKeySequence(int virtualKey, int modifiers);
+
+class LocalHotKeys : public KeyGrabber {
+public:
+    LocalHotKeys() = default;
+    ~LocalHotKeys() override;
+    // The windows whose shortcuts the bindings become.
+    void addWindow(QWidget *window) { m_windows.append(window); }
+
+    bool grab(WindowId target, int id, int modifiers, int virtualKey) override;
+    bool release(WindowId target, int id) override;
+
+private:
+    struct Binding {
+        int id;
+        QKeySequence keys;
+        std::vector<QPointer<QShortcut>> shortcuts;
+    };
+    QList<QPointer<QWidget>> m_windows;
+    std::vector<Binding> m_bindings;
+};
+
+// Grabs through whichever of two grabbers the user chose (system-wide or the
+// program's own windows). Switch only while nothing is grabbed.
+class SwitchableKeyGrabber : public KeyGrabber {
+public:
+    SwitchableKeyGrabber(KeyGrabber &systemWide, KeyGrabber &local) : m_system(systemWide), m_local(local) {}
+    void setLocal(bool local) { m_useLocal = local; }
+    bool isLocal() const { return m_useLocal; }
+    bool grab(WindowId target, int id, int modifiers, int virtualKey) override
+    {
+        return (m_useLocal ? m_local : m_system).grab(target, id, modifiers, virtualKey);
+    }
+    bool release(WindowId target, int id) override { return (m_useLocal ? m_local : m_system).release(target, id); }
+
+private:
+    KeyGrabber &m_system;
+    KeyGrabber &m_local;
+    bool m_useLocal = false;
+};
+
+} // namespace soramine::ui

@@ -1,0 +1,123 @@
+#include "hot_key_page.h"
+
+#include "input/hot_keys/hot_key_registry.h"
+#include "input/hot_keys/hot_key_settings.h"
+#include "platform/key_grabber.h"
+#include "platform/prompt.h"
+#include "settings/option_keys.h"
+#include "settings/options_model.h"
+#include "settings/settings_store.h"
+#include "ui/options/option_pages.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace soramine::ui {
+
+namespace {
+const QString kMain = QStringLiteral("Main");
+
+struct ModifierBox {
+    settings::CheckKey key;
+    int bit;
+};
+constexpr ModifierBox kModifierBoxes[] = {{opt::chkHotKey_Alt, KeyModAlt},
+                                          {opt::chkHotKey_Ctrl, KeyModCtrl},
+                                          {opt::chkHotKey_Shift, KeyModShift},
+                                          {opt::chkHotKey_Windows, KeyModWindows}};
+} // namespace
+
+bool StoredHotKeyLocal(const settings::SettingsStore &store)
+{
+    return settings::ParseStoredBoolean(store.getValue(kMain, kHotKeyLocalKey)).value_or(false);
+}
+
+HotKeyPage::HotKeyPage(OptionPages &pages, settings::OptionsModel &options, settings::SettingsStore &store,
+                       Prompt &prompt, input::HotKeyRegistry &registry, QObject *parent)
+    : QObject(parent), m_pages(pages), m_options(options), m_store(store), m_prompt(prompt), m_registry(registry)
+{
+    m_local = m_pages.findChild<QCheckBox *>(QStringLiteral("chkHotKey_Local"));
+    connect(m_pages.hotKeyFunctionList(), &QListWidget::currentRowChanged, this, [this](int row) {
+        if (QListWidgetItem *item = m_pages.hotKeyFunctionList()->item(row))
+            ShowHotKeySetting(item->text());
+    });
+    if (QPushButton *save = m_pages.button(QStringLiteral("cmdHotKey_Save")))
+        connect(save, &QPushButton::clicked, this, [this] { SaveHotKeyFromPage(); });
+    if (m_local) {
+        connect(m_local, &QCheckBox::toggled, this, [this](bool on) {
+            m_store.setValue(kMain, kHotKeyLocalKey, settings::BooleanText(on));
+            m_store.save();
+            if (m_localChanged)
+                m_localChanged(on);
+        });
+    }
+}
+
+void HotKeyPage::InitHotKeyPage()
+{
+    if (m_local) {
+        const QSignalBlocker block(m_local);
+        m_local->setChecked(StoredHotKeyLocal(m_store));
+    }
+    RegisterStoredHotKeys();
+    QListWidget *functions = m_pages.hotKeyFunctionList();
+    if (functions->count() > 0) {
+        if (functions->currentRow() == 0)
+            ShowHotKeySetting(functions->item(0)->text());
+        else
+            functions->setCurrentRow(0);
+    }
+}
+
+void HotKeyPage::RegisterStoredHotKeys() { input::RegisterStoredHotKeys(m_store, m_registry); }
+
+void HotKeyPage::ShowHotKeySetting(const QString &function)
+{
+    const input::HotKeyBinding b = input::StoredHotKey(m_store, function);
+    QListWidget *keys = m_pages.hotKeyList();
+    for (int i = 0; i < keys->count(); ++i) {
+        if (keys->item(i)->data(Qt::UserRole).toInt() == b.virtualKey) {
+            keys->setCurrentRow(i);
+            break;
+        }
+    }
+    for (const ModifierBox &box : kModifierBoxes)
+        m_options.setChecked(box.key, (b.modifiers & box.bit) != 0);
+}
+
+bool HotKeyPage::bindSelected()
+{
+    QListWidgetItem *function = m_pages.hotKeyFunctionList()->currentItem();
+    QListWidgetItem *key = m_pages.hotKeyList()->currentItem();
+    if (!function || !key)
+        return false;
+    input::HotKeyBinding b;
+    b.virtualKey = key->data(Qt::UserRole).toInt();
+    if (b.virtualKey != 0) {
+        for (const ModifierBox &box : kModifierBoxes) {
+            if (m_options.checkState(box.key) != 0)
+                b.modifiers |= box.bit;
+        }
+    }
+    if (!input::SaveHotKey(m_store, m_registry, function->text(), b))
+        return false;
+    // A binding is kept at once, not only at the exit.
+    m_store.save();
+    return true;
+}
+
+bool HotKeyPage::SaveHotKeyFromPage()
+{
+    if (bindSelected()) {
+        m_prompt.message(QStringLiteral("登録しました。"), PromptIcon::Information);
+        return true;
+    }
+    m_prompt.message(QStringLiteral("登録に失敗しました。"), PromptIcon::Exclamation);
+    if (QListWidgetItem *function = m_pages.hotKeyFunctionList()->currentItem())
+        ShowHotKeySetting(function->text());
+    return false;
+}
+
+} // namespace soramine::ui

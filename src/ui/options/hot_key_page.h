@@ -1,0 +1,66 @@
+#pragma once
+// The hot-key half of the "ﾎｯﾄｷｰ" page: choosing a function shows its stored
+// binding, "登録(&R)" binds the chosen key and modifiers to it (or clears it
+// with "（未登録）"), and the stored bindings are registered at start.
+//
+// An addition of this program: "ソラミネのウィンドウだけで使う" makes the
+// bindings keys of the program's own windows instead of system-wide hot
+// keys. It is a setting of the program, not of a profile ("Main"/"HotKeyLocal").
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QCheckBox;
+
+namespace soramine {
+class Prompt;
+}
+namespace soramine::settings {
+class OptionsModel;
+class SettingsStore;
+} // namespace soramine::settings
+namespace soramine::input {
+class HotKeyRegistry;
+}
+
+namespace soramine::ui {
+
+class OptionPages;
+
+inline const QString kHotKeyLocalKey = QStringLiteral("HotKeyLocal");
+
+// The stored choice of the program's own windows; off when absent.
+bool StoredHotKeyLocal(const settings::SettingsStore &store);
+
+class HotKeyPage : public QObject {
+    Q_OBJECT
+public:
+    HotKeyPage(OptionPages &pages, settings::OptionsModel &options, settings::SettingsStore &store, Prompt &prompt,
+               input::HotKeyRegistry &registry, QObject *parent = nullptr);
+
+    // Registers the stored bindings (silently) and selects the first function.
+    void InitHotKeyPage();
+    void RegisterStoredHotKeys();
+    // Shows the stored binding of a function on the page.
+    void ShowHotKeySetting(const QString &function);
+    // Binds the page's choice to the selected function; tells the user the outcome.
+    bool SaveHotKeyFromPage();
+
+    // Called when the user switches between system-wide and own-window keys
+    // (after the choice is stored): the bindings are to be registered again.
+    void setLocalModeChanged(std::function<void(bool)> handler) { m_localChanged = std::move(handler); }
+    QCheckBox *localBox() const { return m_local; }
+
+private:
+    bool bindSelected();
+
+    OptionPages &m_pages;
+    settings::OptionsModel &m_options;
+    settings::SettingsStore &m_store;
+    Prompt &m_prompt;
+    input::HotKeyRegistry &m_registry;
+    QCheckBox *m_local = nullptr;
+    std::function<void(bool)> m_localChanged;
+};
+
+} // namespace soramine::ui

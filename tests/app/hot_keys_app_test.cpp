@@ -1,0 +1,329 @@
+// The hot-key page over a fake grabber (the binding shown for the chosen
+// function, binding, clearing, a refused combination), and in the whole
+// program: the dispatch of the page's functions to the commands, a key that
+// arrives while a box or a menu is open, the release before the exit
+// procedure, and registration where the platform has no global grabs.
+#include "support/qt_application.h"
+
+#include "app/application.h"
+#include "app/hot_key_wiring.h"
+#include "core/commands/command_bus.h"
+#include "core/engine.h"
+#include "input/fake_grabber.h"
+#include "input/hot_keys/hot_key_tables.h"
+#include "input/hot_keys/hot_key_registry.h"
+#include "platform/config_location.h"
+#include "platform/prompt.h"
+#include "settings/option_keys.h"
+#include "settings/options_model.h"
+#include "settings/settings_store.h"
+#include "ui/mainwindow/main_window.h"
+#include "ui/options/option_pages.h"
+#include "ui/options/hot_key_page.h"
+#include "ui/viewer/viewer_window.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace soramine;
+
+namespace {
+
+constexpr WindowId kMain = 0x6001;
+const QString kNext = QStringLiteral("次の画像へ");
+const QString kPrevious = QStringLiteral("前の画像へ");
+
+int KeyRow(const QString &caption)
+{
+    const QList<input::HotKeyChoice> keys = input::HotKeyChoices();
+    for (int i = 0; i < keys.size(); ++i) {
+        if (keys[i].caption == caption)
+            return i;
+    }
+    return -1;
+}
+
+struct HotKeyPageTest : ::testing::Test {
+    HotKeyPageTest()
+    {
+        SetWindowProcedure(kMain, [](WindowId, quint32, MessageParam, MessageParam) -> MessageParam { return 0; });
+        registry.setTarget(kMain);
+    }
+    ~HotKeyPageTest() override { SetWindowProcedure(kMain, nullptr); }
+    QString shownKey() const
+    {
+        QListWidgetItem *item = pages.hotKeyList()->currentItem();
+        return item ? item->text() : QString();
+    }
+    QString checkedModifiers() const
+    {
+        QString s;
+        for (settings::CheckKey k :
+             {opt::chkHotKey_Alt, opt::chkHotKey_Ctrl, opt::chkHotKey_Shift, opt::chkHotKey_Windows})
+            s += options.isChecked(k) ? QLatin1Char('1') : QLatin1Char('0');
+        return s;
+    }
+    void choose(const QString &key, bool alt, bool ctrl)
+    {
+        pages.hotKeyList()->setCurrentRow(KeyRow(key));
+        options.setChecked(opt::chkHotKey_Alt, alt);
+        options.setChecked(opt::chkHotKey_Ctrl, ctrl);
+    }
+
+    settings::OptionsModel options;
+    ScriptedPrompt prompt;
+    ui::OptionPages pages{options, prompt};
+    settings::MemorySettingsStore store;
+    fakes::FakeGrabber grabber;
+    input::HotKeyNameTable names;
+    input::HotKeyRegistry registry{grabber, names};
+    ui::HotKeyPage page{pages, options, store, prompt, registry};
+};
+
+TEST_F(HotKeyPageTest, TheFirstFunctionIsShownAtLoadAndAMissingEntryIsUnbound)
+{
+    store.setValue(QStringLiteral("HotKey"), kNext, QStringLiteral("65,3"));
+    page.InitHotKeyPage();
+    EXPECT_EQ(pages.hotKeyFunctionList()->currentRow(), 0);
+    EXPECT_EQ(shownKey(), QStringLiteral("A"));
+    EXPECT_EQ(checkedModifiers(), QStringLiteral("1100"));
+    EXPECT_EQ(registry.names(), QStringList{kNext});
+    EXPECT_TRUE(prompt.boxes().isEmpty()) << "registering at start is silent";
+
+    pages.hotKeyFunctionList()->setCurrentRow(1);
+    EXPECT_EQ(shownKey(), QStringLiteral("（未登録）"));
+    EXPECT_EQ(checkedModifiers(), QStringLiteral("0000"));
+    // Every function and key of the lists is there, in order.
+    EXPECT_EQ(pages.hotKeyFunctionList()->count(), 28);
+    EXPECT_EQ(pages.hotKeyFunctionList()->item(27)->text(), QStringLiteral("機能9"));
+}
+
+TEST_F(HotKeyPageTest, BindingClearingAndARefusedCombination)
+{
+    store.setValue(QStringLiteral("HotKey"), kPrevious, QStringLiteral("66,2"));
+    page.InitHotKeyPage();
+    pages.hotKeyFunctionList()->setCurrentRow(0);
+    choose(QStringLiteral("A"), true, true);
+    pages.button(QStringLiteral("cmdHotKey_Save"))->click();
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("登録しました。"));
+    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Information);
+    EXPECT_EQ(store.getValue(QStringLiteral("HotKey"), kNext), QStringLiteral("65,3"));
+    EXPECT_GE(store.saves, 1) << "a binding is written at once";
+    EXPECT_TRUE(grabber.press(65, 3));
+
+    // Another program holds Ctrl+C: failure, and the stored B with Ctrl comes back on the page.
+    pages.hotKeyFunctionList()->setCurrentRow(1);
+    EXPECT_EQ(shownKey(), QStringLiteral("B"));
+    grabber.held.insert({67, 2});
+    choose(QStringLiteral("C"), false, true);
+    prompt.clear();
+    EXPECT_FALSE(page.SaveHotKeyFromPage());
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("登録に失敗しました。"));
+    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(store.getValue(QStringLiteral("HotKey"), kPrevious), QStringLiteral("66,2"));
+    EXPECT_EQ(shownKey(), QStringLiteral("B"));
+    EXPECT_EQ(checkedModifiers(), QStringLiteral("0100"));
+
+    // "（未登録）" removes the binding and its registration.
+    pages.hotKeyFunctionList()->setCurrentRow(0);
+    pages.hotKeyList()->setCurrentRow(0);
+    prompt.clear();
+    EXPECT_TRUE(page.SaveHotKeyFromPage());
+    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("登録しました。")});
+    EXPECT_EQ(store.getValue(QStringLiteral("HotKey"), kNext, QStringLiteral("absent")), QStringLiteral("absent"));
+    EXPECT_FALSE(grabber.press(65, 3));
+
+    // Nothing selected is a failure.
+    pages.hotKeyList()->setCurrentRow(-1);
+    prompt.clear();
+    EXPECT_FALSE(page.SaveHotKeyFromPage());
+    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("登録に失敗しました。")});
+}
+
+void WriteSettings(const QByteArray &text)
+{
+    QDir().mkpath(settingsFolder());
+    QFile f(settingsFilePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+struct ProgramTest : ::testing::Test {
+    void SetUp() override
+    {
+        WriteSettings(stored);
+        application = std::make_unique<app::Application>(prompt);
+        application->load();
+    }
+    void TearDown() override
+    {
+        application.reset();
+        QFile::remove(settingsFilePath());
+    }
+    QByteArray stored = "[HotKey]\n次の画像へ=65,3\n; end\n";
+    ScriptedPrompt prompt;
+    std::unique_ptr<app::Application> application;
+};
+
+TEST_F(ProgramTest, WithoutGlobalGrabsEveryRegistrationFailsWithTheMessage)
+{
+    // The offscreen platform has no key grabs, as Wayland without XWayland.
+    EXPECT_TRUE(application->hotKeys().registry().names().isEmpty());
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+    ui::OptionPages &pages = *application->mainWindow().optionPages();
+    pages.hotKeyFunctionList()->setCurrentRow(1);
+    pages.hotKeyList()->setCurrentRow(KeyRow(QStringLiteral("F1")));
+    pages.button(QStringLiteral("cmdHotKey_Save"))->click();
+    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("登録に失敗しました。")});
+    // The program's own windows can still have them.
+    QCheckBox *local = pages.findChild<QCheckBox *>(QStringLiteral("chkHotKey_Local"));
+    ASSERT_NE(local, nullptr);
+    EXPECT_FALSE(local->isChecked()) << "off by default";
+    local->setChecked(true);
+    EXPECT_EQ(application->hotKeys().registry().names(), QStringList{kNext});
+    EXPECT_EQ(application->store().getValue(QStringLiteral("Main"), QStringLiteral("HotKeyLocal")),
+              QStringLiteral("True"));
+    EXPECT_FALSE(
+        application->store().hasSection(QStringLiteral("Options"))
+        && !application->store().getValue(QStringLiteral("Options"), QStringLiteral("chkHotKey_Local")).isEmpty())
+        << "not a profile option";
+    // The failure showed the stored binding (none) again: choose F1 once more.
+    EXPECT_EQ(pages.hotKeyList()->currentRow(), 0);
+    pages.hotKeyList()->setCurrentRow(KeyRow(QStringLiteral("F1")));
+    prompt.clear();
+    pages.button(QStringLiteral("cmdHotKey_Save"))->click();
+    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("登録しました。")});
+    EXPECT_EQ(application->store().getValue(QStringLiteral("HotKey"), kPrevious), QStringLiteral("112,0"));
+}
+
+TEST_F(ProgramTest, EveryFunctionRunsItsCommand)
+{
+    using core::commands::CommandId;
+    core::commands::CommandBus &bus = application->mainWindow().commands();
+    QList<CommandId> ran;
+    const auto record = [&](CommandId id) { bus.setHandler(id, [&ran, id] { ran << id; }); };
+    const struct {
+        const char *caption;
+        CommandId command;
+    } table[] = {
+        {"次の画像へ", CommandId::NextFile},
+        {"前の画像へ", CommandId::PreviousFile},
+        {"始めの画像へ", CommandId::FirstFile},
+        {"最後の画像へ", CommandId::LastFile},
+        {"ポーズ", CommandId::Pause},
+        {"開始", CommandId::StartStop},
+        {"終了", CommandId::StopShow},
+        {"早送り", CommandId::Nonestop},
+        {"逆送り", CommandId::Reverse},
+        {"隠す", CommandId::Hide},
+        {"動画の再生", CommandId::MoviePlay},
+        {"動画の一時停止", CommandId::MoviePause},
+        {"動画の早送り", CommandId::MovieFastForward},
+        {"動画の巻き戻し", CommandId::MovieFastReverse},
+        {"BGMの再生/一時停止", CommandId::BgmPlay},
+        {"BGMの停止", CommandId::BgmStop},
+        {"ソラミネの終了", CommandId::QuitProgram},
+    };
+    const QStringList captions = input::HotKeyFunctionCaptions();
+    ASSERT_EQ(captions.size(), 28);
+    app::HotKeyCommands &commands = application->hotKeys().commands();
+    for (const auto &row : table) {
+        const QString caption = QString::fromUtf8(row.caption);
+        EXPECT_TRUE(captions.contains(caption)) << row.caption;
+        record(row.command);
+        ran.clear();
+        EXPECT_TRUE(commands.runHotKeyFunction(caption)) << row.caption;
+        EXPECT_EQ(ran, QList<CommandId>{row.command}) << row.caption;
+    }
+
+    // The jump dialog only while the viewer shows.
+    record(CommandId::Jump);
+    ran.clear();
+    ASSERT_FALSE(application->viewer().isVisible());
+    EXPECT_FALSE(commands.runHotKeyFunction(QStringLiteral("ジャンプ")));
+    application->viewer().show();
+    EXPECT_TRUE(commands.runHotKeyFunction(QStringLiteral("ジャンプ")));
+    application->viewer().hide();
+    EXPECT_EQ(ran, QList<CommandId>{CommandId::Jump});
+    EXPECT_FALSE(commands.runHotKeyFunction(QStringLiteral("ほかの名前")));
+
+    // "機能3" works on the file on show, and does nothing without one.
+    for (int n = 0; n <= 9; ++n)
+        record(core::commands::fileFunction(n));
+    ran.clear();
+    EXPECT_FALSE(commands.runHotKeyFunction(QStringLiteral("機能3")));
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("a.png"));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(picture));
+    core::Engine &engine = application->engine();
+    core::PlayList list;
+    list.add(picture);
+    engine.replacePlayList(list);
+    engine.setNextPage(1);
+    engine.startShow();
+    ASSERT_EQ(engine.model().page, 1);
+    EXPECT_TRUE(commands.runHotKeyFunction(QStringLiteral("機能3")));
+    EXPECT_TRUE(commands.runHotKeyFunction(QStringLiteral("機能0")));
+    EXPECT_EQ(ran, (QList<CommandId>{CommandId::FileFunction3, CommandId::FileFunction0}));
+    engine.stopShow();
+}
+
+TEST_F(ProgramTest, AKeyWhileABoxOrAMenuIsOpenIsDropped)
+{
+    ui::MainWindow &main = application->mainWindow();
+    int moves = 0;
+    main.commands().setHandler(core::commands::CommandId::NextFile, [&moves] { ++moves; });
+    input::HotKeyDispatch &dispatch = application->hotKeys().dispatch();
+    EXPECT_TRUE(dispatch.dispatch(kNext));
+
+    QDialog box(&main);
+    box.setModal(true);
+    box.show();
+    ASSERT_TRUE(QApplication::activeModalWidget());
+    EXPECT_FALSE(dispatch.dispatch(kNext));
+    box.hide();
+
+    QMenu *menu = main.popupMenu();
+    menu->popup(QPoint(10, 10));
+    ASSERT_TRUE(QApplication::activePopupWidget());
+    EXPECT_FALSE(dispatch.dispatch(kNext));
+    menu->hide();
+
+    // The progress dialog and the movie waits disable the main window.
+    main.setEnabled(false);
+    EXPECT_FALSE(dispatch.dispatch(kNext));
+    main.setEnabled(true);
+    EXPECT_TRUE(dispatch.dispatch(kNext));
+    EXPECT_EQ(moves, 2);
+}
+
+struct LocalProgramTest : ProgramTest {
+    LocalProgramTest() { stored = "[Main]\nHotKeyLocal=True\n[HotKey]\n次の画像へ=65,3\nソラミネの終了=81,3\n; end\n"; }
+};
+
+TEST_F(LocalProgramTest, TheHotKeysAreReleasedBeforeTheExitProcedure)
+{
+    input::HotKeyRegistry &registry = application->hotKeys().registry();
+    EXPECT_EQ(registry.names(), (QStringList{kNext, QStringLiteral("ソラミネの終了")}));
+    QStringList atExit{QStringLiteral("not run")};
+    // The exit procedure's first step offers to save the bookmark.
+    QObject::connect(&application->mainWindow(), &ui::MainWindow::confirmSaveBookmarkOnExit,
+                     [&] { atExit = registry.names(); });
+    EXPECT_TRUE(application->hotKeys().commands().runHotKeyFunction(QStringLiteral("ソラミネの終了")));
+    EXPECT_TRUE(atExit.isEmpty()) << atExit.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(application->engine().model().exiting);
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// The X11 grabber on a private X server: a grabbed combination arrives as
+// the hot-key message also with Num Lock on, every key code of a key sym is
+// grabbed, and a combination another client holds in any lock variant fails
+// and leaves nothing grabbed.
+#include "support/qt_application.h"
+
+#include "platform/x11/x11_key_grabber.h"
+#include "platform/x11/x11_keys.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
+#include <functional>
+#include <gtest/gtest.h>
+#include <xcb/xproto.h>
+
+using namespace soramine;
+
+namespace {
+
+constexpr WindowId kTarget = 0x7001;
+const QString kHelper = QStringLiteral(SORAMINE_GRAB_HELPER);
+
+void Xdotool(const QStringList &args)
+{
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0) << args.join(QLatin1Char(' ')).toStdString();
+}
+
+// Lets events run until the condition holds or the time is up.
+bool WaitFor(const std::function<bool()> &condition, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+QStringList Probe(const char *keysym, int mask)
+{
+    QProcess p;
+    p.start(kHelper, {QStringLiteral("probe"), QString::fromLatin1(keysym), QString::number(mask)});
+    p.waitForFinished(10000);
+    return QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+struct X11GrabberTest : ::testing::Test {
+    void SetUp() override
+    {
+        grabber = x11::X11KeyGrabber::create();
+        ASSERT_TRUE(grabber) << "not on X11";
+        SetWindowProcedure(kTarget, [this](WindowId, quint32 m, MessageParam w, MessageParam l) -> MessageParam {
+            if (m == kWmHotKey)
+                presses.append({int(w), int(l)});
+            return 0;
+        });
+    }
+    void TearDown() override
+    {
+        grabber.reset();
+        SetWindowProcedure(kTarget, nullptr);
+    }
+    std::unique_ptr<x11::X11KeyGrabber> grabber;
+    QList<QPair<int, int>> presses;
+};
+
+TEST_F(X11GrabberTest, AGrabbedCombinationArrivesAlsoWithNumLockOn)
+{
+    ASSERT_NE(grabber->numLockMask(), 0) << "the server's keyboard has Num Lock on a modifier";
+    ASSERT_TRUE(grabber->grab(kTarget, 0xC001, 3, 'A'));
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
+    ASSERT_TRUE(WaitFor([this] { return presses.size() == 1; }));
+    EXPECT_EQ(presses[0].first, 0xC001);
+    EXPECT_EQ(presses[0].second, MakeLong(3, 'A'));
+
+    Xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
+    EXPECT_TRUE(WaitFor([this] { return presses.size() == 2; })) << "Num Lock on";
+    Xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
+
+    // Other modifiers are another combination.
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+shift+a")});
+    EXPECT_TRUE(grabber->release(kTarget, 0xC001));
+    EXPECT_FALSE(grabber->release(kTarget, 0xC001));
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
+    WaitFor([] { return false; }, 500);
+    EXPECT_EQ(presses.size(), 2) << "neither Shift+Ctrl+Alt+A nor a released key arrive";
+}
+
+TEST_F(X11GrabberTest, EveryKeyCodeOfTheKeySymIsGrabbed)
+{
+    ASSERT_TRUE(grabber->grab(kTarget, 0xC002, 0, 42)); // Print
+    const QStringList probed = Probe("0xff61", 0);
+    ASSERT_FALSE(probed.isEmpty());
+    for (const QString &line : probed)
+        EXPECT_TRUE(line.endsWith(QLatin1String(" busy"))) << line.toStdString();
+    EXPECT_TRUE(grabber->release(kTarget, 0xC002));
+    for (const QString &line : Probe("0xff61", 0))
+        EXPECT_TRUE(line.endsWith(QLatin1String(" ok"))) << "released: " << line.toStdString();
+}
+
+TEST_F(X11GrabberTest, ACombinationHeldElsewhereFailsAndLeavesNothingGrabbed)
+{
+    const int ctrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+    // The other client holds only the Num Lock variant of Ctrl+Alt+B.
+    QProcess holder;
+    holder.start(kHelper,
+                 {QStringLiteral("hold"), QStringLiteral("0x62"), QString::number(ctrlAlt | grabber->numLockMask())});
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_EQ(holder.readLine().trimmed(), "ready");
+
+    EXPECT_FALSE(grabber->grab(kTarget, 0xC003, 3, 'B'));
+    EXPECT_FALSE(grabber->release(kTarget, 0xC003));
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    // The variants grabbed before the refusal were let go again.
+    for (int mask : {ctrlAlt, ctrlAlt | XCB_MOD_MASK_LOCK, ctrlAlt | XCB_MOD_MASK_LOCK | grabber->numLockMask()}) {
+        for (const QString &line : Probe("0x62", mask))
+            EXPECT_TRUE(line.endsWith(QLatin1String(" ok"))) << mask << ": " << line.toStdString();
+    }
+    // Free now, so it can be grabbed.
+    EXPECT_TRUE(grabber->grab(kTarget, 0xC003, 3, 'B'));
+}
+
+TEST_F(X11GrabberTest, AfterAKeyboardMappingChangeTheKeyIsGrabbedAgain)
+{
+    ASSERT_TRUE(grabber->grab(kTarget, 0xC006, 3, 'A'));
+    // xdotool maps a spare key code for a key sym the keyboard lacks, and
+    // takes it back afterwards: two mapping changes.
+    Xdotool({QStringLiteral("key"), QStringLiteral("braille_dots_1")});
+    ASSERT_TRUE(WaitFor([this] { return grabber->mappingChanges() >= 1; })) << "no mapping change seen";
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
+    EXPECT_TRUE(WaitFor([this] { return presses.size() == 1; }));
+    EXPECT_TRUE(grabber->release(kTarget, 0xC006));
+    for (const QString &line : Probe("0x61", XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1))
+        EXPECT_TRUE(line.endsWith(QLatin1String(" ok"))) << line.toStdString();
+}
+
+TEST_F(X11GrabberTest, RefusedGrabs)
+{
+    EXPECT_FALSE(grabber->grab(kTarget, 0xC004, 3, 0)) << "no key";
+    EXPECT_FALSE(grabber->grab(kTarget, 0xC004, 3, 48)) << "the digit 0 is not on the list";
+    ASSERT_TRUE(grabber->grab(kTarget, 0xC004, 8, 112)); // Windows+F1
+    EXPECT_FALSE(grabber->grab(kTarget, 0xC005, 8, 112)) << "one combination, one identifier";
+    EXPECT_FALSE(grabber->grab(kTarget, 0xC004, 0, 113)) << "one identifier, one combination";
+}
+
+TEST(X11Keys, KeyCodesAndModifiers)
+{
+    const struct {
+        int virtualKey;
+        quint32 keysym;
+    } keys[] = {{112, 0xffbe}, {123, 0xffc9}, {'A', 'a'},    {'Z', 'z'},    {'1', '1'},   {'9', '9'},   {8, 0xff08},
+                {9, 0xff09},   {19, 0xff13},  {27, 0xff1b},  {32, ' '},     {33, 0xff55}, {34, 0xff56}, {35, 0xff57},
+                {36, 0xff50},  {37, 0xff51},  {38, 0xff52},  {39, 0xff53},  {40, 0xff54}, {42, 0xff61}, {44, 0},
+                {45, 0xff63},  {46, 0xffff},  {144, 0xff7f}, {145, 0xff14}, {0, 0},       {'0', 0}};
+    for (const auto &k : keys)
+        EXPECT_EQ(x11::KeysymForVirtualKey(k.virtualKey), k.keysym) << k.virtualKey;
+    EXPECT_EQ(x11::ModifierMaskForBits(1, XCB_MOD_MASK_4), XCB_MOD_MASK_1);
+    EXPECT_EQ(x11::ModifierMaskForBits(2, XCB_MOD_MASK_4), XCB_MOD_MASK_CONTROL);
+    EXPECT_EQ(x11::ModifierMaskForBits(4, XCB_MOD_MASK_4), XCB_MOD_MASK_SHIFT);
+    EXPECT_EQ(x11::ModifierMaskForBits(8, XCB_MOD_MASK_3), XCB_MOD_MASK_3) << "Super where the map puts it";
+    EXPECT_EQ(x11::LockVariants(XCB_MOD_MASK_2).size(), 4);
+    EXPECT_EQ(x11::LockVariants(0).size(), 2) << "no Num Lock on the keyboard";
+}
+
+} // namespace
