@@ -15,9 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(!line.startsWith(QLatin1Char(';')), "a comment taken as an entry");
         FUZZ_CHECK(!line.contains(QLatin1Char('\n')), "an entry holds a line feed");
     }
-    QByteArray written;
-    for (const QString &line : entries)
-        written += line.toUtf8() + "\r\n";
+    const QByteArray written = lists::FileListBytes(entries);
     const QStringList again = lists::FileListEntries(written);
     FUZZ_CHECK(again == entries, "%lld entries came back as %lld", static_cast<long long>(entries.size()),
                static_cast<long long>(again.size()));

@@ -77,6 +77,13 @@ TEST(FileListFiles, WriterUsesUtf8AndCrLfAfterEveryLine)
 
     ASSERT_TRUE(WriteFileList(path, {}));
     EXPECT_EQ(QFileInfo(path).size(), 0) << "an empty list gives an empty file";
+
+    // A first line starting with U+FEFF keeps it: the file gets a mark of its own.
+    const QStringList marked{QStringLiteral("\uFEFF/a.jpg"), QStringLiteral("\uFEFF/b.jpg")};
+    ASSERT_TRUE(WriteFileList(path, marked));
+    back.clear();
+    ASSERT_TRUE(ReadFileListLines(path, back));
+    EXPECT_EQ(back, marked);
 }
 
 TEST(FileListFiles, FullDiskOrReadOnlyFolderKeepsTheOldListWhole)
