@@ -4,8 +4,21 @@
 #include "bookmarks/shiori_format.h"
 #include "core/play_list.h"
 #include "fuzz_support.h"
+#include "platform/fs/native_name.h"
 
 using namespace soramine;
+
+namespace {
+
+QByteArray fileSystemBytes(const QStringList &paths)
+{
+    QByteArray out;
+    for (const QString &p : paths)
+        out += lists::EncodeName(p) + '\n';
+    return out;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -33,6 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                "a written bookmark does not parse:\n%s", written.constData());
     FUZZ_CHECK(again.page == contents.page, "page %d came back as %d", contents.page, again.page);
     FUZZ_CHECK(again.settingName.value_or(QString()) == profile, "the profile name changed");
-    FUZZ_CHECK(again.paths == contents.paths, "the paths changed");
+    // The same files: the same bytes (a raw byte written in its escaped form
+    // where it is part of valid UTF-8 comes back as that character).
+    FUZZ_CHECK(fileSystemBytes(again.paths) == fileSystemBytes(contents.paths), "the paths changed: %s came back as %s",
+               fileSystemBytes(contents.paths).toHex(' ').constData(), fileSystemBytes(again.paths).toHex(' ').constData());
     return 0;
 }

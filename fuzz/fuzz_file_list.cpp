@@ -17,7 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const QByteArray written = lists::FileListBytes(entries);
     const QStringList again = lists::FileListEntries(written);
-    FUZZ_CHECK(again == entries, "%lld entries came back as %lld", static_cast<long long>(entries.size()),
+    FUZZ_CHECK(again.size() == entries.size(), "%lld entries came back as %lld", static_cast<long long>(entries.size()),
                static_cast<long long>(again.size()));
+    // The same bytes again: a raw byte written in its escaped form where it
+    // is part of valid UTF-8 comes back as that character, naming the same file.
+    FUZZ_CHECK(lists::FileListBytes(again) == written, "the entries changed on the way back");
     return 0;
 }
