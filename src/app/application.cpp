@@ -10,6 +10,7 @@
 #include "media/video_renderer.h"
 #include "media/movie_playback.h"
 #include "media/movie_routes.h"
+#include "app/plugin_parts.h"
 #include "app/start/main_form_state.h"
 #include "platform/config_location.h"
 #include "platform/units.h"
@@ -121,11 +122,19 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_engine->setMovies(m_playback.get());
     m_engine->setBgm(&bgm);
 
-    core::DisplayRoutes routes;
-    routes.picture = m_viewer->pictureRoute();
-    routes.realPlayer = m_realPlayerRoute.get();
-    routes.mediaPlayer = m_mediaPlayerRoute.get();
-    m_engine->setRoutes(routes);
+    m_routes.picture = m_viewer->pictureRoute();
+    m_routes.realPlayer = m_realPlayerRoute.get();
+    m_routes.mediaPlayer = m_mediaPlayerRoute.get();
+    m_engine->setRoutes(m_routes);
+    // The plug-in route goes first in the chain once the manager exists.
+    m_plugins = std::make_unique<PluginParts>(
+        PluginContext{m_main.get(), m_viewer.get(), m_profiles.get(), &m_options, m_store.get(), &m_prompt});
+    m_main->setPluginManagerFactory([this] {
+        if (m_plugins->create()) {
+            m_routes.plugin = m_plugins->route();
+            m_engine->setRoutes(m_routes);
+        }
+    });
     m_engine->setViewer(m_viewer.get());
     m_engine->setMainWindow(m_main.get());
     m_bookmarks = std::make_unique<ui::BookmarkCommands>(*m_engine, m_prompt, *m_store, *m_main, m_viewer.get());
@@ -191,6 +200,8 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
 
 Application::~Application()
 {
+    m_routes.plugin = nullptr;
+    m_engine->setRoutes(m_routes);
     m_hotKeys.reset();
     m_bookmarks.reset();
     m_profiles->setSourceList(nullptr);

@@ -33,6 +33,7 @@ class MediaPlayerRoute;
 namespace soramine::app {
 
 class HotKeyWiring;
+class PluginParts;
 
 class Application {
 public:
@@ -55,6 +56,7 @@ public:
     media::MoviePlayback &moviePlayback() { return *m_playback; }
     ui::BgmBand &bgmBand() { return *m_bgmBand; }
     HotKeyWiring &hotKeys() { return *m_hotKeys; }
+    PluginParts &pluginParts() { return *m_plugins; }
     Random &random() { return m_random; }
     const Clock &clock() const { return m_clock; }
 
@@ -86,6 +88,9 @@ private:
     std::unique_ptr<ui::BookmarkCommands> m_bookmarks;
     // Hot keys (registered while the main window loads, released before the exit).
     std::unique_ptr<HotKeyWiring> m_hotKeys;
+    // Picture plug-ins (created at their step of the start-up, when the kit is there).
+    std::unique_ptr<PluginParts> m_plugins;
+    core::DisplayRoutes m_routes;
 };
 
 } // namespace soramine::app

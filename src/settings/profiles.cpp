@@ -133,6 +133,7 @@ void Profiles::LoadSaveSourceList(bool load, const QString &name)
     if (load) {
         m_sourceList->loadSourceList(m_store, ListSection(name));
         LoadOptions(m_store, OptionsSection(name), m_options, *m_plugins);
+        Q_EMIT pluginsLoaded();
         if (m_viewerBars)
             m_viewerBars(m_options.isChecked(opt::chkShowTitlebar),
                          m_options.isChecked(opt::chkShowStatusbar));

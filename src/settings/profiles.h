@@ -106,6 +106,8 @@ Q_SIGNALS:
     void listChanged();
     // The selected entry changed (-1: none).
     void currentChanged(int index);
+    // A profile's plug-in list was loaded into plugins().
+    void pluginsLoaded();
 
 private:
     bool running() const { return m_isRunning && m_isRunning(); }

@@ -108,6 +108,8 @@ int SplitFileNames(const QString &selection, QStringList &paths)
     return static_cast<int>(paths.size());
 }
 
+void SplitFileNameArray(const QString &selection, QStringList &paths) { SplitFileNames(selection, paths); }
+
 FileChooser::FileChooser(settings::SettingsStore &store, QWidget *parent, ChooserDialog dialog)
     : m_store(store), m_parent(parent), m_dialog(std::move(dialog))
 {

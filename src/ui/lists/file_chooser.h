@@ -44,6 +44,8 @@ bool ShowQtOpenDialog(QWidget *parent, const ChooserRequest &request, ChooserAns
 // The full paths of a selection written as a folder and names separated by
 // NUL characters (or as one path without NUL); the list is replaced.
 int SplitFileNames(const QString &selection, QStringList &paths);
+// The same paths as an array sized to their number, index 0 first.
+void SplitFileNameArray(const QString &selection, QStringList &paths);
 
 class FileChooser {
 public:

@@ -119,6 +119,13 @@ public:
     app::LayoutFlags layoutFlags() const override;
     void restoreLayout(const app::LayoutFlags &flags) override;
     void closeAllWindows() override;
+    // The start-up step that creates the plug-in manager.
+    void setPluginManagerFactory(std::function<void()> create) { m_createPluginManager = std::move(create); }
+    void createPluginManager() override
+    {
+        if (m_createPluginManager)
+            m_createPluginManager();
+    }
     // Asks the bookmarks (confirmSaveBookmarkOnExit()).
     void confirmSaveShioriOnExit() override;
     void prepareHotKeyPage() override;
@@ -173,6 +180,7 @@ private:
     std::function<bool(const QUrl &)> m_openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     std::function<void()> m_prepareHotKeyPage;
     std::function<void()> m_beforeExit;
+    std::function<void()> m_createPluginManager;
     int m_level = 4;
     bool m_layingOut = false;
     bool m_everRan = false;

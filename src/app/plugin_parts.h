@@ -1,0 +1,64 @@
+#pragma once
+// The picture plug-ins as parts of the program: the kit, the manager, the
+// "Susie" page and the plug-in route. They exist only when the kit is found
+// and reports a usable version; without it there is no page, and no file is
+// offered to plug-ins.
+#include "core/display_dispatch.h"
+
+#include <memory>
+
+namespace soramine {
+class Prompt;
+}
+namespace soramine::core {
+class Engine;
+}
+namespace soramine::settings {
+class OptionsModel;
+class Profiles;
+class SettingsStore;
+} // namespace soramine::settings
+namespace soramine::plugins {
+class Kit;
+class Susie;
+class PluginRoute;
+} // namespace soramine::plugins
+namespace soramine::ui {
+class MainWindow;
+class ViewerWindow;
+class PluginPage;
+} // namespace soramine::ui
+
+namespace soramine::app {
+
+struct PluginContext {
+    ui::MainWindow *main = nullptr;
+    ui::ViewerWindow *viewer = nullptr;
+    settings::Profiles *profiles = nullptr;
+    settings::OptionsModel *options = nullptr;
+    settings::SettingsStore *store = nullptr;
+    Prompt *prompt = nullptr;
+};
+
+class PluginParts {
+public:
+    explicit PluginParts(const PluginContext &context);
+    ~PluginParts();
+
+    // The start-up step: loads the kit and, when it is usable, creates the
+    // manager, adds the "Susie" tab and answers true.
+    bool create();
+    // The route to put first in the chain; nullptr without a manager.
+    core::DisplayRoute *route() const;
+    plugins::Susie *manager() const { return m_susie.get(); }
+    ui::PluginPage *page() const { return m_page; }
+
+private:
+    PluginContext m_context;
+    std::unique_ptr<plugins::Kit> m_kit;
+    std::unique_ptr<plugins::Susie> m_susie;
+    std::unique_ptr<plugins::PluginRoute> m_route;
+    ui::PluginPage *m_page = nullptr; // owned by the tab strip
+};
+
+} // namespace soramine::app

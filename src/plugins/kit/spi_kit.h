@@ -1,0 +1,76 @@
+/*
+ * The plug-in kit: a small shared library of the program that loads picture
+ * plug-ins (see spi.h) and forwards each call to them. The plug-ins run in a
+ * helper process (soramine-spi-host, installed beside the kit), which the kit
+ * starts when it is first needed and starts again after a plug-in crashed or
+ * did not answer in time; such a call fails and the next one works again.
+ *
+ * The program loads the kit at run time (dlopen of kSpiKitName, found like
+ * the program's own libraries); without it there are no plug-ins.
+ */
+#ifndef SORAMINE_SPI_KIT_H
+#define SORAMINE_SPI_KIT_H
+
+#include "plugins/spi.h"
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define SPI_KIT_NAME "libsoramine_spikit.so"
+#define SPI_HOST_NAME "soramine-spi-host"
+
+/* 1 when the kit can be used (its host program is there), else 0. */
+SPI_EXPORT int32_t VBGetSplaySubsetVersion(void);
+
+/* Loads the plug-in at path; its handle, 0 when it cannot be loaded (not a
+ * shared object, a missing symbol, ...). */
+SPI_EXPORT intptr_t VBLoadPlugin(const char *path);
+/* Releases the plug-in and sets *handle to 0; a 0 handle is left alone. */
+SPI_EXPORT void VBFreePlugin(intptr_t *handle);
+
+/* The plug-in's GetPluginInfo; 0 also when it lacks the export. buf gets a
+ * NUL-terminated text (when buflen > 0). */
+SPI_EXPORT int32_t VBGetPluginInfoOrg(intptr_t handle, int32_t infono, char *buf, int32_t buflen);
+/* The plug-in's IsSupported with the file's path and a read-only descriptor
+ * of it; 0 also when the export is missing. The descriptor stays open. */
+SPI_EXPORT int32_t VBIsSupportedOrg(intptr_t handle, const char *path, int32_t fd);
+/* The plug-in's ConfigurationDlg; -1 when the export is missing. */
+SPI_EXPORT int32_t VBConfigurationDlgOrg(intptr_t handle, uintptr_t parent, int32_t fnc);
+/* The plug-in's GetPicture for a file on disk (offset, flags 0). On 0 *info
+ * and *bits point at a checked BITMAPINFO and its rows, read-only, until
+ * both are given to VBFreePictureMemory. Any other result is a failure: -1
+ * when the export is missing, SPI_OUT_OF_ORDER for a picture that does not
+ * hold together, SPI_OTHER_ERROR when the plug-in crashed or hung. */
+SPI_EXPORT int32_t VBGetPictureOrg(intptr_t handle, const char *path, int64_t offset, uint32_t flags, void **info,
+                                   void **bits, SpiProgressCallback progress, intptr_t data);
+/* Frees a block VBGetPictureOrg handed out. */
+SPI_EXPORT void VBFreePictureMemory(void *block);
+/* The size in bytes of a block VBGetPictureOrg handed out, 0 for any other. */
+SPI_EXPORT size_t VBPictureMemorySize(const void *block);
+
+/* How long a call may take before the plug-in counts as hung (milliseconds;
+ * by default 10000, or SORAMINE_PLUGIN_TIMEOUT_MS). ConfigurationDlg, which
+ * waits for the user, may take ten minutes. */
+SPI_EXPORT void VBSetCallTimeout(int32_t milliseconds);
+
+typedef int32_t (*VBGetSplaySubsetVersionFn)(void);
+typedef intptr_t (*VBLoadPluginFn)(const char *);
+typedef void (*VBFreePluginFn)(intptr_t *);
+typedef int32_t (*VBGetPluginInfoOrgFn)(intptr_t, int32_t, char *, int32_t);
+typedef int32_t (*VBIsSupportedOrgFn)(intptr_t, const char *, int32_t);
+typedef int32_t (*VBConfigurationDlgOrgFn)(intptr_t, uintptr_t, int32_t);
+typedef int32_t (*VBGetPictureOrgFn)(intptr_t, const char *, int64_t, uint32_t, void **, void **, SpiProgressCallback,
+                                     intptr_t);
+typedef void (*VBFreePictureMemoryFn)(void *);
+typedef size_t (*VBPictureMemorySizeFn)(const void *);
+typedef void (*VBSetCallTimeoutFn)(int32_t);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* SORAMINE_SPI_KIT_H */

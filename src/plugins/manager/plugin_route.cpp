@@ -1,0 +1,12 @@
+#include "plugin_route.h"
+
+#include "susie.h"
+
+namespace soramine::plugins {
+
+core::RouteResult PluginRoute::accept(const QString &path)
+{
+    return m_susie.LoadPicture(path) ? core::RouteResult::Shown : core::RouteResult::Declined;
+}
+
+} // namespace soramine::plugins

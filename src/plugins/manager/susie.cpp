@@ -1,0 +1,226 @@
+#include "susie.h"
+
+#include "dib_image.h"
+#include "platform/fs/native_name.h"
+#include "platform/fs/path_functions.h"
+#include "platform/prompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace soramine::plugins {
+
+namespace {
+
+// The file system's bytes of a path (a name that is not UTF-8 still opens).
+QByteArray Bytes(const QString &path) { return lists::EncodeName(path); }
+
+// A plug-in loaded for the length of one operation.
+class Module {
+public:
+    Module(const KitFunctions &kit, const QString &path) : m_kit(kit)
+    {
+        // Only regular files: loading a FIFO or a device would block.
+        if (!path.isEmpty() && lists::IsRegularFile(path))
+            m_handle = m_kit.load(Bytes(path).constData());
+    }
+    ~Module() { m_kit.free(&m_handle); }
+    Module(const Module &) = delete;
+    Module &operator=(const Module &) = delete;
+    explicit operator bool() const { return m_handle != 0; }
+    intptr_t handle() const { return m_handle; }
+
+    QString info(int number, int length = kAboutLength) const
+    {
+        QByteArray buffer(length + 1, '\0');
+        const int n = m_kit.info(m_handle, number, buffer.data(), length);
+        if (n <= 0)
+            return QString();
+        return QString::fromUtf8(buffer.constData(), qstrnlen(buffer.constData(), size_t(std::min(n, length))));
+    }
+
+private:
+    const KitFunctions &m_kit;
+    intptr_t m_handle = 0;
+};
+
+// The picture file opened for reading and locked against other processes;
+// invalid when it cannot be (missing, not a regular file, locked elsewhere).
+class ExclusiveFile {
+public:
+    explicit ExclusiveFile(const QString &path)
+    {
+        m_fd = open(Bytes(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        struct stat st{};
+        if (m_fd >= 0 && (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode) || flock(m_fd, LOCK_EX | LOCK_NB) != 0)) {
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~ExclusiveFile()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    ExclusiveFile(const ExclusiveFile &) = delete;
+    ExclusiveFile &operator=(const ExclusiveFile &) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace
+
+Susie::Susie(const Kit &kit, const QStringList &list, Prompt &prompt)
+    : m_kit(kit.functions()), m_list(list), m_prompt(prompt), m_folders(PluginFolders(kit))
+{
+}
+
+int Susie::ProgressCallback(int nNum, int nDenom, int)
+{
+    QString caption;
+    if (nNum == 0)
+        caption = QStringLiteral("展開開始");
+    else if (nNum == nDenom)
+        caption = QStringLiteral("展開完了 (100%)");
+    else if (nDenom != 0)
+        caption = QStringLiteral("展開中 (") + QString::number(qint64(nNum) * 100 / nDenom) + QStringLiteral("%)");
+    if (m_caption && !caption.isEmpty())
+        m_caption(caption);
+    return 0;
+}
+
+int Susie::GetSplayVersion() const { return m_kit.version ? m_kit.version() : 0; }
+
+int Susie::GetPluginFileName(const QString &path, QStringList &files) const
+{
+    files.clear();
+    QString folder = path;
+    lists::AddBackslash(folder);
+    QList<lists::FolderEntry> entries;
+    if (!lists::ReadFolder(folder, &entries))
+        return -1;
+    for (const lists::FolderEntry &e : entries) {
+        if (e.isFolder || !e.name.endsWith(QLatin1String(".spi"), Qt::CaseInsensitive))
+            continue;
+        const QString full = folder + e.name;
+        if (IsPlugin(full))
+            files.append(full);
+    }
+    return int(files.size()) - 1;
+}
+
+bool Susie::IsPlugin(const QString &pluginName) const { return bool(Module(m_kit, pluginName)); }
+
+QString Susie::GetPluginAPIVersion(const QString &pluginName) const
+{
+    const Module module(m_kit, pluginName);
+    if (!module)
+        return QString();
+    return module.info(0).trimmed().toUpper();
+}
+
+int Susie::GetPluginCorrespondExtension(const QString &pluginName, QStringList &extensions, QStringList &fileTypes) const
+{
+    extensions.clear();
+    fileTypes.clear();
+    const Module module(m_kit, pluginName);
+    if (!module)
+        return 0;
+    for (int n = 0;; ++n) {
+        const QString pattern = module.info(2 * n + 2);
+        if (pattern.isEmpty())
+            break;
+        extensions.append(pattern);
+        fileTypes.append(module.info(2 * n + 3));
+    }
+    return int(extensions.size());
+}
+
+QString Susie::ShowAbout(const QString &pluginName)
+{
+    QString text;
+    {
+        const Module module(m_kit, pluginName);
+        if (module)
+            text = module.info(1, kAboutLength);
+    }
+    if (!text.isEmpty())
+        m_prompt.message(text, PromptIcon::None, kAboutTitle);
+    return text;
+}
+
+int Susie::ShowConfigurationDlg(const QString &pluginName, int fnc, quintptr parent)
+{
+    if (pluginName.isEmpty())
+        return -2;
+    const Module module(m_kit, pluginName);
+    if (!module)
+        return -2;
+    return m_kit.configure(module.handle(), parent, fnc);
+}
+
+QString Susie::GetSupportPlugin(const QString &openFileName) const
+{
+    const QByteArray file = Bytes(openFileName);
+    for (const QString &plugin : m_list) {
+        const ExclusiveFile picture(openFileName);
+        if (picture.fd() < 0)
+            return QString();
+        const Module module(m_kit, plugin);
+        if (module && m_kit.isSupported(module.handle(), file.constData(), picture.fd()) != 0)
+            return plugin;
+    }
+    return QString();
+}
+
+bool Susie::LoadPicture(const QString &openFileName)
+{
+    const QString plugin = GetSupportPlugin(openFileName);
+    if (plugin.isEmpty())
+        return false;
+    QImage image;
+    {
+        const Module module(m_kit, plugin);
+        if (!module)
+            return false;
+        void *info = nullptr;
+        void *bits = nullptr;
+        if (m_kit.picture(module.handle(), Bytes(openFileName).constData(), 0, 0, &info, &bits, nullptr, 0) != 0)
+            return false;
+        // The kit has checked the blocks already.
+        image = DibToImage(info, m_kit.pictureSize(info), bits, m_kit.pictureSize(bits));
+        m_kit.freePicture(info);
+        m_kit.freePicture(bits);
+    }
+    if (image.isNull() || !m_sink)
+        return false;
+    return m_sink(openFileName, std::move(image));
+}
+
+QStringList PluginFolders(const Kit &kit)
+{
+    QStringList folders;
+    const auto add = [&folders](QString folder) {
+        if (!folder.isEmpty() && lists::IsFolder(folder)) {
+            lists::AddBackslash(folder);
+            folders.append(folder);
+        }
+    };
+    if (!kit.folder().isEmpty())
+        add(kit.folder() + QStringLiteral("plugins"));
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty() || !QDir::isAbsolutePath(data))
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    add(data + QStringLiteral("/soramine/plugins"));
+    return folders;
+}
+
+} // namespace soramine::plugins

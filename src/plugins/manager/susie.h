@@ -1,0 +1,78 @@
+#pragma once
+// The plug-in manager. Plug-ins are reached only through the kit; the list
+// of plug-ins (full paths, in the order they are tried) belongs to the
+// profile and is the plug-in page's list. Every module is loaded for one
+// operation and released before it returns.
+#include "kit.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace soramine {
+class Prompt;
+}
+
+namespace soramine::plugins {
+
+inline const QString kAboutTitle = QStringLiteral("Susie Plugin情報");
+inline constexpr int kAboutLength = 1024;
+
+class Susie {
+public:
+    // `list` is the plug-in list the manager works on (it is kept by the page).
+    Susie(const Kit &kit, const QStringList &list, Prompt &prompt);
+
+    // Where a decoded picture goes (the viewer's surface, at the picture's
+    // size); false when it could not be taken.
+    void setPictureSink(std::function<bool(const QString &path, QImage image)> sink) { m_sink = std::move(sink); }
+    // The viewer window's caption, for ProgressCallback.
+    void setCaptionSink(std::function<void(const QString &)> sink) { m_caption = std::move(sink); }
+    // The folders automatic search looks in, first the program's own plug-in
+    // folder, then the user's; only those that exist (see PluginFolders).
+    void setPluginFolders(const QStringList &folders) { m_folders = folders; }
+
+    int ProgressCallback(int nNum, int nDenom, int lData);
+    int GetSplayVersion() const;
+    // The first plug-in folder, empty when there is none.
+    QString GetSusiePluginFolder() const { return m_folders.value(0); }
+    const QStringList &pluginFolders() const { return m_folders; }
+    // The loadable "*.spi" files of a folder in the order the folder lists
+    // them; answers the last index, -1 when none.
+    int GetPluginFileName(const QString &path, QStringList &files) const;
+    bool IsPlugin(const QString &pluginName) const;
+    // Information number 0 trimmed and upper-cased; empty when the file
+    // cannot be loaded.
+    QString GetPluginAPIVersion(const QString &pluginName) const;
+    // The pattern and description pairs; answers how many.
+    int GetPluginCorrespondExtension(const QString &pluginName, QStringList &extensions, QStringList &fileTypes) const;
+    // Shows information number 1 in a box titled "Susie Plugin情報" and
+    // answers it; empty (and no box) when there is none.
+    QString ShowAbout(const QString &pluginName);
+    // The plug-in's ConfigurationDlg(parent, fnc); -1 when it has none, -2
+    // when the name is empty or the file cannot be loaded.
+    int ShowConfigurationDlg(const QString &pluginName, int fnc, quintptr parent);
+    // The first listed plug-in that accepts the file; empty when none. The
+    // file is opened afresh for every plug-in; one that cannot be opened for
+    // exclusive reading (missing, not a regular file, locked by another
+    // process) is offered to none.
+    QString GetSupportPlugin(const QString &openFileName) const;
+    // Decodes the file with that plug-in into the picture sink.
+    bool LoadPicture(const QString &openFileName);
+
+private:
+    const KitFunctions &m_kit;
+    const QStringList &m_list;
+    Prompt &m_prompt;
+    QStringList m_folders;
+    std::function<bool(const QString &, QImage)> m_sink;
+    std::function<void(const QString &)> m_caption;
+};
+
+// The program's own plug-in folder ("plugins" beside the kit) and the user's
+// ($XDG_DATA_HOME/soramine/plugins), each ending in "/", those that exist.
+QStringList PluginFolders(const Kit &kit);
+
+} // namespace soramine::plugins

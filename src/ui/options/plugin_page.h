@@ -1,0 +1,70 @@
+#pragma once
+// The "Susie" settings page: the plug-in list lstSusie (the order plug-ins
+// are tried in), the seven buttons of cmdSusie and chkUseSusiePlugin. The
+// page keeps the profile's plug-in list: every change on the page is written
+// to it, and a profile that loads refills the page.
+#include "ui/lists/file_chooser.h"
+
+#include <QStringList>
+#include <QWidget>
+
+class QListWidget;
+class QPushButton;
+
+namespace soramine {
+class Prompt;
+}
+namespace soramine::plugins {
+class Susie;
+}
+namespace soramine::settings {
+class OptionsModel;
+class SettingsStore;
+} // namespace soramine::settings
+
+namespace soramine::ui {
+
+class OptionBinder;
+
+inline const QString kNoConfiguration = QStringLiteral("設定はないようです。");
+inline const QString kPluginDialogTitle = QStringLiteral("Susie Pluginを開く");
+inline const QString kPluginFilterList = QStringLiteral("Susie Plugin Files(*.spi)|*.spi|All Files(*.*)|*.*");
+// How far lstSusie scrolls horizontally, in pixels.
+inline constexpr int kPluginListExtent = 700;
+
+class PluginPage : public QWidget {
+    Q_OBJECT
+public:
+    PluginPage(plugins::Susie &susie, QStringList &list, settings::OptionsModel &options, Prompt &prompt,
+               settings::SettingsStore &store, ChooserDialog dialog = ShowQtOpenDialog, QWidget *parent = nullptr);
+
+    QListWidget *list() const { return m_lstSusie; }
+    // cmdSusie(index), 0 to 6.
+    QPushButton *button(int index) const { return m_buttons.value(index); }
+    // One handler for the button array.
+    void cmdSusieClick(int index);
+    // Appends a plug-in unless it is listed already (letter case aside) or
+    // is not a picture import filter ("00IN"); true when it was appended.
+    bool AddSusiePlugin(const QString &path);
+    // Fills the page from the plug-in list (after a profile loaded).
+    void reloadList();
+
+private:
+    void addThroughDialog();
+    void searchAutomatically();
+    void removeSelected();
+    void moveSelected(int step);
+    QString currentText() const;
+    void storeList();
+
+    plugins::Susie &m_susie;
+    QStringList &m_plugins;
+    Prompt &m_prompt;
+    settings::SettingsStore &m_store;
+    ChooserDialog m_dialog;
+    OptionBinder *m_binder;
+    QListWidget *m_lstSusie;
+    QList<QPushButton *> m_buttons;
+};
+
+} // namespace soramine::ui

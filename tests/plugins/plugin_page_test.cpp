@@ -1,0 +1,254 @@
+// The "Susie" page: adding plug-ins (one at a time, through the dialog and
+// by automatic search), their order and what it decides, the buttons'
+// messages, and the list kept with the profile.
+#include "platform/prompt.h"
+#include "plugins/manager/kit.h"
+#include "plugins/manager/susie.h"
+#include "settings/options_model.h"
+#include "settings/profiles.h"
+#include "settings/settings_store.h"
+#include "support/qt_application.h"
+#include "support/qt_printers.h"
+#include "ui/options/plugin_page.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace soramine;
+using namespace soramine::plugins;
+using namespace soramine::ui;
+
+namespace {
+
+QString Spi(const char *name) { return QStringLiteral(SORAMINE_TEST_SPI_DIR "/") + QLatin1String(name) + QStringLiteral(".spi"); }
+
+class PluginPageTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_kit = Kit::Load(SORAMINE_TEST_KIT).release(); }
+    static void TearDownTestSuite()
+    {
+        delete s_kit;
+        s_kit = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(s_kit, nullptr);
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.path() + QLatin1Char('/');
+        susie.setPluginFolders({folder});
+        susie.setPictureSink([this](const QString &, QImage image) {
+            shown = std::move(image);
+            return true;
+        });
+        page = std::make_unique<PluginPage>(susie, plugins, options, prompt, store,
+                                            [this](QWidget *, const ChooserRequest &r, ChooserAnswer *a) {
+                                                requests << r;
+                                                if (answers.isEmpty())
+                                                    return false;
+                                                a->paths = answers.takeFirst();
+                                                return true;
+                                            });
+    }
+    QStringList items() const
+    {
+        QStringList texts;
+        for (int i = 0; i < page->list()->count(); ++i)
+            texts << page->list()->item(i)->text();
+        return texts;
+    }
+    void select(int row)
+    {
+        page->list()->clearSelection();
+        page->list()->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    }
+    QString copy(const char *name, const QString &as = QString())
+    {
+        const QString target = folder + (as.isEmpty() ? QLatin1String(name) + QStringLiteral(".spi") : as);
+        EXPECT_TRUE(QFile::copy(Spi(name), target));
+        return target;
+    }
+
+    static inline Kit *s_kit = nullptr;
+    QTemporaryDir dir;
+    QString folder;
+    QStringList plugins;
+    settings::OptionsModel options;
+    ScriptedPrompt prompt;
+    settings::MemorySettingsStore store;
+    Susie susie{*s_kit, plugins, prompt};
+    std::unique_ptr<PluginPage> page;
+    QList<ChooserRequest> requests;
+    QList<QStringList> answers;
+    QImage shown;
+};
+
+} // namespace
+
+TEST_F(PluginPageTest, AddsPictureFiltersOnceWhateverTheLetterCase)
+{
+    const QString good = copy("good", QStringLiteral("Good.spi"));
+    EXPECT_TRUE(page->AddSusiePlugin(good));
+    EXPECT_FALSE(page->AddSusiePlugin(good));
+    EXPECT_FALSE(page->AddSusiePlugin(good.toUpper())) << "the same path in other letter case";
+    EXPECT_FALSE(page->AddSusiePlugin(good.toLower()));
+    EXPECT_FALSE(page->AddSusiePlugin(Spi("archive"))) << "an archive plug-in";
+    EXPECT_FALSE(page->AddSusiePlugin(Spi("unresolved")));
+    EXPECT_TRUE(page->AddSusiePlugin(Spi("all")));
+    EXPECT_EQ(items(), (QStringList{good, Spi("all")}));
+    EXPECT_EQ(plugins, items()) << "the profile's list follows the page";
+    EXPECT_EQ(page->list()->item(0)->sizeHint().width(), kPluginListExtent);
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+}
+
+TEST_F(PluginPageTest, AddDialogTakesSeveralFilesAndRemembersTheFolder)
+{
+    const QString good = copy("good"), archive = copy("archive"), all = copy("all");
+    answers << QStringList{good, archive, all};
+    page->button(0)->click();
+    ASSERT_EQ(requests.size(), 1);
+    const ChooserRequest &r = requests.first();
+    EXPECT_EQ(r.title, QStringLiteral("Susie Pluginを開く"));
+    EXPECT_EQ(r.folder, folder) << "no stored folder: the plug-in folder";
+    EXPECT_EQ(r.filters, ToDialogFilters(QStringLiteral("Susie Plugin Files(*.spi)|*.spi|All Files(*.*)|*.*")));
+    EXPECT_TRUE(r.fileName.isEmpty());
+    EXPECT_EQ(items(), (QStringList{good, all})) << "the archive plug-in is refused";
+    EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Susie_Open")), folder);
+
+    // One file; the stored folder is where the dialog starts.
+    store.setValue(QStringLiteral("InitDir"), QStringLiteral("Susie_Open"), QStringLiteral("/elsewhere/"));
+    answers << QStringList{Spi("noabout")};
+    page->button(0)->click();
+    EXPECT_EQ(requests.last().folder, QStringLiteral("/elsewhere/"));
+    EXPECT_EQ(items().last(), Spi("noabout"));
+    EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Susie_Open")),
+              QStringLiteral(SORAMINE_TEST_SPI_DIR "/"));
+
+    // Cancelled: nothing changes.
+    page->button(0)->click();
+    EXPECT_EQ(items().size(), 3);
+    EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Susie_Open")),
+              QStringLiteral(SORAMINE_TEST_SPI_DIR "/"));
+}
+
+TEST_F(PluginPageTest, AutomaticSearchAppendsNewPictureFiltersOnly)
+{
+    const QString all = copy("all");
+    copy("archive");
+    copy("unresolved");
+    QFile text(folder + QStringLiteral("text.spi"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("no plug-in");
+    text.close();
+    ASSERT_TRUE(page->AddSusiePlugin(Spi("good")));
+    ASSERT_TRUE(page->AddSusiePlugin(all));
+    const QString noabout = copy("noabout");
+    page->button(6)->click();
+    EXPECT_EQ(items(), (QStringList{Spi("good"), all, noabout})) << "listed ones stay where they are";
+    page->button(6)->click();
+    EXPECT_EQ(items().size(), 3);
+
+    // No folder: nothing happens, nothing is said.
+    susie.setPluginFolders({});
+    page->list()->clear();
+    page->button(6)->click();
+    EXPECT_TRUE(items().isEmpty());
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+}
+
+TEST_F(PluginPageTest, TheUpperOfTwoAcceptingPluginsDecodesUntilItMovesDown)
+{
+    const QString picture = folder + QStringLiteral("picture.good");
+    QFile f(picture);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("GOOD");
+    f.close();
+    ASSERT_TRUE(page->AddSusiePlugin(Spi("good")));
+    ASSERT_TRUE(page->AddSusiePlugin(Spi("all")));
+    ASSERT_TRUE(susie.LoadPicture(picture));
+    EXPECT_EQ(shown.size(), QSize(3, 2));
+
+    select(0);
+    page->button(3)->click(); // ↓(&D)
+    EXPECT_EQ(items(), (QStringList{Spi("all"), Spi("good")}));
+    EXPECT_TRUE(page->list()->item(1)->isSelected());
+    EXPECT_EQ(plugins, items());
+    ASSERT_TRUE(susie.LoadPicture(picture));
+    EXPECT_EQ(shown.size(), QSize(1, 1));
+
+    page->button(2)->click(); // ↑(&U) on the same one
+    EXPECT_EQ(items(), (QStringList{Spi("good"), Spi("all")}));
+    page->button(2)->click(); // at the top already
+    EXPECT_EQ(items(), (QStringList{Spi("good"), Spi("all")}));
+    EXPECT_TRUE(page->list()->item(0)->isSelected());
+
+    page->button(1)->click(); // 削除(&R)
+    EXPECT_EQ(items(), QStringList{Spi("all")});
+    EXPECT_EQ(plugins, items());
+}
+
+TEST_F(PluginPageTest, SettingsAndAboutButtons)
+{
+    ASSERT_TRUE(page->AddSusiePlugin(Spi("good")));
+    ASSERT_TRUE(page->AddSusiePlugin(Spi("noabout")));
+    page->list()->clearSelection();
+    page->button(4)->click();
+    ASSERT_EQ(prompt.boxes().size(), 1) << "nothing selected";
+    EXPECT_EQ(prompt.boxes().first().text, QStringLiteral("設定はないようです。"));
+    EXPECT_EQ(prompt.boxes().first().title, QStringLiteral("ソラミネ"));
+    prompt.clear();
+
+    select(1);
+    page->button(4)->click();
+    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("設定はないようです。")}) << "no ConfigurationDlg";
+    prompt.clear();
+    page->button(5)->click();
+    EXPECT_TRUE(prompt.boxes().isEmpty()) << "no information number 1";
+
+    select(0);
+    page->button(4)->click();
+    EXPECT_TRUE(prompt.boxes().isEmpty()) << "the plug-in showed its dialog";
+    page->button(5)->click();
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes().first().title, QStringLiteral("Susie Plugin情報"));
+}
+
+TEST_F(PluginPageTest, CaptionsAndTheUseCheckBox)
+{
+    const QStringList captions{QStringLiteral("追加(&A)"), QStringLiteral("削除(&R)"), QStringLiteral("↑(&U)"),
+                               QStringLiteral("↓(&D)"), QStringLiteral("設定(&S)"), QStringLiteral("&About"),
+                               QStringLiteral("自動検索(&C)")};
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_NE(page->button(i), nullptr);
+        EXPECT_EQ(page->button(i)->text(), captions.at(i));
+    }
+    auto *use = page->findChild<QCheckBox *>(QStringLiteral("chkUseSusiePlugin"));
+    ASSERT_NE(use, nullptr);
+    EXPECT_EQ(use->text(), QStringLiteral("Susie Plug-inを使って画像を表示する(&P)"));
+    EXPECT_FALSE(use->isChecked());
+    use->click();
+    EXPECT_EQ(options.checkState(opt::chkUseSusiePlugin), 1);
+    options.setChecked(opt::chkUseSusiePlugin, false);
+    EXPECT_FALSE(use->isChecked());
+}
+
+TEST_F(PluginPageTest, APageFollowsTheProfileThatLoads)
+{
+    settings::Profiles profiles(store, options, prompt, [] { return false; });
+    profiles.setPluginList(&plugins);
+    QObject::connect(&profiles, &settings::Profiles::pluginsLoaded, page.get(), &PluginPage::reloadList);
+    store.setValue(QStringLiteral("Options"), QStringLiteral("SusiePlugin1"), Spi("all"));
+    store.setValue(QStringLiteral("Options"), QStringLiteral("SusiePlugin2"), Spi("good"));
+    profiles.SetSetting(settings::kDefaultProfile, false);
+    EXPECT_EQ(items(), (QStringList{Spi("all"), Spi("good")}));
+    select(1);
+    page->button(1)->click();
+    profiles.LoadSaveSourceList(false, settings::kDefaultProfile);
+    EXPECT_EQ(store.getValue(QStringLiteral("Options"), QStringLiteral("SusiePlugin1")), Spi("all"));
+    EXPECT_EQ(store.getValue(QStringLiteral("Options"), QStringLiteral("SusiePlugin2"), QStringLiteral("-")),
+              QStringLiteral("-"));
+}

@@ -1,0 +1,101 @@
+// The plug-in parts at the main window's start-up: with a usable kit the
+// manager exists, the "Susie" tab is the eighth and the route is there;
+// without the kit, or with one that reports version 0, there is none of it,
+// and a stored eighth tab falls back to tab 1.
+#include "app/start/main_form_state.h"
+#include "app/plugin_parts.h"
+#include "settings/profiles.h"
+#include "settings/settings_store.h"
+#include "support/engine_rig.h"
+#include "support/qt_application.h"
+#include "support/qt_printers.h"
+#include "ui/mainwindow/main_window.h"
+#include "ui/options/option_pages.h"
+#include "ui/options/plugin_page.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace soramine;
+
+namespace {
+
+class PluginPartsTest : public ::testing::Test, protected fakes::EngineRig {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<ui::MainWindow>(*engine, prompt);
+        parts = std::make_unique<app::PluginParts>(
+            app::PluginContext{window.get(), nullptr, &profiles, &options, &store, &prompt});
+        window->setPluginManagerFactory([this] { created = parts->create(); });
+        store.setValue(QStringLiteral("Main"), QStringLiteral("Tab"), QStringLiteral("8"));
+        store.setValue(QStringLiteral("Options"), QStringLiteral("SusiePlugin1"), QStringLiteral("/p/one.spi"));
+    }
+    void TearDown() override
+    {
+        parts.reset();
+        window.reset();
+        qunsetenv("SORAMINE_PLUGIN_KIT");
+    }
+    void start(const QByteArray &kit)
+    {
+        qputenv("SORAMINE_PLUGIN_KIT", kit);
+        app::LoadMainForm(store, profiles, *window);
+    }
+
+    settings::MemorySettingsStore store;
+    settings::Profiles profiles{store, options, prompt, [] { return false; }};
+    std::unique_ptr<ui::MainWindow> window;
+    std::unique_ptr<app::PluginParts> parts;
+    bool created = false;
+};
+
+} // namespace
+
+TEST_F(PluginPartsTest, AUsableKitBringsTheSusieTab)
+{
+    start(SORAMINE_TEST_KIT);
+    ASSERT_TRUE(created);
+    ui::OptionPages *pages = window->optionPages();
+    ASSERT_EQ(pages->count(), 8);
+    EXPECT_EQ(pages->tabText(7), QStringLiteral("Susie"));
+    EXPECT_EQ(window->selectedTab(), 8);
+    ASSERT_NE(parts->route(), nullptr);
+    ASSERT_NE(parts->page(), nullptr);
+    // The profile loaded before the page existed; the page shows its list.
+    EXPECT_EQ(parts->page()->list()->count(), 1);
+    EXPECT_EQ(parts->page()->list()->item(0)->text(), QStringLiteral("/p/one.spi"));
+
+    // A picture of the page for review.
+    const QString out = qEnvironmentVariable("SORAMINE_ARTIFACTS");
+    if (!out.isEmpty() && QDir().mkpath(out)) {
+        window->resize(760, 620);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->grab().save(out + QStringLiteral("/options-susie.png"));
+    }
+}
+
+TEST_F(PluginPartsTest, NoKitNoTab)
+{
+    QTemporaryDir dir;
+    // A kit without its host program reports version 0.
+    const QString lonely = dir.filePath(QStringLiteral("libsoramine_spikit.so"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SORAMINE_TEST_KIT), lonely));
+    for (const QByteArray &kit : {QByteArray("/nonexistent/libsoramine_spikit.so"), QFile::encodeName(lonely)}) {
+        SetUp();
+        start(kit);
+        EXPECT_FALSE(created) << kit.constData();
+        EXPECT_EQ(window->optionPages()->count(), 7) << kit.constData();
+        EXPECT_EQ(window->selectedTab(), 1) << "the stored tab 8 is out of range";
+        EXPECT_EQ(parts->route(), nullptr);
+        EXPECT_EQ(parts->page(), nullptr);
+        // The plug-in list is still the profile's.
+        EXPECT_EQ(profiles.plugins(), QStringList{QStringLiteral("/p/one.spi")});
+        TearDown();
+    }
+}

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# A run over a folder with pictures that only plug-ins decode: with
+# chkUseSusiePlugin on and the shipped plug-ins listed each is shown at its
+# own size; with it off the GIF is dropped. A plug-in that crashes or hangs
+# costs only its file: the run goes on. Without the kit there is no "Susie"
+# tab and the GIF is dropped.
+source "$SORAMINE_SOURCE_DIR/tests/viewer/e2e_common.sh"
+e2e_setup
+shipped=$SORAMINE_SHIPPED_SPI_DIR
+pics=$E2E_DIR/pictures
+mkdir -p "$pics"
+e2e_pictures "$pics" a-first.png=320x200
+convert -size 240x160 xc:'#ff0000' "$pics/b-red.gif"
+head -c 40 "$pics/b-red.gif" > "$pics/c-truncated.gif"
+e2e_pictures "$pics" z-last.png=200x300
+expected="a-first.png b-red.gif"
+# Today's formats, when their plug-ins were built.
+convert -size 180x120 xc:'#2060c0' "$E2E_DIR/blue.png"
+if [ -f "$shipped/heif.spi" ]; then
+  convert "$E2E_DIR/blue.png" "$pics/d-phone.heic"
+  convert "$E2E_DIR/blue.png" "$pics/e-phone.avif"
+  expected="$expected d-phone.heic e-phone.avif"
+fi
+if [ -f "$shipped/jxl.spi" ]; then
+  cjxl "$E2E_DIR/blue.png" "$pics/f-phone.jxl" >/dev/null 2>&1
+  expected="$expected f-phone.jxl"
+fi
+expected="$expected z-last.png"
+
+# listed PLUGIN...: the profile keys that list these plug-ins in order.
+listed() {
+  local n=0 p
+  for p in "$@"; do n=$((n + 1)); echo "SusiePlugin$n=$p"; done
+}
+
+# run_folder OPTIONS...: runs the folder once with these profile options and
+# prints the names of the files shown, in name order.
+run_folder() {
+  viewer_options txtMinutes=1 optNoSort=False optSortByFileName=True "$@"
+  : > "$E2E_STATE"
+  e2e_start "$pics"
+  e2e_wait_window a-first 30 >/dev/null
+  local seen=$E2E_DIR/seen.txt ended= i names
+  : > "$seen"
+  for i in $(seq 1 200); do
+    names=$(e2e_window_names | grep -E '\.(png|gif|heic|avif|jxl)$' || true)
+    [ -n "$names" ] && echo "$names" >> "$seen"
+    e2e_app_running || e2e_fail "the program ended (crash?)"
+    if [ -z "$names" ] && grep -q z-last "$seen"; then ended=1; break; fi
+    sleep 0.2
+  done
+  [ -n "$ended" ] || e2e_fail "the run did not reach its end; shown: $(sort -u "$seen" | tr '\n' ' ')"
+  kill "$E2E_APP_PID" 2>/dev/null
+  wait "$E2E_APP_PID" 2>/dev/null
+  sort -u "$seen" | tr '\n' ' ' | sed 's/ $//'
+}
+
+# 1. The shipped plug-ins, listed, and used.
+shipped_spi=("$shipped"/*.spi)
+[ -f "${shipped_spi[0]}" ] || e2e_fail "no shipped plug-ins in $shipped"
+mapfile -t plugins < <(listed "${shipped_spi[@]}")
+# The GIF is checked for its size and colour while it is on display.
+viewer_options txtMinutes=3 chkShowStatusbar=0 chkUseSusiePlugin=1 "${plugins[@]}"
+e2e_start "$pics/b-red.gif"
+id=$(viewer_id '^b-red\.gif$' 30)
+read -r x y w h <<<"$(stable_geometry "$id")"
+[ "$w $h" = "240 160" ] || e2e_fail "the GIF's viewer is $w x $h, not 240 x 160"
+colour=$(import -window "$id" png:- 2>/dev/null | convert - -format '%[pixel:p{120,80}]' info:)
+e2e_log "GIF colour: $colour"
+case $colour in srgb\(255,0,0\)|red) ;; *) e2e_fail "the GIF shows $colour, not red" ;; esac
+e2e_screenshot gif
+kill "$E2E_APP_PID"; wait "$E2E_APP_PID" 2>/dev/null
+
+shown=$(run_folder chkUseSusiePlugin=1 "${plugins[@]}")
+e2e_log "with plug-ins: $shown"
+[ "$shown" = "$expected" ] || e2e_fail "with plug-ins shown: $shown (expected $expected)"
+
+# 2. The option off: GIF files are shown only through a plug-in.
+shown=$(run_folder chkUseSusiePlugin=0 "${plugins[@]}")
+e2e_log "without plug-ins: $shown"
+# (Qt's readers here take none of them.)
+[ "$shown" = "a-first.png z-last.png" ] || e2e_fail "with the option off shown: $shown"
+
+# 3. A plug-in that crashes, or one that hangs, comes before the shipped
+#    ones: the file it takes is lost, the run goes on, the GIF still shows.
+export SORAMINE_PLUGIN_TIMEOUT_MS=1500
+for bad in crash hang; do
+  printf 'GOOD %s' "$bad" > "$pics/m-$bad.good"
+  mapfile -t keys < <(listed "$SORAMINE_TEST_SPI_DIR/$bad.spi" "${shipped_spi[@]}")
+  shown=$(run_folder chkUseSusiePlugin=1 chkMp_PlayMovie=0 "${keys[@]}")
+  e2e_log "with a plug-in that does $bad first: $shown"
+  [ "$shown" = "$expected" ] || e2e_fail "with the $bad plug-in first shown: $shown"
+  rm -f "$pics/m-$bad.good"
+done
+unset SORAMINE_PLUGIN_TIMEOUT_MS
+
+# 4. Without the kit the GIF is dropped (no tab: see test_plugins_parts).
+export SORAMINE_PLUGIN_KIT=/nonexistent/libsoramine_spikit.so
+shown=$(run_folder chkUseSusiePlugin=1 "${plugins[@]}")
+e2e_log "without the kit: $shown"
+[ "$shown" = "a-first.png z-last.png" ] || e2e_fail "without the kit shown: $shown"
+e2e_pass

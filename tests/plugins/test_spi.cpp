@@ -1,0 +1,158 @@
+// Plug-ins for the tests, one per kind (SPI_KIND, set by the build):
+//   good        8-bit palette, 3 x 2 pixels (rows padded), files starting "GOOD"
+//   all         accepts every file; a 1 x 1 green picture (24 bits)
+//   archive     answers "00AM" (an archive plug-in)
+//   nopicture   accepts "GOOD" files but has no GetPicture
+//   unresolved  needs a symbol nobody has (cannot be loaded)
+//   failing     accepts "GOOD" files, GetPicture fails
+//   oversized   accepts "GOOD" files; its header promises more rows than it allocated
+//   crash       accepts "GOOD" files; GetPicture dies of SIGSEGV
+//   hang        accepts "GOOD" files; GetPicture never returns
+//   noabout     "00IN" without information number 1 and without ConfigurationDlg
+#include "plugins/spi.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#define KIND_good 1
+#define KIND_all 2
+#define KIND_archive 3
+#define KIND_nopicture 4
+#define KIND_unresolved 5
+#define KIND_failing 6
+#define KIND_oversized 7
+#define KIND_crash 8
+#define KIND_hang 9
+#define KIND_noabout 10
+#define CAT(a, b) a##b
+#define KIND_OF(k) CAT(KIND_, k)
+#define KIND KIND_OF(SPI_KIND)
+
+#if KIND == KIND_unresolved
+extern "C" int soramine_test_symbol_nobody_has(void);
+#endif
+
+namespace {
+
+int32_t Answer(const char *text, char *buf, int32_t buflen)
+{
+    if (!text || buflen <= 0)
+        return 0;
+    const int32_t n = std::min<int32_t>(int32_t(std::strlen(text)), buflen - 1);
+    std::memcpy(buf, text, std::size_t(n));
+    buf[n] = '\0';
+    return n;
+}
+
+[[maybe_unused]] bool StartsWithGood(int32_t fd)
+{
+    char head[4] = {};
+    return pread(fd, head, 4, 0) == 4 && std::memcmp(head, "GOOD", 4) == 0;
+}
+
+// A picture of width x height at bitCount bits; the rows are left to the caller.
+[[maybe_unused]] SpiBitmapInfoHeader Header(int width, int height, int bitCount, uint32_t colours)
+{
+    SpiBitmapInfoHeader h{};
+    h.biSize = sizeof h;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;
+    h.biBitCount = uint16_t(bitCount);
+    h.biCompression = SPI_BI_RGB;
+    h.biClrUsed = colours;
+    return h;
+}
+
+} // namespace
+
+extern "C" {
+
+SPI_EXPORT int32_t GetPluginInfo(int32_t infono, char *buf, int32_t buflen)
+{
+#if KIND == KIND_unresolved
+    if (infono == 99)
+        return soramine_test_symbol_nobody_has();
+#endif
+    switch (infono) {
+#if KIND == KIND_archive
+    case 0: return Answer("00AM", buf, buflen);
+#else
+    case 0: return Answer(" 00in ", buf, buflen); // trimmed and upper-cased by the program
+#endif
+#if KIND != KIND_noabout
+    case 1: return Answer("Test plug-in " SPI_KIND_NAME " 1.0", buf, buflen);
+#endif
+    case 2: return Answer("*.good", buf, buflen);
+    case 3: return Answer("Good pictures", buf, buflen);
+    case 4: return Answer("*.test;*.tst", buf, buflen);
+    case 5: return Answer("Test pictures", buf, buflen);
+    default: return 0;
+    }
+}
+
+SPI_EXPORT int32_t IsSupported(const char *, int32_t fd)
+{
+#if KIND == KIND_all
+    (void)fd;
+    return 1;
+#else
+    return StartsWithGood(fd);
+#endif
+}
+
+#if KIND != KIND_nopicture
+SPI_EXPORT int32_t GetPicture(const char *, int64_t, uint32_t, void **info, void **bits, SpiProgressCallback, intptr_t)
+{
+    *info = nullptr;
+    *bits = nullptr;
+#if KIND == KIND_failing
+    return SPI_OUT_OF_ORDER;
+#elif KIND == KIND_crash
+    raise(SIGSEGV);
+    return SPI_OTHER_ERROR;
+#elif KIND == KIND_hang
+    for (;;)
+        pause();
+#elif KIND == KIND_all
+    SpiBitmapInfoHeader h = Header(1, 1, 24, 0);
+    *info = std::malloc(sizeof h);
+    std::memcpy(*info, &h, sizeof h);
+    auto *row = static_cast<uint8_t *>(std::calloc(1, 4));
+    row[1] = 0xff; // blue, green, red: green
+    *bits = row;
+    return SPI_ALL_RIGHT;
+#elif KIND == KIND_oversized
+    SpiBitmapInfoHeader h = Header(100, 100, 8, 2);
+    auto *block = static_cast<uint8_t *>(std::calloc(1, sizeof h + 8));
+    std::memcpy(block, &h, sizeof h);
+    *info = block;
+    *bits = std::calloc(1, 16); // 100 rows of 100 bytes promised
+    return SPI_ALL_RIGHT;
+#else
+    // 3 x 2 pixels at 8 bits: rows of 3 bytes padded to 4, the bottom row first.
+    // Top row: red, green, blue; bottom row: white, black, red.
+    SpiBitmapInfoHeader h = Header(3, 2, 8, 4);
+    const SpiRgbQuad palette[4] = {{0, 0, 0xff, 0}, {0, 0xff, 0, 0}, {0xff, 0, 0, 0}, {0xff, 0xff, 0xff, 0}};
+    auto *block = static_cast<uint8_t *>(std::malloc(sizeof h + sizeof palette));
+    std::memcpy(block, &h, sizeof h);
+    std::memcpy(block + sizeof h, palette, sizeof palette);
+    const uint8_t rows[8] = {3, 4, 0, 0xee, 0, 1, 2, 0xee}; // index 4: past the table (black)
+    auto *pixels = static_cast<uint8_t *>(std::malloc(sizeof rows));
+    std::memcpy(pixels, rows, sizeof rows);
+    *info = block;
+    *bits = pixels;
+    return SPI_ALL_RIGHT;
+#endif
+}
+#endif
+
+#if KIND != KIND_noabout
+SPI_EXPORT int32_t ConfigurationDlg(uintptr_t, int32_t fnc) { return fnc == SPI_CONFIG_ABOUT ? 0 : SPI_NO_FUNCTION; }
+#endif
+
+} // extern "C"
