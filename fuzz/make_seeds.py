@@ -107,3 +107,30 @@ for name, pix_fmt in [('p.jpg', 'yuvj420p'), ('grey.jpg', 'gray'), ('p.png', 'rg
                 put('fuzz_picture_decoder', f'exif{orientation}.jpg', picture[:2] + exif_app1(orientation) + picture[2:])
 put('fuzz_picture_decoder', 'p.xpm',
     '/* XPM */\nstatic char *p[] = {\n"3 2 2 1",\n"a c #ff0000",\n"b c None",\n"aba",\n"bab"};\n')
+
+# Plug-in pictures: two bytes of the header block's length, BITMAPINFO, rows.
+import struct as _struct
+
+
+def dib(width, height, bits, palette=b'', masks=b'', compression=0, rows=None):
+    header = _struct.pack('<IiiHHIIiiII', 40, width, height, 1, bits, compression, 0, 2835, 2835,
+                          len(palette) // 4, 0)
+    info = header + masks + palette
+    stride = (width * bits + 31) // 32 * 4
+    body = rows if rows is not None else bytes((i * 37) % 256 for i in range(stride * abs(height)))
+    return _struct.pack('<H', len(info)) + info + body
+
+
+put('fuzz_dib', 'rgb24', dib(3, 2, 24))
+put('fuzz_dib', 'topdown32', dib(2, -3, 32))
+put('fuzz_dib', 'bitfields16', dib(4, 2, 16, masks=_struct.pack('<III', 0xF800, 0x07E0, 0x001F), compression=3))
+put('fuzz_dib', 'palette8', dib(5, 3, 8, palette=bytes(range(16))))
+put('fuzz_dib', 'mono', dib(9, 2, 1, palette=b'\0\0\0\0\xff\xff\xff\0'))
+put('fuzz_dib', 'nibbles', dib(3, 3, 4, palette=bytes(64)))
+put('fuzz_dib', 'short-rows', dib(64, 64, 24, rows=b'\0' * 100))
+
+# Kit and host messages: packets split at 0xff; a request and a text.
+request = _struct.pack('<IIiiq', 6, 1, 0, 0, 0)
+put('fuzz_host_protocol', 'picture', request + b'/pictures/a.spi-test')
+put('fuzz_host_protocol', 'two', request + b'\xff' + _struct.pack('<IIiiq', 3, 1, 2, 256, 0))
+put('fuzz_host_protocol', 'short', b'\x01\x00')
