@@ -1,12 +1,13 @@
 #include "application.h"
 #include "app/start/command_line.h"
 #include "app/start/start_routine.h"
+#include "platform/own_environment.h"
+#include "platform/quit_signals.h"
 #include "platform/single_instance.h"
 #include "ui/dialogs/qt_prompt.h"
 
 #include <QApplication>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 using namespace soramine;
@@ -20,40 +21,28 @@ static void PreferXcbOnWayland()
         return;
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY"))
         return; // not Wayland, or no XWayland to run on
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    SetOwnEnvironmentVariable("QT_QPA_PLATFORM", "xcb");
 }
 
-// --help and --version, the two options every program of the desktop answers
-// (without a display). Any other argument is the program's one argument.
-static bool AnswerStandardOption(int argc, char **argv)
+// "--help" and "--version" are answered on standard output before anything
+// else: no window, no display, no settings.
+static bool AnswerInfoRequest(int argc, char **argv)
 {
-    if (argc != 2)
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const app::InfoRequest request = app::TakeInfoRequest(app::JoinCommandLine(arguments));
+    if (request == app::InfoRequest::None)
         return false;
-    if (std::strcmp(argv[1], "--version") == 0) {
-        std::printf("soramine %s\n", SORAMINE_VERSION);
-        return true;
-    }
-    if (std::strcmp(argv[1], "--help") == 0) {
-        std::printf("Usage: soramine [FOLDER | FILE | BOOKMARK.smb | PROFILE]\n"
-                    "       soramine /uninstall\n"
-                    "\n"
-                    "With no argument the main window opens. A folder is shown as a slideshow;\n"
-                    "a picture or movie starts the slideshow of its folder at that file; a\n"
-                    "bookmark resumes its run; a setting profile's name selects it and starts\n"
-                    "its slideshow. /uninstall removes the settings and ends.\n"
-                    "\n"
-                    "  --help     show this and end\n"
-                    "  --version  show the version and end\n"
-                    "\n"
-                    "See soramine(1).\n");
-        return true;
-    }
-    return false;
+    const QString text = request == app::InfoRequest::Usage ? app::UsageText() : app::VersionText();
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+    return true;
 }
 
 int main(int argc, char **argv)
 {
-    if (AnswerStandardOption(argc, argv))
+    if (AnswerInfoRequest(argc, argv))
         return 0;
     PreferXcbOnWayland();
     QApplication qapp(argc, argv);
@@ -84,8 +73,14 @@ int main(int argc, char **argv)
     }
 
     app::Application application(*prompt);
+    // A logout (SIGTERM), Ctrl+C in the shell (SIGINT) or a closed terminal
+    // (SIGHUP) ends the program as closing its main window does.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::received, &qapp, [&application] { application.quitOnSignal(); });
     application.random().seedFromClock(application.clock());
     application.load();
     application.actOnCommandLine(commandLine);
+    if (application.isExiting())
+        return 0; // ended while a box of the start was open
     return qapp.exec();
 }
