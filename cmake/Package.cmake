@@ -6,14 +6,13 @@ include(GNUInstallDirs)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME soramine)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "The Soramine developers <soramine@localhost>")
+set(CPACK_PACKAGE_CONTACT "The Soramine developers <soramine@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "slideshow viewer for pictures and movies")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "slideshow viewer for pictures and movies
- Soramine shows the pictures and movies of a folder one after another,
- mixed, in a viewer window that fits each file, with background music,
- bookmarks, setting profiles, system-wide hot keys and a tray icon.
- Its user interface is in Japanese. Picture plug-ins for GIF, HEIF/AVIF
- and JPEG XL are included.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Soramine shows the pictures and movies of a folder one after another,
+mixed, in a viewer window that fits each file, with background music,
+bookmarks, setting profiles, system-wide hot keys and a tray icon.
+Its user interface is in Japanese. Picture plug-ins for GIF, HEIF/AVIF
+and JPEG XL are included.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

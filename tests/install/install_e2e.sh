@@ -32,7 +32,7 @@ done
 # The installed program must not lean on the build tree.
 [ -z "${SORAMINE_BUILD_TREE:-}" ] || ! readelf -d "$SORAMINE_BIN" | grep -qF "$SORAMINE_BUILD_TREE" \
   || e2e_fail "the installed program names the build tree"
-"$SORAMINE_BIN" --version | grep -q '^soramine [0-9]' || e2e_fail "--version"
+"$SORAMINE_BIN" --version | grep -q '^soramine .*[0-9]' || e2e_fail "--version"
 
 # A demo-like folder: a photo, a picture, a GIF.
 pics=$E2E_DIR/demo

@@ -60,6 +60,6 @@ SORAMINE_INSTALLED_BIN=$root/usr/bin/soramine SORAMINE_TEST_DIR=$tmp/run bash "$
   || fail "the installed program"
 # Removed, it leaves nothing behind.
 dpkg --root="$root" --force-depends --force-script-chrootless --log=/dev/null --purge soramine >&2
-left=$(find "$root/usr" -type f 2>/dev/null | head -n 5)
+left=$(find "$root/usr" -type f 2>/dev/null | head -n 5 || true)
 [ -z "$left" ] || fail "left after removal: $left"
 log "PASS"
