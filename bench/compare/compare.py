@@ -32,6 +32,8 @@ def run(cmd, **kw):
 
 # ---------------------------------------------------------------- corpus
 def make_picture(path, size, c, noise):
+    if os.path.exists(path):
+        return
     run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", f"color=c={hexcolour(c)}:s={size}",
          "-vf", f"noise=alls={noise}:allf=u:all_seed={abs(hash(path)) % 100000}", "-frames:v", "1",
          "-q:v", "3", path])
@@ -60,10 +62,13 @@ def build_corpus(root, jobs):
     os.makedirs(many, exist_ok=True)
     first = os.path.join(many, "a00000.jpg")
     make_picture(first, "1920x1080", colour(0), 30)
-    other = os.path.join(root, "other.jpg")
-    make_picture(other, "1920x1080", colour(1), 30)
+    # A file takes at most 65,000 links on ext4: one source per 50,000 names.
     for i in range(1, 100000):
-        os.link(other, os.path.join(many, "a%05d.jpg" % i))
+        other = os.path.join(root, "other%d.jpg" % (i // 50000))
+        make_picture(other, "1920x1080", colour(1), 30)
+        name = os.path.join(many, "a%05d.jpg" % i)
+        if not os.path.exists(name):
+            os.link(other, name)
     # A few clips, for the mixed folder.
     clips = os.path.join(root, "clips")
     os.makedirs(clips, exist_ok=True)
