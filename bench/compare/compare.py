@@ -1,0 +1,438 @@
+#!/usr/bin/env python3
+"""The program beside the viewers users would pick instead, measured from outside.
+
+Each viewer runs under its own Xvfb + openbox at 1920x1080. A pixel watcher
+(pixel_watch.c) samples the screen: every bench picture is one saturated
+colour under noise, so "picture N drawn" is "a patch of N's colour is on the
+screen", the same test for every viewer. Memory is the process's VmHWM.
+The program's state log is read only as a cross-check (pages it reports).
+
+Run through bench/compare/run.sh; see docs/PERFORMANCE.md.
+"""
+import argparse, colorsys, os, shutil, statistics, subprocess, sys, tempfile, time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCREEN = "1920x1080x24"
+
+
+def colour(i):
+    """Picture i's colour: hues a golden angle apart, so neighbours differ widely."""
+    h = (i * 0.381966) % 1.0
+    r, g, b = colorsys.hsv_to_rgb(h, 0.75, 0.8)
+    return int(r * 255), int(g * 255), int(b * 255)
+
+
+def hexcolour(c):
+    return "0x%02x%02x%02x" % c
+
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, check=True, **kw)
+
+
+# ---------------------------------------------------------------- corpus
+def make_picture(path, size, c, noise):
+    if os.path.exists(path):
+        return
+    run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", f"color=c={hexcolour(c)}:s={size}",
+         "-vf", f"noise=alls={noise}:allf=u:all_seed={abs(hash(path)) % 100000}", "-frames:v", "1",
+         "-q:v", "3", path])
+
+
+def build_corpus(root, jobs):
+    marker = os.path.join(root, "complete")
+    if os.path.exists(marker):
+        return
+    os.makedirs(root, exist_ok=True)
+    tasks = []
+    big = os.path.join(root, "big")
+    hd = os.path.join(root, "hd")
+    os.makedirs(big, exist_ok=True)
+    os.makedirs(hd, exist_ok=True)
+    # 40 pictures of 6000x4000 (24 MP), strong noise: about 11 MB each, decoded like a photo.
+    for i in range(40):
+        tasks.append((os.path.join(big, "p%02d.jpg" % i), "6000x4000", colour(i), 40))
+    for i in range(1000):
+        tasks.append((os.path.join(hd, "h%04d.jpg" % i), "1920x1080", colour(i), 30))
+    from concurrent.futures import ThreadPoolExecutor
+    with ThreadPoolExecutor(jobs) as pool:
+        list(pool.map(lambda t: make_picture(*t), tasks))
+    # 100,000 files: the first by name is a picture, the rest are links to another one.
+    many = os.path.join(root, "many")
+    os.makedirs(many, exist_ok=True)
+    first = os.path.join(many, "a00000.jpg")
+    make_picture(first, "1920x1080", colour(0), 30)
+    # A file takes at most 65,000 links on ext4: one source per 50,000 names.
+    for i in range(1, 100000):
+        other = os.path.join(root, "other%d.jpg" % (i // 50000))
+        make_picture(other, "1920x1080", colour(1), 30)
+        name = os.path.join(many, "a%05d.jpg" % i)
+        if not os.path.exists(name):
+            os.link(other, name)
+    # A few clips, for the mixed folder.
+    clips = os.path.join(root, "clips")
+    os.makedirs(clips, exist_ok=True)
+    for i in range(3):
+        run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+             f"color=c={hexcolour(colour(i + 5))}:s=1280x720:d=3:r=30", "-vf", "noise=alls=20:allf=t",
+             "-c:v", "libx264", "-pix_fmt", "yuv420p", os.path.join(clips, "c%d.mp4" % i)])
+    open(marker, "w").close()
+
+
+# ---------------------------------------------------------------- desktop
+class Desktop:
+    """A private Xvfb + openbox, with the pixel watcher attached."""
+
+    def __init__(self, workdir, watcher):
+        self.env = dict(os.environ)
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+                                     pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        with os.fdopen(r) as f:
+            display = f.readline().strip()
+        self.env["DISPLAY"] = ":" + display
+        for k in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
+            self.env.pop(k, None)
+        self.home = tempfile.mkdtemp(dir=workdir)
+        self.env.update(HOME=self.home, XDG_CONFIG_HOME=self.home + "/config", XDG_CACHE_HOME=self.home + "/cache",
+                        XDG_DATA_HOME=self.home + "/data", XDG_RUNTIME_DIR=self.home + "/run")
+        os.makedirs(self.home + "/run", mode=0o700)
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        for _ in range(200):
+            out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                 capture_output=True, text=True).stdout
+            if "window id" in out:
+                break
+            time.sleep(0.05)
+        self.watch = subprocess.Popen([watcher], env=self.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+
+    def ask(self, line):
+        self.watch.stdin.write(line + "\n")
+        self.watch.stdin.flush()
+        return self.watch.stdout.readline().split()
+
+    def close(self):
+        for p in (self.watch, self.wm, self.xvfb):
+            p.terminate()
+        for p in (self.watch, self.wm, self.xvfb):
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+def vm(pid, field):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith(field + ":"):
+                    return int(line.split()[1]) / 1024.0
+    except OSError:
+        pass
+    return float("nan")
+
+
+# ---------------------------------------------------------------- viewers
+class Viewer:
+    def __init__(self, name, package, start, next_key, fit_arg=None, full_arg=None, show=None):
+        self.name, self.package, self.start_cmd, self.next_key = name, package, start, next_key
+        self.show = show  # command line for a slideshow at the shortest interval, or None
+
+    def available(self):
+        return shutil.which(self.name) is not None
+
+    def prepare(self, desk, mode):
+        pass
+
+    def launch(self, desk, mode, target):
+        self.prepare(desk, mode)
+        cmd = self.start_cmd(mode, target)
+        if cmd is None:
+            return None, None
+        t0 = time.monotonic_ns()
+        p = subprocess.Popen(cmd, env=desk.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return p, t0
+
+
+def first_file(folder):
+    return os.path.join(folder, sorted(os.listdir(folder))[0])
+
+
+PEERS = [
+    Viewer("feh", "feh", lambda m, d: ["feh", "--sort", "filename"] + (["--scale-down"] if m == "fit" else []) + [d],
+           "Right", show=lambda d: ["feh", "--sort", "filename", "--scale-down", "-D", "0.05", d]),
+    Viewer("nsxiv", "nsxiv", lambda m, d: ["nsxiv"] + (["-z", "100"] if m == "full" else []) + ["-r", d], "n",
+           show=lambda d: ["nsxiv", "-S", "0.1", "-r", d]),
+    Viewer("qimgv", "qimgv", lambda m, d: ["qimgv", first_file(d)] if m == "fit" else None, "Right"),
+    Viewer("geeqie", "geeqie", lambda m, d: ["geeqie", first_file(d)] if m == "fit" else None, "space"),
+    Viewer("gthumb", "gthumb", lambda m, d: ["gthumb", first_file(d)] if m == "fit" else None, "space"),
+]
+
+
+class Soramine(Viewer):
+    """This program: the run starts from the folder argument; "次の画像へ" is a
+    window-local hot key on → (the hot-key page's "ソラミネのウィンドウだけで使う")."""
+
+    def __init__(self, binary):
+        super().__init__("soramine", None, lambda m, d: [binary, d], "Right")
+        self.binary = binary
+        self.fast = False
+
+    def available(self):
+        return os.access(self.binary, os.X_OK)
+
+    def prepare(self, desk, mode):
+        folder = desk.env["XDG_CONFIG_HOME"] + "/soramine"
+        os.makedirs(folder, exist_ok=True)
+        desk.env["SORAMINE_STATE_LOG"] = desk.home + "/state.log"
+        with open(folder + "/settings.ini", "w", encoding="utf-8") as f:
+            f.write("[Main]\r\nSettingList=（標準）\r\nSettingName=（標準）\r\nHotKeyLocal=1\r\n"
+                    "[HotKey]\r\n次の画像へ=39,0\r\n早送り=118,0\r\n"
+                    "[Options]\r\ntxtMinutes=600\r\noptNoSort=0\r\noptSortByFileName=1\r\n"
+                    f"chkStretchImage={1 if mode == 'fit' else 0}\r\nchkMinWhenStart=1\r\n; end\r\n")
+
+    def pages(self, desk):
+        try:
+            with open(desk.home + "/state.log", encoding="utf-8") as f:
+                lines = f.read().split("\n")
+        except OSError:
+            return None
+        pages = [l.split()[1] for l in lines if l.startswith("state=") and len(l.split()) > 1]
+        return pages[-1] if pages else None
+
+
+def stop(p):
+    if p is None:
+        return
+    p.terminate()
+    try:
+        p.wait(5)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.wait()
+
+
+# ---------------------------------------------------------------- measurements
+def measure_start(viewer, workdir, watcher, mode, folder, want, walk=0):
+    """(start → picture ms, VmHWM MB after it, next-picture ms list, VmHWM after walking, cross-check)."""
+    desk = Desktop(workdir, watcher)
+    try:
+        p, t0 = viewer.launch(desk, mode, folder)
+        if p is None:
+            return None
+        ans = desk.ask(f"wait {want[0]} {want[1]} {want[2]} 20000")
+        if ans[0] != "ok":
+            stop(p)
+            return {"error": "no picture drawn within 20 s (skipped from then on)"}
+        first = (int(ans[1]) - t0) / 1e6
+        time.sleep(0.5)
+        result = {"first": first, "hwm_first": vm(p.pid, "VmHWM"), "next": []}
+        for i in range(1, walk):
+            # Let the viewer settle as a user would between two keys (decode-ahead may run).
+            time.sleep(0.4)
+            c = colour(i)
+            ans = desk.ask(f"keywait {viewer.next_key} {c[0]} {c[1]} {c[2]} 20000")
+            if ans[0] != "ok":
+                result["error"] = f"picture {i} not drawn after the next key"
+                break
+            result["next"].append((int(ans[2]) - int(ans[1])) / 1e6)
+        result["hwm"] = vm(p.pid, "VmHWM")
+        if isinstance(viewer, Soramine):
+            result["page"] = viewer.pages(desk)
+        stop(p)
+        return result
+    finally:
+        desk.close()
+
+
+def measure_idle(viewer, workdir, watcher):
+    desk = Desktop(workdir, watcher)
+    try:
+        viewer.prepare(desk, "fit")
+        p = subprocess.Popen([viewer.binary], env=desk.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(400):
+            out = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(p.pid), "--name", "ソラミネ"],
+                                 env=desk.env, capture_output=True, text=True).stdout
+            if out.strip():
+                break
+            time.sleep(0.05)
+        time.sleep(2)
+        hwm = vm(p.pid, "VmRSS")
+        stop(p)
+        return hwm
+    finally:
+        desk.close()
+
+
+def measure_show(viewer, workdir, watcher, folder, seconds=8.0):
+    """Pictures drawn per second in a slideshow at the viewer's shortest interval."""
+    desk = Desktop(workdir, watcher)
+    try:
+        if isinstance(viewer, Soramine):
+            p, _ = viewer.launch(desk, "fit", folder)
+            c = colour(0)
+            if desk.ask(f"wait {c[0]} {c[1]} {c[2]} 20000")[0] != "ok":
+                stop(p)
+                return None
+            time.sleep(0.5)
+            desk.ask("keywait F7 0 0 0 1")  # fast mode on (早送り)
+        else:
+            if viewer.show is None:
+                return None
+            p = subprocess.Popen(viewer.show(folder), env=desk.env, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+            c = colour(0)
+            if desk.ask(f"wait {c[0]} {c[1]} {c[2]} 20000")[0] != "ok":
+                stop(p)
+                return None
+        n = int(desk.ask(f"count {seconds}")[1])
+        hwm = vm(p.pid, "VmHWM")
+        stop(p)
+        return n / seconds, hwm
+    finally:
+        desk.close()
+
+
+def djpeg_ms(path, scale, runs):
+    out = []
+    for _ in range(runs):
+        t0 = time.monotonic_ns()
+        run(["djpeg"] + (["-scale", scale] if scale else []) + [path], stdout=subprocess.DEVNULL)
+        out.append((time.monotonic_ns() - t0) / 1e6)
+    return out
+
+
+# ---------------------------------------------------------------- table
+def mm(values):
+    v = [x for x in values if x == x]
+    if not v:
+        return None
+    return min(v), statistics.median(v)
+
+
+def fmt(pair, unit):
+    if pair is None:
+        return "—"
+    if unit == "MB" or unit == "/s":
+        return f"{pair[0]:.0f} / {pair[1]:.0f}" if unit == "MB" else f"{pair[0]:.1f} / {pair[1]:.1f}"
+    return f"{pair[0]:.1f} / {pair[1]:.1f}"
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--binary", required=True)
+    ap.add_argument("--corpus", required=True)
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--walk", type=int, default=40)
+    ap.add_argument("--only", default="")
+    args = ap.parse_args()
+    workdir = tempfile.mkdtemp(prefix="soramine-compare-")
+    watcher = os.path.join(workdir, "pixel_watch")
+    run(["cc", "-O2", "-o", watcher, os.path.join(HERE, "pixel_watch.c"), "-lX11",
+         "/usr/lib/x86_64-linux-gnu/libXtst.so.6"])
+    print("building the corpus in", args.corpus, "…", file=sys.stderr)
+    build_corpus(args.corpus, os.cpu_count() or 2)
+    big, hd, many = (os.path.join(args.corpus, x) for x in ("big", "hd", "many"))
+
+    ours = Soramine(args.binary)
+    viewers = [ours] + PEERS
+    if args.only:
+        viewers = [v for v in viewers if v.name in args.only.split(",")]
+    notes = []
+    present = []
+    for v in viewers:
+        if v.available():
+            present.append(v)
+        else:
+            notes.append(f"{v.name}: not installed (tools/deps.sh bench), skipped")
+    rows = {}  # row -> viewer -> list
+
+    def add(row, viewer, value):
+        rows.setdefault(row, {}).setdefault(viewer.name, []).append(value)
+
+    broken = set()
+    for r in range(args.runs):
+        for v in present:
+            for mode in ("fit", "full"):
+                if v.name in broken:
+                    continue
+                res = measure_start(v, workdir, watcher, mode, big, colour(0), walk=args.walk if r == 0 else 0)
+                if res is None:
+                    continue
+                if "error" in res:
+                    notes.append(f"{v.name} ({mode}, run {r + 1}): {res['error']}")
+                if "first" not in res:
+                    broken.add(v.name)
+                    continue
+                label = "fit to window" if mode == "fit" else "100 %"
+                add(f"start → first 24 MP picture, {label} (ms)", v, res["first"])
+                add(f"memory after the first picture, {label} (MB)", v, res["hwm_first"])
+                if r == 0 and args.walk > 1:
+                    for x in res["next"]:
+                        add(f"next key → next 24 MP picture drawn, {label} (ms)", v, x)
+                    add(f"peak memory over {args.walk} × 24 MP, {label} (MB)", v, res["hwm"])
+                    if isinstance(v, Soramine):
+                        notes.append(f"soramine state log after the walk ({mode}): {res.get('page')} "
+                                     f"(cross-check: page={args.walk} expected)")
+            if v.name in broken:
+                continue
+            res = measure_start(v, workdir, watcher, "fit", many, colour(0))
+            if res and "first" in res:
+                add("100,000 files → first picture (ms)", v, res["first"])
+                add("100,000 files, memory (MB)", v, res["hwm"])
+        print(f"run {r + 1}/{args.runs} done", file=sys.stderr)
+    for v in present:
+        for _ in range(min(args.runs, 3)):
+            if v.name in broken:
+                break
+            s = measure_show(v, workdir, watcher, hd)
+            if s:
+                add("slideshow at the shortest interval (pictures/s)", v, s[0])
+                add("slideshow memory (MB)", v, s[1])
+    if ours in present:
+        for _ in range(min(args.runs, 3)):
+            add("idle main window, no folder (RSS MB)", ours, measure_idle(ours, workdir, watcher))
+    ref = sorted(os.listdir(big))[0]
+    dj_full = djpeg_ms(os.path.join(big, ref), None, args.runs)
+    dj_q = djpeg_ms(os.path.join(big, ref), "1/4", args.runs)
+
+    names = [v.name for v in present]
+    higher_better = lambda row: "pictures/s" in row
+    out = []
+    out.append("| | " + " | ".join(names) + " | best peer | ratio (min / median) |")
+    out.append("|---|" + "---|" * (len(names) + 2))
+    for row, per in rows.items():
+        unit = "MB" if "MB" in row else ("/s" if "pictures/s" in row else "ms")
+        cells = [fmt(mm(per.get(n, [])), unit) for n in names]
+        peers = {n: mm(per[n]) for n in per if n != "soramine" and mm(per[n])}
+        best, ratio = "—", "—"
+        if peers:
+            pick = max if higher_better(row) else min
+            bn = pick(peers, key=lambda n: peers[n][1])
+            best = bn
+            o = mm(per.get("soramine", []))
+            if o:
+                ratio = f"{o[0] / peers[bn][0]:.2f} / {o[1] / peers[bn][1]:.2f}"
+        out.append(f"| {row} | " + " | ".join(cells) + f" | {best} | {ratio} |")
+    out.append(f"| djpeg full, 24 MP (ms) | {fmt(mm(dj_full), 'ms')} | | | |")
+    out.append(f"| djpeg -scale 1/4, 24 MP (ms) | {fmt(mm(dj_q), 'ms')} | | | |")
+    nxt = rows.get("next key → next 24 MP picture drawn, fit to window (ms)", {}).get("soramine")
+    if nxt:
+        out.append(f"| soramine next (fit, median) / djpeg 1/4 (median) | {statistics.median(nxt) / statistics.median(dj_q):.2f} | | | |")
+    fast = rows.get("slideshow at the shortest interval (pictures/s)", {}).get("soramine")
+    if fast:
+        out.append(f"| soramine fast mode / 20 files/s tick bound | {min(fast) / 20:.2f} / {statistics.median(fast) / 20:.2f} | | | |")
+    print("\n".join(out))
+    print()
+    print(f"Cells: min / median over runs (start rows: {args.runs} runs; next rows: the {args.walk - 1} steps of one walk).")
+    for n in notes:
+        print("- " + n)
+    shutil.rmtree(workdir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

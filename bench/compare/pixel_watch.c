@@ -1,0 +1,161 @@
+// A pixel watcher for the side-by-side bench: it samples small patches of the
+// screen (the root window of $DISPLAY) and answers commands read from stdin,
+// one a line, so that every viewer is timed from outside in the same way.
+//
+//   wait R G B TIMEOUT_MS        -> "ok T" (CLOCK_MONOTONIC ns when a patch of
+//                                   that mean colour was first seen) or "timeout"
+//   keywait KEYSYM R G B TIMEOUT -> presses KEYSYM (XTest), then as wait; "ok T0 T"
+//   count SECONDS                -> "changes N": how often the colour shown
+//                                   changed (a new picture drawn) in that time
+//
+// The bench's pictures are one saturated colour each under noise, so a patch
+// whose mean is within a small distance of a picture's colour shows that
+// picture, whatever the viewer draws around it.
+#define _GNU_SOURCE
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+extern int XTestFakeKeyEvent(Display *, unsigned int, int, unsigned long);
+
+enum { kPatch = 8, kCols = 5, kRows = 3, kTolerance = 28 };
+
+static Display *display;
+static Window root;
+static int screenW, screenH;
+
+static long long nowNs(void)
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
+// The mean colour of each patch; returns the number of patches read.
+static int sample(int means[][3])
+{
+    int n = 0;
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kCols; ++c) {
+            const int x = screenW * (2 * c + 1) / (2 * kCols) - kPatch / 2;
+            const int y = screenH * (2 * r + 1) / (2 * kRows) - kPatch / 2;
+            XImage *img = XGetImage(display, root, x, y, kPatch, kPatch, AllPlanes, ZPixmap);
+            if (!img)
+                continue;
+            long sum[3] = {0, 0, 0};
+            for (int py = 0; py < kPatch; ++py) {
+                for (int px = 0; px < kPatch; ++px) {
+                    const unsigned long p = XGetPixel(img, px, py);
+                    sum[0] += (p >> 16) & 0xff;
+                    sum[1] += (p >> 8) & 0xff;
+                    sum[2] += p & 0xff;
+                }
+            }
+            XDestroyImage(img);
+            for (int k = 0; k < 3; ++k)
+                means[n][k] = (int)(sum[k] / (kPatch * kPatch));
+            ++n;
+        }
+    }
+    return n;
+}
+
+static int near(const int a[3], const int b[3], int tolerance)
+{
+    for (int k = 0; k < 3; ++k)
+        if (abs(a[k] - b[k]) > tolerance)
+            return 0;
+    return 1;
+}
+
+static int shows(const int want[3])
+{
+    int means[kCols * kRows][3];
+    const int n = sample(means);
+    for (int i = 0; i < n; ++i)
+        if (near(means[i], want, kTolerance))
+            return 1;
+    return 0;
+}
+
+static long long waitFor(const int want[3], long timeoutMs)
+{
+    const long long end = nowNs() + timeoutMs * 1000000LL;
+    for (;;) {
+        if (shows(want))
+            return nowNs();
+        if (nowNs() > end)
+            return -1;
+        struct timespec pause = {0, 300000};
+        nanosleep(&pause, NULL);
+    }
+}
+
+// The colour most patches agree on shows the picture; a change of it counts.
+static long countChanges(double seconds)
+{
+    const long long end = nowNs() + (long long)(seconds * 1e9);
+    int last[3] = {-1000, -1000, -1000};
+    long changes = 0;
+    while (nowNs() < end) {
+        int means[kCols * kRows][3];
+        const int n = sample(means);
+        const int *centre = means[n / 2];
+        if (n > 0 && !near(centre, last, kTolerance)) {
+            if (last[0] != -1000)
+                ++changes;
+            memcpy(last, centre, sizeof last);
+        }
+        struct timespec pause = {0, 300000};
+        nanosleep(&pause, NULL);
+    }
+    return changes;
+}
+
+int main(void)
+{
+    display = XOpenDisplay(NULL);
+    if (!display) {
+        fprintf(stderr, "pixel_watch: cannot open the display\n");
+        return 1;
+    }
+    root = DefaultRootWindow(display);
+    screenW = DisplayWidth(display, DefaultScreen(display));
+    screenH = DisplayHeight(display, DefaultScreen(display));
+    setvbuf(stdout, NULL, _IOLBF, 0);
+    char line[256];
+    while (fgets(line, sizeof line, stdin)) {
+        int want[3];
+        long timeout;
+        char keyName[64];
+        double seconds;
+        if (sscanf(line, "wait %d %d %d %ld", &want[0], &want[1], &want[2], &timeout) == 4) {
+            const long long t = waitFor(want, timeout);
+            if (t < 0)
+                printf("timeout\n");
+            else
+                printf("ok %lld\n", t);
+        } else if (sscanf(line, "keywait %63s %d %d %d %ld", keyName, &want[0], &want[1], &want[2], &timeout) == 5) {
+            const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keyName));
+            const long long t0 = nowNs();
+            XTestFakeKeyEvent(display, code, True, CurrentTime);
+            XTestFakeKeyEvent(display, code, False, CurrentTime);
+            XFlush(display);
+            const long long t = waitFor(want, timeout);
+            if (t < 0)
+                printf("timeout\n");
+            else
+                printf("ok %lld %lld\n", t0, t);
+        } else if (sscanf(line, "count %lf", &seconds) == 1) {
+            printf("changes %ld\n", countChanges(seconds));
+        } else {
+            printf("error\n");
+        }
+    }
+    XCloseDisplay(display);
+    return 0;
+}
