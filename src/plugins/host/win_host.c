@@ -1,5 +1,5 @@
 /*
- * soramine-spi-host.exe: the plug-in host for 32-bit Windows picture plug-ins,
+ * soramine-spi-winhost.exe: the plug-in host for 32-bit Windows picture plug-ins,
  * run under Wine. It speaks the native host's requests and replies (see
  * kit/host_protocol.h), framed on a byte stream: the kit writes to its
  * standard input and reads its standard output. Pictures come back as bytes

@@ -60,7 +60,7 @@ int g_wineOut = -1; // its standard output
 std::uint32_t g_wineGeneration = 0;
 bool g_wineUnavailable = false;
 constexpr std::uint32_t kWineBit = 0x80000000u;
-constexpr char kWineHostName[] = "soramine-spi-host.exe";
+constexpr char kWineHostName[] = "soramine-spi-winhost.exe";
 // A plug-in's own dialog waits for the user, but not for ever.
 constexpr int kDialogTimeoutMs = 10 * 60 * 1000;
 
