@@ -20,7 +20,14 @@ class MovieBar;
 class BgmBand;
 class BookmarkCommands;
 class ListWindows;
+class FunctionPage;
+class QtFunctionPathDialogs;
+class CopyProgressDialog;
 } // namespace soramine::ui
+namespace soramine::input {
+class LocalFileOperations;
+class FileFunctions;
+} // namespace soramine::input
 namespace soramine::core::commands {
 class CommandBus;
 }
@@ -45,6 +52,12 @@ public:
     void load();
     // Acts on the command line (after load).
     void actOnCommandLine(const QString &commandLine);
+    // Ends the program as closing the main window does (for SIGTERM and its
+    // kin): open menus and modal boxes are closed first (a box gets its
+    // cancel answer), then the main window, which runs the exit procedure.
+    void quitOnSignal();
+    // The exit procedure has run.
+    bool isExiting() const { return m_model.exiting; }
 
     core::Engine &engine() { return *m_engine; }
     settings::SettingsStore &store() { return *m_store; }
@@ -55,12 +68,24 @@ public:
     ui::ViewerWindow &viewer() { return *m_viewer; }
     media::MoviePlayback &moviePlayback() { return *m_playback; }
     ui::BgmBand &bgmBand() { return *m_bgmBand; }
+    input::FileFunctions &fileFunctions() { return *m_fileFunctions; }
     HotKeyWiring &hotKeys() { return *m_hotKeys; }
     PluginParts &pluginParts() { return *m_plugins; }
     Random &random() { return m_random; }
     const Clock &clock() const { return m_clock; }
 
 private:
+    // One wiring step per feature, in the order the constructor runs them.
+    void wireCore();
+    void wireViewerPage();
+    void wireMovies();
+    void wireMusic();
+    void wireRoutes();
+    void wireBookmarks();
+    void wireFileFunctions();
+    void wireHotKeys();
+    void wireWindows();
+
     Prompt &m_prompt;
     SystemClock m_clock;
     StdRandom m_random;
@@ -83,9 +108,14 @@ private:
     std::unique_ptr<media::MediaPlayerRoute> m_mediaPlayerRoute;
     ui::MovieBar *m_movieBar = nullptr; // owned by the main window
     ui::BgmBand *m_bgmBand = nullptr;   // in the main window's player band
-    QString m_lastStateLine;
     // Bookmarks and jump (their dialog folders and history are in the store).
     std::unique_ptr<ui::BookmarkCommands> m_bookmarks;
+    // File functions: their page, and what they do on the file on show.
+    std::unique_ptr<ui::CopyProgressDialog> m_copyProgress;
+    std::unique_ptr<input::LocalFileOperations> m_fileOperations;
+    std::unique_ptr<input::FileFunctions> m_fileFunctions;
+    std::unique_ptr<ui::QtFunctionPathDialogs> m_functionDialogs;
+    std::unique_ptr<ui::FunctionPage> m_functionPage;
     // Hot keys (registered while the main window loads, released before the exit).
     std::unique_ptr<HotKeyWiring> m_hotKeys;
     // Picture plug-ins (created at their step of the start-up, when the kit is there).
