@@ -31,6 +31,21 @@ struct Reply {
 // The longest text in a message (a path, an information text).
 inline constexpr std::size_t kMaxText = 65536;
 
+// The host for 32-bit Windows plug-ins (host/win_host.c, run under Wine) takes
+// the same requests and gives the same replies, framed on its standard input
+// and output: two uint32_t (the fixed part's size, the text's size), the
+// fixed part, the text; a picture's two blocks follow its reply as bytes
+// (infoSize, then bitsSize). It starts with a ready reply. IsSupported gets
+// the file's first bytes (`length` of them) before the path in the text;
+// a picture whose path the plug-in's code page cannot say is asked for
+// again with its bytes (the memory flag).
+inline constexpr std::int32_t kReadyMagic = 0x59445253; // "SRDY"
+inline constexpr std::uint32_t kProtocolVersion = 1;
+inline constexpr std::uint32_t kCrashedMark = 0x48535243; // the plug-in crashed; the host ends
+inline constexpr std::int32_t kNeedMemory = 0x4d454d31;
+inline constexpr std::size_t kHeadBytes = 2048;
+inline constexpr std::size_t kMaxStreamText = std::size_t(1) << 30;
+
 // Sends a fixed part, a text and optionally a descriptor. False on any failure.
 bool SendMessage(int socket, const void *fixed, std::size_t fixedSize, const std::string &text, int fd = -1);
 // Receives one message into fixed (exactly fixedSize bytes expected) and text;

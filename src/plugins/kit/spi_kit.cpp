@@ -19,12 +19,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char **environ;
@@ -47,6 +49,18 @@ int g_socket = -1;
 std::uint32_t g_generation = 0;
 int g_timeoutMs = -1;
 std::vector<Mapping> g_mappings;
+
+// The Windows host under Wine: its process, its standard input and output,
+// and its own run of generations (the top bit set, so handles of the two
+// hosts never meet). Once Wine has failed to start it, it is not tried again
+// in this session.
+pid_t g_winePid = -1;
+int g_wineIn = -1;  // the host's standard input
+int g_wineOut = -1; // its standard output
+std::uint32_t g_wineGeneration = 0;
+bool g_wineUnavailable = false;
+constexpr std::uint32_t kWineBit = 0x80000000u;
+constexpr char kWineHostName[] = "soramine-spi-winhost.exe";
 // A plug-in's own dialog waits for the user, but not for ever.
 constexpr int kDialogTimeoutMs = 10 * 60 * 1000;
 
@@ -63,7 +77,7 @@ int TimeoutMs()
     return g_timeoutMs;
 }
 
-std::string HostPath()
+std::string HostPath(const char *name = SPI_HOST_NAME)
 {
     Dl_info info{};
     if (!dladdr(reinterpret_cast<void *>(&VBGetSplaySubsetVersion), &info) || !info.dli_fname)
@@ -71,7 +85,7 @@ std::string HostPath()
     std::string path = info.dli_fname;
     const std::size_t slash = path.rfind('/');
     path = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
-    return path + SPI_HOST_NAME;
+    return path + name;
 }
 
 void StopHost()
@@ -127,12 +141,25 @@ bool StartHost()
 }
 
 intptr_t MakeHandle(std::uint32_t module) { return intptr_t((std::uint64_t(g_generation) << 32) | module); }
+intptr_t MakeWineHandle(std::uint32_t module)
+{
+    return intptr_t((std::uint64_t(g_wineGeneration | kWineBit) << 32) | module);
+}
 
-// The module of a handle of the running host, 0 for any other.
+bool IsWineHandle(intptr_t handle) { return (std::uint64_t(handle) >> 32) & kWineBit; }
+
+// The module of a handle of the running host it names, 0 for any other.
 std::uint32_t ModuleOf(intptr_t handle)
 {
-    if (handle == 0 || g_pid <= 0 || std::uint32_t(std::uint64_t(handle) >> 32) != g_generation)
+    const std::uint32_t generation = std::uint32_t(std::uint64_t(handle) >> 32);
+    if (handle == 0)
         return 0;
+    if (generation & kWineBit) {
+        if (g_winePid <= 0 || (generation & ~kWineBit) != g_wineGeneration)
+            return 0;
+    } else if (g_pid <= 0 || generation != g_generation) {
+        return 0;
+    }
     return std::uint32_t(std::uint64_t(handle) & 0xffffffffu);
 }
 
@@ -173,6 +200,334 @@ bool Call(const Request &request, const std::string &text, int fd, Reply *reply,
     return true;
 }
 
+
+// --- The Windows host under Wine ---
+
+using Clock = std::chrono::steady_clock;
+
+int MillisecondsLeft(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return int(std::clamp<long long>(left, 0, INT_MAX));
+}
+
+// The Wine program: SORAMINE_WINE, else "wine" on the PATH; empty when there is none.
+std::string WineProgram()
+{
+    if (const char *own = std::getenv("SORAMINE_WINE"); own && *own)
+        return access(own, X_OK) == 0 ? std::string(own) : std::string();
+    const char *path = std::getenv("PATH");
+    std::string folders = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        if (end > start) {
+            const std::string candidate = folders.substr(start, end - start) + "/wine";
+            if (access(candidate.c_str(), X_OK) == 0)
+                return candidate;
+        }
+        start = end + 1;
+    }
+    return std::string();
+}
+
+bool MakeFolders(const std::string &path)
+{
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+    }
+}
+
+// The program's own Wine prefix: SORAMINE_WINE_PREFIX, else
+// $XDG_CACHE_HOME/soramine/wine (~/.cache/soramine/wine). Its parent is made.
+std::string WinePrefix()
+{
+    if (const char *own = std::getenv("SORAMINE_WINE_PREFIX"); own && *own == '/') {
+        const std::string prefix = own;
+        const std::size_t slash = prefix.rfind('/');
+        if (slash > 0 && !MakeFolders(prefix.substr(0, slash)))
+            return std::string();
+        return prefix;
+    }
+    std::string cache;
+    if (const char *xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/')
+        cache = xdg;
+    else if (const char *home = std::getenv("HOME"); home && *home == '/')
+        cache = std::string(home) + "/.cache";
+    else
+        return std::string();
+    if (!MakeFolders(cache + "/soramine"))
+        return std::string();
+    return cache + "/soramine/wine";
+}
+
+void StopWine()
+{
+    if (g_wineIn >= 0)
+        close(g_wineIn);
+    if (g_wineOut >= 0)
+        close(g_wineOut);
+    g_wineIn = g_wineOut = -1;
+    if (g_winePid > 0) {
+        kill(g_winePid, SIGKILL);
+        while (waitpid(g_winePid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    g_winePid = -1;
+}
+
+// Writes all of data before the deadline; false when the host does not take it.
+bool WriteUntil(int fd, const void *data, std::size_t size, Clock::time_point deadline)
+{
+    const char *p = static_cast<const char *>(data);
+    while (size > 0) {
+        const ssize_t n = write(fd, p, size);
+        if (n > 0) {
+            p += n;
+            size -= std::size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN)
+            return false;
+        pollfd w{fd, POLLOUT, 0};
+        const int ready = poll(&w, 1, MillisecondsLeft(deadline));
+        if (ready == 0 || (ready < 0 && errno != EINTR) || (w.revents & (POLLERR | POLLHUP)))
+            return false;
+    }
+    return true;
+}
+
+// Reads exactly size bytes before the deadline (deadline max: no limit).
+bool ReadUntil(int fd, void *data, std::size_t size, Clock::time_point deadline)
+{
+    char *p = static_cast<char *>(data);
+    while (size > 0) {
+        const ssize_t n = read(fd, p, size);
+        if (n > 0) {
+            p += n;
+            size -= std::size_t(n);
+            continue;
+        }
+        if (n == 0)
+            return false; // the host is gone
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN)
+            return false;
+        pollfd r{fd, POLLIN, 0};
+        const int wait = deadline == Clock::time_point::max() ? -1 : MillisecondsLeft(deadline);
+        const int ready = poll(&r, 1, wait);
+        if (ready == 0 || (ready < 0 && errno != EINTR))
+            return false;
+    }
+    return true;
+}
+
+// One framed reply; false on anything but a well-formed one in time.
+bool ReadReply(Reply *reply, std::string *text, Clock::time_point deadline)
+{
+    std::uint32_t head[2];
+    if (!ReadUntil(g_wineOut, head, sizeof head, deadline) || head[0] != sizeof *reply || head[1] > kMaxText
+        || !ReadUntil(g_wineOut, reply, sizeof *reply, deadline))
+        return false;
+    text->resize(head[1]);
+    return head[1] == 0 || ReadUntil(g_wineOut, text->data(), head[1], deadline);
+}
+
+bool StartWine()
+{
+    if (g_winePid > 0)
+        return true;
+    if (g_wineUnavailable)
+        return false;
+    g_wineUnavailable = true; // until the host said it is ready
+    const std::string program = WineProgram();
+    const std::string host = HostPath(kWineHostName);
+    const std::string prefix = WinePrefix();
+    if (program.empty() || host.empty() || prefix.empty() || access(host.c_str(), R_OK) != 0)
+        return false;
+    // Creating the prefix takes a while (seconds); starting in one, about one second.
+    struct stat st{};
+    const bool fresh = stat((prefix + "/system.reg").c_str(), &st) != 0;
+    int input[2], output[2];
+    if (pipe2(input, O_CLOEXEC) != 0)
+        return false;
+    if (pipe2(output, O_CLOEXEC) != 0) {
+        close(input[0]);
+        close(input[1]);
+        return false;
+    }
+    std::vector<std::string> variables;
+    for (char **e = environ; e && *e; ++e) {
+        const std::string_view v(*e);
+        if (v.starts_with("WINEPREFIX=") || v.starts_with("WINEARCH=") || v.starts_with("WINEDEBUG=")
+            || v.starts_with("WINEDLLOVERRIDES=") || v.starts_with("WINESERVER=") || v.starts_with("WINELOADER="))
+            continue;
+        variables.emplace_back(v);
+    }
+    variables.push_back("WINEPREFIX=" + prefix);
+    variables.push_back("WINEARCH=win32");
+    variables.push_back("WINEDEBUG=-all");
+    variables.push_back("WINEDLLOVERRIDES=mscoree,mshtml=");
+    std::vector<char *> envp;
+    for (std::string &v : variables)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    char *argv[] = {const_cast<char *>(program.c_str()), const_cast<char *>(host.c_str()), nullptr};
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(input[0]);
+    close(output[1]);
+    if (failed) {
+        close(input[1]);
+        close(output[0]);
+        return false;
+    }
+    g_winePid = pid;
+    g_wineIn = input[1];
+    g_wineOut = output[0];
+    fcntl(g_wineIn, F_SETFL, O_NONBLOCK);
+    fcntl(g_wineOut, F_SETFL, O_NONBLOCK);
+    // Only the ready reply counts: a Wine that cannot run 32-bit programs
+    // ends at once with status 0, and Wine's own messages may come first.
+    const auto deadline = Clock::now() + std::chrono::seconds(fresh ? 180 : 30);
+    Reply ready;
+    std::string text;
+    if (!ReadReply(&ready, &text, deadline) || ready.result != kReadyMagic || ready.pad != kProtocolVersion) {
+        StopWine();
+        return false;
+    }
+    g_wineUnavailable = false;
+    if (++g_wineGeneration >= kWineBit)
+        g_wineGeneration = 1;
+    return true;
+}
+
+// One request to the Windows host and its reply. The picture blocks that
+// follow a successful picture reply are read into *picture (an anonymous
+// mapping of *pictureSize bytes, read-only). The host is stopped when it is
+// gone, answers nonsense, or misses the time-out (timeout < 0: no limit).
+bool CallWine(const Request &request, const std::string &text, Reply *reply, int timeout, std::string *answer = nullptr,
+              char **picture = nullptr)
+{
+    if (!StartWine())
+        return false;
+    const auto deadline = timeout < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeout);
+    const std::uint32_t head[2] = {sizeof request, std::uint32_t(text.size())};
+    std::string ignored;
+    if (text.size() > kMaxStreamText || !WriteUntil(g_wineIn, head, sizeof head, deadline)
+        || !WriteUntil(g_wineIn, &request, sizeof request, deadline)
+        || !WriteUntil(g_wineIn, text.data(), text.size(), deadline)
+        || !ReadReply(reply, answer ? answer : &ignored, deadline)) {
+        StopWine(); // crashed or hung
+        return false;
+    }
+    if (reply->pad == kCrashedMark) {
+        StopWine(); // the host ends after a crash; the next call starts a new one
+        return true;
+    }
+    if (!picture || request.op != Op::Picture || reply->result != SPI_ALL_RIGHT)
+        return true;
+    const std::uint64_t size = reply->infoSize + reply->bitsSize;
+    if (reply->infoSize > (std::uint64_t(1) << 20) || reply->bitsSize > (std::uint64_t(1) << 32) || size == 0) {
+        StopWine(); // the rest of the stream cannot be trusted
+        reply->result = SPI_OUT_OF_ORDER;
+        return true;
+    }
+    void *base = mmap(nullptr, std::size_t(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) {
+        StopWine();
+        reply->result = SPI_NO_MEMORY;
+        return true;
+    }
+    if (!ReadUntil(g_wineOut, base, std::size_t(size), deadline)) {
+        munmap(base, std::size_t(size));
+        StopWine();
+        return false;
+    }
+    mprotect(base, std::size_t(size), PROT_READ);
+    *picture = static_cast<char *>(base);
+    return true;
+}
+
+// The kind of a file, by its first bytes: 1 an ELF object, 2 a 32-bit
+// Windows DLL (PE, i386), 0 anything else or a file that cannot be read.
+int FileKind(const char *path)
+{
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return 0;
+    struct stat st{};
+    unsigned char dos[64] = {};
+    int kind = 0;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && pread(fd, dos, sizeof dos, 0) == ssize_t(sizeof dos)) {
+        if (std::memcmp(dos, "\x7f" "ELF", 4) == 0) {
+            kind = 1;
+        } else if (dos[0] == 'M' && dos[1] == 'Z') {
+            std::uint32_t at;
+            std::memcpy(&at, dos + 60, sizeof at);
+            unsigned char pe[6] = {};
+            if (at < (1u << 20) && pread(fd, pe, sizeof pe, off_t(at)) == ssize_t(sizeof pe)
+                && std::memcmp(pe, "PE\0\0", 4) == 0 && pe[4] == 0x4c && pe[5] == 0x01)
+                kind = 2;
+        }
+    }
+    close(fd);
+    return kind;
+}
+
+// A whole regular file's bytes from offset on, for a plug-in that gets it in memory.
+bool ReadWholeFile(const char *path, std::int64_t offset, std::string *bytes)
+{
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat st{};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && offset >= 0 && offset <= st.st_size
+              && std::uint64_t(st.st_size - offset) <= kMaxStreamText;
+    if (ok) {
+        bytes->resize(std::size_t(st.st_size - offset));
+        std::size_t done = 0;
+        while (ok && done < bytes->size()) {
+            const ssize_t n = pread(fd, bytes->data() + done, bytes->size() - done, off_t(offset + std::int64_t(done)));
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            if (ok)
+                done += std::size_t(n);
+        }
+    }
+    close(fd);
+    return ok;
+}
+
+// Stops the Windows host with the program; it would outlive it while a plug-in hangs.
+__attribute__((destructor)) void StopWineAtExit() { StopWine(); }
+
 } // namespace
 
 extern "C" {
@@ -198,6 +553,11 @@ intptr_t VBLoadPlugin(const char *path)
     Request request;
     request.op = Op::Load;
     Reply reply;
+    if (FileKind(path) == 2) { // a Windows plug-in: without Wine it is a file that cannot be loaded
+        if (!CallWine(request, path, &reply, TimeoutMs()))
+            return 0;
+        return reply.result > 0 && reply.pad != kCrashedMark ? MakeWineHandle(std::uint32_t(reply.result)) : 0;
+    }
     int fd = -1;
     if (!Call(request, path, -1, &reply, &fd, TimeoutMs()))
         return 0;
@@ -217,7 +577,9 @@ void VBFreePlugin(intptr_t *handle)
         request.module = module;
         Reply reply;
         int fd = -1;
-        if (Call(request, std::string(), -1, &reply, &fd, TimeoutMs()) && fd >= 0)
+        if (IsWineHandle(*handle))
+            CallWine(request, std::string(), &reply, TimeoutMs());
+        else if (Call(request, std::string(), -1, &reply, &fd, TimeoutMs()) && fd >= 0)
             close(fd);
     }
     *handle = 0;
@@ -239,8 +601,14 @@ int32_t VBGetPluginInfoOrg(intptr_t handle, int32_t infono, char *buf, int32_t b
     Reply reply;
     std::string text;
     int replyFd = -1;
-    if (buflen < 2 || !Call(request, std::string(), -1, &reply, &replyFd, TimeoutMs(), &text))
+    if (buflen < 2)
         return 0;
+    if (IsWineHandle(handle)) {
+        if (!CallWine(request, std::string(), &reply, TimeoutMs(), &text) || reply.pad == kCrashedMark)
+            return 0;
+    } else if (!Call(request, std::string(), -1, &reply, &replyFd, TimeoutMs(), &text)) {
+        return 0;
+    }
     if (replyFd >= 0)
         close(replyFd);
     const std::size_t n = std::min<std::size_t>(text.size(), std::size_t(buflen - 1));
@@ -259,6 +627,22 @@ int32_t VBIsSupportedOrg(intptr_t handle, const char *path, int32_t fd)
     request.op = Op::Supported;
     request.module = module;
     Reply reply;
+    if (IsWineHandle(handle)) {
+        // Windows plug-ins get the file's first 2 KB in memory.
+        std::string text(kHeadBytes, '\0');
+        ssize_t n;
+        do
+            n = pread(fd, text.data(), kHeadBytes, 0);
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            return 0;
+        text.resize(std::size_t(n));
+        request.length = std::int32_t(n);
+        text += path;
+        if (!CallWine(request, text, &reply, TimeoutMs()) || reply.pad == kCrashedMark)
+            return 0;
+        return reply.result;
+    }
     int replyFd = -1;
     if (!Call(request, path, fd, &reply, &replyFd, TimeoutMs()))
         return 0;
@@ -280,6 +664,8 @@ int32_t VBConfigurationDlgOrg(intptr_t handle, uintptr_t parent, int32_t fnc)
     request.value = std::int64_t(parent);
     Reply reply;
     int replyFd = -1;
+    if (IsWineHandle(handle))
+        return CallWine(request, std::string(), &reply, kDialogTimeoutMs) ? reply.result : SPI_OTHER_ERROR;
     if (!Call(request, std::string(), -1, &reply, &replyFd, kDialogTimeoutMs)) // waits for the user
         return SPI_OTHER_ERROR;
     if (replyFd >= 0)
@@ -307,6 +693,32 @@ int32_t VBGetPictureOrg(intptr_t handle, const char *path, int64_t offset, uint3
     request.length = std::int32_t(flags);
     request.value = offset;
     Reply reply;
+    if (IsWineHandle(handle)) {
+        char *picture = nullptr;
+        if (!CallWine(request, path, &reply, TimeoutMs(), nullptr, &picture))
+            return SPI_OTHER_ERROR;
+        if (reply.result == kNeedMemory && reply.pad != kCrashedMark) {
+            // The plug-in's code page cannot say the name: it gets the bytes.
+            std::string bytes;
+            if (!ReadWholeFile(path, offset, &bytes))
+                return SPI_FILE_READ_ERROR;
+            request.length = std::int32_t((flags & ~7u) | SPI_INPUT_MEMORY);
+            request.value = 0;
+            if (!CallWine(request, bytes, &reply, TimeoutMs(), nullptr, &picture))
+                return SPI_OTHER_ERROR;
+        }
+        if (reply.result != SPI_ALL_RIGHT || !picture)
+            return reply.result == SPI_ALL_RIGHT || reply.result == kNeedMemory ? SPI_OUT_OF_ORDER : reply.result;
+        const std::size_t size = std::size_t(reply.infoSize + reply.bitsSize);
+        if (!CheckDib(picture, std::size_t(reply.infoSize), std::size_t(reply.bitsSize), nullptr)) {
+            munmap(picture, size);
+            return SPI_OUT_OF_ORDER;
+        }
+        g_mappings.push_back(Mapping{picture, size, std::size_t(reply.infoSize), 2});
+        *info = picture;
+        *bits = picture + reply.infoSize;
+        return SPI_ALL_RIGHT;
+    }
     int fd = -1;
     if (!Call(request, path, -1, &reply, &fd, TimeoutMs()))
         return SPI_OTHER_ERROR;

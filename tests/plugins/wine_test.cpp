@@ -1,0 +1,205 @@
+// 32-bit Windows plug-ins through the host under Wine, with test plug-ins
+// built here by the cross compiler: information texts (also Shift_JIS ones),
+// decoding 8-bit palette and 24-bit pictures of odd widths (row padding),
+// a picture whose name the plug-in's code page cannot say, a crash and a
+// hang costing only that file, Windows and native plug-ins in one list, and
+// the state without Wine (run as its own test with SORAMINE_WINE pointing
+// at nothing).
+#include "plugins/manager/kit.h"
+#include "plugins/manager/susie.h"
+#include "platform/prompt.h"
+#include "support/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdlib>
+
+using namespace soramine;
+using namespace soramine::plugins;
+
+namespace {
+
+QString WinSpi(const char *name)
+{
+    return QStringLiteral(SORAMINE_TEST_WINSPI_DIR "/") + QLatin1String(name) + QStringLiteral(".spi");
+}
+QString NativeSpi(const char *name)
+{
+    return QStringLiteral(SORAMINE_TEST_SPI_DIR "/") + QLatin1String(name) + QStringLiteral(".spi");
+}
+
+bool WithoutWine()
+{
+    const char *wine = std::getenv("SORAMINE_WINE");
+    return wine && QFile::exists(QFile::decodeName(wine)) == false;
+}
+
+// A picture in the tests' format: "SWPX", width, height, bits, [colours, RGB...], rows top-down.
+QByteArray Swpx(int width, int height, int bits, const QList<QRgb> &palette, const QByteArray &rows)
+{
+    QByteArray out("SWPX");
+    out += char(width & 0xff);
+    out += char(width >> 8);
+    out += char(height & 0xff);
+    out += char(height >> 8);
+    out += char(bits);
+    if (bits == 8) {
+        out += char(palette.size());
+        for (QRgb c : palette) {
+            out += char(qRed(c));
+            out += char(qGreen(c));
+            out += char(qBlue(c));
+        }
+    }
+    return out + rows;
+}
+
+class WineTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // One prefix for the whole build: it is made once (seconds), then reused.
+        setenv("SORAMINE_WINE_PREFIX", SORAMINE_TEST_WINE_PREFIX, 1);
+        s_kit = Kit::Load(SORAMINE_TEST_KIT).release();
+        ASSERT_NE(s_kit, nullptr);
+        s_kit->functions().setTimeout(kTimeoutMs);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_kit;
+        s_kit = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        if (WithoutWine() != (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                              == "WithoutWineAWindowsPluginIsNoPlugin"))
+            GTEST_SKIP() << "for the other run";
+        susie.setPictureSink([this](const QString &path, QImage image) {
+            shownPath = path;
+            shown = std::move(image);
+            return true;
+        });
+        // 8 bits, 5 wide (rows of 5 bytes padded to 8), 3 high.
+        eight = write(QStringLiteral("eight.swp"),
+                      Swpx(5, 3, 8, {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)},
+                           QByteArray("\x00\x01\x02\x00\x01"
+                                      "\x01\x01\x01\x01\x01"
+                                      "\x02\x02\x02\x02\x00",
+                                      15)));
+        // 24 bits, 3 wide (rows of 9 bytes padded to 12), 2 high.
+        QByteArray rows;
+        for (int i = 0; i < 6; ++i)
+            rows += QByteArray::fromRawData("\x10\x20\x30\xff\x00\x80", 6).mid((i % 2) * 3, 3);
+        truecolour = write(QStringLiteral("true.swp"), Swpx(3, 2, 24, {}, rows));
+    }
+    QString write(const QString &name, const QByteArray &content)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    }
+    void expectEight()
+    {
+        ASSERT_EQ(shown.size(), QSize(5, 3));
+        EXPECT_EQ(shown.pixel(0, 0), qRgb(255, 0, 0));
+        EXPECT_EQ(shown.pixel(1, 0), qRgb(0, 255, 0));
+        EXPECT_EQ(shown.pixel(2, 0), qRgb(0, 0, 255));
+        EXPECT_EQ(shown.pixel(4, 0), qRgb(0, 255, 0));
+        EXPECT_EQ(shown.pixel(3, 1), qRgb(0, 255, 0));
+        EXPECT_EQ(shown.pixel(0, 2), qRgb(0, 0, 255));
+        EXPECT_EQ(shown.pixel(4, 2), qRgb(255, 0, 0)) << "the bottom row came first";
+    }
+
+    static constexpr int kTimeoutMs = 4000;
+    static inline Kit *s_kit = nullptr;
+    QTemporaryDir dir;
+    QStringList list;
+    ScriptedPrompt prompt;
+    Susie susie{*s_kit, list, prompt};
+    QString eight;
+    QString truecolour;
+    QImage shown;
+    QString shownPath;
+};
+
+} // namespace
+
+TEST_F(WineTest, InformationTextsAlsoInShiftJis)
+{
+    EXPECT_TRUE(susie.IsPlugin(WinSpi("good")));
+    EXPECT_EQ(susie.GetPluginAPIVersion(WinSpi("good")), QStringLiteral("00IN"));
+    EXPECT_EQ(susie.ShowAbout(WinSpi("good")), QStringLiteral("SWPX test plug-in 1.0"));
+    EXPECT_EQ(susie.ShowAbout(WinSpi("japanese")), QStringLiteral("日本語のテスト用プラグイン 1.0"));
+    QStringList extensions, types;
+    ASSERT_EQ(susie.GetPluginCorrespondExtension(WinSpi("japanese"), extensions, types), 1);
+    EXPECT_EQ(extensions, QStringList{QStringLiteral("*.swp")});
+    EXPECT_EQ(types, QStringList{QStringLiteral("ソラミネ試験画像")});
+    EXPECT_EQ(susie.ShowConfigurationDlg(WinSpi("good"), 0, 0), -1) << "no ConfigurationDlg";
+}
+
+TEST_F(WineTest, DecodesPalettedAndTrueColourPicturesWithRowPadding)
+{
+    list = {WinSpi("good")};
+    EXPECT_EQ(susie.GetSupportPlugin(eight), WinSpi("good"));
+    EXPECT_EQ(susie.GetSupportPlugin(write(QStringLiteral("other.swp"), "not a picture")), QString());
+    ASSERT_TRUE(susie.LoadPicture(eight));
+    EXPECT_EQ(shownPath, eight);
+    expectEight();
+    ASSERT_TRUE(susie.LoadPicture(truecolour));
+    ASSERT_EQ(shown.size(), QSize(3, 2));
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(0x10, 0x20, 0x30));
+    EXPECT_EQ(shown.pixel(1, 0), qRgb(0xff, 0x00, 0x80));
+    EXPECT_EQ(shown.pixel(2, 1), qRgb(0xff, 0x00, 0x80));
+    EXPECT_FALSE(susie.LoadPicture(write(QStringLiteral("cut.swp"), Swpx(5, 3, 24, {}, "short"))));
+}
+
+TEST_F(WineTest, APictureWithAJapaneseNameDecodes)
+{
+    QFile::copy(eight, dir.filePath(QStringLiteral("写真 ソラミネ.swp")));
+    list = {WinSpi("good")};
+    ASSERT_TRUE(susie.LoadPicture(dir.filePath(QStringLiteral("写真 ソラミネ.swp"))));
+    expectEight();
+}
+
+TEST_F(WineTest, ACrashOrAHangCostsOnlyThatFile)
+{
+    for (const char *name : {"crash", "hang"}) {
+        list = {WinSpi(name)};
+        shown = QImage();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(susie.LoadPicture(eight)) << name;
+        EXPECT_TRUE(shown.isNull()) << name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kTimeoutMs + 3000)) << name;
+        list = {WinSpi("good")};
+        EXPECT_TRUE(susie.LoadPicture(eight)) << "after " << name;
+        EXPECT_EQ(shown.size(), QSize(5, 3)) << "after " << name;
+    }
+}
+
+TEST_F(WineTest, WindowsAndNativePluginsInOneList)
+{
+    const QString native = write(QStringLiteral("picture.good"), "GOOD picture");
+    list = {NativeSpi("good"), WinSpi("good")};
+    EXPECT_EQ(susie.GetSupportPlugin(native), NativeSpi("good"));
+    EXPECT_EQ(susie.GetSupportPlugin(eight), WinSpi("good"));
+    ASSERT_TRUE(susie.LoadPicture(native));
+    EXPECT_EQ(shown.size(), QSize(3, 2));
+    ASSERT_TRUE(susie.LoadPicture(eight));
+    expectEight();
+}
+
+TEST_F(WineTest, WithoutWineAWindowsPluginIsNoPlugin)
+{
+    EXPECT_FALSE(susie.IsPlugin(WinSpi("good")));
+    EXPECT_EQ(susie.GetPluginAPIVersion(WinSpi("good")), QString());
+    list = {WinSpi("good"), NativeSpi("good")};
+    EXPECT_FALSE(susie.LoadPicture(eight));
+    EXPECT_TRUE(susie.LoadPicture(write(QStringLiteral("picture.good"), "GOOD picture"))) << "native ones still work";
+}
