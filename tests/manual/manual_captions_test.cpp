@@ -9,6 +9,8 @@
 #include "media/player_dialogs.h"
 #include "platform/prompt.h"
 #include "ui/dialogs/jump_dialog.h"
+#include "ui/lists/source_list_panel.h"
+#include "ui/mainwindow/help_texts.h"
 #include "ui/lists/add_folder_dialog.h"
 #include "ui/lists/file_list_editor.h"
 #include "ui/mainwindow/main_window.h"
@@ -16,14 +18,20 @@
 #include "ui/viewer/viewer_window.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QUrl>
+#include <QWhatsThisClickedEvent>
 
 #include <gtest/gtest.h>
 #include <map>
@@ -86,13 +94,18 @@ void Collect(Captions &out, const QString &where, QObject *root)
             Add(out, where, t->tabText(i));
 }
 
-QString ManualText()
+QString ManualHtml()
 {
     QFile file(qEnvironmentVariable("SORAMINE_SOURCE_DIR") + QStringLiteral("/help/Soramine.html"));
     if (!file.open(QIODevice::ReadOnly))
         return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+QString ManualText()
+{
     QTextDocument doc;
-    doc.setHtml(QString::fromUtf8(file.readAll()));
+    doc.setHtml(ManualHtml());
     return doc.toPlainText();
 }
 
@@ -103,6 +116,7 @@ TEST(Manual, NamesEveryControlAndMenuItemOfTheProgram)
 
     ScriptedPrompt prompt;
     app::Application application(prompt);
+    application.load();
     ui::MainWindow &main = application.mainWindow();
     // The "Susie" page is there only when the plug-in kit loads.
     ASSERT_EQ(main.optionPages()->count(), 8) << "the plug-in kit did not load: the Susie page is missing";
@@ -126,6 +140,102 @@ TEST(Manual, NamesEveryControlAndMenuItemOfTheProgram)
     for (const auto &[caption, where] : captions)
         EXPECT_TRUE(manual.contains(caption)) << "the manual does not name \"" << caption.toStdString() << "\" ("
                                               << where.toStdString() << ")";
+}
+
+// The what's-this texts and the pages lead to sections the manual has, and a
+// click on such a link opens the manual there.
+TEST(Manual, WhatsThisLinksOpenTheManualAtTheirSection)
+{
+    const QString html = ManualHtml();
+    ASSERT_FALSE(html.isEmpty());
+    for (const QString &section : ui::ManualSections())
+        EXPECT_TRUE(html.contains(QStringLiteral("id=\"%1\"").arg(section))) << "no anchor #" << section.toStdString();
+
+    ScriptedPrompt prompt;
+    app::Application application(prompt);
+    application.load();
+    ui::MainWindow &main = application.mainWindow();
+    QList<QUrl> opened;
+    main.setUrlOpener([&](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
+    ui::OptionPages *pages = main.optionPages();
+    for (int i = 0; i < pages->count(); ++i)
+        EXPECT_TRUE(pages->widget(i)->whatsThis().contains(QStringLiteral("href=\"#")))
+            << "page " << pages->tabText(i).toStdString() << " has no link to the manual";
+    QWidget *loop = pages->control(QStringLiteral("chkLoop"));
+    ASSERT_NE(loop, nullptr);
+    EXPECT_TRUE(loop->whatsThis().contains(QStringLiteral("href=\"#page-order\"")));
+    // The manual where the program looks for it (beside the test program).
+    const QString manual = ui::MainWindow::ManualPath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(manual).path()));
+    QFile::remove(manual);
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("SORAMINE_SOURCE_DIR") + QStringLiteral("/help/Soramine.html"), manual));
+    QWhatsThisClickedEvent click(QStringLiteral("#page-order"));
+    QApplication::sendEvent(loop, &click);
+    QFile::remove(manual);
+    QDir().rmdir(QFileInfo(manual).path());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].fragment(), QStringLiteral("page-order"));
+    EXPECT_EQ(opened[0].toLocalFile(), manual);
+}
+
+// The pictures of the manual, taken from the program as it is: each
+// settings page, the add-folder dialog, the file-list editor and the jump
+// dialog. They go beside the manual in the build tree (help/images) and
+// with the other screenshots.
+TEST(Manual, PicturesOfThePagesAndDialogs)
+{
+    const QString images = qEnvironmentVariable("SORAMINE_MANUAL_IMAGES");
+    const QString artifacts = qEnvironmentVariable("SORAMINE_ARTIFACTS");
+    if (images.isEmpty())
+        GTEST_SKIP() << "SORAMINE_MANUAL_IMAGES is not set";
+    ASSERT_TRUE(QDir().mkpath(images));
+    const auto save = [&](QWidget *w, const QString &name) {
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << qPrintable(name);
+        QApplication::processEvents();
+        const QImage picture = w->grab().toImage();
+        EXPECT_TRUE(picture.save(images + QLatin1Char('/') + name)) << qPrintable(name);
+        if (!artifacts.isEmpty() && QDir().mkpath(artifacts))
+            picture.save(artifacts + QStringLiteral("/manual-") + name);
+    };
+
+    ScriptedPrompt prompt;
+    app::Application application(prompt);
+    application.load();
+    ui::MainWindow &main = application.mainWindow();
+    main.resize(640, 480);
+    // A folder in the list, as after the first steps of a slideshow.
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    const QString folder = pictures.path() + QStringLiteral("/Pictures");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto *panel = main.findChild<ui::SourceListPanel *>();
+    ASSERT_NE(panel, nullptr);
+    panel->DropPaths({folder});
+    ui::OptionPages *pages = main.optionPages();
+    for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        save(&main, QStringLiteral("page%1.png").arg(i + 1));
+    }
+
+    ui::AddFolderDialog addFolder(application.store(), prompt);
+    save(&addFolder, QStringLiteral("add-folder.png"));
+    addFolder.hide();
+
+    ui::FileListEditorServices services;
+    services.store = &application.store();
+    services.prompt = &prompt;
+    ui::FileListEditor editor(services);
+    editor.resize(520, 360);
+    save(&editor, QStringLiteral("file-list.png"));
+    editor.hide();
+
+    auto jump = std::make_unique<ui::JumpDialog>(application.engine(), prompt, application.store(), &application.viewer());
+    save(jump.get(), QStringLiteral("jump.png"));
+    jump->hide();
 }
 
 } // namespace
