@@ -1,7 +1,8 @@
 #include "application.h"
 
 #include "core/commands/command_bus.h"
-#include "hot_key_wiring.h"
+#include "app/hot_key_wiring.h"
+#include "app/test_hooks.h"
 #include "platform/x11/x11_key_grabber.h"
 
 #include "media/bgm_player.h"
@@ -30,6 +31,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace soramine::app {
@@ -38,25 +40,38 @@ namespace {
 // The viewer's state as the exit stores it.
 class ViewerState : public ViewerStatePort {
 public:
-    explicit ViewerState(QWidget &viewer) : m_viewer(viewer) {}
+    explicit ViewerState(ui::ViewerWindow &viewer) : m_viewer(viewer) {}
     bool isNormalState() const override
     {
         return !(m_viewer.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
     }
     QRectF geometryTwips() const override
     {
-        // The client area, as the viewer is placed when it loads (before it
-        // has a frame).
-        const QRect g = m_viewer.geometry();
+        // The whole window, frame included, as the viewer is placed when it loads.
+        const QRect g = m_viewer.placement();
         return QRectF(pixelsToTwips(g.x()), pixelsToTwips(g.y()), pixelsToTwips(g.width()), pixelsToTwips(g.height()));
     }
 
 private:
-    QWidget &m_viewer;
+    ui::ViewerWindow &m_viewer;
 };
 } // namespace
 
 Application::Application(Prompt &prompt) : m_prompt(prompt)
+{
+    wireCore();
+    wireViewerPage();
+    wireMovies();
+    wireMusic();
+    wireRoutes();
+    wireBookmarks();
+    wireHotKeys();
+    wireWindows();
+    InstallTestHooks(*m_engine);
+}
+
+// The settings, the profiles, the engine, the two windows and the file lists.
+void Application::wireCore()
 {
     m_store = std::make_unique<settings::IniSettingsStore>(settingsFilePath());
     m_profiles = std::make_unique<settings::Profiles>(*m_store, m_options, m_prompt,
@@ -72,7 +87,10 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     // After a profile loads, the viewer's title bar follows its option even
     // when the value did not change (the status bar follows the option itself).
     m_profiles->setViewerBars([this](bool titlebar, bool) { m_viewer->showViewerTitlebar(titlebar); });
+}
 
+void Application::wireViewerPage()
+{
     // The viewer-size page's "現在位置" and "..." buttons take the viewer's
     // place and outer size (frame included), as the fixed place and the
     // size limits use them.
@@ -82,8 +100,12 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
                       pixelsToTwips(m_viewer->width() + frame.width()),
                       pixelsToTwips(m_viewer->height() + frame.height()));
     });
+}
 
-    // Movies in the viewer, their bar on the main window, the music in its band.
+// Movies in the viewer, their players' dialogs, their bar on the main window
+// and their display routes.
+void Application::wireMovies()
+{
     m_viewerMovies = std::make_unique<ui::ViewerMovies>(*m_viewer, m_options);
     m_viewerMovies->mpView()->setSettingsStore(m_store.get());
     m_viewerMovies->raView()->setSettingsStore(m_store.get());
@@ -107,6 +129,11 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     m_movieBar = new ui::MovieBar(*m_main, *m_playback);
     m_realPlayerRoute = std::make_unique<media::RealPlayerRoute>(m_options, *m_playback, m_clock, m_events);
     m_mediaPlayerRoute = std::make_unique<media::MediaPlayerRoute>(*m_playback);
+}
+
+// The music in the main window's player band, with its commands.
+void Application::wireMusic()
+{
     auto *band = new QHBoxLayout(m_main->playerBand());
     band->setContentsMargins(0, 0, 0, 0);
     m_bgmBand = new ui::BgmBand(m_options, m_main->playerBand());
@@ -119,8 +146,13 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     commands.setHandler(CommandId::BgmStop, [&bgm] { bgm.stop(); });
     commands.setHandler(CommandId::BgmBack, [&bgm] { bgm.back(); });
     commands.setHandler(CommandId::BgmForward, [&bgm] { bgm.forward(); });
+}
+
+// The display routes, the engine's ports, and the plug-in route once its manager exists.
+void Application::wireRoutes()
+{
     m_engine->setMovies(m_playback.get());
-    m_engine->setBgm(&bgm);
+    m_engine->setBgm(&m_bgmBand->controller());
 
     m_routes.picture = m_viewer->pictureRoute();
     m_routes.realPlayer = m_realPlayerRoute.get();
@@ -137,57 +169,37 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     });
     m_engine->setViewer(m_viewer.get());
     m_engine->setMainWindow(m_main.get());
+}
+
+void Application::wireBookmarks()
+{
     m_bookmarks = std::make_unique<ui::BookmarkCommands>(*m_engine, m_prompt, *m_store, *m_main, m_viewer.get());
     m_bookmarks->registerCommands();
     // Building a new play list first offers to save the open bookmark.
     m_lists->setBeforeBuild([this] { m_bookmarks->confirmSaveShioriBeforeBuild(); });
+}
 
+void Application::wireHotKeys()
+{
     // System-wide hot keys where the platform has key grabs (X11), else none.
     m_hotKeys = std::make_unique<HotKeyWiring>(*m_engine, *m_main, *m_viewer, *m_store, m_prompt,
                                                x11::X11KeyGrabber::create());
+}
 
+// How the two windows ask each other, and the end of the program.
+void Application::wireWindows()
+{
     m_viewer->setPopupMenu(m_main->popupMenu());
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainTopmostRequested, m_main.get(), [this] {
         if (QAction *a = m_main->action(core::commands::CommandId::MainOnTop); a && a->isChecked())
             m_main->ApplyMainTopmost();
     });
+    QObject::connect(m_main.get(), &ui::MainWindow::viewerTopmostRequested, m_viewer.get(),
+                     [this] { m_viewer->applyTopmost(); });
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainFocusRequested, m_main.get(), [this] {
         if (m_main->isVisible() && !(m_main->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
             m_main->activateWindow();
     });
-
-    // For end-to-end tests: SORAMINE_STATE_LOG names a file that gets one line
-    // per change of the run state.
-    const QString stateLog = qEnvironmentVariable("SORAMINE_STATE_LOG");
-    if (!stateLog.isEmpty()) {
-        QObject::connect(m_engine.get(), &core::Engine::stateChanged, qApp, [this, stateLog] {
-            const core::RunModel &m = m_model;
-            const QString line = QStringLiteral("state=%1 page=%2 count=%3 kind=%4 tray=%5 picture=%6")
-                                     .arg(m.runState)
-                                     .arg(m.page)
-                                     .arg(m.playList.count())
-                                     .arg(static_cast<int>(m.displayKind))
-                                     .arg(m.inTray ? 1 : 0)
-                                     .arg(static_cast<int>(m.trayPicture));
-            if (line == m_lastStateLine)
-                return;
-            m_lastStateLine = line;
-            QFile f(stateLog);
-            if (f.open(QIODevice::Append | QIODevice::WriteOnly))
-                f.write(line.toUtf8() + '\n');
-        });
-    }
-
-    // For end-to-end tests: SORAMINE_FOCUS_LOG names a file that gets the
-    // object name of every widget that takes the keyboard focus.
-    const QString focusLog = qEnvironmentVariable("SORAMINE_FOCUS_LOG");
-    if (!focusLog.isEmpty()) {
-        QObject::connect(qApp, &QApplication::focusChanged, qApp, [focusLog](QWidget *, QWidget *now) {
-            QFile f(focusLog);
-            if (now && f.open(QIODevice::Append | QIODevice::WriteOnly))
-                f.write("focus=" + now->objectName().toUtf8() + '\n');
-        });
-    }
 
     // The first step of the exit, before the settings are written.
     QObject::connect(m_main.get(), &ui::MainWindow::confirmSaveBookmarkOnExit, m_main.get(),
@@ -232,6 +244,22 @@ void Application::load()
     const QRectF viewer = ReadViewerGeometry(*m_store);
     m_viewer->load(viewer.left(), viewer.top(), viewer.width(), viewer.height());
     m_main->show();
+}
+
+void Application::quitOnSignal()
+{
+    if (m_model.exiting)
+        return;
+    QWidget *blocking = QApplication::activePopupWidget();
+    if (!blocking)
+        blocking = QApplication::activeModalWidget();
+    if (blocking) {
+        // Its event loop ends once this returns; then the next one, if any.
+        blocking->close();
+        QTimer::singleShot(50, m_main.get(), [this] { quitOnSignal(); });
+        return;
+    }
+    m_main->close();
 }
 
 void Application::actOnCommandLine(const QString &commandLine)

@@ -45,6 +45,12 @@ public:
     void load();
     // Acts on the command line (after load).
     void actOnCommandLine(const QString &commandLine);
+    // Ends the program as closing the main window does (for SIGTERM and its
+    // kin): open menus and modal boxes are closed first (a box gets its
+    // cancel answer), then the main window, which runs the exit procedure.
+    void quitOnSignal();
+    // The exit procedure has run.
+    bool isExiting() const { return m_model.exiting; }
 
     core::Engine &engine() { return *m_engine; }
     settings::SettingsStore &store() { return *m_store; }
@@ -61,6 +67,16 @@ public:
     const Clock &clock() const { return m_clock; }
 
 private:
+    // One wiring step per feature, in the order the constructor runs them.
+    void wireCore();
+    void wireViewerPage();
+    void wireMovies();
+    void wireMusic();
+    void wireRoutes();
+    void wireBookmarks();
+    void wireHotKeys();
+    void wireWindows();
+
     Prompt &m_prompt;
     SystemClock m_clock;
     StdRandom m_random;
@@ -83,7 +99,6 @@ private:
     std::unique_ptr<media::MediaPlayerRoute> m_mediaPlayerRoute;
     ui::MovieBar *m_movieBar = nullptr; // owned by the main window
     ui::BgmBand *m_bgmBand = nullptr;   // in the main window's player band
-    QString m_lastStateLine;
     // Bookmarks and jump (their dialog folders and history are in the store).
     std::unique_ptr<ui::BookmarkCommands> m_bookmarks;
     // Hot keys (registered while the main window loads, released before the exit).

@@ -1,10 +1,12 @@
 #include "application.h"
 #include "app/start/command_line.h"
 #include "app/start/start_routine.h"
+#include "platform/quit_signals.h"
 #include "platform/single_instance.h"
 #include "ui/dialogs/qt_prompt.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <memory>
 
 using namespace soramine;
@@ -21,8 +23,26 @@ static void PreferXcbOnWayland()
     qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+// "--help" and "--version" are answered on standard output before anything
+// else: no window, no display, no settings.
+static bool AnswerInfoRequest(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const app::InfoRequest request = app::TakeInfoRequest(app::JoinCommandLine(arguments));
+    if (request == app::InfoRequest::None)
+        return false;
+    const QString text = request == app::InfoRequest::Usage ? app::UsageText() : app::VersionText();
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+    return true;
+}
+
 int main(int argc, char **argv)
 {
+    if (AnswerInfoRequest(argc, argv))
+        return 0;
     PreferXcbOnWayland();
     QApplication qapp(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("soramine"));
@@ -51,8 +71,14 @@ int main(int argc, char **argv)
     }
 
     app::Application application(*prompt);
+    // A logout (SIGTERM), Ctrl+C in the shell (SIGINT) or a closed terminal
+    // (SIGHUP) ends the program as closing its main window does.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::received, &qapp, [&application] { application.quitOnSignal(); });
     application.random().seedFromClock(application.clock());
     application.load();
     application.actOnCommandLine(commandLine);
+    if (application.isExiting())
+        return 0; // ended while a box of the start was open
     return qapp.exec();
 }

@@ -74,10 +74,17 @@ void Bookmarks::ConfirmSaveShiori(bool atExit)
             WriteShiori(m.shioriFile);
         return;
     }
+    // The show stands still while the question is open, so the page saved is
+    // the one the user saw when it was asked.
+    const bool held = m.clockRunning;
+    if (held)
+        m_s.engine->suspendClock();
     const PromptAnswer a = m_s.prompt->show(
         PromptBox{kOverwriteQuestion, kProgramTitle, PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::No});
     if (a == PromptAnswer::Yes)
         WriteShiori(m.shioriFile);
+    if (held && !m.exiting && m.has(core::Running) && !m.has(core::Paused) && !m.has(core::Hidden))
+        m_s.engine->resumeClock();
 }
 
 void Bookmarks::SaveShioriAs()

@@ -33,6 +33,23 @@ TEST(CommandLine, UninstallIsTheWholeLowerCasedLine)
         EXPECT_EQ(IsUninstall(QString::fromLatin1(c.line)), c.uninstall) << c.line;
 }
 
+TEST(CommandLine, HelpAndVersionAreTheWholeLine)
+{
+    struct Case {
+        const char *line;
+        InfoRequest request;
+    } cases[] = {{"--help", InfoRequest::Usage}, {"-h", InfoRequest::Usage}, {"--version", InfoRequest::Version},
+                 {"--HELP", InfoRequest::None}, {" --help", InfoRequest::None}, {"--help me", InfoRequest::None},
+                 {"-help", InfoRequest::None}, {"/uninstall", InfoRequest::None}, {"", InfoRequest::None}};
+    for (const Case &c : cases)
+        EXPECT_EQ(TakeInfoRequest(QString::fromLatin1(c.line)), c.request) << c.line;
+    // The usage names every kind of argument and the two options.
+    const QString usage = UsageText();
+    for (const char *part : {"フォルダ", "ファイル", "しおり", ".smb", "設定の名前", "/uninstall", "--help", "-h", "--version"})
+        EXPECT_TRUE(usage.contains(QString::fromUtf8(part))) << part;
+    EXPECT_TRUE(VersionText().contains(QStringLiteral(SORAMINE_VERSION)));
+}
+
 TEST(CommandLine, TheOneArgumentAndItsQuotes)
 {
     struct Case {

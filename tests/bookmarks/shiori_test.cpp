@@ -9,6 +9,7 @@
 #include <QStringEncoder>
 #include <csignal>
 #include <deque>
+#include <functional>
 #include <sys/resource.h>
 
 using namespace soramine;
@@ -287,6 +288,57 @@ INSTANTIATE_TEST_SUITE_P(
         ConfirmCase{"ExitOptionsDoNotApplyBeforeANewList", false, true, true, 1, PromptAnswer::No, true, false},
         ConfirmCase{"NotAtExitYes", false, true, false, 1, PromptAnswer::Yes, true, true}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// While the question is open the show's ticks go on (the box runs its own
+// event loop): the clock stands still, so the page saved is the one shown
+// when the question came, and the time the question took does not count.
+class TickingPrompt : public ScriptedPrompt {
+public:
+    std::function<void()> whileOpen;
+    PromptAnswer show(const PromptBox &box) override
+    {
+        if (whileOpen)
+            whileOpen();
+        return ScriptedPrompt::show(box);
+    }
+};
+
+TEST_F(ShioriTest, TheShowStandsStillWhileTheQuestionIsOpen)
+{
+    options.setText(opt::txtMinutes, QStringLiteral("5"));
+    for (const bool atExit : {true, false}) {
+        const QString path = inDir(QStringLiteral("held.smb"));
+        model.playList.clear();
+        savedRun(4, 1, path);
+        clock.advance(2);
+        engine->moveNext(); // page 2, shown at the time the question comes
+        ASSERT_EQ(model.page, 2);
+        TickingPrompt ticking;
+        ticking.answer(PromptAnswer::Yes);
+        ticking.whileOpen = [this] {
+            for (int i = 0; i < 3; ++i) {
+                clock.advance(60);
+                engine->tick();
+            }
+        };
+        Bookmarks asking(BookmarkServices{engine.get(), &main, &profiles, &dialogs, &store, &ticking});
+        clock.advance(3);
+        asking.ConfirmSaveShiori(atExit);
+
+        ASSERT_EQ(ticking.boxes().size(), 1) << atExit;
+        EXPECT_EQ(model.page, 2) << atExit;
+        EXPECT_EQ(readBytes(path), expected(2, profiles.selected, paths())) << atExit;
+        // The clock runs again with the 3 s spent before the question.
+        ASSERT_TRUE(model.clockRunning) << atExit;
+        clock.advance(1.5);
+        engine->tick();
+        EXPECT_EQ(model.page, 2) << atExit;
+        clock.advance(1);
+        engine->tick();
+        EXPECT_EQ(model.page, 3) << atExit;
+        engine->stopShow();
+    }
+}
 
 TEST_F(ShioriTest, NoQuestionWithoutAnOpenBookmark)
 {

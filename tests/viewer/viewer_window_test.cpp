@@ -96,7 +96,7 @@ protected:
 
 TEST_F(ViewerTest, TheWindowFitsEachPictureAndKeepsItsPlace)
 {
-    viewer->move(40, 30);
+    viewer->load(600, 450, 3000, 3000); // at 40, 30
     const QStringList files{picture(QStringLiteral("a.png"), 300, 200), picture(QStringLiteral("b.png"), 120, 340)};
     start(files);
     ASSERT_TRUE(viewer->isVisible());
@@ -236,7 +236,7 @@ TEST_F(ViewerTest, AFixedSizeWindowFitsEveryPictureAndCentresIt)
     options.setChecked(opt::chkFixFormSize, true);
     options.setChecked(opt::chkStretchImage, true);
     options.setChecked(opt::chkFixHeightWidthRate, true);
-    viewer->resize(400, 300);
+    viewer->load(0, 0, 6000, 4500); // 400 x 300
     start({picture(QStringLiteral("a.png"), 800, 200), picture(QStringLiteral("b.png"), 100, 200)});
     EXPECT_EQ(viewer->size(), QSize(400, 300));
     EXPECT_EQ(content(), QRect(0, 100, 400, 100));
@@ -382,6 +382,87 @@ TEST_F(ViewerTest, LoadPlacesTheWindowFromTwips)
     viewer->load(1500, 750, 6000, 4500);
     EXPECT_EQ(viewer->pos(), QPoint(100, 50));
     EXPECT_EQ(viewer->size() + viewer->frameExtent(), QSize(400, 300)); // the whole window
+}
+
+// The stored place is the whole window's both ways; a viewer that was shown
+// comes back where it was, also after the user moved it.
+TEST_F(ViewerTest, ThePlaceIsTheWholeWindowAndAHiddenViewerComesBackThere)
+{
+    viewer->load(1500, 750, 6000, 4500);
+    EXPECT_EQ(viewer->placement(), QRect(100, 50, 400, 300));
+    start({picture(QStringLiteral("a.png"), 300, 200)});
+    const QRect shown = viewer->placement();
+    EXPECT_EQ(shown.topLeft(), QPoint(100, 50));
+    EXPECT_EQ(shown.size(), viewer->size() + viewer->frameExtent());
+    engine->stopShow();
+    EXPECT_EQ(viewer->placement(), shown);
+    model.nextPage = 1;
+    engine->startShow();
+    EXPECT_EQ(viewer->placement(), shown);
+    viewer->move(250, 120); // the user drags it
+    QApplication::processEvents();
+    EXPECT_EQ(viewer->placement().topLeft(), QPoint(250, 120));
+    engine->hideViewer(false);
+    EXPECT_EQ(viewer->placement().topLeft(), QPoint(250, 120));
+    engine->unhideViewer();
+    EXPECT_EQ(viewer->pos(), QPoint(250, 120));
+}
+
+// A screen-sized viewer of fixed size stays within the work area.
+TEST_F(ViewerTest, AStoredSizeLargerThanTheScreenIsBoundedByTheWorkArea)
+{
+    options.setChecked(opt::chkFixFormSize, true);
+    viewer->load(0, 0, 15 * 2000, 15 * 1500);
+    start({picture(QStringLiteral("a.png"), 300, 200)});
+    const QSize work = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_EQ(viewer->placement().size(), work);
+    EXPECT_EQ(viewer->size() + viewer->frameExtent(), work);
+}
+
+// Without its title bar the viewer keeps a border to resize it by: grips
+// along the edges and in the corners, above everything else.
+TEST_F(ViewerTest, WithoutTheTitleBarTheEdgesResizeTheWindow)
+{
+    viewer->load(1500, 1500, 6000, 4500);
+    start({picture(QStringLiteral("a.png"), 300, 200)});
+    auto grips = [this] { return viewer->findChildren<QWidget *>(QStringLiteral("resizeGrip")); };
+    ASSERT_EQ(grips().size(), 8);
+    for (QWidget *g : grips())
+        EXPECT_FALSE(g->isVisible()) << "the window manager's frame resizes a window with a title bar";
+    const QPoint client = viewer->geometry().topLeft();
+    options.setChecked(opt::chkShowTitlebar, false);
+    ASSERT_TRUE(viewer->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QWidget *corner = nullptr;
+    for (QWidget *g : grips()) {
+        EXPECT_TRUE(g->isVisible());
+        const QRect r = g->geometry();
+        EXPECT_TRUE(r.left() == 0 || r.top() == 0 || r.right() == viewer->width() - 1 || r.bottom() == viewer->height() - 1)
+            << r.x() << "," << r.y();
+        EXPECT_NE(g->cursor().shape(), Qt::ArrowCursor);
+        if (r.bottomRight() == viewer->rect().bottomRight())
+            corner = g;
+    }
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(viewer->childAt(viewer->width() - 2, viewer->height() - 2), corner) << "the corner lies above the status bar";
+    EXPECT_EQ(corner->cursor().shape(), Qt::SizeFDiagCursor);
+    // Dragged (here the window resizes itself: the offscreen platform has no
+    // window manager to do it).
+    const QSize before = viewer->size();
+    const QPoint start = corner->mapToGlobal(QPoint(2, 2));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(start), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(corner, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(32, 22), QPointF(start + QPoint(30, 20)), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(corner, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(32, 22), QPointF(start + QPoint(30, 20)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(corner, &release);
+    EXPECT_EQ(viewer->size(), before + QSize(30, 20));
+    EXPECT_EQ(viewer->placement().topLeft(), client) << "the client area stays where it was";
+    EXPECT_EQ(corner->geometry().bottomRight(), viewer->rect().bottomRight()) << "the grips follow the new size";
+    options.setChecked(opt::chkShowTitlebar, true);
+    for (QWidget *g : grips())
+        EXPECT_FALSE(g->isVisible());
 }
 
 TEST_F(ViewerTest, TheCloseBoxStopsTheRunAndKeepsTheWindow)

@@ -12,6 +12,14 @@ QString JoinCommandLine(const QStringList &arguments);
 QStringList NativeArguments(int argc, char **argv);
 // "/uninstall", compared after lower-casing the whole command line.
 bool IsUninstall(const QString &commandLine);
+// What the command line asks to be told instead of starting: "--help" or
+// "-h" (the usage), "--version"; each only as the whole command line.
+enum class InfoRequest { None, Usage, Version };
+InfoRequest TakeInfoRequest(const QString &commandLine);
+// The usage: the kinds of argument the program takes, "/uninstall" and the
+// options above; and the version line.
+QString UsageText();
+QString VersionText();
 // The one argument: trimmed; when it starts with a double quote and another
 // follows, the text between them; with no closing quote, the text unchanged.
 QString TakeArgument(const QString &commandLine);

@@ -15,6 +15,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -232,7 +235,25 @@ void FileListEditor::placeWindow()
         return ok ? twipsToPixels(v) : twipsToPixels(fallback);
     };
     resize(qMax(1, value("Width", 6000)), qMax(1, value("Height", 4000)));
-    move(value("Left", 0), value("Top", 0));
+    // The whole lines now: a resize between the window's creation and its
+    // showing would make the window manager take the place for the client
+    // area's, and put the title bar above it.
+    layout()->activate();
+    fitToWholeLines();
+    // The stored place is the frame's, as for the main window; a place off
+    // every screen comes back at 0, and the title bar is never above the top.
+    QRect screens;
+    for (const QScreen *s : QGuiApplication::screens())
+        screens = screens.united(s->geometry());
+    QPoint p(value("Left", 0), value("Top", 0));
+    if (!screens.isEmpty()) {
+        if (p.y() <= screens.top() - height() || p.y() >= screens.top() + screens.height())
+            p.setY(0);
+        if (p.x() <= screens.left() - width() || p.x() >= screens.left() + screens.width())
+            p.setX(0);
+        p.setY(std::max(p.y(), screens.top()));
+    }
+    move(p);
 }
 
 void FileListEditor::savePlacement()
@@ -257,6 +278,13 @@ int FileListEditor::lineHeight() const
 void FileListEditor::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    // Not while the window is being shown (see placeWindow).
+    if (isVisible())
+        fitToWholeLines();
+}
+
+void FileListEditor::fitToWholeLines()
+{
     if (m_fitting || isMinimized() || windowState() != Qt::WindowNoState || !centralWidget())
         return;
     // The list shows whole lines only: the window takes the height that

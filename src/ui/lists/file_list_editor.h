@@ -81,6 +81,7 @@ private:
     void buildMenus();
     void buildToolBar();
     void placeWindow();
+    void fitToWholeLines();
     void savePlacement();
     struct MenuItem {
         QString key;

@@ -6,6 +6,7 @@
 #include "ui/options/option_pages.h"
 #include "platform/prompt.h"
 #include "platform/units.h"
+#include "platform/x11/window_manager.h"
 #include "settings/options_model.h"
 #include "settings/profiles.h"
 #include "settings/settings_store.h"
@@ -300,12 +301,30 @@ void MainWindow::SetLayout(int level)
 
 void MainWindow::ApplyMainTopmost()
 {
-    const bool on = action(CommandId::MainOnTop)->isChecked();
-    if (windowHandle()) {
-        windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on);
-    } else {
-        setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    QAction *item = action(CommandId::MainOnTop);
+    if (item->isChecked()) {
+        if (!setTopmost(true))
+            item->setChecked(false);
+        return;
     }
+    if (!setTopmost(false))
+        item->setChecked(true);
+    if (m_engine.options().checkState(opt::chkAlwaysOnTop) == 1)
+        Q_EMIT viewerTopmostRequested();
+}
+
+bool MainWindow::setTopmost(bool on)
+{
+    // The normal stacking can always be had; staying on top needs the
+    // window manager's help.
+    if (on && !x11::WindowManagerKeepsAbove())
+        return false;
+    if (windowHandle())
+        windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on);
+    else
+        setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    const Qt::WindowFlags flags = windowHandle() ? windowHandle()->flags() : windowFlags();
+    return flags.testFlag(Qt::WindowStaysOnTopHint) == on;
 }
 
 void MainWindow::showSettingsWindow()

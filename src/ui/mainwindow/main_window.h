@@ -96,7 +96,13 @@ public:
     // Layout level 1 (toolbar only) to 4 (with the settings pages).
     void SetLayout(int level);
     int layoutLevel() const { return m_level; }
+    // Keeps the window above the others as "mnuView_AlwaysOnTop" says; where
+    // the window manager cannot, the item is unchecked. With the item off, the
+    // viewer's own setting is applied again (viewerTopmostRequested).
     void ApplyMainTopmost();
+    // Asks the window manager to keep the window above the others (or not);
+    // reports whether it does as asked.
+    bool setTopmost(bool on);
     void showSettingsWindow();
 
     // MainWindowPort
@@ -147,6 +153,9 @@ Q_SIGNALS:
     void jumpDialogCloseRequested();
     // The first step of the exit: the open bookmark may be saved.
     void confirmSaveBookmarkOnExit();
+    // ApplyMainTopmost with the item off and the viewer's "chkAlwaysOnTop"
+    // checked: the viewer applies its setting.
+    void viewerTopmostRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -6,6 +6,7 @@
 #include "ui/viewer/picture_surface.h"
 #include "platform/errors.h"
 #include "platform/units.h"
+#include "platform/x11/window_manager.h"
 #include "settings/options_model.h"
 
 #include <QApplication>
@@ -20,12 +21,9 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <xcb/xcb.h>
 
 namespace soramine::ui {
 
@@ -46,45 +44,69 @@ protected:
     }
 };
 
+// One piece of the border a window without title bar keeps: pressed, it
+// lets the window manager resize the window from that edge or corner (or,
+// where the window manager cannot, resizes it while the mouse moves).
+class ResizeGrip : public QWidget {
+public:
+    ResizeGrip(Qt::Edges edges, QWidget *window) : QWidget(window), m_edges(edges)
+    {
+        setObjectName(QStringLiteral("resizeGrip"));
+        const bool horizontal = edges == Qt::LeftEdge || edges == Qt::RightEdge;
+        const bool vertical = edges == Qt::TopEdge || edges == Qt::BottomEdge;
+        const bool falling = edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge);
+        setCursor(horizontal ? Qt::SizeHorCursor
+                  : vertical ? Qt::SizeVerCursor
+                  : falling  ? Qt::SizeFDiagCursor
+                             : Qt::SizeBDiagCursor);
+    }
+    Qt::Edges edges() const { return m_edges; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        m_manual = false;
+        QWindow *handle = window()->windowHandle();
+        if (handle && handle->startSystemResize(m_edges))
+            return;
+        m_manual = true;
+        m_pressed = event->globalPosition().toPoint();
+        m_start = window()->geometry();
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (!m_manual)
+            return;
+        const QPoint d = event->globalPosition().toPoint() - m_pressed;
+        QRect r = m_start;
+        if (m_edges & Qt::LeftEdge)
+            r.setLeft(std::min(r.left() + d.x(), r.right()));
+        if (m_edges & Qt::RightEdge)
+            r.setRight(std::max(r.right() + d.x(), r.left()));
+        if (m_edges & Qt::TopEdge)
+            r.setTop(std::min(r.top() + d.y(), r.bottom()));
+        if (m_edges & Qt::BottomEdge)
+            r.setBottom(std::max(r.bottom() + d.y(), r.top()));
+        window()->setGeometry(r);
+    }
+    void mouseReleaseEvent(QMouseEvent *) override { m_manual = false; }
+
+private:
+    Qt::Edges m_edges;
+    bool m_manual = false;
+    QPoint m_pressed;
+    QRect m_start;
+};
+
 namespace {
 
 const QString kTitle = QStringLiteral("ソラミネ");
-
-// Whether the window manager can keep a window above the others. On X11 it
-// says so in _NET_SUPPORTED; Wayland gives a client no such request.
-bool WindowManagerKeepsAbove()
-{
-    const QString platform = QGuiApplication::platformName();
-    if (platform.startsWith(QLatin1String("wayland")))
-        return false;
-    if (platform != QLatin1String("xcb"))
-        return true; // the platform keeps the flag itself
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
-    if (!c)
-        return false;
-    auto atom = [c](const char *name) -> xcb_atom_t {
-        xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(r);
-        return a;
-    };
-    const xcb_atom_t supported = atom("_NET_SUPPORTED");
-    const xcb_atom_t above = atom("_NET_WM_STATE_ABOVE");
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    if (!screen || supported == XCB_ATOM_NONE || above == XCB_ATOM_NONE)
-        return false;
-    xcb_get_property_reply_t *r = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, screen->root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
-    bool found = false;
-    if (r) {
-        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(r));
-        const int n = xcb_get_property_value_length(r) / int(sizeof(xcb_atom_t));
-        found = std::find(atoms, atoms + n, above) != atoms + n;
-        free(r);
-    }
-    return found;
-}
+// How far into a window without title bar its resize border reaches, and
+// how long the corners are.
+constexpr int kGripWidth = 5;
+constexpr int kGripCorner = 16;
 
 } // namespace
 
@@ -165,9 +187,16 @@ ViewerWindow::ViewerWindow(core::Engine &engine, settings::OptionsModel &options
             showViewerTitlebar(m_options.isChecked(opt::chkShowTitlebar));
         }
     });
+    // Created last, so they lie above everything else in the window.
+    for (Qt::Edges edges : {Qt::Edges(Qt::LeftEdge), Qt::Edges(Qt::RightEdge), Qt::Edges(Qt::TopEdge),
+                            Qt::Edges(Qt::BottomEdge), Qt::TopEdge | Qt::LeftEdge, Qt::TopEdge | Qt::RightEdge,
+                            Qt::BottomEdge | Qt::LeftEdge, Qt::BottomEdge | Qt::RightEdge})
+        m_resizeGrips.append(new ResizeGrip(edges, this));
+
     applyBackgroundColour();
     m_status->setVisible(statusBarShown());
     showViewerTitlebar(m_options.isChecked(opt::chkShowTitlebar));
+    layOutResizeGrips();
 }
 
 ViewerWindow::~ViewerWindow()
@@ -261,10 +290,91 @@ int ViewerWindow::verticalBarWidth() const { return m_vsb->sizeHint().width(); }
 
 void ViewerWindow::load(double leftTwips, double topTwips, double widthTwips, double heightTwips)
 {
+    m_placement = QRect(twipsToPixels(leftTwips), twipsToPixels(topTwips), std::max(1, twipsToPixels(widthTwips)),
+                        std::max(1, twipsToPixels(heightTwips)));
+    // The frame is not known before the window manager has framed the window:
+    // the client size is what is left of the whole once it is (see watchFrame).
     const QSize frame = frameExtent();
-    resize(std::max(1, twipsToPixels(widthTwips) - frame.width()),
-           std::max(1, twipsToPixels(heightTwips) - frame.height()));
-    move(twipsToPixels(leftTwips), twipsToPixels(topTwips));
+    resize(std::max(1, m_placement.width() - frame.width()), std::max(1, m_placement.height() - frame.height()));
+    move(m_placement.topLeft());
+    m_loadedSizePending = true;
+}
+
+QMargins ViewerWindow::frameMargins() const
+{
+    if (frameExtent().isNull())
+        return QMargins();
+    return m_margins;
+}
+
+QRect ViewerWindow::placement() const
+{
+    const bool framed = !m_titleBar || (frameExtent(), m_frameKnown);
+    if (isVisible() && framed && !isMinimized() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return geometry().marginsAdded(frameMargins());
+    return m_placement;
+}
+
+// Keeps the place the window has on screen, once the window manager has
+// framed it: a hidden window is shown there again.
+void ViewerWindow::rememberPlacement()
+{
+    if (isVisible() && !isMinimized() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        m_placement = placement();
+}
+
+// A window that is shown again is put back where it was, its client area
+// inside the frame it had; one that was never shown goes where it was loaded
+// or last placed (its position is that of the frame it will get).
+void ViewerWindow::placeBeforeShow()
+{
+    const QMargins m = frameMargins(); // the real frame, or our other windows' frame as a guess
+    if (m_loadedSizePending) {
+        applyLoadedSize(QSize(m.left() + m.right(), m.top() + m.bottom()));
+        m_loadedSizePending = m_titleBar && !m_frameKnown; // else the frame is final
+    }
+    if (QWindow *handle = windowHandle()) {
+        const QRect client(m_placement.topLeft() + QPoint(m.left(), m.top()), size());
+        handle->setGeometry(client);
+        setGeometry(client);
+    } else {
+        move(m_placement.topLeft());
+    }
+}
+
+// The stored size is that of the whole window; no larger than the screen's
+// work area, so the status bar is never below it.
+void ViewerWindow::applyLoadedSize(QSize frame)
+{
+    QSize outer = m_placement.size();
+    if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen())
+        outer = outer.boundedTo(s->availableGeometry().size());
+    m_placement.setSize(outer);
+    resize(std::max(1, outer.width() - frame.width()), std::max(1, outer.height() - frame.height()));
+}
+
+void ViewerWindow::layOutResizeGrips()
+{
+    const bool on = !m_titleBar;
+    const int w = width(), h = height(), g = kGripWidth, c = std::min({kGripCorner, w / 2, h / 2});
+    for (QWidget *grip : m_resizeGrips) {
+        const Qt::Edges e = static_cast<ResizeGrip *>(grip)->edges();
+        QRect r;
+        if (e == Qt::LeftEdge)
+            r = QRect(0, c, g, h - 2 * c);
+        else if (e == Qt::RightEdge)
+            r = QRect(w - g, c, g, h - 2 * c);
+        else if (e == Qt::TopEdge)
+            r = QRect(c, 0, w - 2 * c, g);
+        else if (e == Qt::BottomEdge)
+            r = QRect(c, h - g, w - 2 * c, g);
+        else
+            r = QRect((e & Qt::LeftEdge) ? 0 : w - c, (e & Qt::TopEdge) ? 0 : h - c, c, c);
+        grip->setGeometry(r);
+        grip->setVisible(on);
+        if (on)
+            grip->raise();
+    }
 }
 
 void ViewerWindow::measure()
@@ -290,7 +400,9 @@ void ViewerWindow::measure()
 void ViewerWindow::setWindowSize(int windowWidth, int windowHeight)
 {
     const int events = m_resizeEvents;
+    m_loadedSizePending = false;
     resize(std::max(1, windowWidth - m_frameUsed.width()), std::max(1, windowHeight - m_frameUsed.height()));
+    m_placement.setSize(size() + m_frameUsed);
     // A hidden window gets its resize event only when shown; the handler
     // runs now all the same, as it does for a visible window.
     if (m_resizeEvents == events)
@@ -307,6 +419,8 @@ void ViewerWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     ++m_resizeEvents;
+    layOutResizeGrips();
+    rememberPlacement();
     if (!isMinimized())
         onResized();
 }
@@ -419,7 +533,8 @@ QSize ViewerWindow::plannedDrawSize(QSize natural) const
                 stretched = true;
             }
         } else {
-            const QSize limits = core::ViewerSizeLimits(o, m_metrics, pixelsToTwips(x()), pixelsToTwips(y()));
+            const QPoint at = placement().topLeft();
+            const QSize limits = core::ViewerSizeLimits(o, m_metrics, pixelsToTwips(at.x()), pixelsToTwips(at.y()));
             const core::ViewerSize s = core::ComputeViewerSize(size, limits, m_metrics, o.stretch, aspect,
                                                                horizontalBarHeight(), verticalBarWidth());
             if (s.contentResized) {
@@ -469,7 +584,7 @@ bool ViewerWindow::setTopmost(bool on)
 {
     // Asking for the normal stacking always works; staying on top needs the
     // window manager's help, and without it the request is refused.
-    if (on && !WindowManagerKeepsAbove())
+    if (on && !x11::WindowManagerKeepsAbove())
         return false;
     m_topmost = on;
     applyFlags(baseFlags());
@@ -531,7 +646,8 @@ void ViewerWindow::sizeAndPlace()
             content->setContentRect(core::FitContentToArea(m_metrics.viewWidth, m_metrics.viewHeight, o.keepAspect,
                                                            m.aspect));
     } else {
-        const QSize limits = core::ViewerSizeLimits(o, m_metrics, pixelsToTwips(x()), pixelsToTwips(y()));
+        const QPoint at = placement().topLeft();
+        const QSize limits = core::ViewerSizeLimits(o, m_metrics, pixelsToTwips(at.x()), pixelsToTwips(at.y()));
         const core::ViewerSize s = core::ComputeViewerSize(content->contentRect().size(), limits, m_metrics,
                                                            o.stretch, m.aspect, horizontalBarHeight(),
                                                            verticalBarWidth());
@@ -547,9 +663,13 @@ void ViewerWindow::sizeAndPlace()
     // 4. Fixed location.
     if (o.fixForm) {
         const QSize windowPx = size() + m_frameUsed;
-        const core::TwipsPoint p = core::PlaceViewer(o, m_metrics, {x() * qint64(kTwipsPerPixel), y() * qint64(kTwipsPerPixel)},
+        const QPoint at = placement().topLeft();
+        const core::TwipsPoint p = core::PlaceViewer(o, m_metrics, {at.x() * qint64(kTwipsPerPixel), at.y() * qint64(kTwipsPerPixel)},
                                                      pixelsToTwips(windowPx.width()), pixelsToTwips(windowPx.height()));
-        move(twipsToPixels(static_cast<double>(p.left)), twipsToPixels(static_cast<double>(p.top)));
+        const QPoint outer(twipsToPixels(static_cast<double>(p.left)), twipsToPixels(static_cast<double>(p.top)));
+        m_placement.moveTopLeft(outer);
+        if (isVisible())
+            move(outer); // a hidden window goes there when it is shown
     }
     // 5. Scroll bars, unless the resize has set them up.
     if (!m_resized)
@@ -583,11 +703,21 @@ void ViewerWindow::showContent(core::DisplayKind kind)
 
 void ViewerWindow::setViewerVisible(bool visible)
 {
+    if (visible && !isVisible())
+        placeBeforeShow();
+    else if (!visible && isVisible())
+        rememberPlacement();
     setVisible(visible);
     if (visible) {
         raise();
         activateWindow();
     }
+}
+
+void ViewerWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    rememberPlacement();
 }
 
 void ViewerWindow::showEvent(QShowEvent *event)
@@ -613,6 +743,16 @@ void ViewerWindow::watchFrame()
     if (!m_frameKnown)
         return; // not framed yet
     m_frameWatch.stop();
+    rememberPlacement();
+    if (m_loadedSizePending) {
+        // The stored size was the whole window's: the client takes what the
+        // real frame leaves of it.
+        m_loadedSizePending = false;
+        const QSize client = size();
+        applyLoadedSize(frame);
+        if (size() != client && frame == m_frameUsed)
+            measure();
+    }
     if (frame == m_frameUsed)
         return;
     const core::RunModel &m = m_engine.model();
@@ -661,9 +801,10 @@ void ViewerWindow::cursorWatchTick()
     if (!m_engine.model().has(core::Hidden))
         return;
     // The rectangle the window occupied: left <= x < right, top <= y < bottom.
-    const QSize outer = size() + frameExtent();
+    const QRect outer = placement();
     const QPoint c = QCursor::pos();
-    const bool inside = x() <= c.x() && c.x() < x() + outer.width() && y() <= c.y() && c.y() < y() + outer.height();
+    const bool inside = outer.left() <= c.x() && c.x() < outer.left() + outer.width() && outer.top() <= c.y()
+                        && c.y() < outer.top() + outer.height();
     if (!inside)
         m_engine.unhideViewer();
 }
@@ -672,23 +813,27 @@ void ViewerWindow::cursorWatchTick()
 
 void ViewerWindow::showViewerTitlebar(bool show)
 {
-    const QPoint client = geometry().topLeft();
     setWindowTitle(show ? kTitle : QString());
     if (show == m_titleBar) {
         measure();
         return;
     }
     const bool wasVisible = isVisible();
+    const QMargins before = frameMargins();
+    const QPoint client = wasVisible ? geometry().topLeft() : m_placement.topLeft() + QPoint(before.left(), before.top());
     const QSize clientSize = size();
     m_titleBar = show;
     if (wasVisible && windowHandle())
         applyFlags(baseFlags());
     else
         setWindowFlags(baseFlags());
-    // The client area stays where it was.
+    // The client area stays where it was; the whole window gains or loses the frame.
+    const QMargins after = frameMargins();
+    m_placement = QRect(client, clientSize).marginsAdded(after);
     setGeometry(QRect(client, clientSize));
     if (wasVisible && !isVisible())
         QWidget::show();
+    layOutResizeGrips();
     measure();
 }
 

@@ -38,9 +38,13 @@ public:
     ViewerWindow(core::Engine &engine, settings::OptionsModel &options, QWidget *parent = nullptr);
     ~ViewerWindow() override;
 
-    // Places the window from the stored geometry (twips; width and height
-    // are those of the whole window).
+    // Places the window from the stored geometry (twips): the place and size
+    // of the whole window, frame included, as placement() gives them back.
     void load(double leftTwips, double topTwips, double widthTwips, double heightTwips);
+    // The outer place and size of the window in pixels, frame included: where
+    // the window manager shows it, or, while it is hidden, where it was last
+    // shown or placed (it comes back there).
+    QRect placement() const;
 
     PictureSurface *surface() const { return m_surface.get(); }
     PictureRoute *pictureRoute() const { return m_route.get(); }
@@ -106,6 +110,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -129,6 +134,11 @@ private:
     void showPopup(const QPoint &globalPos);
     void applyFlags(Qt::WindowFlags flags);
     Qt::WindowFlags baseFlags() const;
+    QMargins frameMargins() const;
+    void rememberPlacement();
+    void placeBeforeShow();
+    void applyLoadedSize(QSize frame);
+    void layOutResizeGrips();
 
     core::Engine &m_engine;
     settings::OptionsModel &m_options;
@@ -159,6 +169,9 @@ private:
     mutable bool m_frameKnown = false;
     bool m_titleBar = true;
     bool m_topmost = false;
+    QRect m_placement;                  // see placement()
+    bool m_loadedSizePending = false;   // the stored size waits for the real frame
+    QList<QWidget *> m_resizeGrips;     // the border of a window without title bar
 
     bool m_dragPending = false;
     bool m_systemMove = false; // the window manager is moving the window
