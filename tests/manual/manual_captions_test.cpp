@@ -29,7 +29,9 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QSet>
 #include <QTextDocument>
+#include <QToolBar>
 #include <QUrl>
 #include <QWhatsThisClickedEvent>
 
@@ -72,13 +74,22 @@ void Add(Captions &out, const QString &where, const QString &caption)
 
 void Collect(Captions &out, const QString &where, QObject *root)
 {
+    QSet<QAction *> internal;
+    // A toolbar's own show/hide item, and the titles of menus that are only
+    // ever popped up (the pop-up and tray menus), are never read as captions.
+    for (QToolBar *t : root->findChildren<QToolBar *>())
+        internal.insert(t->toggleViewAction());
+    for (QMenu *m : root->findChildren<QMenu *>())
+        if (m->menuAction()->associatedObjects().isEmpty())
+            internal.insert(m->menuAction());
     for (QAction *a : root->findChildren<QAction *>()) {
-        if (a->objectName().startsWith(QLatin1String("qt_")))
+        if (a->objectName().startsWith(QLatin1String("qt_")) || internal.contains(a))
             continue;
         Add(out, where, a->text().isEmpty() ? a->toolTip() : a->text());
     }
     for (QMenu *m : root->findChildren<QMenu *>())
-        Add(out, where, m->title());
+        if (!internal.contains(m->menuAction()))
+            Add(out, where, m->title());
     for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
         if (b->objectName().startsWith(QLatin1String("qt_")))
             continue;
