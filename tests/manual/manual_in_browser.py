@@ -6,7 +6,7 @@ Usage: manual_in_browser.py MANUAL.html SCREENSHOT_DIR [ANCHOR ...]
 Every internal link must lead to an anchor of the page, every anchor named
 on the command line (the ones the program opens the manual at) must exist,
 every picture must load, and the page must log no error to the console.
-A picture of each section is written to SCREENSHOT_DIR (manual-NN-<id>.png).
+A picture of each section is written to SCREENSHOT_DIR (manual-section-NN-<id>.png).
 Chromium is driven over its DevTools pipe, so one browser does all of it in
 a few seconds.
 """
@@ -156,13 +156,13 @@ def main():
             faults += [f'the program opens the manual at #{a}, which it does not have' for a in wanted
                        if a not in report['ids']]
             faults += [f'console: {e}' for e in console_errors(browser.events)]
-            for old in shots.glob('manual-page-*.png'):
+            for old in shots.glob('manual-section-*.png'):
                 old.unlink()
             for n, s in enumerate(report['sections'], 1):
                 clip = {'x': 0, 'y': s['top'], 'width': report['width'], 'height': min(s['height'], 4000), 'scale': 1}
                 picture = browser.call('Page.captureScreenshot', session, format='png', clip=clip,
                                        captureBeyondViewport=True)
-                (shots / f'manual-page-{n:02d}-{s["id"]}.png').write_bytes(base64.b64decode(picture['data']))
+                (shots / f'manual-section-{n:02d}-{s["id"]}.png').write_bytes(base64.b64decode(picture['data']))
         finally:
             browser.close()
     for f in faults:
