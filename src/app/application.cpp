@@ -11,17 +11,23 @@
 #include "media/video_renderer.h"
 #include "media/movie_playback.h"
 #include "media/movie_routes.h"
+#include "app/file_functions_wiring.h"
 #include "app/plugin_parts.h"
 #include "app/start/main_form_state.h"
+#include "input/file_functions/file_functions.h"
+#include "input/file_functions/file_operations.h"
 #include "platform/config_location.h"
+#include "platform/own_environment.h"
 #include "platform/units.h"
 #include "app/start/start_routine.h"
+#include "ui/dialogs/copy_progress_dialog.h"
 #include "ui/mainwindow/bgm_band.h"
 #include "ui/mainwindow/bookmark_commands.h"
 #include "ui/lists/list_windows.h"
 #include "ui/mainwindow/main_window.h"
 #include "ui/picture/picture_route.h"
 #include "ui/mainwindow/movie_bar.h"
+#include "ui/options/function_page.h"
 #include "ui/options/option_pages.h"
 #include "ui/viewer/viewer_movies.h"
 #include "ui/viewer/viewer_window.h"
@@ -65,6 +71,7 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     wireMusic();
     wireRoutes();
     wireBookmarks();
+    wireFileFunctions();
     wireHotKeys();
     wireWindows();
     InstallTestHooks(*m_engine);
@@ -86,7 +93,13 @@ void Application::wireCore()
     m_profiles->setSourceList(m_lists.get());
     // After a profile loads, the viewer's title bar follows its option even
     // when the value did not change (the status bar follows the option itself).
-    m_profiles->setViewerBars([this](bool titlebar, bool) { m_viewer->showViewerTitlebar(titlebar); });
+    // The file-function frame shows the stored function again (the profile
+    // also carries the frame's controls, which would show a stale one).
+    m_profiles->setViewerBars([this](bool titlebar, bool) {
+        m_viewer->showViewerTitlebar(titlebar);
+        if (m_functionPage)
+            m_functionPage->ShowFunction();
+    });
 }
 
 void Application::wireViewerPage()
@@ -179,6 +192,19 @@ void Application::wireBookmarks()
     m_lists->setBeforeBuild([this] { m_bookmarks->confirmSaveShioriBeforeBuild(); });
 }
 
+// File functions: the page edits them, FileFunction0 … 9 run them on the file on show.
+void Application::wireFileFunctions()
+{
+    m_copyProgress = std::make_unique<ui::CopyProgressDialog>(m_main.get());
+    m_fileOperations = std::make_unique<input::LocalFileOperations>(m_prompt, m_copyProgress.get());
+    m_fileOperations->setOwnEnvironment(OwnEnvironmentVariables());
+    m_fileFunctions = std::make_unique<input::FileFunctions>(*m_store, *m_fileOperations, m_prompt);
+    m_functionDialogs = std::make_unique<ui::QtFunctionPathDialogs>(m_main.get());
+    m_functionPage = std::make_unique<ui::FunctionPage>(*m_main->optionPages(), m_options, *m_store, m_prompt,
+                                                        *m_functionDialogs);
+    WireFileFunctions(m_main->commands(), *m_fileFunctions, m_model);
+}
+
 void Application::wireHotKeys()
 {
     // System-wide hot keys where the platform has key grabs (X11), else none.
@@ -212,6 +238,7 @@ void Application::wireWindows()
 
 Application::~Application()
 {
+    m_functionPage.reset();
     m_routes.plugin = nullptr;
     m_engine->setRoutes(m_routes);
     m_hotKeys.reset();
@@ -241,6 +268,7 @@ void Application::load()
         player->loadSettings();
     }
     m_main->load();
+    m_functionPage->InitFunctionPage();
     const QRectF viewer = ReadViewerGeometry(*m_store);
     m_viewer->load(viewer.left(), viewer.top(), viewer.width(), viewer.height());
     m_main->show();

@@ -20,7 +20,14 @@ class MovieBar;
 class BgmBand;
 class BookmarkCommands;
 class ListWindows;
+class FunctionPage;
+class QtFunctionPathDialogs;
+class CopyProgressDialog;
 } // namespace soramine::ui
+namespace soramine::input {
+class LocalFileOperations;
+class FileFunctions;
+} // namespace soramine::input
 namespace soramine::core::commands {
 class CommandBus;
 }
@@ -61,6 +68,7 @@ public:
     ui::ViewerWindow &viewer() { return *m_viewer; }
     media::MoviePlayback &moviePlayback() { return *m_playback; }
     ui::BgmBand &bgmBand() { return *m_bgmBand; }
+    input::FileFunctions &fileFunctions() { return *m_fileFunctions; }
     HotKeyWiring &hotKeys() { return *m_hotKeys; }
     PluginParts &pluginParts() { return *m_plugins; }
     Random &random() { return m_random; }
@@ -74,6 +82,7 @@ private:
     void wireMusic();
     void wireRoutes();
     void wireBookmarks();
+    void wireFileFunctions();
     void wireHotKeys();
     void wireWindows();
 
@@ -101,6 +110,12 @@ private:
     ui::BgmBand *m_bgmBand = nullptr;   // in the main window's player band
     // Bookmarks and jump (their dialog folders and history are in the store).
     std::unique_ptr<ui::BookmarkCommands> m_bookmarks;
+    // File functions: their page, and what they do on the file on show.
+    std::unique_ptr<ui::CopyProgressDialog> m_copyProgress;
+    std::unique_ptr<input::LocalFileOperations> m_fileOperations;
+    std::unique_ptr<input::FileFunctions> m_fileFunctions;
+    std::unique_ptr<ui::QtFunctionPathDialogs> m_functionDialogs;
+    std::unique_ptr<ui::FunctionPage> m_functionPage;
     // Hot keys (registered while the main window loads, released before the exit).
     std::unique_ptr<HotKeyWiring> m_hotKeys;
     // Picture plug-ins (created at their step of the start-up, when the kit is there).

@@ -1,6 +1,7 @@
 #include "application.h"
 #include "app/start/command_line.h"
 #include "app/start/start_routine.h"
+#include "platform/own_environment.h"
 #include "platform/quit_signals.h"
 #include "platform/single_instance.h"
 #include "ui/dialogs/qt_prompt.h"
@@ -20,7 +21,7 @@ static void PreferXcbOnWayland()
         return;
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY"))
         return; // not Wayland, or no XWayland to run on
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    SetOwnEnvironmentVariable("QT_QPA_PLATFORM", "xcb");
 }
 
 // "--help" and "--version" are answered on standard output before anything

@@ -31,6 +31,20 @@ static QString decodeListText(QByteArrayView bytes)
     return sjis.decode(bytes);
 }
 
+QByteArray FileListBytes(const QStringList &lines)
+{
+    QByteArray bytes;
+    // A first line that starts with U+FEFF would lose it to the reader, which
+    // drops a byte-order mark at the start: a mark of its own goes before it.
+    if (!lines.isEmpty() && lines.first().startsWith(QChar(0xFEFF)))
+        bytes += "\xEF\xBB\xBF";
+    for (const QString &line : lines) {
+        bytes += EncodeListText(line);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
 QStringList FileListEntries(const QByteArray &bytes)
 {
     const QString text = decodeListText(bytes);
@@ -144,11 +158,7 @@ bool WriteFileList(const QString &path, const QStringList &lines, RuntimeError *
         }
         return false;
     }
-    QByteArray bytes;
-    for (const QString &line : lines) {
-        bytes += EncodeListText(line);
-        bytes += "\r\n";
-    }
+    const QByteArray bytes = FileListBytes(lines);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = RuntimeError(57, file.errorString());

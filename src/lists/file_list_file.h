@@ -27,6 +27,8 @@ namespace soramine::lists {
 
 // The entry lines of a file list's bytes.
 QStringList FileListEntries(const QByteArray &bytes);
+// The bytes WriteFileList writes for these lines (UTF-8, CR LF after each).
+QByteArray FileListBytes(const QStringList &lines);
 // Appends the entry lines of the file to `lines`. On failure fills `error`
 // (when given) and returns false; the whole lines read before a read error
 // are appended all the same (a file that cannot be opened adds nothing).

@@ -42,9 +42,13 @@ static const QCollator &sharedCollator()
 
 static int sign(int v) { return (v > 0) - (v < 0); }
 
+// By the collation keys, as the sorts compare: QCollator::compare puts an
+// empty text before any other, also before one the keys find equal to it
+// (a text of control characters only).
 int CompareText(const QString &a, const QString &b)
 {
-    return sign(sharedCollator().compare(a, b));
+    const QCollator &c = sharedCollator();
+    return sign(c.sortKey(a).compare(c.sortKey(b)));
 }
 
 namespace {

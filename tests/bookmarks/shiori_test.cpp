@@ -5,9 +5,9 @@
 #include "run_fixture.h"
 #include "settings/option_keys.h"
 #include "support/hostile_files.h"
+#include "support/write_faults.h"
 
 #include <QStringEncoder>
-#include <csignal>
 #include <deque>
 #include <functional>
 #include <sys/resource.h>
@@ -570,28 +570,7 @@ TEST_F(ShioriTest, MissingFileIsNoBookmark)
     EXPECT_TRUE(prompt.boxes().isEmpty());
 }
 
-// Limits the size of files this process may write, so that writing fails
-// as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
+using fakes::FileSizeLimit;
 
 TEST_F(ShioriTest, FailedWriteLeavesTheOldBookmarkWhole)
 {

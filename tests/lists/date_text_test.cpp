@@ -32,7 +32,7 @@ TEST(DateText, JapaneseForms)
         EXPECT_EQ(got, QDateTime(c.date, c.time, Qt::LocalTime)) << c.text;
     }
     for (const char *bad : {"", "   ", "01/13/1", "01/2/30", "01/1/1 24:00:00", "01/1/1 1:60", "abc", "01/1", "001/1/1",
-                            "01/1/1 8:45:00 x", "01/1/18:45"}) {
+                            "01/1/1 8:45:00 x", "01/1/18:45", ",2", ",", "1,2", "01/1/1 ,2"}) {
         QDateTime untouched(QDate(2020, 1, 1), QTime(0, 0));
         EXPECT_FALSE(ParseDateText(QString::fromUtf8(bad), &untouched)) << bad;
         EXPECT_EQ(untouched.date(), QDate(2020, 1, 1));

@@ -3,6 +3,7 @@
 #include "platform/fs/path_functions.h"
 #include "platform/errors.h"
 #include "support/hostile_files.h"
+#include "support/write_faults.h"
 #include "temp_tree.h"
 
 #include <QIODevice>
@@ -76,6 +77,50 @@ TEST(FileListFiles, WriterUsesUtf8AndCrLfAfterEveryLine)
 
     ASSERT_TRUE(WriteFileList(path, {}));
     EXPECT_EQ(QFileInfo(path).size(), 0) << "an empty list gives an empty file";
+
+    // A first line starting with U+FEFF keeps it: the file gets a mark of its own.
+    const QStringList marked{QStringLiteral("\uFEFF/a.jpg"), QStringLiteral("\uFEFF/b.jpg")};
+    ASSERT_TRUE(WriteFileList(path, marked));
+    back.clear();
+    ASSERT_TRUE(ReadFileListLines(path, back));
+    EXPECT_EQ(back, marked);
+}
+
+TEST(FileListFiles, FullDiskOrReadOnlyFolderKeepsTheOldListWhole)
+{
+    TempTree tree;
+    const QString path = tree.path(QStringLiteral("list.txt"));
+    ASSERT_TRUE(WriteFileList(path, {QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")}));
+    QStringList many;
+    for (int i = 0; i < 5000; ++i)
+        many << QStringLiteral("/写真/picture%1.jpg").arg(i);
+    auto entries = [&] { return QDir(tree.path(QString())).entryList(QDir::Files | QDir::Hidden); };
+    const QStringList before = entries();
+
+    RuntimeError error(0, QString(), QString());
+    {
+        fakes::FileSizeLimit full(4096);
+        EXPECT_FALSE(WriteFileList(path, many, &error));
+    }
+    EXPECT_FALSE(error.description.isEmpty());
+    QStringList back;
+    ASSERT_TRUE(ReadFileListLines(path, back));
+    EXPECT_EQ(back, (QStringList{QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")}));
+    EXPECT_EQ(entries(), before) << "no half-written file left";
+
+    // A new list in a folder the user may not write.
+    const QString locked = tree.path(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_EQ(::chmod(QFile::encodeName(tree.path(QString())).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+    {
+        fakes::AsNobody nobody;
+        if (nobody.permissionsApply()) {
+            EXPECT_FALSE(WriteFileList(locked + QStringLiteral("/new.txt"), many, &error));
+            EXPECT_TRUE(QDir(locked).isEmpty());
+        }
+    }
+    ::chmod(QFile::encodeName(locked).constData(), 0755);
 }
 
 TEST(FileListFiles, OpeningAppendsAndErrorsCarryTheirNumbers)

@@ -68,6 +68,14 @@ TEST(Sorting, ComparisonIgnoresCaseAndUsesTheJapaneseOrder)
     EXPECT_EQ(CompareText(QStringLiteral("/p/a.jpg"), QStringLiteral("/p/B.jpg")), -1);
     EXPECT_EQ(CompareText(QStringLiteral("/p/b.jpg"), QStringLiteral("/p/A.jpg")), 1);
     EXPECT_EQ(CompareText(QStringLiteral("あ"), QStringLiteral("い")), -1);
+    // The sorts' keys hold nothing for control characters: such a text equals
+    // the empty one, both ways, and the sorts agree with the comparison.
+    EXPECT_EQ(CompareText(QString(), QStringLiteral("\x01")), 0);
+    EXPECT_EQ(CompareText(QStringLiteral("\x04"), QString()), 0);
+    QStringList mixed{QStringLiteral("z"), QStringLiteral("\x01"), QString(), QStringLiteral("\x04"), QStringLiteral("01")};
+    QuickSortStrings(mixed, 0, 4, kAscending);
+    for (int i = 1; i < 5; ++i)
+        EXPECT_LE(CompareText(mixed[i - 1], mixed[i]), 0) << i;
 }
 
 TEST(Sorting, AscendingAndDescendingByTheWholePath)

@@ -4,6 +4,7 @@
 #include "platform/prompt.h"
 #include "settings/ini_settings_store.h"
 #include "support/qt_printers.h"
+#include "support/write_faults.h"
 #include "settings/option_keys.h"
 
 #include <QDir>
@@ -417,6 +418,44 @@ TEST_F(IniFile, FailedSaveReportsAndKeepsTheOldFile)
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_TRUE(prompt.boxes()[0].text.startsWith(QStringLiteral("設定を保存できませんでした。\n")));
     EXPECT_EQ(readFile(path), old);
+}
+
+TEST_F(IniFile, FullDiskAndReadOnlyFolderKeepTheOldFileWhole)
+{
+    IniSettingsStore s(path);
+    fillTypical(s, 3);
+    ASSERT_TRUE(s.save());
+    const QByteArray old = readFile(path);
+    fillTypical(s, 400); // far more than fits
+
+    {
+        fakes::FileSizeLimit full(static_cast<rlim_t>(old.size() + 100));
+        EXPECT_FALSE(s.save());
+    }
+    EXPECT_FALSE(s.saveError().isEmpty());
+    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("settings.ini")}) << "no half-written file left";
+
+    // A folder the user may not write.
+    const QString folder = dir.path() + QStringLiteral("/soramine");
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    {
+        fakes::AsNobody nobody;
+        if (nobody.permissionsApply()) {
+            EXPECT_FALSE(s.save());
+            EXPECT_FALSE(s.saveError().isEmpty());
+        }
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("settings.ini")});
+
+    // With room again, the new state is saved whole.
+    ASSERT_TRUE(s.save()) << s.saveError().toStdString();
+    IniSettingsStore back(path);
+    EXPECT_EQ(back.load().status, IniSettingsStore::LoadStatus::Loaded);
+    EXPECT_EQ(dump(back), dump(s));
 }
 
 TEST_F(IniFile, ALinkedSettingsFileStaysALink)

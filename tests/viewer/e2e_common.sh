@@ -27,6 +27,13 @@ frame_extents() {
   xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ','
 }
 
+# framed ID: whether the window manager tells a frame with a title bar.
+framed() {
+  local l r t b
+  read -r l r t b <<<"$(frame_extents "$1")"
+  [ "${t:-0}" -gt 0 ]
+}
+
 # viewer_visible: whether a visible window of the program has this name.
 window_visible() { [ -n "$(e2e_find_window "$1")" ]; }
 

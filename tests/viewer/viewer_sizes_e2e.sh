@@ -30,6 +30,9 @@ done
 
 id=$(viewer_id e2000x300) || exit 1
 read -r x y w h <<<"$(stable_geometry "$id")"
+# openbox sets the frame's extents after it has framed the window (and
+# passes through none while it decorates it again): wait for the real ones.
+e2e_wait_until 10 framed "$id" || e2e_fail "wide picture: the window manager never told its frame"
 read -r fl fr ft fb <<<"$(frame_extents "$id")"
 e2e_log "e2000x300: client ${w}x${h} at $x,$y, frame $fl $fr $ft $fb"
 # Limited by the work area's right edge (the whole window within 1280 pixels).

@@ -1,0 +1,37 @@
+// The short texts the program reads: date-times of the add-folder dialog,
+// colours of the background setting, numbers of bookmarks and the jump
+// dialog. What one of them accepts, written in its own form, is read back
+// as the same value.
+#include "bookmarks/shiori_format.h"
+#include "core/colour_text.h"
+#include "fuzz_support.h"
+#include "lists/date_text.h"
+
+using namespace soramine;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString text = QString::fromUtf8(fuzz::bytes(data, size));
+
+    QDateTime when;
+    if (lists::ParseDateText(text, &when)) {
+        FUZZ_CHECK(when.isValid(), "an accepted date is not valid: %s", fuzz::show(text).c_str());
+        const QString shown = lists::DateText(when);
+        QDateTime again;
+        FUZZ_CHECK(lists::ParseDateText(shown, &again), "\"%s\" (from \"%s\") does not read back",
+                   fuzz::show(shown).c_str(), fuzz::show(text).c_str());
+        FUZZ_CHECK(again == when, "\"%s\" reads back as another time", fuzz::show(shown).c_str());
+    }
+
+    if (const auto colour = core::HexToColor(text)) {
+        const QString hex = core::ColorToHex(*colour);
+        const auto again = core::HexToColor(hex);
+        FUZZ_CHECK(again && *again == *colour, "colour \"%s\" does not read back", fuzz::show(hex).c_str());
+    }
+
+    if (const auto number = bookmarks::ParseNumber(text)) {
+        const auto again = bookmarks::ParseNumber(QString::number(*number));
+        FUZZ_CHECK(again && *again == *number, "%d does not read back", *number);
+    }
+    return 0;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The file functions as commands: FileFunction0 … FileFunction9 ("機能0" …
+// "機能9") run function n on the file on show.
+namespace soramine::core {
+struct RunModel;
+}
+namespace soramine::core::commands {
+class CommandBus;
+}
+namespace soramine::input {
+class FileFunctions;
+}
+
+namespace soramine::app {
+
+// Runs function n on the play-list entry on show; nothing when there is none.
+bool RunFileFunctionOnShow(input::FileFunctions &functions, const core::RunModel &model, int number);
+// Sets the handlers of FileFunction0 … FileFunction9.
+void WireFileFunctions(core::commands::CommandBus &bus, input::FileFunctions &functions, const core::RunModel &model);
+
+} // namespace soramine::app

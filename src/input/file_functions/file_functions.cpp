@@ -1,0 +1,82 @@
+#include "file_functions.h"
+
+#include "file_function_texts.h"
+#include "file_operations.h"
+#include "platform/fs/path_functions.h"
+#include "platform/prompt.h"
+#include "settings/settings_store.h"
+#include "platform/fs/native_name.h"
+
+#include <QFile>
+#include <QScopeGuard>
+
+#include <sys/stat.h>
+
+namespace soramine::input {
+
+QString FunctionCode(FunctionOperation operation)
+{
+    switch (operation) {
+    case FunctionOperation::Copy:
+        return QStringLiteral("CP");
+    case FunctionOperation::Move:
+        return QStringLiteral("MV");
+    case FunctionOperation::Delete:
+        return QStringLiteral("RM");
+    case FunctionOperation::Start:
+        return QStringLiteral("ST");
+    case FunctionOperation::None:
+        break;
+    }
+    return QString();
+}
+
+FunctionOperation FunctionFromCode(const QString &code)
+{
+    for (FunctionOperation op : {FunctionOperation::Copy, FunctionOperation::Move, FunctionOperation::Delete,
+                                 FunctionOperation::Start})
+        if (code == FunctionCode(op))
+            return op;
+    return FunctionOperation::None;
+}
+
+StoredFunction SplitFunctionValue(const QString &value) { return {value.left(2), value.mid(3)}; }
+
+bool FileFunctions::execute(int number, const QString &path)
+{
+    if (m_running || number < 0 || number > 9 || path.isEmpty() || path.contains(QLatin1String("://")))
+        return false;
+    const QString value = m_store.getValue(kFunctionSection, QString::number(number));
+    if (value.isEmpty())
+        return false;
+    struct stat st;
+    if (::lstat(lists::EncodeName(path).constData(), &st) != 0)
+        return false; // moved or deleted meanwhile
+    m_running = true;
+    const auto done = qScopeGuard([this] { m_running = false; });
+    const StoredFunction stored = SplitFunctionValue(value);
+    const FunctionOperation operation = FunctionFromCode(stored.code.toUpper());
+    QString target = stored.path;
+    switch (operation) {
+    case FunctionOperation::Copy:
+    case FunctionOperation::Move: {
+        const QString word = operation == FunctionOperation::Copy ? kWordCopy : kWordMove;
+        if (target.isEmpty()) {
+            m_prompt.message(kNoTarget.arg(word), PromptIcon::Error);
+            return false;
+        }
+        const QString destination = lists::AddBackslash(target) + lists::GetFileName(path);
+        return operation == FunctionOperation::Copy ? m_operations.copyFile(path, destination)
+                                                    : m_operations.moveFile(path, destination);
+    }
+    case FunctionOperation::Delete:
+        return m_operations.deleteFile(path);
+    case FunctionOperation::Start:
+        return m_operations.startProgram(target, path);
+    case FunctionOperation::None:
+        break;
+    }
+    return false;
+}
+
+} // namespace soramine::input

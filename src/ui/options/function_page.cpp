@@ -1,0 +1,149 @@
+#include "function_page.h"
+
+#include "input/file_functions/file_function_texts.h"
+#include "input/file_functions/file_functions.h"
+#include "platform/fs/path_functions.h"
+#include "platform/prompt.h"
+#include "settings/options_model.h"
+#include "settings/settings_store.h"
+#include "ui/options/option_pages.h"
+
+#include <QFileDialog>
+#include <QPushButton>
+
+namespace soramine::ui {
+
+namespace {
+constexpr settings::ComboKey kNumber = opt::cmbFunction;
+constexpr settings::ComboKey kOperation = opt::cmbFunction_Operate;
+constexpr settings::TextKey kPath = opt::txtFunction_Path;
+const QString kInitDir = QStringLiteral("InitDir");
+} // namespace
+
+FunctionPage::FunctionPage(OptionPages &pages, settings::OptionsModel &options, settings::SettingsStore &store,
+                           Prompt &prompt, FunctionPathDialogs &dialogs, QObject *parent)
+    : QObject(parent), m_options(options), m_store(store), m_prompt(prompt), m_dialogs(dialogs)
+{
+    connect(&m_options, &settings::OptionsModel::valueChanged, this, [this](const QString &name) {
+        if (kNumber == name && !m_showing)
+            ShowFunction();
+    });
+    if (QPushButton *save = pages.button(QStringLiteral("cmdFunction_Save")))
+        connect(save, &QPushButton::clicked, this,
+                [this] { SaveFunction(m_options.comboIndex(kNumber), m_options.comboIndex(kOperation)); });
+    if (QPushButton *path = pages.button(QStringLiteral("cmdFunction_Path")))
+        connect(path, &QPushButton::clicked, this, [this] { choosePath(); });
+}
+
+void FunctionPage::InitFunctionPage()
+{
+    m_showing = true;
+    m_options.setComboIndex(kOperation, 0);
+    m_options.setComboIndex(kNumber, 0);
+    m_showing = false;
+    ShowFunction();
+}
+
+void FunctionPage::ShowFunction()
+{
+    const int number = m_options.comboIndex(kNumber);
+    if (number < 0 || number > 9)
+        return;
+    const input::StoredFunction stored =
+        input::SplitFunctionValue(m_store.getValue(input::kFunctionSection, QString::number(number)));
+    // The exact code: a stored "cp" is no operation of the page.
+    m_options.setComboIndex(kOperation, static_cast<int>(input::FunctionFromCode(stored.code)));
+    m_options.setText(kPath, stored.path);
+}
+
+void FunctionPage::SaveFunction(int number, int operation)
+{
+    if (number < 0 || number > 9 || operation < 0 || operation > 4)
+        return;
+    const auto op = static_cast<input::FunctionOperation>(operation);
+    const QString key = QString::number(number);
+    if (op == input::FunctionOperation::None) {
+        m_options.setText(kPath, QString());
+        m_store.deleteKey(input::kFunctionSection, key);
+    } else {
+        if (op == input::FunctionOperation::Delete)
+            m_options.setText(kPath, QString());
+        else if (m_options.text(kPath).isEmpty()) {
+            m_prompt.message(input::kPathRequired, PromptIcon::Error);
+            return;
+        }
+        m_store.setValue(input::kFunctionSection, key,
+                         input::FunctionCode(op) + QLatin1Char('|') + m_options.text(kPath));
+    }
+    if (!m_store.save())
+        settings::WarnSettingsNotSaved(m_store, m_prompt);
+}
+
+void FunctionPage::choosePath()
+{
+    const QString initial = m_store.getValue(kInitDir, kFunctionInitDirKey);
+    if (m_options.comboIndex(kOperation) == static_cast<int>(input::FunctionOperation::Start)) {
+        FunctionPathDialogs::ProgramRequest request;
+        request.title = input::kChooseFileTitle;
+        request.initialFolder = initial;
+        request.fileName = m_options.text(kPath);
+        request.filters = {input::kProgramFilterExe, input::kProgramFilterAll};
+        // Programs here have no extension: all files are shown first.
+        request.selectedFilter = input::kProgramFilterAll;
+        const QString chosen = m_dialogs.chooseProgram(request);
+        if (chosen.isEmpty())
+            return;
+        m_options.setText(kPath, chosen);
+        m_store.setValue(kInitDir, kFunctionInitDirKey, lists::GetFolderName(chosen));
+        return;
+    }
+    QString folder = m_dialogs.chooseFolder(input::kChooseFolderTitle, initial);
+    if (folder.isEmpty())
+        return;
+    lists::AddBackslash(folder);
+    m_options.setText(kPath, folder);
+    m_store.setValue(kInitDir, kFunctionInitDirKey, folder);
+}
+
+QString QtFunctionPathDialogs::chooseProgram(const ProgramRequest &request)
+{
+    QFileDialog dialog(m_parent, request.title, request.initialFolder);
+    dialog.setObjectName(QStringLiteral("CD"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // "*.*" asks for a name with a dot here; all files means "*". The
+    // captions stay as written, the patterns in the last brackets are hidden.
+    QStringList filters;
+    for (const QString &caption : request.filters) {
+        const qsizetype open = caption.lastIndexOf(QLatin1Char('('));
+        QString patterns = open >= 0 ? caption.mid(open + 1).chopped(1) : QStringLiteral("*");
+        if (patterns == QLatin1String("*.*"))
+            patterns = QStringLiteral("*");
+        filters << caption + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setNameFilters(filters);
+    const qsizetype selected = request.filters.indexOf(request.selectedFilter);
+    if (selected >= 0)
+        dialog.selectNameFilter(filters.at(selected));
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+QString QtFunctionPathDialogs::chooseFolder(const QString &title, const QString &initialFolder)
+{
+    QFileDialog dialog(m_parent, title, initialFolder);
+    dialog.setObjectName(QStringLiteral("CD"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+} // namespace soramine::ui

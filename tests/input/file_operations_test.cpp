@@ -1,0 +1,301 @@
+// Copy and move over real folders: the program's questions, refusals and
+// errors, the copy that never leaves a cut-off file under the real name, and
+// the move across file systems.
+#include "input/file_functions/file_function_texts.h"
+#include "input/file_functions/file_functions.h"
+#include "input/file_functions/file_operations.h"
+#include "lists/temp_tree.h"
+#include "platform/prompt.h"
+#include "settings/settings_store.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace soramine;
+using namespace soramine::input;
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Every entry of a folder, so a test sees left-over temporary files.
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+struct stat statOf(const QString &path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+enum class Kind { Copy, Move };
+
+class Transfer : public ::testing::TestWithParam<Kind> {
+protected:
+    bool run(const QString &source, const QString &destination)
+    {
+        return GetParam() == Kind::Copy ? ops.copyFile(source, destination) : ops.moveFile(source, destination);
+    }
+    QString word() const { return GetParam() == Kind::Copy ? kWordCopy : kWordMove; }
+    bool moves() const { return GetParam() == Kind::Move; }
+
+    soramine::testing::TempTree tree;
+    ScriptedPrompt prompt;
+    LocalFileOperations ops{prompt};
+};
+
+TEST_P(Transfer, IntoAFolderWithoutTrailingSlashThroughTheStoredFunction)
+{
+    const QString file = tree.bytes(QStringLiteral("show/花 火.jpg"), "picture");
+    const QString keep = tree.folder(QStringLiteral("keep"));
+    settings::MemorySettingsStore store;
+    // Lower-case code, no "/" at the end of the folder.
+    store.setValue(kFunctionSection, QStringLiteral("4"),
+                   (moves() ? QStringLiteral("mv|") : QStringLiteral("cp|")) + tree.path(QStringLiteral("keep")));
+    FileFunctions functions(store, ops, prompt);
+    EXPECT_TRUE(functions.execute(4, file));
+    EXPECT_EQ(contents(keep + QStringLiteral("花 火.jpg")), "picture");
+    EXPECT_EQ(QFile::exists(file), !moves());
+    EXPECT_EQ(entries(keep), QStringList{QStringLiteral("花 火.jpg")});
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+}
+
+TEST_P(Transfer, SameFileIsRefusedAndKept)
+{
+    const QString file = tree.bytes(QStringLiteral("a.jpg"), "only copy");
+    // The same file, also when reached through a link to its folder.
+    tree.link(tree.root(), QStringLiteral("again"));
+    for (const QString &destination : {file, tree.path(QStringLiteral("again/a.jpg"))}) {
+        prompt.clear();
+        EXPECT_FALSE(run(file, destination));
+        EXPECT_EQ(prompt.texts(), QStringList{kSameFile.arg(word(), destination)});
+        EXPECT_EQ(contents(file), "only copy");
+    }
+    EXPECT_EQ(entries(tree.root()), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("again")}));
+}
+
+TEST_P(Transfer, OverwriteIsAskedWithNoAsDefault)
+{
+    const QString file = tree.bytes(QStringLiteral("show/a.jpg"), "new");
+    const QString existing = tree.bytes(QStringLiteral("keep/a.jpg"), "old");
+
+    // No (also the default answer): both files stay as they were.
+    prompt.answer(PromptAnswer::No);
+    EXPECT_FALSE(run(file, existing));
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    const PromptBox box = prompt.boxes().first();
+    EXPECT_EQ(box.text, kConfirmOverwrite.arg(existing));
+    EXPECT_EQ(box.buttons, PromptButtons::YesNo);
+    EXPECT_EQ(box.defaultAnswer, PromptAnswer::No);
+    EXPECT_EQ(contents(existing), "old");
+    EXPECT_EQ(contents(file), "new");
+
+    // Yes: replaced.
+    prompt.clear();
+    prompt.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(run(file, existing));
+    EXPECT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(contents(existing), "new");
+    EXPECT_EQ(QFile::exists(file), !moves());
+    EXPECT_EQ(entries(tree.path(QStringLiteral("keep"))), QStringList{QStringLiteral("a.jpg")});
+}
+
+TEST_P(Transfer, BadDestinationsAreErrorsAndCreateNothing)
+{
+    const QString file = tree.bytes(QStringLiteral("show/a.jpg"), "data");
+    tree.bytes(QStringLiteral("plain"), "a file, not a folder");
+    tree.folder(QStringLiteral("keep/a.jpg"));
+    struct Bad {
+        QString destination;
+        QString text;
+    };
+    const Bad cases[] = {
+        {tree.path(QStringLiteral("missing/a.jpg")), kTargetMissing.arg(word(), tree.path(QStringLiteral("missing")))},
+        {tree.path(QStringLiteral("plain/a.jpg")), kTargetNotFolder.arg(word(), tree.path(QStringLiteral("plain")))},
+        {tree.path(QStringLiteral("keep/a.jpg")), kFolderInTheWay.arg(word(), tree.path(QStringLiteral("keep/a.jpg")))},
+    };
+    for (const Bad &bad : cases) {
+        prompt.clear();
+        EXPECT_FALSE(run(file, bad.destination));
+        EXPECT_EQ(prompt.texts(), QStringList{bad.text});
+        EXPECT_EQ(prompt.boxes().value(0).icon, PromptIcon::Error);
+        EXPECT_EQ(contents(file), "data");
+    }
+    EXPECT_FALSE(QFile::exists(tree.path(QStringLiteral("missing"))));
+    EXPECT_EQ(entries(tree.path(QStringLiteral("keep/a.jpg"))), QStringList());
+}
+
+TEST_P(Transfer, UnwritableDestinationIsAnErrorAndTheSourceStays)
+{
+    const QString file = tree.bytes(QStringLiteral("show/a.jpg"), "data");
+    QString folder;
+    if (::geteuid() == 0) {
+        folder = QStringLiteral("/proc/"); // not even root creates files here
+    } else {
+        folder = tree.folder(QStringLiteral("locked"));
+        ::chmod(QFile::encodeName(folder).constData(), 0555);
+    }
+    EXPECT_FALSE(run(file, folder + QStringLiteral("a.jpg")));
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_TRUE(prompt.texts().first().startsWith(kCopyFailed.arg(word(), folder + QStringLiteral("a.jpg"), QString())))
+        << prompt.texts().first().toStdString();
+    EXPECT_EQ(contents(file), "data");
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("a.jpg")));
+    if (::geteuid() != 0) {
+        EXPECT_EQ(entries(folder), QStringList());
+    }
+}
+
+TEST_P(Transfer, AcrossFileSystemsKeepsTimeAndPermissions)
+{
+    QTemporaryDir shm(QStringLiteral("/dev/shm/soramine-test-XXXXXX"));
+    ASSERT_TRUE(shm.isValid());
+    if (statOf(shm.path()).st_dev == statOf(tree.root()).st_dev)
+        GTEST_SKIP() << "/dev/shm is on the temporary folder's file system";
+    const QString file = shm.path() + QStringLiteral("/clip 1.mp4");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(3 * 1024 * 1024 + 17, 'x'));
+    }
+    ::chmod(QFile::encodeName(file).constData(), 0640);
+    const struct timespec times[2] = {{1'000'000'000, 0}, {1'234'567'890, 123'456'789}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+
+    const QString keep = tree.folder(QStringLiteral("keep"));
+    EXPECT_TRUE(run(file, keep + QStringLiteral("clip 1.mp4")));
+    const struct stat copied = statOf(keep + QStringLiteral("clip 1.mp4"));
+    EXPECT_EQ(copied.st_size, 3 * 1024 * 1024 + 17);
+    EXPECT_EQ(copied.st_mode & 07777, 0640u);
+    EXPECT_EQ(copied.st_mtim.tv_sec, 1'234'567'890);
+    EXPECT_EQ(copied.st_mtim.tv_nsec, 123'456'789);
+    EXPECT_EQ(QFile::exists(file), !moves());
+    EXPECT_EQ(entries(keep), QStringList{QStringLiteral("clip 1.mp4")});
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+}
+
+// A progress that cancels at its first report.
+class CancellingProgress : public CopyProgressPort {
+public:
+    void begin(const QString &label, qint64 total) override
+    {
+        this->label = label;
+        this->total = total;
+    }
+    bool advance(qint64) override { return ++advances < cancelAt; }
+    void end() override { ++ends; }
+    QString label;
+    qint64 total = 0;
+    int advances = 0;
+    int cancelAt = 1;
+    int ends = 0;
+};
+
+TEST_P(Transfer, CancelledCopyLeavesNothingUnderAnyName)
+{
+    QTemporaryDir shm(QStringLiteral("/dev/shm/soramine-test-XXXXXX"));
+    ASSERT_TRUE(shm.isValid());
+    // Through /dev/shm the move copies too.
+    const QString file = shm.path() + QStringLiteral("/big.mp4");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(5 * 1024 * 1024, 'y'));
+    }
+    const QString existing = tree.bytes(QStringLiteral("keep/big.mp4"), "old");
+    CancellingProgress progress;
+    progress.cancelAt = 2;
+    ops.setProgress(&progress);
+    ops.setProgressThreshold(1024 * 1024);
+    prompt.answer(PromptAnswer::Yes);
+    EXPECT_FALSE(run(file, existing));
+    EXPECT_EQ(progress.total, 5 * 1024 * 1024);
+    EXPECT_EQ(progress.label, kProgressLabel.arg(QStringLiteral("big.mp4"), word()));
+    EXPECT_EQ(progress.advances, 2);
+    EXPECT_EQ(progress.ends, 1);
+    EXPECT_EQ(contents(existing), "old");
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(entries(tree.path(QStringLiteral("keep"))), QStringList{QStringLiteral("big.mp4")});
+    EXPECT_EQ(prompt.boxes().size(), 1); // only the overwrite question
+
+    // Below the threshold no progress is shown.
+    prompt.clear();
+    ops.setProgressThreshold(LocalFileOperations::kProgressThreshold);
+    prompt.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(run(file, existing));
+    EXPECT_EQ(progress.advances, 2);
+    EXPECT_EQ(contents(existing).size(), 5 * 1024 * 1024);
+}
+
+TEST_P(Transfer, GoneSourceDoesNothing)
+{
+    const QString keep = tree.folder(QStringLiteral("keep"));
+    EXPECT_FALSE(run(tree.path(QStringLiteral("gone.jpg")), keep + QStringLiteral("gone.jpg")));
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+    EXPECT_EQ(entries(keep), QStringList());
+}
+
+TEST_P(Transfer, DiskFullHalfwayLeavesTheOldFileAndNoPart)
+{
+    // A file-size limit stands in for a full disk: writing past it fails.
+    QTemporaryDir shm(QStringLiteral("/dev/shm/soramine-test-XXXXXX"));
+    ASSERT_TRUE(shm.isValid());
+    const QString file = shm.path() + QStringLiteral("/big.mp4");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(3 * 1024 * 1024, 'z'));
+    }
+    const QString existing = tree.bytes(QStringLiteral("keep/big.mp4"), "old");
+    prompt.answer(PromptAnswer::Yes);
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = old;
+    limited.rlim_cur = 1024 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool done = run(file, existing);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(done);
+    ASSERT_EQ(prompt.boxes().size(), 2);
+    EXPECT_TRUE(prompt.boxes().at(1).text.startsWith(kCopyFailed.arg(word(), existing, QString())));
+    EXPECT_EQ(contents(existing), "old");
+    EXPECT_EQ(QFileInfo(file).size(), 3 * 1024 * 1024);
+    EXPECT_EQ(entries(tree.path(QStringLiteral("keep"))), QStringList{QStringLiteral("big.mp4")});
+}
+
+INSTANTIATE_TEST_SUITE_P(CopyAndMove, Transfer, ::testing::Values(Kind::Copy, Kind::Move),
+                         [](const auto &info) { return info.param == Kind::Copy ? "Copy" : "Move"; });
+
+TEST(Copy, KeepsTheSourcesTimeAndPermissionsOnTheSameFileSystem)
+{
+    soramine::testing::TempTree tree;
+    ScriptedPrompt prompt;
+    LocalFileOperations ops{prompt};
+    const QString file = tree.bytes(QStringLiteral("a.sh"), "#!/bin/sh\n");
+    ::chmod(QFile::encodeName(file).constData(), 0751);
+    const struct timespec times[2] = {{1'000'000'000, 0}, {1'100'000'000, 5}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+    const QString copy = tree.folder(QStringLiteral("keep")) + QStringLiteral("a.sh");
+    EXPECT_TRUE(ops.copyFile(file, copy));
+    EXPECT_EQ(statOf(copy).st_mode & 07777, 0751u);
+    EXPECT_EQ(statOf(copy).st_mtim.tv_sec, 1'100'000'000);
+    EXPECT_EQ(contents(copy), "#!/bin/sh\n");
+}
+
+} // namespace
