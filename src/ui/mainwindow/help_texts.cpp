@@ -2,8 +2,72 @@
 #include "settings/option_keys.h"
 
 #include <QHash>
+#include <QStringList>
+
+#include <initializer_list>
 
 namespace soramine::ui {
+
+namespace {
+
+// The manual's sections, with the controls each describes (by name).
+struct Section {
+    const char *anchor;
+    std::initializer_list<const char *> names;
+};
+
+const Section kSections[] = {
+    {"page-list", {"fraTab0", "lvwFileList", "cmdAdd", "cmdEdit", "cmdRemove", "cmdAllRemove", "cmdUp", "cmdDown",
+                   "cmdShell", "cmdMakeFileList"}},
+    {"page-order", {"fraTab1", "txtMinutes", "optNoSort", "optSortByFileName", "chkSortDescending",
+                    "chkSortFolderDepth", "optSortRandom", "chkSortRandom", "chkLoop"}},
+    {"page-viewer", {"fraTab2", "txtBackColor", "cmdBackColor", "chkNotConfirmSaveShiori", "optNotSave",
+                     "optOverWrite", "chkHideWithMouse", "chkAlwaysOnTop", "chkMinWhenStart", "chkShowTaskTray",
+                     "chkShowTitlebar", "chkShowStatusbar"}},
+    {"page-size", {"fraTab3", "chkFixForm", "cmbFixFormLocation", "txtFixX", "txtFixY", "cmdGetResentLocation",
+                   "chkFixFormSize", "chkStretchImage", "chkFixHeightWidthRate", "chkZoomImage", "txtZoomImage",
+                   "chkMaxWidth", "txtMaxWidth", "cmdMaxWidth", "chkMaxHeight", "txtMaxHeight", "cmdMaxHeight"}},
+    {"page-bgm", {"fraTab4", "chkBGM_Enable", "txtBGM", "cmdBGM", "cmdTestPlay", "cmdBGM_PlayCD", "txtBGM_PlayCount",
+                  "txtBGM_StartingEntry", "chkBGM_RememberLastEntry", "chkBGM_AutoPause"}},
+    {"page-hotkey", {"fraTab5", "lstHotKey_Function", "lstHotKey", "chkHotKey_Alt", "chkHotKey_Ctrl",
+                     "chkHotKey_Shift", "chkHotKey_Windows", "chkHotKey_Local", "cmdHotKey_Save"}},
+    {"filefunctions", {"cmbFunction", "cmbFunction_Operate", "txtFunction_Path", "cmdFunction_Path",
+                       "cmdFunction_Save"}},
+    {"page-movie", {"fraTab6", "chkMp_PlayMovie", "chkMp_PlayRealAudio", "chkMp_PlayAll", "chkMp_NextImmediately",
+                    "txtMp_FastForward", "txtMp_FastReverse", "cmdMp_Option", "cmdMp_Version", "cmdMp_RealOption",
+                    "cmdMp_RealVersion"}},
+    {"page-susie", {"fraTab7", "lstSusie", "chkUseSusiePlugin"}},
+    {"profile", {"cmbSetting"}},
+    {"toolbar", {"tbr_open", "tbr_save", "tbr_play", "tbr_pause", "tbr_stop", "tbr_reverse", "tbr_forward",
+                 "tbr_option", "tbr_pophint"}},
+};
+
+} // namespace
+
+QString ManualSection(const QString &name)
+{
+    for (const Section &s : kSections)
+        for (const char *n : s.names)
+            if (name == QLatin1String(n))
+                return QString::fromLatin1(s.anchor);
+    if (name.startsWith(QLatin1String("cmdSusie")))
+        return QStringLiteral("page-susie");
+    if (name.startsWith(QLatin1String("mnuPopup")))
+        return QStringLiteral("viewer");
+    if (name.startsWith(QLatin1String("mnuTasktray")))
+        return QStringLiteral("tray");
+    if (name.startsWith(QLatin1String("mnu")))
+        return QStringLiteral("menus");
+    return QString();
+}
+
+QStringList ManualSections()
+{
+    QStringList out{QStringLiteral("viewer"), QStringLiteral("tray"), QStringLiteral("menus")};
+    for (const Section &s : kSections)
+        out << QString::fromLatin1(s.anchor);
+    return out;
+}
 
 QString WhatsThisText(const QString &name)
 {
@@ -87,7 +151,12 @@ QString WhatsThisText(const QString &name)
         {QStringLiteral("tbr_option"), QStringLiteral("設定のページを表示したり隠したりします。")},
         {QStringLiteral("tbr_pophint"), QStringLiteral("このボタンを押してから項目をクリックすると、その説明が表示されます。")},
     };
-    return texts.value(name);
+    const QString text = texts.value(name);
+    const QString section = ManualSection(name);
+    if (text.isEmpty() || section.isEmpty())
+        return text;
+    // A link in a what's-this text is opened by the main window (WhatsThisClicked).
+    return QStringLiteral("<p>%1</p><p><a href=\"#%2\">ヘルプを開く</a></p>").arg(text.toHtmlEscaped(), section);
 }
 
 } // namespace soramine::ui

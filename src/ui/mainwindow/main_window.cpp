@@ -1,6 +1,7 @@
 #include "ui/mainwindow/main_window.h"
 
 #include "core/engine.h"
+#include "ui/mainwindow/help_texts.h"
 #include "ui/mainwindow/icons.h"
 #include "ui/options/option_pages.h"
 #include "platform/prompt.h"
@@ -33,11 +34,40 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWhatsThis>
+#include <QWhatsThisClickedEvent>
 #include <QWindow>
 
 namespace soramine::ui {
 
 using core::commands::CommandId;
+
+namespace {
+
+// Opens the manual when a link in a what's-this text is clicked: Qt sends
+// the click to the widget whose text it is, so it is watched for the whole
+// program.
+class WhatsThisLinks : public QObject {
+public:
+    explicit WhatsThisLinks(MainWindow *main) : QObject(main), m_main(main) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WhatsThisClicked) {
+            const QString href = static_cast<QWhatsThisClickedEvent *>(event)->href();
+            if (href.startsWith(QLatin1Char('#'))) {
+                m_main->openManualAt(href.mid(1));
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    MainWindow *m_main;
+};
+
+} // namespace
 
 MainWindow::MainWindow(core::Engine &engine, Prompt &prompt, QWidget *parent)
     : QMainWindow(parent), m_engine(engine), m_prompt(prompt)
@@ -56,6 +86,7 @@ MainWindow::MainWindow(core::Engine &engine, Prompt &prompt, QWidget *parent)
 
     connect(&m_engine, &core::Engine::stateChanged, this, &MainWindow::followRunState);
     followRunState();
+    qApp->installEventFilter(new WhatsThisLinks(this));
 }
 
 MainWindow::~MainWindow() = default;
@@ -438,7 +469,7 @@ QString MainWindow::ManualPath()
     return QFileInfo(candidates.first()).absoluteFilePath();
 }
 
-void MainWindow::openHelp()
+void MainWindow::openHelp(const QString &section)
 {
     const QString manual = ManualPath();
     if (!QFileInfo(manual).isFile()) {
@@ -447,7 +478,10 @@ void MainWindow::openHelp()
     }
     // Without a browser (or a desktop that hands the file to one) nothing
     // would come up: say where the manual is.
-    if (!m_openUrl(QUrl::fromLocalFile(manual)))
+    QUrl url = QUrl::fromLocalFile(manual);
+    if (!section.isEmpty())
+        url.setFragment(section);
+    if (!m_openUrl(url))
         m_prompt.message(QStringLiteral("ヘルプを表示できませんでした。\nブラウザで次のファイルを開いて下さい。\n") + manual,
                          PromptIcon::Error);
 }

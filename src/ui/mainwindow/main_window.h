@@ -89,6 +89,9 @@ public:
     // What opens the manual in a browser (the desktop's services); false when
     // nothing could.
     void setUrlOpener(std::function<bool(const QUrl &)> opener) { m_openUrl = std::move(opener); }
+    // Opens the manual at a section (its anchor, without "#"); empty for the
+    // top. A link in a what's-this text ("#anchor") comes here too.
+    void openManualAt(const QString &section) { openHelp(section); }
 
     // Layout level 1 (toolbar only) to 4 (with the settings pages).
     void SetLayout(int level);
@@ -168,7 +171,7 @@ private:
     void followRunState();
     void quitProgram();
     void mirrorProfileList();
-    void openHelp();
+    void openHelp(const QString &section = QString());
     void showAbout();
     void handleWindowState();
 

@@ -65,6 +65,8 @@ OptionPages::OptionPages(settings::OptionsModel &options, Prompt &prompt, QWidge
     addTab(buildMoviePage(), QStringLiteral("動画"));
     for (int i = 1; i < count(); ++i)
         widget(i)->setObjectName(QStringLiteral("fraTab%1").arg(i));
+    for (int i = 0; i < count(); ++i)
+        setPageHelp(i);
 
     connect(&m_options, &settings::OptionsModel::valueChanged, this, [this](const QString &name) {
         if (name == opt::txtBackColor)
@@ -359,7 +361,17 @@ QWidget *OptionPages::buildMoviePage()
 void OptionPages::addPluginPage(QWidget *page)
 {
     page->setObjectName(QStringLiteral("fraTab7"));
-    addTab(page, QStringLiteral("Susie"));
+    setPageHelp(addTab(page, QStringLiteral("Susie")));
+}
+
+void OptionPages::setPageHelp(int index)
+{
+    // A page clicked in what's-this mode leads to its section of the manual.
+    QWidget *page = widget(index);
+    const QString section = ManualSection(page->objectName());
+    if (!section.isEmpty())
+        page->setWhatsThis(QStringLiteral("<p>「%1」ページ</p><p><a href=\"#%2\">ヘルプを開く</a></p>")
+                               .arg(tabText(index).toHtmlEscaped(), section));
 }
 
 void OptionPages::restoreTab(int tab)

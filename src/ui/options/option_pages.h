@@ -33,6 +33,8 @@ public:
     QWidget *sourceListPage() const { return m_sourcePage; }
     // Adds the plug-in tab (only when the plug-in manager exists).
     void addPluginPage(QWidget *page);
+    // The what's-this text of page `index`: a link to its section of the manual.
+    void setPageHelp(int index);
 
     // Selects the stored tab (1-based); one outside the tabs selects tab 1.
     void restoreTab(int tab);
