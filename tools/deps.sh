@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of the given groups (build, run, test, wine) that are missing.
+# Installs the Debian packages of the given groups (build, run, test, fuzz, wine, bench, style) that are missing.
 # As root it runs apt-get; otherwise it prints the sudo command to run and fails.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

@@ -3,6 +3,7 @@
 # the compile commands of a build tree (default build-test/). Prints what it finds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/deps.sh" style
 build=${1:-$root/build-test}
 [ -f "$build/compile_commands.json" ] || { echo "no compile_commands.json in $build: build first" >&2; exit 1; }
 cd "$root"
