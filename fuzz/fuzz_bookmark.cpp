@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The same files: the same bytes (a raw byte written in its escaped form
     // where it is part of valid UTF-8 comes back as that character).
     FUZZ_CHECK(fileSystemBytes(again.paths) == fileSystemBytes(contents.paths), "the paths changed: %s came back as %s",
-               fileSystemBytes(contents.paths).toHex(' ').constData(), fileSystemBytes(again.paths).toHex(' ').constData());
+               fileSystemBytes(contents.paths).toHex(' ').constData(),
+               fileSystemBytes(again.paths).toHex(' ').constData());
     return 0;
 }

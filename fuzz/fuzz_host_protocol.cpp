@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         host::Reply back;
         std::string backText;
         int fd = -2;
-        FUZZ_CHECK(host::ReceiveMessage(pair[1], &back, sizeof back, &backText, &fd) == 1, "a sent message was refused");
+        FUZZ_CHECK(host::ReceiveMessage(pair[1], &back, sizeof back, &backText, &fd) == 1,
+                   "a sent message was refused");
         FUZZ_CHECK(std::memcmp(&back, &reply, sizeof back) == 0 && backText == text && fd == -1,
                    "the message changed on the way");
     }

@@ -68,11 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(matcher.matches(name) == expected, "pattern \"%s\", name \"%s\": %d, expected %d",
                fuzz::show(pattern).c_str(), fuzz::show(name).c_str(), matcher.matches(name), expected);
     if (!nameBytes.contains('\0'))
-        FUZZ_CHECK(matcher.matches(std::string_view(nameBytes.constData(), static_cast<size_t>(nameBytes.size()))) ==
-                       expected,
+        FUZZ_CHECK(matcher.matches(std::string_view(nameBytes.constData(), static_cast<size_t>(nameBytes.size())))
+                       == expected,
                    "the UTF-8 entry disagrees for \"%s\"", fuzz::show(name).c_str());
     // The mask splits at every ";", in order, empty pieces kept.
     const QStringList parts = lists::SplitMask(pattern);
-    FUZZ_CHECK(pattern.isEmpty() ? parts.isEmpty() : parts.join(QLatin1Char(';')) == pattern, "the mask split lost text");
+    FUZZ_CHECK(pattern.isEmpty() ? parts.isEmpty() : parts.join(QLatin1Char(';')) == pattern,
+               "the mask split lost text");
     return 0;
 }

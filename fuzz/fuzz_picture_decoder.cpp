@@ -102,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                "decoded %dx%d below the draw size %dx%d", small.image.width(), small.image.height(), draw.width(),
                draw.height());
     FUZZ_CHECK(small.scaled.isNull() || small.scaled.size() == draw, "scaled to another size");
-    FUZZ_CHECK(ui::DecodedBytes(header, draw) >= heldBytes(small), "estimate %lld below the %lld bytes held at %dx%d (%s)",
+    FUZZ_CHECK(ui::DecodedBytes(header, draw) >= heldBytes(small),
+               "estimate %lld below the %lld bytes held at %dx%d (%s)",
                static_cast<long long>(ui::DecodedBytes(header, draw)), static_cast<long long>(heldBytes(small)),
                draw.width(), draw.height(), format.constData());
 

@@ -12,7 +12,7 @@
 #define FUZZ_CHECK(condition, ...)                                                                                     \
     do {                                                                                                               \
         if (!(condition)) {                                                                                            \
-            std::fprintf(stderr, "check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__);                       \
+            std::fprintf(stderr, "check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__);                        \
             std::fprintf(stderr, __VA_ARGS__);                                                                         \
             std::fputc('\n', stderr);                                                                                  \
             std::abort();                                                                                              \
@@ -35,9 +35,6 @@ inline QStringList pieces(const uint8_t *data, size_t size)
     return out;
 }
 
-inline std::string show(const QString &text)
-{
-    return text.toStdString();
-}
+inline std::string show(const QString &text) { return text.toStdString(); }
 
 } // namespace soramine::fuzz

@@ -23,7 +23,7 @@ using namespace soramine;
 
 namespace {
 
-constexpr int kTop = 40, kSub = 49, kFilesPerFolder = 100;  // 40 + 40 * 49 = 2,000 folders
+constexpr int kTop = 40, kSub = 49, kFilesPerFolder = 100; // 40 + 40 * 49 = 2,000 folders
 
 void makeFiles(const std::string &folder, int seed)
 {
@@ -88,7 +88,7 @@ int main(int argc, char **argv)
         builder.AddFiles2List(QStringLiteral("*.jpg;*.png"));
     };
     const std::string find = "find '" + root + "' -type f \\( -iname '*.jpg' -o -iname '*.png' \\) > /dev/null";
-    scan();  // warm the cache
+    scan(); // warm the cache
     bench::bestCommand(1, find);
     // Alternating runs, so that a change of machine load hits both alike.
     double ours = 1e9, theirs = 1e9;

@@ -82,7 +82,6 @@ double RunMs(const QString &program, const QStringList &args)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -152,8 +151,9 @@ int main(int argc, char **argv)
     if (!djpeg.isEmpty()) {
         for (int i = 0; i < runs; ++i) {
             full.push_back(RunMs(djpeg, {QStringLiteral("-outfile"), QStringLiteral("/dev/null"), photo}));
-            quarter.push_back(RunMs(djpeg, {QStringLiteral("-scale"), QStringLiteral("1/4"), QStringLiteral("-outfile"),
-                                            QStringLiteral("/dev/null"), photo}));
+            quarter.push_back(RunMs(djpeg,
+                                    {QStringLiteral("-scale"), QStringLiteral("1/4"), QStringLiteral("-outfile"),
+                                     QStringLiteral("/dev/null"), photo}));
         }
     }
 
@@ -165,8 +165,7 @@ int main(int argc, char **argv)
         std::printf("  djpeg not found (Debian package libjpeg-turbo-progs): no ratios\n");
     } else {
         std::printf("  djpeg full decode           : %8.1f ms   ours / full    = %.2f\n", f, o / f);
-        std::printf("  djpeg -scale 1/4 decode     : %8.1f ms   ours / quarter = %.2f (goal 1.30 or less)\n", q,
-                    o / q);
+        std::printf("  djpeg -scale 1/4 decode     : %8.1f ms   ours / quarter = %.2f (goal 1.30 or less)\n", q, o / q);
     }
 
     // Fast mode over 100 pictures (hard links to the one file, so every entry

@@ -89,7 +89,8 @@ void Application::wireCore()
     m_main = std::make_unique<ui::MainWindow>(*m_engine, m_prompt);
     m_viewerState = std::make_unique<ViewerState>(*m_viewer);
     m_main->setSettings(m_store.get(), m_profiles.get(), m_viewerState.get());
-    m_lists = std::make_unique<ui::ListWindows>(*m_main, *m_engine, m_prompt, m_events, m_random, m_clock, m_store.get());
+    m_lists =
+        std::make_unique<ui::ListWindows>(*m_main, *m_engine, m_prompt, m_events, m_random, m_clock, m_store.get());
     m_profiles->setSourceList(m_lists.get());
     // After a profile loads, the viewer's title bar follows its option even
     // when the value did not change (the status bar follows the option itself).
@@ -200,16 +201,16 @@ void Application::wireFileFunctions()
     m_fileOperations->setOwnEnvironment(OwnEnvironmentVariables());
     m_fileFunctions = std::make_unique<input::FileFunctions>(*m_store, *m_fileOperations, m_prompt);
     m_functionDialogs = std::make_unique<ui::QtFunctionPathDialogs>(m_main.get());
-    m_functionPage = std::make_unique<ui::FunctionPage>(*m_main->optionPages(), m_options, *m_store, m_prompt,
-                                                        *m_functionDialogs);
+    m_functionPage =
+        std::make_unique<ui::FunctionPage>(*m_main->optionPages(), m_options, *m_store, m_prompt, *m_functionDialogs);
     WireFileFunctions(m_main->commands(), *m_fileFunctions, m_model);
 }
 
 void Application::wireHotKeys()
 {
     // System-wide hot keys where the platform has key grabs (X11), else none.
-    m_hotKeys = std::make_unique<HotKeyWiring>(*m_engine, *m_main, *m_viewer, *m_store, m_prompt,
-                                               x11::X11KeyGrabber::create());
+    m_hotKeys =
+        std::make_unique<HotKeyWiring>(*m_engine, *m_main, *m_viewer, *m_store, m_prompt, x11::X11KeyGrabber::create());
 }
 
 // How the two windows ask each other, and the end of the program.

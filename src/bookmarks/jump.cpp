@@ -41,10 +41,7 @@ std::string_view view(const QByteArray &b) { return std::string_view(b.constData
 
 } // namespace
 
-QString FoldForSearch(const QString &text)
-{
-    return text.normalized(QString::NormalizationForm_KC).toCaseFolded();
-}
+QString FoldForSearch(const QString &text) { return text.normalized(QString::NormalizationForm_KC).toCaseFolded(); }
 
 namespace {
 
@@ -60,8 +57,8 @@ const std::vector<char16_t> &singleFoldTable()
         const auto joins = [](char16_t c) {
             const QChar ch(c);
             return ch.isMark() || ch.combiningClass() != 0 || ch.isSurrogate() || (c >= 0x1100 && c <= 0x11FF)
-                   || (c >= 0x3130 && c <= 0x318F) || (c >= 0xA960 && c <= 0xA97F) || (c >= 0xD7B0 && c <= 0xD7FF)
-                   || (c >= 0xFFA0 && c <= 0xFFDC);
+                || (c >= 0x3130 && c <= 0x318F) || (c >= 0xA960 && c <= 0xA97F) || (c >= 0xD7B0 && c <= 0xD7FF)
+                || (c >= 0xFFA0 && c <= 0xFFDC);
         };
         for (char32_t c = 1; c < 0x10000; ++c) {
             const char16_t u = static_cast<char16_t>(c);
@@ -173,8 +170,7 @@ std::vector<int> SearchPlayList(const core::PlayList &playList, const QString &t
 
 JumpState::JumpState(core::Engine &engine, Prompt &prompt, settings::SettingsStore &store)
     : m_engine(engine), m_prompt(prompt), m_store(store)
-{
-}
+{}
 
 void JumpState::load()
 {
@@ -185,8 +181,8 @@ void JumpState::load()
     history.clear();
     for (int n = 0; n < kJumpHistorySize; ++n) {
         const QString key = wordsKey(n);
-        const auto it = std::find_if(section.begin(), section.end(),
-                                     [&](const settings::KeyValue &kv) { return kv.first == key; });
+        const auto it =
+            std::find_if(section.begin(), section.end(), [&](const settings::KeyValue &kv) { return kv.first == key; });
         if (it == section.end())
             break;
         history.append(it->second);

@@ -47,12 +47,12 @@ public:
     void load();
 
     // The controls.
-    QString text;               // cmbJump's text
-    QStringList history;        // cmbJump's list, newest first
-    bool matchExactly = false;  // chkJumpOptions
-    bool keepOpen = false;      // chkNotClose
-    std::vector<int> results;   // lstJump: positions of the found paths
-    int selectedResult = -1;    // index into results; -1: none selected
+    QString text;              // cmbJump's text
+    QStringList history;       // cmbJump's list, newest first
+    bool matchExactly = false; // chkJumpOptions
+    bool keepOpen = false;     // chkNotClose
+    std::vector<int> results;  // lstJump: positions of the found paths
+    int selectedResult = -1;   // index into results; -1: none selected
 
     bool historyChanged() const { return m_historyChanged; }
 

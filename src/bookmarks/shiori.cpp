@@ -125,21 +125,24 @@ int Bookmarks::WriteShiori(const QString &path)
 {
     const core::RunModel &m = m_s.engine->model();
     if (const int bad = FindUnwritablePath(m.playList)) {
-        reportWriteError(*m_s.prompt,
-                         RuntimeError(ErrBadFileName,
-                                      QStringLiteral("%1 番目のファイルのパスに改行が含まれているため、しおりに保存できません。")
-                                          .arg(bad),
-                                      kProgramTitle));
+        reportWriteError(
+            *m_s.prompt,
+            RuntimeError(
+                ErrBadFileName,
+                QStringLiteral("%1 番目のファイルのパスに改行が含まれているため、しおりに保存できません。").arg(bad),
+                kProgramTitle));
         return 1;
     }
     if (lists::HoldsRawBytes(path)) {
         // The file's own name is not UTF-8 (a bookmark opened from the
         // command line): the writer below would create another file.
-        reportWriteError(*m_s.prompt,
-                         RuntimeError(ErrBadFileName,
-                                      QStringLiteral("しおりファイルの名前に UTF-8 でない文字が含まれているため、上書き保存できません。"
-                                                     "別の名前で保存してください。"),
-                                      kProgramTitle));
+        reportWriteError(
+            *m_s.prompt,
+            RuntimeError(
+                ErrBadFileName,
+                QStringLiteral("しおりファイルの名前に UTF-8 でない文字が含まれているため、上書き保存できません。"
+                               "別の名前で保存してください。"),
+                kProgramTitle));
         return 1;
     }
     const QByteArray bytes = FormatShiori(m.page, m_s.profiles->selectedProfileName(), m.playList);

@@ -12,7 +12,7 @@ QByteArray FormatShiori(qint32 page, const QString &settingName, const core::Pla
 {
     QByteArray out;
     const QByteArray head = "Page=" + QByteArray::number(page) + "\r\nSettingName=" + lists::EncodeListText(settingName)
-                            + "\r\n\r\n[Files]\r\n";
+        + "\r\n\r\n[Files]\r\n";
     qsizetype size = head.size();
     for (int i = 1; i <= playList.count(); ++i)
         size += static_cast<qsizetype>(playList.pathNative(i).size()) + 2;
@@ -38,7 +38,8 @@ QString DecodeShioriText(const QByteArray &bytes)
     QByteArrayView body(bytes);
     if (body.startsWith("\xEF\xBB\xBF"))
         body = body.sliced(3);
-    if (std::optional<QString> text = lists::DecodeListText(std::string_view(body.data(), static_cast<size_t>(body.size()))))
+    if (std::optional<QString> text =
+            lists::DecodeListText(std::string_view(body.data(), static_cast<size_t>(body.size()))))
         return *std::move(text);
     QStringDecoder sjis("Shift_JIS");
     if (sjis.isValid())

@@ -37,8 +37,7 @@ DisplayKind ShowFile(const QString &path, const DisplayRoutes &routes, const set
     if (routes.picture && routes.picture->accept(path) == RouteResult::Shown)
         return DisplayKind::Picture;
 
-    if (options.checkState(opt::chkMp_PlayRealAudio) == 1 && IsRealPlayerExtension(extension)
-        && routes.realPlayer) {
+    if (options.checkState(opt::chkMp_PlayRealAudio) == 1 && IsRealPlayerExtension(extension) && routes.realPlayer) {
         // A clip that opened without a picture is refused outright; one that
         // failed or did not open in time goes on to the Media Player.
         switch (routes.realPlayer->accept(path)) {

@@ -92,8 +92,7 @@ const QString kTitle = QStringLiteral("ソラミネ");
 Engine::Engine(RunModel &model, EngineServices services, QObject *parent)
     : QObject(parent), m_model(model), m_services(services), m_viewer(&g_nullViewer), m_main(&g_nullMain),
       m_movies(&g_nullMovies), m_bgm(&g_nullBgm)
-{
-}
+{}
 
 Engine::~Engine() = default;
 
@@ -123,8 +122,7 @@ void Engine::startShow()
 
     if (m_model.playList.count() > 0 && m_model.runState != 0) {
         m_viewer->setViewerVisible(true);
-        if (options().checkState(opt::chkBGM_Enable) == 1
-            && !options().text(opt::txtBGM).isEmpty())
+        if (options().checkState(opt::chkBGM_Enable) == 1 && !options().text(opt::txtBGM).isEmpty())
             m_bgm->start();
     }
     notify();
@@ -164,8 +162,7 @@ void Engine::showNextFile()
 
 bool Engine::randomPick() const
 {
-    return options().isSelected(opt::optSortRandom)
-           && options().checkState(opt::chkSortRandom) == 0;
+    return options().isSelected(opt::optSortRandom) && options().checkState(opt::chkSortRandom) == 0;
 }
 
 namespace {
@@ -341,8 +338,7 @@ void Engine::tick()
         if (now < m.showStart)
             m.showStart -= 86400.0f; // midnight has passed
 
-        if (m.has(Nonestop)
-            || (options().checkState(opt::chkMp_NextImmediately) == 1 && movie.movieEnded)) {
+        if (m.has(Nonestop) || (options().checkState(opt::chkMp_NextImmediately) == 1 && movie.movieEnded)) {
             showNextFile();
             return;
         }

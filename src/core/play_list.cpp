@@ -4,10 +4,7 @@
 
 namespace soramine::core {
 
-QString PlayList::path(int position) const
-{
-    return lists::DecodeName(pathNative(position));
-}
+QString PlayList::path(int position) const { return lists::DecodeName(pathNative(position)); }
 
 std::string_view PlayList::pathNative(int position) const
 {

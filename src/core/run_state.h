@@ -29,7 +29,6 @@ enum class DisplayKind : qint32 {
     RealPlayerMovie = 3,
 };
 
-
 // The picture the tray icon shows.
 enum class TrayPicture { Play, Pause, Stop };
 

@@ -101,8 +101,8 @@ QSize ViewerSizeLimits(const SizingOptions &o, const ViewerMetrics &m, double wi
 {
     const qint32 w = limitFor(o.maxWidth, o.maxWidthText, o.fixForm, o.fixFormLocation, o.fixXText, m.workArea.right,
                               windowLeftTwips, m.twipsPerPixelX);
-    const qint32 h = limitFor(o.maxHeight, o.maxHeightText, o.fixForm, o.fixFormLocation, o.fixYText,
-                              m.workArea.bottom, windowTopTwips, m.twipsPerPixelY);
+    const qint32 h = limitFor(o.maxHeight, o.maxHeightText, o.fixForm, o.fixFormLocation, o.fixYText, m.workArea.bottom,
+                              windowTopTwips, m.twipsPerPixelY);
     return QSize(w, h);
 }
 

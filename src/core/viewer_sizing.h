@@ -89,8 +89,8 @@ QSize ViewerSizeLimits(const SizingOptions &options, const ViewerMetrics &metric
                        double windowTopTwips);
 
 struct ViewerSize {
-    qint32 width = 0;  // window width, pixels
-    qint32 height = 0; // window height, pixels
+    qint32 width = 0;            // window width, pixels
+    qint32 height = 0;           // window height, pixels
     bool contentResized = false; // the content was scaled to keep its aspect
     QSize content;               // the content size after this step
 };
@@ -115,7 +115,7 @@ TwipsPoint PlaceViewer(const SizingOptions &options, const ViewerMetrics &metric
 
 struct ScrollBarSetup {
     bool visible = false;
-    QRect geometry;       // inside the client area
+    QRect geometry; // inside the client area
     qint32 maximum = 0;
     qint32 largeChange = 0;  // 0: left as it was
     bool resetValue = false; // the bar was just shown: value 0, content edge at 0
@@ -124,7 +124,7 @@ struct ScrollBarSetup {
 struct ScrollBarsResult {
     ScrollBarSetup horizontal;
     ScrollBarSetup vertical;
-    QSize contentArea;            // the new size of the content area
+    QSize contentArea;             // the new size of the content area
     bool resetContentLeft = false; // the content's left goes to 0
     bool resetContentTop = false;
 };

@@ -39,9 +39,6 @@ bool ParseDateText(const QString &text, QDateTime *result)
     return true;
 }
 
-QString DateText(const QDateTime &value)
-{
-    return value.toString(QStringLiteral("yyyy/M/d H:mm:ss"));
-}
+QString DateText(const QDateTime &value) { return value.toString(QStringLiteral("yyyy/M/d H:mm:ss")); }
 
 } // namespace soramine::lists

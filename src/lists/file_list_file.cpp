@@ -57,7 +57,7 @@ QStringList FileListEntries(const QByteArray &bytes)
             end = text.size();
         qsizetype stop = end;
         if (end < text.size() && stop > start && text.at(stop - 1) == QLatin1Char('\r'))
-            --stop;  // CR LF; a CR anywhere else is part of the line
+            --stop; // CR LF; a CR anywhere else is part of the line
         if (stop > start && text.at(start) != QLatin1Char(';'))
             entries.append(text.mid(start, stop - start));
         start = next;
@@ -69,19 +69,13 @@ QStringList FileListEntries(const QByteArray &bytes)
 static RuntimeError openError(const QString &path, int err)
 {
     switch (err) {
-    case ENOENT:
-        return RuntimeError::fromNumber(IsFolder(GetFolderName(path)) ? ErrFileNotFound : ErrPathNotFound);
-    case ENOTDIR:
-        return RuntimeError::fromNumber(ErrPathNotFound);
-    case EISDIR:
-        return RuntimeError(75, QStringLiteral("パス名が無効です。"));
+    case ENOENT: return RuntimeError::fromNumber(IsFolder(GetFolderName(path)) ? ErrFileNotFound : ErrPathNotFound);
+    case ENOTDIR: return RuntimeError::fromNumber(ErrPathNotFound);
+    case EISDIR: return RuntimeError(75, QStringLiteral("パス名が無効です。"));
     case EACCES:
-    case EPERM:
-        return RuntimeError::fromNumber(ErrPermissionDenied);
-    case EINVAL:
-        return RuntimeError(75, QStringLiteral("通常のファイルではありません。"));
-    default:
-        return RuntimeError(57, QString::fromLocal8Bit(std::strerror(err)));
+    case EPERM: return RuntimeError::fromNumber(ErrPermissionDenied);
+    case EINVAL: return RuntimeError(75, QStringLiteral("通常のファイルではありません。"));
+    default: return RuntimeError(57, QString::fromLocal8Bit(std::strerror(err)));
     }
 }
 
@@ -97,8 +91,9 @@ static bool readLines(QIODevice &device, QByteArray &bytes, RuntimeError *error)
         if (n < 0) {
             bytes.truncate(bytes.lastIndexOf('\n') + 1);
             if (error)
-                *error = RuntimeError(57, device.errorString().isEmpty() ? QStringLiteral("デバイス I/O エラーです。")
-                                                                          : device.errorString());
+                *error = RuntimeError(57,
+                                      device.errorString().isEmpty() ? QStringLiteral("デバイス I/O エラーです。")
+                                                                     : device.errorString());
             return false;
         }
         bytes.append(chunk.constData(), n);

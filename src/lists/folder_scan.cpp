@@ -4,7 +4,6 @@
 #include "platform/fs/native_name.h"
 #include "platform/prompt.h"
 
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -222,10 +221,7 @@ bool SearchFolder(const QString &folder, const std::vector<NamePattern> &pattern
 
 // ---- folder walks
 
-bool VisitedFolders::firstVisit(const struct stat &st)
-{
-    return m_seen.emplace(st.st_dev, st.st_ino).second;
-}
+bool VisitedFolders::firstVisit(const struct stat &st) { return m_seen.emplace(st.st_dev, st.st_ino).second; }
 
 bool VisitedFolders::firstVisit(const QString &folder)
 {
@@ -325,15 +321,10 @@ static bool notLater(const QDateTime &a, const QDateTime &b)
 }
 
 FilterTest::FilterTest(const FileFilter &filter)
-    : m_attribute(filter.attribute),
-      m_sizeOn(filter.fileSizeMin <= filter.fileSizeMax),
-      m_sizeMin(filter.fileSizeMin),
-      m_sizeMax(filter.fileSizeMax),
-      m_timeOn(notLater(filter.fileDateMin, filter.fileDateMax)),
-      m_timeMin(DateToFileTime(filter.fileDateMin)),
-      m_timeMax(DateToFileTime(filter.fileDateMax))
-{
-}
+    : m_attribute(filter.attribute), m_sizeOn(filter.fileSizeMin <= filter.fileSizeMax), m_sizeMin(filter.fileSizeMin),
+      m_sizeMax(filter.fileSizeMax), m_timeOn(notLater(filter.fileDateMin, filter.fileDateMax)),
+      m_timeMin(DateToFileTime(filter.fileDateMin)), m_timeMax(DateToFileTime(filter.fileDateMax))
+{}
 
 bool FilterTest::passes(const FileMatch &match) const
 {

@@ -62,8 +62,8 @@ private:
     bool matchFolded(const std::u32string &name) const;
     QString m_text;
     bool m_ascii = true;
-    std::string m_lowerAscii;  // the pattern in lower case (ASCII patterns)
-    std::u32string m_folded;   // the case-folded pattern (all patterns)
+    std::string m_lowerAscii; // the pattern in lower case (ASCII patterns)
+    std::u32string m_folded;  // the case-folded pattern (all patterns)
     bool m_optionalDotStar = false;
 };
 
@@ -117,7 +117,8 @@ private:
     struct Hash {
         size_t operator()(const std::pair<dev_t, ino_t> &k) const
         {
-            return std::hash<uint64_t>()(static_cast<uint64_t>(k.first) * 0x9E3779B97F4A7C15ULL ^ static_cast<uint64_t>(k.second));
+            return std::hash<uint64_t>()(static_cast<uint64_t>(k.first) * 0x9E3779B97F4A7C15ULL
+                                         ^ static_cast<uint64_t>(k.second));
         }
     };
     std::unordered_set<std::pair<dev_t, ino_t>, Hash> m_seen;
@@ -135,10 +136,10 @@ QStringList CollectSubFolders(const QString &root);
 // maximum; the add-folder dialog passes 0 and -1 (sizes) and the day numbers
 // 0 and -1 (dates) when a filter is switched off.
 struct FileFilter {
-    qint32 attribute = 0;  // bits whose presence excludes a file
+    qint32 attribute = 0; // bits whose presence excludes a file
     qint32 fileSizeMin = 0;
     qint32 fileSizeMax = -1;
-    QDateTime fileDateMin;  // local time
+    QDateTime fileDateMin; // local time
     QDateTime fileDateMax;
     FileFilter();
 };

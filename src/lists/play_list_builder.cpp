@@ -10,7 +10,6 @@
 #include "sorting.h"
 #include "source_list.h"
 
-
 namespace soramine::lists {
 
 // A line break in a label.
@@ -22,26 +21,28 @@ QString CountText(int count) { return QString::number(count) + QStringLiteral("�
 
 QString WalkingFolderText(const QString &folder)
 {
-    return QStringLiteral("フォルダ") + kLineBreak + folder + kLineBreak + QStringLiteral("のサブフォルダを検索中です。");
+    return QStringLiteral("フォルダ") + kLineBreak + folder + kLineBreak
+        + QStringLiteral("のサブフォルダを検索中です。");
 }
 
 QString SearchingFolderText(const QString &folder)
 {
-    return QStringLiteral("フォルダ") + kLineBreak + folder + kLineBreak + QStringLiteral("内の画像ファイルを追加中です。");
+    return QStringLiteral("フォルダ") + kLineBreak + folder + kLineBreak
+        + QStringLiteral("内の画像ファイルを追加中です。");
 }
 
 QString ReadingFileListText(const QString &listFile)
 {
-    return QStringLiteral("ファイルリスト") + kLineBreak + listFile + kLineBreak + QStringLiteral("内の画像ファイルを追加中です。");
+    return QStringLiteral("ファイルリスト") + kLineBreak + listFile + kLineBreak
+        + QStringLiteral("内の画像ファイルを追加中です。");
 }
 
 QString SortingText() { return QStringLiteral("並び替えています。"); }
 
-PlayListBuilder::PlayListBuilder(core::PlayList &playList, const settings::OptionsModel &options, ProgressView &progress,
-                                 EventPump &events, Random &random, const Clock &clock)
+PlayListBuilder::PlayListBuilder(core::PlayList &playList, const settings::OptionsModel &options,
+                                 ProgressView &progress, EventPump &events, Random &random, const Clock &clock)
     : m_playList(playList), m_options(options), m_progress(progress), m_events(events), m_random(random), m_clock(clock)
-{
-}
+{}
 
 bool PlayListBuilder::BuildPlayList(const SourceList &sources)
 {
@@ -52,12 +53,8 @@ bool PlayListBuilder::BuildPlayList(const SourceList &sources)
     for (const SourceEntry &row : sources.rows()) {
         if (row.checked) {
             switch (KindOfProperty(row.property)) {
-            case SourceKind::File:
-                m_playList.add(row.path);
-                break;
-            case SourceKind::FileList:
-                ReadFileList(row.path);
-                break;
+            case SourceKind::File: m_playList.add(row.path); break;
+            case SourceKind::FileList: ReadFileList(row.path); break;
             case SourceKind::Folder:
                 if (HasSubFolders(row.property)) {
                     CollectFolders(row.path);

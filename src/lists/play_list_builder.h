@@ -27,8 +27,8 @@ class SourceList;
 class ProgressView {
 public:
     virtual ~ProgressView() = default;
-    virtual void setStatusText(const QString &text) = 0;  // the upper label
-    virtual void setCountText(const QString &text) = 0;   // the lower label
+    virtual void setStatusText(const QString &text) = 0; // the upper label
+    virtual void setCountText(const QString &text) = 0;  // the lower label
     virtual bool isCancelled() const = 0;
 };
 

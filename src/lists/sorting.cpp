@@ -237,8 +237,8 @@ void QuickSortStrings(QStringList &list, int lo, int hi, SortOrder order)
     if (lo >= hi)
         return;
     const int n = hi - lo + 1;
-    const std::vector<int> index =
-        sortedIndex(static_cast<size_t>(n), [&](size_t i) { return list.at(lo + static_cast<qsizetype>(i)); }, order);
+    const std::vector<int> index = sortedIndex(
+        static_cast<size_t>(n), [&](size_t i) { return list.at(lo + static_cast<qsizetype>(i)); }, order);
     QStringList sorted;
     sorted.reserve(n);
     for (int i : index)
@@ -270,7 +270,8 @@ void SortListBox(QStringList &lines, BusyPointer *window)
     const size_t n = static_cast<size_t>(lines.size());
     if (n > 1) {
         std::vector<Item> items = makeItems(n, [&](size_t i) { return lines.at(static_cast<qsizetype>(i)); });
-        std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) { return a.key.compare(b.key) < 0; });
+        std::stable_sort(items.begin(), items.end(),
+                         [](const Item &a, const Item &b) { return a.key.compare(b.key) < 0; });
         QStringList sorted;
         sorted.reserve(static_cast<qsizetype>(n));
         for (const Item &item : items)
@@ -288,17 +289,14 @@ SortOrder SortOrderOf(const settings::OptionsModel &options)
 
 bool IsFolderDepthMode(const settings::OptionsModel &options)
 {
-    return options.checkState(opt::chkSortFolderDepth) > 0
-        && options.isSelected(opt::optSortByFileName);
+    return options.checkState(opt::chkSortFolderDepth) > 0 && options.isSelected(opt::optSortByFileName);
 }
 
 void OrderPlayList(core::PlayList &list, const settings::OptionsModel &options, Random &random, const Clock &clock)
 {
-    if (options.checkState(opt::chkSortFolderDepth) == 0
-        && options.isSelected(opt::optSortByFileName))
+    if (options.checkState(opt::chkSortFolderDepth) == 0 && options.isSelected(opt::optSortByFileName))
         QuickSortPlayList(list, 1, list.count(), SortOrderOf(options));
-    else if (options.isSelected(opt::optSortRandom)
-             && options.checkState(opt::chkSortRandom) != 0)
+    else if (options.isSelected(opt::optSortRandom) && options.checkState(opt::chkSortRandom) != 0)
         ShufflePlayList(list, random, clock);
 }
 

@@ -130,8 +130,7 @@ void MediaPlayer::readSourceFacts()
     // No picture for sound-only media; cover pictures and still images
     // (which the picture loader has already refused) are not taken as video.
     const bool video = !s.stringProperty("current-tracks/video/id").isEmpty()
-                       && !s.flagProperty("current-tracks/video/albumart")
-                       && !s.flagProperty("current-tracks/video/image");
+        && !s.flagProperty("current-tracks/video/albumart") && !s.flagProperty("current-tracks/video/image");
     m_sourceSize = video ? QSize(static_cast<int>(s.intProperty("width")), static_cast<int>(s.intProperty("height")))
                          : QSize(0, 0);
     if (m_sourceSize.width() <= 0 || m_sourceSize.height() <= 0)
@@ -209,8 +208,8 @@ void MediaPlayer::setCurrentPosition(double seconds)
 {
     if (!m_loaded || !std::isfinite(seconds))
         return;
-    session().command({QStringLiteral("seek"), QString::number(std::max(0.0, seconds), 'f', 3),
-                       QStringLiteral("absolute")});
+    session().command(
+        {QStringLiteral("seek"), QString::number(std::max(0.0, seconds), 'f', 3), QStringLiteral("absolute")});
 }
 
 void MediaPlayer::setRate(double rate)
@@ -256,9 +255,10 @@ void MediaPlayer::applyPlayCount()
         s.setProperty("loop-playlist", m_playCount == 0 ? QStringLiteral("inf") : QString::number(m_playCount));
     } else {
         s.setProperty("loop-playlist", QStringLiteral("no"));
-        s.setProperty("loop-file", m_playCount == 0 ? QStringLiteral("inf")
-                                   : m_playCount == 1 ? QStringLiteral("no")
-                                                      : QString::number(m_playCount - 1));
+        s.setProperty("loop-file",
+                      m_playCount == 0       ? QStringLiteral("inf")
+                          : m_playCount == 1 ? QStringLiteral("no")
+                                             : QString::number(m_playCount - 1));
     }
 }
 
@@ -328,10 +328,7 @@ void MediaPlayer::nextEntry()
         session().command({QStringLiteral("playlist-next")});
 }
 
-int MediaPlayer::markerCount() const
-{
-    return m_loaded ? static_cast<int>(session().intProperty("chapters")) : 0;
-}
+int MediaPlayer::markerCount() const { return m_loaded ? static_cast<int>(session().intProperty("chapters")) : 0; }
 
 int MediaPlayer::currentMarker() const
 {

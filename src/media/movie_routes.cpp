@@ -16,8 +16,7 @@ namespace soramine::media {
 RealPlayerRoute::RealPlayerRoute(settings::OptionsModel &options, MoviePlayback &playback, const Clock &clock,
                                  EventPump &events)
     : m_options(options), m_playback(playback), m_clock(clock), m_events(events)
-{
-}
+{}
 
 core::RouteResult RealPlayerRoute::accept(const QString &path)
 {

@@ -38,7 +38,7 @@ MpvSession::MpvSession(VideoRenderer renderer, QObject *parent) : QObject(parent
         {"osd-level", "0"},
         {"load-scripts", "no"},
         {"ytdl", "no"},
-        {"audio-display", "no"},        // cover pictures of music are not video
+        {"audio-display", "no"},           // cover pictures of music are not video
         {"audio-fallback-to-null", "yes"}, // without a sound device files still play
         {"gpu-hwdec-interop", "no"},
         {"hwdec", "no"},
@@ -337,10 +337,8 @@ QImage MpvSession::renderSoftware(const QSize &size)
     int sw[2] = {size.width(), size.height()};
     size_t stride = static_cast<size_t>(image.bytesPerLine());
     mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_SW_SIZE, sw},
-        {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char *>("rgb0")},
-        {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-        {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
+        {MPV_RENDER_PARAM_SW_SIZE, sw},        {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char *>("rgb0")},
+        {MPV_RENDER_PARAM_SW_STRIDE, &stride}, {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     if (mpv_render_context_render(m_render, params) < 0)

@@ -12,8 +12,7 @@ namespace soramine::media {
 
 PlayerComponent::PlayerComponent(PlayerTexts texts, QWidget *parent, VideoRenderer renderer)
     : VideoView(parent, renderer), m_texts(std::move(texts))
-{
-}
+{}
 
 int PlayerComponent::volume() const { return static_cast<int>(std::lround(session().doubleProperty("volume", 100))); }
 void PlayerComponent::setVolume(int volume) { session().setDouble("volume", std::clamp(volume, 0, 100)); }
@@ -32,7 +31,8 @@ void PlayerComponent::loadSettings()
         return;
     const QString section = PlayerSettingsSection();
     bool ok = false;
-    const int volume = m_store->getValue(section, m_texts.settingsPrefix + QStringLiteral("Volume")).trimmed().toInt(&ok);
+    const int volume =
+        m_store->getValue(section, m_texts.settingsPrefix + QStringLiteral("Volume")).trimmed().toInt(&ok);
     if (ok)
         setVolume(volume);
     const auto flag = [&](const QString &key, void (PlayerComponent::*set)(bool)) {

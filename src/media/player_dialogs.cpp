@@ -65,7 +65,8 @@ PlayerOptionsDialog::PlayerOptionsDialog(const QString &title, QWidget *parent) 
     layout->addWidget(buttons);
     setValues({});
     setRendererFacts(QString(), OpenGlProbe{});
-    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("描画方法の変更は次回の起動から有効になります。")) + 60);
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("描画方法の変更は次回の起動から有効になります。"))
+                    + 60);
 }
 
 void PlayerOptionsDialog::setValues(const PlayerSettings &values)
@@ -88,7 +89,8 @@ void PlayerOptionsDialog::setRendererFacts(const QString &activeDescription, con
     if (!probe.available)
         lines << QStringLiteral("この環境では OpenGL を使えません。");
     else if (!probe.hardware)
-        lines << QStringLiteral("OpenGL はソフトウェアで動いています (%1)。GPU による描画は使えません。").arg(probe.renderer);
+        lines << QStringLiteral("OpenGL はソフトウェアで動いています (%1)。GPU による描画は使えません。")
+                     .arg(probe.renderer);
     else
         lines << QStringLiteral("GPU: %1").arg(probe.renderer);
     lines << QStringLiteral("描画方法の変更は次回の起動から有効になります。");

@@ -8,8 +8,8 @@
 namespace soramine::media {
 
 RealPlayer::RealPlayer(QWidget *parent, VideoRenderer renderer)
-    : PlayerComponent({QStringLiteral("RealPlayer"), QStringLiteral("RealPlayer の設定"), QStringLiteral("RealPlayer について"),
-                       QStringLiteral("RealPlayer")},
+    : PlayerComponent({QStringLiteral("RealPlayer"), QStringLiteral("RealPlayer の設定"),
+                       QStringLiteral("RealPlayer について"), QStringLiteral("RealPlayer")},
                       parent, renderer)
 {
     setObjectName(QStringLiteral("RealPlayer"));
@@ -96,8 +96,7 @@ void RealPlayer::onFileLoaded()
     MpvSession &s = session();
     m_loaded = true;
     const bool video = !s.stringProperty("current-tracks/video/id").isEmpty()
-                       && !s.flagProperty("current-tracks/video/albumart")
-                       && !s.flagProperty("current-tracks/video/image");
+        && !s.flagProperty("current-tracks/video/albumart") && !s.flagProperty("current-tracks/video/image");
     m_clipSize = video ? QSize(static_cast<int>(s.intProperty("width")), static_cast<int>(s.intProperty("height")))
                        : QSize(0, 0);
     if (m_clipSize.width() <= 0 || m_clipSize.height() <= 0)

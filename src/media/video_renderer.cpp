@@ -51,7 +51,7 @@ VideoRenderer LoadVideoRenderer(const settings::SettingsStore &store)
 {
     const QString text = store.getValue(PlayerSettingsSection(), kKey).trimmed();
     return text.compare(QLatin1String("OpenGL"), Qt::CaseInsensitive) == 0 ? VideoRenderer::OpenGl
-                                                                              : VideoRenderer::Software;
+                                                                           : VideoRenderer::Software;
 }
 
 void StoreVideoRenderer(settings::SettingsStore &store, VideoRenderer renderer)

@@ -13,10 +13,7 @@ QString settingsFolder()
     return QDir::cleanPath(base) + QStringLiteral("/soramine");
 }
 
-QString settingsFilePath()
-{
-    return settingsFolder() + QStringLiteral("/settings.ini");
-}
+QString settingsFilePath() { return settingsFolder() + QStringLiteral("/settings.ini"); }
 
 bool removeSettingsArea()
 {

@@ -15,10 +15,7 @@ QString errorDescription(int number)
     }
 }
 
-RuntimeError RuntimeError::fromNumber(int n)
-{
-    return RuntimeError(n, errorDescription(n));
-}
+RuntimeError RuntimeError::fromNumber(int n) { return RuntimeError(n, errorDescription(n)); }
 
 PromptBox runtimeErrorBox(const RuntimeError &error)
 {
@@ -29,9 +26,6 @@ PromptBox runtimeErrorBox(const RuntimeError &error)
     return box;
 }
 
-void reportRuntimeError(Prompt &prompt, const RuntimeError &error)
-{
-    prompt.show(runtimeErrorBox(error));
-}
+void reportRuntimeError(Prompt &prompt, const RuntimeError &error) { prompt.show(runtimeErrorBox(error)); }
 
 } // namespace soramine

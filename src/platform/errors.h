@@ -21,7 +21,8 @@ enum ErrorNumber : int {
 
 struct RuntimeError : std::exception {
     RuntimeError(int n, QString desc, QString src = kProgramTitle)
-        : number(n), description(std::move(desc)), source(std::move(src)) {}
+        : number(n), description(std::move(desc)), source(std::move(src))
+    {}
     static RuntimeError fromNumber(int n);
     const char *what() const noexcept override { return "soramine::RuntimeError"; }
     int number;

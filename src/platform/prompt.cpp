@@ -56,8 +56,7 @@ QString promptAnswerName(PromptAnswer answer)
     return {};
 }
 
-LoggingPrompt::LoggingPrompt(QString logPath, QString answersPath)
-    : m_logPath(std::move(logPath))
+LoggingPrompt::LoggingPrompt(QString logPath, QString answersPath) : m_logPath(std::move(logPath))
 {
     QFile f(answersPath);
     if (!answersPath.isEmpty() && f.open(QIODevice::ReadOnly))
@@ -93,13 +92,16 @@ PromptAnswer LoggingPrompt::show(const PromptBox &box)
 {
     PromptAnswer result = box.defaultAnswer;
     const QString a = nextAnswer();
-    if (a == QLatin1String("Ok")) result = PromptAnswer::Ok;
-    else if (a == QLatin1String("Cancel")) result = PromptAnswer::Cancel;
-    else if (a == QLatin1String("Yes")) result = PromptAnswer::Yes;
-    else if (a == QLatin1String("No")) result = PromptAnswer::No;
+    if (a == QLatin1String("Ok"))
+        result = PromptAnswer::Ok;
+    else if (a == QLatin1String("Cancel"))
+        result = PromptAnswer::Cancel;
+    else if (a == QLatin1String("Yes"))
+        result = PromptAnswer::Yes;
+    else if (a == QLatin1String("No"))
+        result = PromptAnswer::No;
     append(QStringLiteral("box\t%1\t%2\t%3\t%4")
-               .arg(promptIconName(box.icon), escapeLine(box.title), escapeLine(box.text),
-                    promptAnswerName(result)));
+               .arg(promptIconName(box.icon), escapeLine(box.title), escapeLine(box.text), promptAnswerName(result)));
     return result;
 }
 

@@ -55,7 +55,11 @@ public:
     const QList<PromptBox> &boxes() const { return m_boxes; }
     const QList<InputRequest> &inputs() const { return m_requests; }
     QStringList texts() const;
-    void clear() { m_boxes.clear(); m_requests.clear(); }
+    void clear()
+    {
+        m_boxes.clear();
+        m_requests.clear();
+    }
 
 private:
     QList<PromptBox> m_boxes;

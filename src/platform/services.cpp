@@ -63,9 +63,6 @@ double SequenceRandom::draw()
     return v;
 }
 
-void QtEventPump::letPendingEventsRun()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+void QtEventPump::letPendingEventsRun() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 } // namespace soramine

@@ -15,7 +15,7 @@ QString SingleInstance::defaultLockPath()
     if (dir.isEmpty() || !QDir(dir).exists())
         dir = QDir::tempPath();
     return dir + QStringLiteral("/soramine-") + qEnvironmentVariable("USER", QStringLiteral("user"))
-           + QStringLiteral(".lock");
+        + QStringLiteral(".lock");
 }
 
 bool SingleInstance::acquire()

@@ -48,16 +48,16 @@ extern "C" {
  * 2n + 3: its description ("GIF"). */
 
 /* Results of GetPicture and GetPreview. */
-#define SPI_NO_FUNCTION (-1)     /* not implemented */
-#define SPI_ALL_RIGHT 0          /* success */
-#define SPI_ABORT 1              /* the progress callback asked to stop */
-#define SPI_NOT_SUPPORT 2        /* unknown format */
-#define SPI_OUT_OF_ORDER 3       /* broken data */
-#define SPI_NO_MEMORY 4          /* out of memory */
-#define SPI_MEMORY_ERROR 5       /* memory error */
-#define SPI_FILE_READ_ERROR 6    /* the file could not be read */
-#define SPI_WINDOW_ERROR 7       /* a window could not be opened */
-#define SPI_OTHER_ERROR 8        /* internal error */
+#define SPI_NO_FUNCTION (-1)  /* not implemented */
+#define SPI_ALL_RIGHT 0       /* success */
+#define SPI_ABORT 1           /* the progress callback asked to stop */
+#define SPI_NOT_SUPPORT 2     /* unknown format */
+#define SPI_OUT_OF_ORDER 3    /* broken data */
+#define SPI_NO_MEMORY 4       /* out of memory */
+#define SPI_MEMORY_ERROR 5    /* memory error */
+#define SPI_FILE_READ_ERROR 6 /* the file could not be read */
+#define SPI_WINDOW_ERROR 7    /* a window could not be opened */
+#define SPI_OTHER_ERROR 8     /* internal error */
 
 /* GetPicture's flag, bits 0 to 2: where the input is. */
 #define SPI_INPUT_FILE 0   /* buf is a file name, len the offset of the picture in it */

@@ -19,11 +19,10 @@ namespace soramine::settings {
 namespace {
 
 const QString kEndLine = QStringLiteral("; end");
-constexpr char kHeader[] =
-    "; ソラミネの設定 (UTF-8)\n"
-    "; [セクション] の下に キー=値。名前と値の中の \\ は \\\\、改行は \\n、タブは \\t、\n"
-    "; 前後の空白は \\s、セクション名の [ ] は \\[ \\]、キーの = は \\= と書きます。\n"
-    "; 最後の行 \"; end\" は最後まで書き終えたしるしです。消さないでください。\n";
+constexpr char kHeader[] = "; ソラミネの設定 (UTF-8)\n"
+                           "; [セクション] の下に キー=値。名前と値の中の \\ は \\\\、改行は \\n、タブは \\t、\n"
+                           "; 前後の空白は \\s、セクション名の [ ] は \\[ \\]、キーの = は \\= と書きます。\n"
+                           "; 最後の行 \"; end\" は最後まで書き終えたしるしです。消さないでください。\n";
 
 bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
@@ -43,12 +42,9 @@ bool needsEscape(QStringView s, qsizetype i, IniSettingsStore::Field field)
     if (c == u' ' && (i == 0 || i == s.size() - 1))
         return true;
     switch (field) {
-    case IniSettingsStore::Field::Section:
-        return c == u'[' || c == u']';
-    case IniSettingsStore::Field::Key:
-        return c == u'=' || (i == 0 && (c == u'[' || c == u';' || c == u'#'));
-    case IniSettingsStore::Field::Value:
-        return false;
+    case IniSettingsStore::Field::Section: return c == u'[' || c == u']';
+    case IniSettingsStore::Field::Key: return c == u'=' || (i == 0 && (c == u'[' || c == u';' || c == u'#'));
+    case IniSettingsStore::Field::Value: return false;
     }
     return false;
 }
@@ -82,7 +78,11 @@ void appendEscaped(QString &out, QStringView s, IniSettingsStore::Field field)
         case u'\r': out.append(QLatin1String("\\r")); break;
         case u'\t': out.append(QLatin1String("\\t")); break;
         case u' ': out.append(QLatin1String("\\s")); break;
-        case u'[': case u']': case u'=': case u';': case u'#':
+        case u'[':
+        case u']':
+        case u'=':
+        case u';':
+        case u'#':
             out.append(QLatin1Char('\\'));
             out.append(s[i]);
             break;
@@ -97,9 +97,12 @@ void appendEscaped(QString &out, QStringView s, IniSettingsStore::Field field)
 int hexValue(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') return u - u'0';
-    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
     return -1;
 }
 
@@ -126,7 +129,11 @@ bool unescape(QStringView s, QString *out)
         case u'r': out->append(QLatin1Char('\r')); break;
         case u't': out->append(QLatin1Char('\t')); break;
         case u's': out->append(QLatin1Char(' ')); break;
-        case u'[': case u']': case u'=': case u';': case u'#': out->append(s[i]); break;
+        case u'[':
+        case u']':
+        case u'=':
+        case u';':
+        case u'#': out->append(s[i]); break;
         case u'u': {
             if (i + 4 >= s.size())
                 return false;
@@ -141,8 +148,7 @@ bool unescape(QStringView s, QString *out)
             i += 4;
             break;
         }
-        default:
-            return false;
+        default: return false;
         }
     }
     return true;

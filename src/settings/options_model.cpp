@@ -21,8 +21,8 @@ QStringList functionEntries()
 
 QStringList functionOperationEntries()
 {
-    return {QStringLiteral("（なし）"), QStringLiteral("コピー"), QStringLiteral("移動"),
-            QStringLiteral("削除"), QStringLiteral("実行")};
+    return {QStringLiteral("（なし）"), QStringLiteral("コピー"), QStringLiteral("移動"), QStringLiteral("削除"),
+            QStringLiteral("実行")};
 }
 
 OptionsModel::OptionsModel(QObject *parent) : QObject(parent)
@@ -96,8 +96,12 @@ void OptionsModel::addCheck(CheckKey key, int state)
 
 void OptionsModel::addOption(OptionButtonKey key, const QString &group, bool selected)
 {
-    add(OptionControl{key, ControlKind::OptionButton, group, {},
-                      selected ? QStringLiteral("True") : QStringLiteral("False"), selected ? 1 : 0});
+    add(OptionControl{key,
+                      ControlKind::OptionButton,
+                      group,
+                      {},
+                      selected ? QStringLiteral("True") : QStringLiteral("False"),
+                      selected ? 1 : 0});
 }
 
 void OptionsModel::addText(TextKey key, const QString &text)
@@ -157,10 +161,7 @@ void OptionsModel::setSelectedByName(const QString &name, bool selected)
     assign(c, selected ? QStringLiteral("True") : QStringLiteral("False"), selected ? 1 : 0);
 }
 
-void OptionsModel::setTextByName(const QString &name, const QString &text)
-{
-    assign(control(name), text, 0);
-}
+void OptionsModel::setTextByName(const QString &name, const QString &text) { assign(control(name), text, 0); }
 
 void OptionsModel::setComboIndexByName(const QString &name, int index)
 {
@@ -170,10 +171,7 @@ void OptionsModel::setComboIndexByName(const QString &name, int index)
     assign(c, QString::number(index), index);
 }
 
-QString OptionsModel::storedValue(const QString &name) const
-{
-    return control(name).text;
-}
+QString OptionsModel::storedValue(const QString &name) const { return control(name).text; }
 
 // A numeric text as the 16-bit conversion reads it (blanks allowed around it).
 static bool toShort(const QString &value, int *out)
@@ -215,9 +213,7 @@ bool OptionsModel::applyStoredValue(const QString &name, const QString &value)
         setSelectedByName(name, on);
         return true;
     }
-    case ControlKind::TextBox:
-        setTextByName(name, value);
-        return true;
+    case ControlKind::TextBox: setTextByName(name, value); return true;
     case ControlKind::ComboBox: {
         int n = 0;
         if (!toShort(value, &n))

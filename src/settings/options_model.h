@@ -18,8 +18,8 @@ namespace soramine::settings {
 struct OptionControl {
     QString name;
     ControlKind kind;
-    QString group;        // option buttons: the exclusive group they belong to
-    QStringList entries;  // combo boxes
+    QString group;       // option buttons: the exclusive group they belong to
+    QStringList entries; // combo boxes
     // Current value: the text of a text box; "0"/"1"/"2" of a check box;
     // "True"/"False" of an option button; the index of a combo box ("-1": none).
     QString text;

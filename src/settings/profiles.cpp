@@ -70,13 +70,9 @@ void SaveOptions(SettingsStore &store, const QString &section, const OptionsMode
 Profiles::Profiles(SettingsStore &store, OptionsModel &options, Prompt &prompt, std::function<bool()> isRunning,
                    QObject *parent)
     : QObject(parent), m_store(store), m_options(options), m_prompt(prompt), m_isRunning(std::move(isRunning))
-{
-}
+{}
 
-int Profiles::indexOf(const QString &name) const
-{
-    return static_cast<int>(m_names.indexOf(name));
-}
+int Profiles::indexOf(const QString &name) const { return static_cast<int>(m_names.indexOf(name)); }
 
 void Profiles::setList(const QString &settingList)
 {
@@ -135,8 +131,7 @@ void Profiles::LoadSaveSourceList(bool load, const QString &name)
         LoadOptions(m_store, OptionsSection(name), m_options, *m_plugins);
         Q_EMIT pluginsLoaded();
         if (m_viewerBars)
-            m_viewerBars(m_options.isChecked(opt::chkShowTitlebar),
-                         m_options.isChecked(opt::chkShowStatusbar));
+            m_viewerBars(m_options.isChecked(opt::chkShowTitlebar), m_options.isChecked(opt::chkShowStatusbar));
     } else {
         m_sourceList->saveSourceList(m_store, ListSection(name));
         SaveOptions(m_store, OptionsSection(name), m_options, *m_plugins);

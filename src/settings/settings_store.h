@@ -22,7 +22,8 @@ class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
     // The stored text, or the default when the key or section is absent.
-    virtual QString getValue(const QString &section, const QString &key, const QString &defaultText = QString()) const = 0;
+    virtual QString getValue(const QString &section, const QString &key,
+                             const QString &defaultText = QString()) const = 0;
     // Creates the section and key when needed and replaces the old text.
     virtual void setValue(const QString &section, const QString &key, const QString &text) = 0;
     // A missing key or section is no error.
@@ -50,7 +51,11 @@ public:
     void deleteSection(const QString &section) override;
     QList<KeyValue> getSection(const QString &section) const override;
     bool hasSection(const QString &section) const override;
-    bool save() override { ++saves; return true; }
+    bool save() override
+    {
+        ++saves;
+        return true;
+    }
     // Section names in store order.
     QStringList sections() const;
     // Removes every section.

@@ -52,7 +52,8 @@ TEST_F(FileFunctionCommands, CopyAndTrashTheFileOnShowAndTheRunDropsItLater)
 {
     for (int n = 0; n <= 9; ++n)
         EXPECT_TRUE(bus.hasHandler(core::commands::fileFunction(n)));
-    store.setValue(QStringLiteral("Function"), QStringLiteral("3"), QStringLiteral("CP|") + dir.path() + QStringLiteral("/keep"));
+    store.setValue(QStringLiteral("Function"), QStringLiteral("3"),
+                   QStringLiteral("CP|") + dir.path() + QStringLiteral("/keep"));
     store.setValue(QStringLiteral("Function"), QStringLiteral("5"), QStringLiteral("RM|"));
     rig.options.setChecked(opt::chkLoop, true);
 

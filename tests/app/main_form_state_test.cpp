@@ -125,14 +125,15 @@ TEST_F(MainFormTest, FirstStartWithAnEmptyStore)
 TEST_F(MainFormTest, StepsRunInOrder)
 {
     LoadMainForm(store, profiles, form);
-    EXPECT_EQ(form.steps, (QStringList{QStringLiteral("functions"), QStringLiteral("toolbars"), QStringLiteral("plugins"),
-                                       QStringLiteral("bgm"), QStringLiteral("layout"), QStringLiteral("hotkeys")}));
+    EXPECT_EQ(form.steps,
+              (QStringList{QStringLiteral("functions"), QStringLiteral("toolbars"), QStringLiteral("plugins"),
+                           QStringLiteral("bgm"), QStringLiteral("layout"), QStringLiteral("hotkeys")}));
 }
 
 TEST(Reachability, AWindowOutsideTheScreensComesBackAtZeroOnThatAxis)
 {
     const QSizeF size(9000, 7000);
-    const QRectF one(0, 0, 28800, 16200);             // 1920 × 1080 pixels
+    const QRectF one(0, 0, 28800, 16200);                // 1920 × 1080 pixels
     const QRectF leftOfPrimary(-28800, 0, 57600, 16200); // a second monitor on the left
     const struct {
         QPointF stored;
@@ -140,21 +141,20 @@ TEST(Reachability, AWindowOutsideTheScreensComesBackAtZeroOnThatAxis)
         QPointF expected;
     } cases[] = {
         {{1000, 2000}, one, {1000, 2000}},
-        {{30000, 2000}, one, {0, 2000}},  // was on a right-hand monitor that is gone
-        {{28800, 2000}, one, {0, 2000}},  // at the screen's width: outside
+        {{30000, 2000}, one, {0, 2000}}, // was on a right-hand monitor that is gone
+        {{28800, 2000}, one, {0, 2000}}, // at the screen's width: outside
         {{28799, 2000}, one, {28799, 2000}},
-        {{-9000, 2000}, one, {0, 2000}},  // at minus the width: outside
+        {{-9000, 2000}, one, {0, 2000}}, // at minus the width: outside
         {{-8999, 2000}, one, {-8999, 2000}},
-        {{1000, 16200}, one, {1000, 0}},  // below
-        {{1000, -7000}, one, {1000, 0}},  // above
+        {{1000, 16200}, one, {1000, 0}}, // below
+        {{1000, -7000}, one, {1000, 0}}, // above
         {{1000, -6999}, one, {1000, -6999}},
         {{40000, 30000}, one, {0, 0}},
         {{-20000, 2000}, leftOfPrimary, {-20000, 2000}}, // the left monitor is still there
-        {{-20000, 2000}, one, {0, 2000}},                 // and now it is gone
+        {{-20000, 2000}, one, {0, 2000}},                // and now it is gone
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ReachablePosition(c.stored, size, c.screens), c.expected)
-            << c.stored.x() << "," << c.stored.y();
+        EXPECT_EQ(ReachablePosition(c.stored, size, c.screens), c.expected) << c.stored.x() << "," << c.stored.y();
 }
 
 TEST_F(MainFormTest, StoredPlaceIsRestoredAndUnreadableNumbersCountAsAbsent)
@@ -178,11 +178,9 @@ TEST_F(MainFormTest, ColumnWidthsOnlyWhenTheFirstIsAboveZero)
         const char *column2;
         QList<double> widths;
     } cases[] = {
-        {"0", "800", {3000, 1500}},         // design widths kept even with other keys
-        {nullptr, "800", {3000, 1500}},
-        {"abc", "800", {3000, 1500}},
-        {"2400", "800", {2400, 800}},
-        {"2400", nullptr, {2400, 1500}},    // a missing key keeps its width
+        {"0", "800", {3000, 1500}}, // design widths kept even with other keys
+        {nullptr, "800", {3000, 1500}}, {"abc", "800", {3000, 1500}},
+        {"2400", "800", {2400, 800}},   {"2400", nullptr, {2400, 1500}}, // a missing key keeps its width
         {"2400", "wide", {2400, 1500}},
     };
     for (const auto &c : cases) {
@@ -203,9 +201,8 @@ TEST_F(MainFormTest, TabOutOfRangeOrNotANumberSelectsTabOne)
         const char *stored;
         int tabs, selected;
     } cases[] = {
-        {"3", 7, 3}, {"7", 7, 7}, {"8", 7, 1}, {"0", 7, 1}, {"-2", 7, 1}, {"x", 7, 1},
-        {"", 7, 1},  {"99999", 7, 1}, {"2.4", 7, 2},
-        {"8", 8, 8}, // the "Susie" tab while the plug-in kit is there
+        {"3", 7, 3}, {"7", 7, 7},     {"8", 7, 1},   {"0", 7, 1}, {"-2", 7, 1}, {"x", 7, 1},
+        {"", 7, 1},  {"99999", 7, 1}, {"2.4", 7, 2}, {"8", 8, 8}, // the "Susie" tab while the plug-in kit is there
     };
     for (const auto &c : cases) {
         set(QStringLiteral("Main"), QStringLiteral("Tab"), QString::fromLatin1(c.stored));
@@ -221,7 +218,8 @@ TEST_F(MainFormTest, LayoutFlagsReadAsBooleans)
     const struct {
         const char *stored;
         bool moviebar;
-    } cases[] = {{"False", false}, {"false", false}, {"0", false}, {"True", true}, {"-1", true}, {"2", true}, {"maybe", true}};
+    } cases[] = {{"False", false}, {"false", false}, {"0", false},   {"True", true},
+                 {"-1", true},     {"2", true},      {"maybe", true}};
     for (const auto &c : cases) {
         set(QStringLiteral("Main"), QStringLiteral("ShowMoviebar"), QString::fromLatin1(c.stored));
         set(QStringLiteral("Main"), QStringLiteral("AlwaysOnTop"), QString::fromLatin1(c.stored));

@@ -27,8 +27,8 @@ TEST(CommandLine, UninstallIsTheWholeLowerCasedLine)
     struct Case {
         const char *line;
         bool uninstall;
-    } cases[] = {{"/uninstall", true}, {"/UNINSTALL", true}, {"/UnInstall", true},
-                 {" /uninstall", false}, {"/uninstall ", false}, {"uninstall", false}, {"", false}};
+    } cases[] = {{"/uninstall", true},   {"/UNINSTALL", true}, {"/UnInstall", true}, {" /uninstall", false},
+                 {"/uninstall ", false}, {"uninstall", false}, {"", false}};
     for (const Case &c : cases)
         EXPECT_EQ(IsUninstall(QString::fromLatin1(c.line)), c.uninstall) << c.line;
 }
@@ -38,14 +38,15 @@ TEST(CommandLine, HelpAndVersionAreTheWholeLine)
     struct Case {
         const char *line;
         InfoRequest request;
-    } cases[] = {{"--help", InfoRequest::Usage}, {"-h", InfoRequest::Usage}, {"--version", InfoRequest::Version},
-                 {"--HELP", InfoRequest::None}, {" --help", InfoRequest::None}, {"--help me", InfoRequest::None},
-                 {"-help", InfoRequest::None}, {"/uninstall", InfoRequest::None}, {"", InfoRequest::None}};
+    } cases[] = {{"--help", InfoRequest::Usage}, {"-h", InfoRequest::Usage},        {"--version", InfoRequest::Version},
+                 {"--HELP", InfoRequest::None},  {" --help", InfoRequest::None},    {"--help me", InfoRequest::None},
+                 {"-help", InfoRequest::None},   {"/uninstall", InfoRequest::None}, {"", InfoRequest::None}};
     for (const Case &c : cases)
         EXPECT_EQ(TakeInfoRequest(QString::fromLatin1(c.line)), c.request) << c.line;
     // The usage names every kind of argument and the two options.
     const QString usage = UsageText();
-    for (const char *part : {"フォルダ", "ファイル", "しおり", ".smb", "設定の名前", "/uninstall", "--help", "-h", "--version"})
+    for (const char *part :
+         {"フォルダ", "ファイル", "しおり", ".smb", "設定の名前", "/uninstall", "--help", "-h", "--version"})
         EXPECT_TRUE(usage.contains(QString::fromUtf8(part))) << part;
     EXPECT_TRUE(VersionText().contains(QStringLiteral(SORAMINE_VERSION)));
 }
@@ -70,7 +71,8 @@ TEST(CommandLine, TheOneArgumentAndItsQuotes)
 TEST(CommandLine, ArgumentsAreJoinedWithSingleBlanks)
 {
     EXPECT_EQ(JoinCommandLine({QStringLiteral("soramine")}), QString());
-    EXPECT_EQ(JoinCommandLine({QStringLiteral("soramine"), QStringLiteral("/My Pictures")}), QStringLiteral("/My Pictures"));
+    EXPECT_EQ(JoinCommandLine({QStringLiteral("soramine"), QStringLiteral("/My Pictures")}),
+              QStringLiteral("/My Pictures"));
     EXPECT_EQ(JoinCommandLine({QStringLiteral("soramine"), QStringLiteral("My"), QStringLiteral("Pictures")}),
               QStringLiteral("My Pictures"));
 }
@@ -128,8 +130,9 @@ TEST_F(StartTest, FolderStartTakesEveryFileIncludingHiddenOnesButNoFolders)
     EXPECT_TRUE(model.has(core::Running));
     QStringList names = playList();
     names.sort();
-    EXPECT_EQ(names, (QStringList{QStringLiteral(".hidden.png"), QStringLiteral("A.jpg"), QStringLiteral("b.jpg"),
-                                  QStringLiteral("c.jpg")}));
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral(".hidden.png"), QStringLiteral("A.jpg"), QStringLiteral("b.jpg"),
+                           QStringLiteral("c.jpg")}));
     EXPECT_EQ(main.caption, QStringLiteral("ソラミネ - ") + folder + QLatin1Char('/'));
     EXPECT_TRUE(main.minimized) << "chkMinWhenStart is on by design";
     EXPECT_TRUE(prompt.boxes().isEmpty());
@@ -169,8 +172,9 @@ TEST_F(StartTest, PictureArgumentStartsAtThatPictureInASortedFolder)
     options.setSelected(opt::optSortByFileName, true);
     options.setChecked(opt::chkSortDescending, true);
     ActOnCommandLine(folder + QStringLiteral("/b.jpg"), context);
-    EXPECT_EQ(playList(), (QStringList{QStringLiteral("c.jpg"), QStringLiteral("b.jpg"), QStringLiteral("A.jpg"),
-                                       QStringLiteral(".hidden.png")}));
+    EXPECT_EQ(playList(),
+              (QStringList{QStringLiteral("c.jpg"), QStringLiteral("b.jpg"), QStringLiteral("A.jpg"),
+                           QStringLiteral(".hidden.png")}));
     EXPECT_EQ(shownName(), QStringLiteral("b.jpg"));
     EXPECT_EQ(host.calls, QStringList{QStringLiteral("ReadShiori:") + folder + QStringLiteral("/b.jpg")});
 }
@@ -287,8 +291,9 @@ TEST(RemoveSettings, ReportsSuccessOrTheFileToDeleteByHand)
     ScriptedPrompt prompt;
     RemoveSettings(prompt);
     ASSERT_EQ(prompt.boxes().size(), 1);
-    EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("レジストリの削除に失敗しました。\nお手数ですが、\n\"") + dir.path()
-                                          + QStringLiteral("/soramine/settings.ini\"\nを直接削除してください。"));
+    EXPECT_EQ(prompt.boxes()[0].text,
+              QStringLiteral("レジストリの削除に失敗しました。\nお手数ですが、\n\"") + dir.path()
+                  + QStringLiteral("/soramine/settings.ini\"\nを直接削除してください。"));
     EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::None);
     ASSERT_TRUE(QDir().mkpath(settingsFolder()));
     QFile f(settingsFilePath());

@@ -81,8 +81,7 @@ TEST_P(JumpNumberTest, JumpsToTheNumberOrBySignedOffset)
 INSTANTIATE_TEST_SUITE_P(Cases, JumpNumberTest,
                          ::testing::Values(NumberCase{"+1", 3, 4}, NumberCase{"-1", 3, 2}, NumberCase{"1", 3, 1},
                                            NumberCase{"+0", 3, 3}, NumberCase{"-2", 5, 3}, NumberCase{"6", 1, 6},
-                                           NumberCase{" 4 ", 1, 4}, NumberCase{"＋２", 2, 4},
-                                           NumberCase{"2.5", 5, 2}));
+                                           NumberCase{" 4 ", 1, 4}, NumberCase{"＋２", 2, 4}, NumberCase{"2.5", 5, 2}));
 
 TEST_F(JumpTest, TextThatIsNoNumberIsRefusedAndTheDialogStays)
 {
@@ -197,15 +196,15 @@ TEST_F(JumpTest, StateIsWrittenOnClosingOnlyWhenTheHistoryChanged)
 
 // Paths of the search table, by position.
 const QStringList kSearchPaths{
-    QStringLiteral("/p/abc.jpg"),        // 1
-    QStringLiteral("/p/ABC.jpg"),        // 2
-    QStringLiteral("/p/ＡＢＣ.jpg"),     // 3 full-width capitals
-    QStringLiteral("/p/ａｂｃ.jpg"),     // 4 full-width small letters
-    QStringLiteral("/p/xyz.jpg"),        // 5
-    QStringLiteral("/写真/xAbCx.png"),   // 6 mixed case in a non-ASCII path
-    QStringLiteral("/p/ｼﾞｬﾝﾌﾟ.png"),     // 7 half-width katakana
-    QStringLiteral("/p/ジャンプ2.png"),  // 8
-    QStringLiteral("/p/Straße.png"),     // 9
+    QStringLiteral("/p/abc.jpg"),       // 1
+    QStringLiteral("/p/ABC.jpg"),       // 2
+    QStringLiteral("/p/ＡＢＣ.jpg"),    // 3 full-width capitals
+    QStringLiteral("/p/ａｂｃ.jpg"),    // 4 full-width small letters
+    QStringLiteral("/p/xyz.jpg"),       // 5
+    QStringLiteral("/写真/xAbCx.png"),  // 6 mixed case in a non-ASCII path
+    QStringLiteral("/p/ｼﾞｬﾝﾌﾟ.png"),    // 7 half-width katakana
+    QStringLiteral("/p/ジャンプ2.png"), // 8
+    QStringLiteral("/p/Straße.png"),    // 9
 };
 
 struct SearchCase {
@@ -238,38 +237,33 @@ TEST_P(SearchTest, FindsPathsHoldingTheText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SearchTest,
-                         ::testing::Values(SearchCase{"ABC", false, {1, 2, 3, 4, 6}},
-                                           SearchCase{"ABC", true, {2}},
+                         ::testing::Values(SearchCase{"ABC", false, {1, 2, 3, 4, 6}}, SearchCase{"ABC", true, {2}},
                                            SearchCase{"ａｂｃ", false, {1, 2, 3, 4, 6}},
-                                           SearchCase{"ａｂｃ", true, {4}},
-                                           SearchCase{"ジャンプ", false, {7, 8}},
-                                           SearchCase{"ｼﾞｬﾝﾌﾟ", false, {7, 8}},
-                                           SearchCase{"ジャンプ", true, {8}},
-                                           SearchCase{"STRAẞE", false, {9}},
-                                           SearchCase{"写真/X", false, {6}},
+                                           SearchCase{"ａｂｃ", true, {4}}, SearchCase{"ジャンプ", false, {7, 8}},
+                                           SearchCase{"ｼﾞｬﾝﾌﾟ", false, {7, 8}}, SearchCase{"ジャンプ", true, {8}},
+                                           SearchCase{"STRAẞE", false, {9}}, SearchCase{"写真/X", false, {6}},
                                            SearchCase{"", true, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
                                            SearchCase{"", false, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-                                           SearchCase{"missing", false, {}},
-                                           SearchCase{"Abc", true, {}}));
+                                           SearchCase{"missing", false, {}}, SearchCase{"Abc", true, {}}));
 
 // The search folds most paths piecewise for speed; it must find exactly what
 // folding each whole path finds, also where characters join their neighbours.
 TEST(SearchFolding, AgreesWithFoldingTheWholePath)
 {
     const QStringList paths{
-        QStringLiteral("/ｶﾞｷﾞｸﾞ/ﾊﾟﾋﾟ.png"),    QStringLiteral("/e\u0301t\u00E9/x.png"),
-        QStringLiteral("/한국/ᄒ\u1161ᆫ.png"),   QStringLiteral("/ﾊﾝｸﾞﾙ/ﾡﾢ.png"),
+        QStringLiteral("/ｶﾞｷﾞｸﾞ/ﾊﾟﾋﾟ.png"),     QStringLiteral("/e\u0301t\u00E9/x.png"),
+        QStringLiteral("/한국/ᄒ\u1161ᆫ.png"), QStringLiteral("/ﾊﾝｸﾞﾙ/ﾡﾢ.png"),
         QStringLiteral("/ﬁle/①②/㈱.png"),       QStringLiteral("/ΣΊΣΥΦΟΣ/ς.png"),
-        QStringLiteral("/İstanbul/ı.png"),       QStringLiteral("/\U0001F600/𝐀𝐁𝐂.png"),
-        QStringLiteral("/ＡＢＣ/ａｂｃ.png"),    QStringLiteral("/か\u3099き/ゞ.png"),
-        QStringLiteral("/Ω/Å/K.png"),            QStringLiteral("/ã\u0323/q\u0307\u0323.png"),
+        QStringLiteral("/İstanbul/ı.png"),      QStringLiteral("/\U0001F600/𝐀𝐁𝐂.png"),
+        QStringLiteral("/ＡＢＣ/ａｂｃ.png"),   QStringLiteral("/か\u3099き/ゞ.png"),
+        QStringLiteral("/Ω/Å/K.png"),           QStringLiteral("/ã\u0323/q\u0307\u0323.png"),
     };
     const QStringList needles{
-        QStringLiteral("ガ"),  QStringLiteral("パ"),   QStringLiteral("é"),   QStringLiteral("e"),
-        QStringLiteral("한"),  QStringLiteral("ᄒ"),   QStringLiteral("fi"),  QStringLiteral("1"),
+        QStringLiteral("ガ"),   QStringLiteral("パ"), QStringLiteral("é"),        QStringLiteral("e"),
+        QStringLiteral("한"),   QStringLiteral("ᄒ"), QStringLiteral("fi"),       QStringLiteral("1"),
         QStringLiteral("(株)"), QStringLiteral("σ"),  QStringLiteral("istanbul"), QStringLiteral("abc"),
-        QStringLiteral("が"),  QStringLiteral("ω"),   QStringLiteral("å"),   QStringLiteral("k"),
-        QStringLiteral("ﾝｸ"),  QStringLiteral("ｸﾞ"),  QStringLiteral("\u0323"), QStringLiteral("ȧ"),
+        QStringLiteral("が"),   QStringLiteral("ω"),  QStringLiteral("å"),        QStringLiteral("k"),
+        QStringLiteral("ﾝｸ"),   QStringLiteral("ｸﾞ"), QStringLiteral("\u0323"),   QStringLiteral("ȧ"),
     };
     core::PlayList list;
     for (const QString &p : paths)

@@ -68,7 +68,8 @@ protected:
     // The expected bytes of a bookmark.
     static QByteArray expected(int page, const QString &profile, const QStringList &list)
     {
-        QByteArray b = "Page=" + QByteArray::number(page) + "\r\nSettingName=" + profile.toUtf8() + "\r\n\r\n[Files]\r\n";
+        QByteArray b =
+            "Page=" + QByteArray::number(page) + "\r\nSettingName=" + profile.toUtf8() + "\r\n\r\n[Files]\r\n";
         for (const QString &p : list)
             b += p.toUtf8() + "\r\n";
         return b;
@@ -279,14 +280,14 @@ TEST_P(ConfirmTest, AsksOrActsOnTheExitOptions)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConfirmTest,
-    ::testing::Values(
-        ConfirmCase{"UnmovedAsksNothing", true, false, true, 0, PromptAnswer::Yes, false, false},
-        ConfirmCase{"MovedAtExitYes", true, false, true, 1, PromptAnswer::Yes, true, true},
-        ConfirmCase{"MovedAtExitNo", true, false, true, 1, PromptAnswer::No, true, false},
-        ConfirmCase{"ExitOptionOverwritesSilently", true, true, true, 1, PromptAnswer::No, false, true},
-        ConfirmCase{"ExitOptionDiscardsSilently", true, true, false, 2, PromptAnswer::Yes, false, false},
-        ConfirmCase{"ExitOptionsDoNotApplyBeforeANewList", false, true, true, 1, PromptAnswer::No, true, false},
-        ConfirmCase{"NotAtExitYes", false, true, false, 1, PromptAnswer::Yes, true, true}),
+    ::testing::Values(ConfirmCase{"UnmovedAsksNothing", true, false, true, 0, PromptAnswer::Yes, false, false},
+                      ConfirmCase{"MovedAtExitYes", true, false, true, 1, PromptAnswer::Yes, true, true},
+                      ConfirmCase{"MovedAtExitNo", true, false, true, 1, PromptAnswer::No, true, false},
+                      ConfirmCase{"ExitOptionOverwritesSilently", true, true, true, 1, PromptAnswer::No, false, true},
+                      ConfirmCase{"ExitOptionDiscardsSilently", true, true, false, 2, PromptAnswer::Yes, false, false},
+                      ConfirmCase{"ExitOptionsDoNotApplyBeforeANewList", false, true, true, 1, PromptAnswer::No, true,
+                                  false},
+                      ConfirmCase{"NotAtExitYes", false, true, false, 1, PromptAnswer::Yes, true, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // While the question is open the show's ticks go on (the box runs its own
@@ -390,16 +391,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReadTest,
     ::testing::Values(
         ReadCase{"AsWritten", "Page=2\r\nSettingName=B\r\n\r\n[Files]\r\n{1}\r\n{2}\r\n{3}\r\n", 2, "B", "{1}|{2}|{3}"},
-        ReadCase{"PageAfterFilesResumesAtOne", "SettingName=B\r\n[Files]\r\n{1}\r\n{2}\r\nPage=2\r\n", 1, "B", "{1}|{2}|Page=2"},
+        ReadCase{"PageAfterFilesResumesAtOne", "SettingName=B\r\n[Files]\r\n{1}\r\n{2}\r\nPage=2\r\n", 1, "B",
+                 "{1}|{2}|Page=2"},
         ReadCase{"NoPageResumesAtOne", "SettingName=B\r\n[Files]\r\n{1}\r\n{2}\r\n", 1, "B", "{1}|{2}"},
         ReadCase{"NoSettingNameSelectsTheDefault", "Page=2\r\n[Files]\r\n{1}\r\n{2}\r\n", 2, "（標準）", "{1}|{2}"},
-        ReadCase{"SettingNameAfterFilesIsIgnored", "[Files]\r\n{1}\r\nSettingName=B\r\n", 1, "（標準）", "{1}|SettingName=B"},
-        ReadCase{"UnknownProfileIsPassedOn", "Page=1\r\nSettingName=消えた\r\n\r\n[Files]\r\n{1}\r\n", 1, "消えた", "{1}"},
-        ReadCase{"MissingLastLineEnd", "Page=3\r\nSettingName=B\r\n\r\n[Files]\r\n{1}\r\n{2}\r\n{3}", 3, "B", "{1}|{2}|{3}"},
-        ReadCase{"BlankLinesAreSkipped", "Page=2\r\n[Files]\r\n\r\n{1}\r\n\r\n\r\n{3}\r\n\r\n", 2, "（標準）", "{1}|{3}"},
+        ReadCase{"SettingNameAfterFilesIsIgnored", "[Files]\r\n{1}\r\nSettingName=B\r\n", 1, "（標準）",
+                 "{1}|SettingName=B"},
+        ReadCase{"UnknownProfileIsPassedOn", "Page=1\r\nSettingName=消えた\r\n\r\n[Files]\r\n{1}\r\n", 1, "消えた",
+                 "{1}"},
+        ReadCase{"MissingLastLineEnd", "Page=3\r\nSettingName=B\r\n\r\n[Files]\r\n{1}\r\n{2}\r\n{3}", 3, "B",
+                 "{1}|{2}|{3}"},
+        ReadCase{"BlankLinesAreSkipped", "Page=2\r\n[Files]\r\n\r\n{1}\r\n\r\n\r\n{3}\r\n\r\n", 2, "（標準）",
+                 "{1}|{3}"},
         ReadCase{"LfOnly", "Page=2\nSettingName=B\n\n[Files]\n{1}\n{2}\n{3}\n", 2, "B", "{1}|{2}|{3}"},
         ReadCase{"LfOnlyWithoutLastLineEnd", "Page=3\nSettingName=B\n[Files]\n{1}\n{2}\n{3}", 3, "B", "{1}|{2}|{3}"},
-        ReadCase{"HandWrittenOrderAndExtras", "; my run\r\nSettingName=B\r\nPage= 2 \r\nnotes\r\n[Files]\r\n{2}\r\n{1}\r\n", 2, "B", "{2}|{1}"},
+        ReadCase{"HandWrittenOrderAndExtras",
+                 "; my run\r\nSettingName=B\r\nPage= 2 \r\nnotes\r\n[Files]\r\n{2}\r\n{1}\r\n", 2, "B", "{2}|{1}"},
         ReadCase{"TextAfterTheMarkerOnItsLine", "Page=1\r\n[Files]   \r\n{1}\r\n", 1, "（標準）", "{1}"}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -409,7 +416,7 @@ TEST_F(ShioriTest, ShiftJisBookmarkOpens)
     touch(folder + QStringLiteral("/夏.png"));
     touch(folder + QStringLiteral("/ｶﾀｶﾅ.png"));
     const QString text = QStringLiteral("Page=2\r\nSettingName=風景\r\n\r\n[Files]\r\n") + folder
-                         + QStringLiteral("/夏.png\r\n") + folder + QStringLiteral("/ｶﾀｶﾅ.png\r\n");
+        + QStringLiteral("/夏.png\r\n") + folder + QStringLiteral("/ｶﾀｶﾅ.png\r\n");
     QStringEncoder sjis("Shift_JIS");
     ASSERT_TRUE(sjis.isValid());
     const QByteArray bytes = sjis.encode(text);
@@ -476,7 +483,8 @@ TEST_F(ShioriTest, BinaryFileIsNoBookmarkEvenWithTheMarkerInIt)
 {
     makeList(1);
     const QString path = inDir(QStringLiteral("picture.png"));
-    writeBytes(path, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + "Page=1\r\n[Files]\r\n" + file(1).toUtf8() + "\r\n");
+    writeBytes(path,
+               QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + "Page=1\r\n[Files]\r\n" + file(1).toUtf8() + "\r\n");
     model.playList.clear();
     EXPECT_FALSE(bookmarks.ReadShiori(path));
     EXPECT_TRUE(model.playList.isEmpty());
@@ -519,7 +527,8 @@ TEST_F(ShioriTest, TextWithoutTheMarkerInItsHeadIsNoBookmark)
 TEST_F(ShioriTest, NamesThatAreNotUtf8AreSavedAndReadBackExactly)
 {
     const QString folder = dir.path() + QLatin1Char('/');
-    const QByteArray names[] = {soramine::testing::kLatin1Name, soramine::testing::kShiftJisName, "\xed\xb3\xa9.png", "\xe9.png"};
+    const QByteArray names[] = {soramine::testing::kLatin1Name, soramine::testing::kShiftJisName, "\xed\xb3\xa9.png",
+                                "\xe9.png"};
     QStringList created;
     for (const QByteArray &n : names) {
         created << soramine::testing::RawNamedFile(folder, n);
@@ -532,7 +541,8 @@ TEST_F(ShioriTest, NamesThatAreNotUtf8AreSavedAndReadBackExactly)
     ASSERT_EQ(model.shioriFile, path);
     const QByteArray saved = readBytes(path);
     EXPECT_TRUE(saved.contains("/\xed\xb3\xa9.png\r\n")) << "the byte E9 in its escaped form";
-    EXPECT_TRUE(saved.contains("/\xed\xb3\xad\xed\xb2\xb3\xed\xb2\xa9.png\r\n")) << "the bytes ED B3 A9 escaped one by one";
+    EXPECT_TRUE(saved.contains("/\xed\xb3\xad\xed\xb2\xb3\xed\xb2\xa9.png\r\n"))
+        << "the bytes ED B3 A9 escaped one by one";
 
     engine->stopShow();
     model.playList.clear();
@@ -618,10 +628,12 @@ TEST_F(ShioriTest, SaveAsThatCannotWriteReportsAndKeepsTheOpenBookmark)
         dialogs.answers.push_back(inDir(QString::fromUtf8(c.target)));
         bookmarks.SaveShioriAs();
         ASSERT_EQ(prompt.boxes().size(), 1) << c.target;
-        EXPECT_TRUE(prompt.boxes()[0].text.startsWith(QString::fromUtf8(c.number))) << prompt.boxes()[0].text.toStdString();
+        EXPECT_TRUE(prompt.boxes()[0].text.startsWith(QString::fromUtf8(c.number)))
+            << prompt.boxes()[0].text.toStdString();
         EXPECT_EQ(model.shioriFile, path);
         EXPECT_EQ(model.shioriPage, 1);
-        EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Shiori_Save")), dir.path() + QLatin1Char('/'));
+        EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Shiori_Save")),
+                  dir.path() + QLatin1Char('/'));
     }
 }
 
@@ -682,20 +694,23 @@ TEST_F(ShioriTest, OpenAsksAboutTheMovedBookmarkDespiteTheExitOptionsAndReads)
     // A second bookmark elsewhere.
     QDir().mkpath(inDir(QStringLiteral("other")));
     const QString second = inDir(QStringLiteral("other/b.smb"));
-    writeBytes(second, "Page=3\r\n[Files]\r\n" + file(1).toUtf8() + "\r\n" + file(2).toUtf8() + "\r\n"
-                           + file(3).toUtf8() + "\r\n");
+    writeBytes(second,
+               "Page=3\r\n[Files]\r\n" + file(1).toUtf8() + "\r\n" + file(2).toUtf8() + "\r\n" + file(3).toUtf8()
+                   + "\r\n");
     prompt.answer(PromptAnswer::Ok);  // stop the run
     prompt.answer(PromptAnswer::Yes); // save the moved bookmark
     dialogs.answers.push_back(second);
     bookmarks.OpenShiori();
 
-    EXPECT_EQ(prompt.texts(), (QStringList{QStringLiteral("現在の自動表示を中止してもよろしいですか？"),
-                                           QStringLiteral("しおりを上書き保存しますか？")}));
+    EXPECT_EQ(prompt.texts(),
+              (QStringList{QStringLiteral("現在の自動表示を中止してもよろしいですか？"),
+                           QStringLiteral("しおりを上書き保存しますか？")}));
     EXPECT_TRUE(readBytes(first).startsWith("Page=2\r\n"));
     EXPECT_EQ(model.shioriFile, second);
     EXPECT_EQ(model.page, 3);
     EXPECT_TRUE(model.has(core::Running));
-    EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Shiori_Open")), inDir(QStringLiteral("other/")));
+    EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Shiori_Open")),
+              inDir(QStringLiteral("other/")));
 }
 
 TEST_F(ShioriTest, OpenRemembersTheFolderEvenWhenTheFileIsNoBookmark)

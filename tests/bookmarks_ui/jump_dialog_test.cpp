@@ -19,18 +19,16 @@ using namespace soramine;
 
 namespace {
 
-
-
 class UiTest : public testing_support::RunFixture {
 protected:
-
     void SetUp() override
     {
         RunFixture::SetUp();
         viewerWidget.show();
     }
 
-    template <typename T> T *child(QWidget *w, const char *name)
+    template <typename T>
+    T *child(QWidget *w, const char *name)
     {
         T *c = w->findChild<T *>(QString::fromLatin1(name));
         EXPECT_NE(c, nullptr) << name;
@@ -211,8 +209,9 @@ TEST_F(BookmarkCommandsTest, MenuItemsSaveOverwriteAndTheCommandLineResumes)
     startAt(2);
     dialogs.saveAnswer = inDir(QStringLiteral("menu.smb"));
     mainWindow->action(QStringLiteral("mnuFile_SaveasShiori"))->trigger();
-    EXPECT_EQ(readBytes(dialogs.saveAnswer), "Page=2\r\nSettingName=（標準）\r\n\r\n[Files]\r\n" + file(1).toUtf8()
-                                                  + "\r\n" + file(2).toUtf8() + "\r\n" + file(3).toUtf8() + "\r\n");
+    EXPECT_EQ(readBytes(dialogs.saveAnswer),
+              "Page=2\r\nSettingName=（標準）\r\n\r\n[Files]\r\n" + file(1).toUtf8() + "\r\n" + file(2).toUtf8()
+                  + "\r\n" + file(3).toUtf8() + "\r\n");
     EXPECT_EQ(mainWindow->windowTitle(), QStringLiteral("ソラミネ - menu.smb"));
 
     // The overwrite item writes the open bookmark without a dialog.

@@ -42,17 +42,20 @@ TEST(CommandTable, OneRowPerCommandInIdOrderWithNamesThatDoNotRepeat)
 
 TEST(CommandTable, TheHotKeyFunctionsInTheOrderOfTheHotKeyPage)
 {
-    const QStringList want{
-        QStringLiteral("次の画像へ"),     QStringLiteral("前の画像へ"),       QStringLiteral("始めの画像へ"),
-        QStringLiteral("最後の画像へ"),   QStringLiteral("ポーズ"),           QStringLiteral("開始"),
-        QStringLiteral("終了"),           QStringLiteral("早送り"),           QStringLiteral("逆送り"),
-        QStringLiteral("隠す"),           QStringLiteral("ジャンプ"),         QStringLiteral("動画の再生"),
-        QStringLiteral("動画の一時停止"), QStringLiteral("動画の早送り"),     QStringLiteral("動画の巻き戻し"),
-        QStringLiteral("BGMの再生/一時停止"), QStringLiteral("BGMの停止"), QStringLiteral("ソラミネの終了"),
-        QStringLiteral("機能0"),          QStringLiteral("機能1"),            QStringLiteral("機能2"),
-        QStringLiteral("機能3"),          QStringLiteral("機能4"),            QStringLiteral("機能5"),
-        QStringLiteral("機能6"),          QStringLiteral("機能7"),            QStringLiteral("機能8"),
-        QStringLiteral("機能9")};
+    const QStringList want{QStringLiteral("次の画像へ"),     QStringLiteral("前の画像へ"),
+                           QStringLiteral("始めの画像へ"),   QStringLiteral("最後の画像へ"),
+                           QStringLiteral("ポーズ"),         QStringLiteral("開始"),
+                           QStringLiteral("終了"),           QStringLiteral("早送り"),
+                           QStringLiteral("逆送り"),         QStringLiteral("隠す"),
+                           QStringLiteral("ジャンプ"),       QStringLiteral("動画の再生"),
+                           QStringLiteral("動画の一時停止"), QStringLiteral("動画の早送り"),
+                           QStringLiteral("動画の巻き戻し"), QStringLiteral("BGMの再生/一時停止"),
+                           QStringLiteral("BGMの停止"),      QStringLiteral("ソラミネの終了"),
+                           QStringLiteral("機能0"),          QStringLiteral("機能1"),
+                           QStringLiteral("機能2"),          QStringLiteral("機能3"),
+                           QStringLiteral("機能4"),          QStringLiteral("機能5"),
+                           QStringLiteral("機能6"),          QStringLiteral("機能7"),
+                           QStringLiteral("機能8"),          QStringLiteral("機能9")};
     QStringList captions;
     for (const CommandId id : hotKeyFunctions())
         captions << Name(commandInfo(id).hotKeyCaption);
@@ -71,11 +74,16 @@ TEST(CommandTable, TheActionsOfTheHotKeyFunctions)
         const char *caption;
         CommandId id;
     } rows[] = {
-        {"次の画像へ", CommandId::NextFile},      {"始めの画像へ", CommandId::FirstFile},
-        {"ポーズ", CommandId::Pause},             {"開始", CommandId::StartStop},
-        {"終了", CommandId::StopShow},            {"ジャンプ", CommandId::Jump},
-        {"動画の巻き戻し", CommandId::MovieFastReverse}, {"ソラミネの終了", CommandId::QuitProgram},
-        {"機能0", CommandId::FileFunction0},      {"機能9", CommandId::FileFunction9},
+        {"次の画像へ", CommandId::NextFile},
+        {"始めの画像へ", CommandId::FirstFile},
+        {"ポーズ", CommandId::Pause},
+        {"開始", CommandId::StartStop},
+        {"終了", CommandId::StopShow},
+        {"ジャンプ", CommandId::Jump},
+        {"動画の巻き戻し", CommandId::MovieFastReverse},
+        {"ソラミネの終了", CommandId::QuitProgram},
+        {"機能0", CommandId::FileFunction0},
+        {"機能9", CommandId::FileFunction9},
     };
     for (const auto &r : rows)
         EXPECT_EQ(commandByHotKeyCaption(Name(r.caption)), r.id) << r.caption;
@@ -128,8 +136,9 @@ TEST(CommandTable, OnlyThePopUpMovesWaitOverARealPlayerClip)
     for (const CommandInfo &c : commandTable())
         if (c.deferredOverRealPlayer)
             deferred << c.id;
-    EXPECT_EQ(deferred, (QList<CommandId>{CommandId::FirstFile, CommandId::LastFile, CommandId::NextFile,
-                                          CommandId::PreviousFile}));
+    EXPECT_EQ(
+        deferred,
+        (QList<CommandId>{CommandId::FirstFile, CommandId::LastFile, CommandId::NextFile, CommandId::PreviousFile}));
     for (const CommandId id : deferred)
         EXPECT_NE(commandInfo(id).popupObjectName, nullptr);
 }

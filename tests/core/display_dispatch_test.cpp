@@ -117,8 +117,8 @@ TEST_F(DispatchTest, MissingPathsFoldersAndFifosAreNeverOffered)
     media.result = RouteResult::Shown;
     const QString fifo = dir.path() + QStringLiteral("/pipe.jpg");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QString &p : {QStringLiteral("http://example.invalid/a.jpg"), dir.path() + QStringLiteral("/none.jpg"),
-                             dir.path(), fifo})
+    for (const QString &p :
+         {QStringLiteral("http://example.invalid/a.jpg"), dir.path() + QStringLiteral("/none.jpg"), dir.path(), fifo})
         EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::Nothing) << qPrintable(p);
     EXPECT_EQ(picture.calls + media.calls, 0);
 }

@@ -327,7 +327,7 @@ TEST_F(EngineTest, UpcomingPagesFollowARemovalAndAnEmptyList)
 {
     makeList(4);
     start(1);
-    engine->showNextFile(); // f2 on display, f3 next
+    engine->showNextFile();      // f2 on display, f3 next
     engine->removeCurrentFile(); // f2 goes: f3 (now position 2) is shown, f4 next
     EXPECT_EQ(shown(), 3);
     EXPECT_EQ(engine->upcomingPages(4), std::vector<int>({3}));

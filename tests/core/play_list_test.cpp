@@ -24,7 +24,8 @@ TEST(PlayList, AddIgnoresEmptyPathsAndKeepsDuplicates)
     list.add(QString());
     list.add(QStringLiteral("/a.jpg"));
     list.add(QStringLiteral("/写真/b.png"));
-    EXPECT_EQ(paths(list), (QStringList{QStringLiteral("/a.jpg"), QStringLiteral("/a.jpg"), QStringLiteral("/写真/b.png")}));
+    EXPECT_EQ(paths(list),
+              (QStringList{QStringLiteral("/a.jpg"), QStringLiteral("/a.jpg"), QStringLiteral("/写真/b.png")}));
 }
 
 TEST(PlayList, PathsKeepTheirBytesAndEveryCharacter)

@@ -52,11 +52,11 @@ protected:
         choose = pages.button(QStringLiteral("cmdFunction_Path"));
         ASSERT_TRUE(number && operation && path && save && choose);
     }
-    void show(int n)
+    void show(int n) { number->setCurrentIndex(n); }
+    QString stored(int n) const
     {
-        number->setCurrentIndex(n);
+        return store.getValue(QStringLiteral("Function"), QString::number(n), QStringLiteral("<none>"));
     }
-    QString stored(int n) const { return store.getValue(QStringLiteral("Function"), QString::number(n), QStringLiteral("<none>")); }
 
     settings::OptionsModel options;
     ScriptedPrompt prompt;
@@ -161,9 +161,11 @@ TEST_F(FunctionPageTest, ChooserGivesAFolderEndingInSlashOrAProgram)
     dialogs.answer = QStringLiteral("/home/me/保存");
     QTest::mouseClick(choose, Qt::LeftButton);
     ASSERT_EQ(dialogs.folderRequests.size(), 1);
-    EXPECT_EQ(dialogs.folderRequests.first(), (QStringList{QStringLiteral("フォルダを選択"), QStringLiteral("/home/me/")}));
+    EXPECT_EQ(dialogs.folderRequests.first(),
+              (QStringList{QStringLiteral("フォルダを選択"), QStringLiteral("/home/me/")}));
     EXPECT_EQ(path->text(), QStringLiteral("/home/me/保存/"));
-    EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Function_Open")), QStringLiteral("/home/me/保存/"));
+    EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Function_Open")),
+              QStringLiteral("/home/me/保存/"));
 
     // Run: a program, with all files offered first.
     operation->setCurrentIndex(4);
@@ -178,7 +180,8 @@ TEST_F(FunctionPageTest, ChooserGivesAFolderEndingInSlashOrAProgram)
     EXPECT_EQ(r.filters, (QStringList{QStringLiteral("EXE Files(*.exe)"), QStringLiteral("All Files(*.*)")}));
     EXPECT_EQ(r.selectedFilter, QStringLiteral("All Files(*.*)"));
     EXPECT_EQ(path->text(), QStringLiteral("/opt/my tools/viewer"));
-    EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Function_Open")), QStringLiteral("/opt/my tools/"));
+    EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Function_Open")),
+              QStringLiteral("/opt/my tools/"));
 
     // Cancel changes nothing.
     dialogs.answer.clear();
@@ -186,7 +189,8 @@ TEST_F(FunctionPageTest, ChooserGivesAFolderEndingInSlashOrAProgram)
     operation->setCurrentIndex(2);
     QTest::mouseClick(choose, Qt::LeftButton);
     EXPECT_EQ(path->text(), QStringLiteral("/opt/my tools/viewer"));
-    EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Function_Open")), QStringLiteral("/opt/my tools/"));
+    EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Function_Open")),
+              QStringLiteral("/opt/my tools/"));
 }
 
 TEST_F(FunctionPageTest, QtProgramDialogShowsFilesWithoutExtension)

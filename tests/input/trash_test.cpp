@@ -101,8 +101,8 @@ TEST_F(Trash, JapaneseNameWithBlanksAndPercentIsEncodedInTheInfo)
     const QByteArray path = line(info, "Path");
     EXPECT_TRUE(path.endsWith("/%E6%97%85%20%E8%A1%8C/%E5%86%99%E7%9C%9F%20100%25.jpg")) << path.toStdString();
     EXPECT_EQ(QByteArray::fromPercentEncoding(path), QFile::encodeName(file));
-    const QDateTime deleted = QDateTime::fromString(QString::fromLatin1(line(info, "DeletionDate")),
-                                                    QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+    const QDateTime deleted =
+        QDateTime::fromString(QString::fromLatin1(line(info, "DeletionDate")), QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
     ASSERT_TRUE(deleted.isValid()) << info.toStdString();
     EXPECT_GE(deleted, before);
     EXPECT_LE(deleted, QDateTime::currentDateTime().addSecs(1));
@@ -150,10 +150,12 @@ TEST_F(Trash, NoTrashToBeHadFailsVisiblyAndTheFileStays)
         std::function<void()> prepare;
     };
     const Case cases[] = {
-        {"data folder below a file", [&] { qputenv("XDG_DATA_HOME", QFile::encodeName(plain + QStringLiteral("/share"))); }},
+        {"data folder below a file",
+         [&] { qputenv("XDG_DATA_HOME", QFile::encodeName(plain + QStringLiteral("/share"))); }},
         {"trash is a file", [&] { tree.bytes(QStringLiteral("d1/share/Trash"), "x"); }},
         {"files is a file", [&] { tree.bytes(QStringLiteral("d2/share/Trash/files"), "x"); }},
-        {"trash is a link", [&] {
+        {"trash is a link",
+         [&] {
              tree.folder(QStringLiteral("elsewhere"));
              tree.folder(QStringLiteral("d3/share"));
              tree.link(tree.path(QStringLiteral("elsewhere")), QStringLiteral("d3/share/Trash"));
@@ -169,7 +171,8 @@ TEST_F(Trash, NoTrashToBeHadFailsVisiblyAndTheFileStays)
         EXPECT_FALSE(ops.deleteFile(file));
         ASSERT_EQ(prompt.boxes().size(), 2);
         EXPECT_EQ(prompt.boxes().at(0).text, kConfirmTrash.arg(file));
-        EXPECT_TRUE(prompt.boxes().at(1).text.startsWith(kTrashFailed.arg(file, QString()))) << prompt.texts().join('|').toStdString();
+        EXPECT_TRUE(prompt.boxes().at(1).text.startsWith(kTrashFailed.arg(file, QString())))
+            << prompt.texts().join('|').toStdString();
         EXPECT_EQ(prompt.boxes().at(1).icon, PromptIcon::Error);
         EXPECT_EQ(contents(file), "keep me");
     }
@@ -279,7 +282,8 @@ TEST_F(Trash, FileOnAnotherFileSystemGoesToTheTrashAtItsTop)
 {
     QTemporaryDir shm(QStringLiteral("/dev/shm/soramine-test-XXXXXX"));
     ASSERT_TRUE(shm.isValid());
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     ::stat(QFile::encodeName(shm.path()).constData(), &a);
     ::stat(QFile::encodeName(data.path()).constData(), &b);
     if (a.st_dev == b.st_dev)

@@ -50,11 +50,14 @@ TEST(FileListFormat, EntryLines)
         {"duplicates stay", "/a\r\n/a\r\n", {QStringLiteral("/a"), QStringLiteral("/a")}},
         {"UTF-8", "/写真/旅行.jpg\r\n", {QStringLiteral("/写真/旅行.jpg")}},
         {"a byte-order mark is dropped", "\xEF\xBB\xBF/a.jpg\r\n", {QStringLiteral("/a.jpg")}},
-        {"only the file's first U+FEFF is a byte-order mark", "\xEF\xBB\xBF\xEF\xBB\xBF/a.jpg\r\n",
+        {"only the file's first U+FEFF is a byte-order mark",
+         "\xEF\xBB\xBF\xEF\xBB\xBF/a.jpg\r\n",
          {QStringLiteral("\uFEFF/a.jpg")}},
-        {"a line starting with U+FEFF keeps it", "/a\r\n\xEF\xBB\xBF/b\r\n\xEF\xBB\xBF\r\n",
+        {"a line starting with U+FEFF keeps it",
+         "/a\r\n\xEF\xBB\xBF/b\r\n\xEF\xBB\xBF\r\n",
          {QStringLiteral("/a"), QStringLiteral("\uFEFF/b"), QStringLiteral("\uFEFF")}},
-        {"Shift_JIS", shiftJis(QStringLiteral("C:/写真/ﾃｽﾄ.jpg\r\n;コメント\r\n/b.jpg")),
+        {"Shift_JIS",
+         shiftJis(QStringLiteral("C:/写真/ﾃｽﾄ.jpg\r\n;コメント\r\n/b.jpg")),
          {QStringLiteral("C:/写真/ﾃｽﾄ.jpg"), QStringLiteral("/b.jpg")}},
         {"empty file", "", {}},
     };
@@ -130,8 +133,9 @@ TEST(FileListFiles, OpeningAppendsAndErrorsCarryTheirNumbers)
     QStringList lines{QStringLiteral("/0")};
     ASSERT_TRUE(ReadFileListLines(path, lines));
     ASSERT_TRUE(ReadFileListLines(path, lines));
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("/0"), QStringLiteral("/1"), QStringLiteral("/2"), QStringLiteral("/1"),
-                                  QStringLiteral("/2")}));
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("/0"), QStringLiteral("/1"), QStringLiteral("/2"), QStringLiteral("/1"),
+                           QStringLiteral("/2")}));
 
     RuntimeError error(0, QString());
     EXPECT_FALSE(ReadFileListLines(tree.path(QStringLiteral("missing.txt")), lines, &error));
@@ -147,7 +151,8 @@ TEST(FileListFiles, OpeningAppendsAndErrorsCarryTheirNumbers)
     EXPECT_FALSE(WriteFileList(tree.root().chopped(1), lines, &error));
     EXPECT_FALSE(error.description.isEmpty());
 
-    const PromptBox box = FileListErrorBox(RuntimeError(53, QStringLiteral("ファイルが見つかりません。"), QStringLiteral("ソラミネ")));
+    const PromptBox box =
+        FileListErrorBox(RuntimeError(53, QStringLiteral("ファイルが見つかりません。"), QStringLiteral("ソラミネ")));
     EXPECT_EQ(box.text, QStringLiteral("Error53\nファイルが見つかりません。"));
     EXPECT_EQ(box.title, QStringLiteral("Error-ソラミネ"));
     EXPECT_EQ(box.icon, PromptIcon::Error);
@@ -231,11 +236,13 @@ TEST(FileListFiles, FifosAndDevicesAreRefusedWithoutBlocking)
     const QString fifo = soramine::testing::MakeFifo(tree.path(QStringLiteral("list.txt")));
     for (const QString &path : {fifo, QStringLiteral("/dev/zero")}) {
         core::PlayList list;
-        EXPECT_EQ(soramine::testing::ReturnsPromptly("AppendFileListEntries", [&] { return AppendFileListEntries(path, list); }), 0);
+        EXPECT_EQ(soramine::testing::ReturnsPromptly("AppendFileListEntries",
+                                                     [&] { return AppendFileListEntries(path, list); }),
+                  0);
         QStringList lines;
         RuntimeError error(0, QString());
         EXPECT_FALSE(soramine::testing::ReturnsPromptly("ReadFileListLines",
-                                                         [&] { return ReadFileListLines(path, lines, &error); }));
+                                                        [&] { return ReadFileListLines(path, lines, &error); }));
         EXPECT_EQ(error.number, 75) << path.toStdString();
         EXPECT_TRUE(lines.isEmpty());
     }

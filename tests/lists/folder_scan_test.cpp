@@ -56,7 +56,7 @@ TEST(Mask, WildcardsIgnoreLetterCase)
 {
     const MatchCase cases[] = {
         {"*.*", "a.jpg", true},
-        {"*.*", "noextension", true},      // "*.*" takes names without a dot too
+        {"*.*", "noextension", true}, // "*.*" takes names without a dot too
         {"img.*", "img", true},
         {"img.*", "img.png", true},
         {"img.*", "image", false},
@@ -70,13 +70,13 @@ TEST(Mask, WildcardsIgnoreLetterCase)
         {"a*b*c", "aXXbYYc", true},
         {"a*b*c", "aXXbYY", false},
         {"*a*a", "banana", true},
-        {" *.jpg", "a.jpg", false},         // a leading blank is part of the pattern
+        {" *.jpg", "a.jpg", false}, // a leading blank is part of the pattern
         {" *.jpg", " a.jpg", true},
-        {"", "a.jpg", false},               // an empty piece matches nothing
+        {"", "a.jpg", false}, // an empty piece matches nothing
         {"写真*.JPG", "写真01.jpg", true},
         {"*.jpg", "写真01.JPG", true},
         {"*É.png", "café.PNG", true},
-        {"?.png", "写.png", true},          // "?" is one character, not one byte
+        {"?.png", "写.png", true}, // "?" is one character, not one byte
         {"*.jpg", ".jpg", true},
     };
     for (const MatchCase &c : cases) {
@@ -98,10 +98,11 @@ TEST_F(FolderSearchTest, PatternsInWrittenOrderAndDuplicatesKept)
     tree.file(QStringLiteral("a.jpg"));
     tree.file(QStringLiteral("b.JPG"));
     tree.file(QStringLiteral("c.png"));
-    tree.folder(QStringLiteral("d.jpg"));  // a folder is never a match
+    tree.folder(QStringLiteral("d.jpg")); // a folder is never a match
     const QString root = tree.root();
     const QStringList jpegs = search(root, QStringLiteral("*.jpg"));
-    EXPECT_EQ(QSet<QString>(jpegs.begin(), jpegs.end()), (QSet<QString>{QStringLiteral("a.jpg"), QStringLiteral("b.JPG")}));
+    EXPECT_EQ(QSet<QString>(jpegs.begin(), jpegs.end()),
+              (QSet<QString>{QStringLiteral("a.jpg"), QStringLiteral("b.JPG")}));
     EXPECT_EQ(jpegs.size(), 2);
 
     EXPECT_EQ(search(root, QStringLiteral("*.jpg;*.JPG")), jpegs + jpegs) << "each JPEG file twice";
@@ -162,11 +163,11 @@ TEST_F(FolderSearchTest, ALinkLoopIsWalkedOnce)
 {
     tree.folder(QStringLiteral("root/A"));
     tree.link(tree.path(QStringLiteral("root")), QStringLiteral("root/A/back"));  // back to the root
-    tree.link(tree.path(QStringLiteral("root/A")), QStringLiteral("root/alsoA"));  // a second way into A
+    tree.link(tree.path(QStringLiteral("root/A")), QStringLiteral("root/alsoA")); // a second way into A
     tree.folder(QStringLiteral("outside/O"));
-    tree.link(tree.path(QStringLiteral("outside")), QStringLiteral("root/out"));  // a link to a new folder is walked
+    tree.link(tree.path(QStringLiteral("outside")), QStringLiteral("root/out")); // a link to a new folder is walked
     const QStringList folders = CollectSubFolders(tree.path(QStringLiteral("root")));
-    EXPECT_EQ(folders.size(), 4) << folders.join(QLatin1Char(' ')).toStdString();  // root, A (once), out, out/O
+    EXPECT_EQ(folders.size(), 4) << folders.join(QLatin1Char(' ')).toStdString(); // root, A (once), out, out/O
     EXPECT_EQ(folders.first(), tree.path(QStringLiteral("root/")));
     EXPECT_TRUE(folders.last().endsWith(QStringLiteral("/out/O/")));
 }
@@ -255,8 +256,8 @@ TEST_F(FilterTest, HiddenSystemAndArchiveAttributes)
     const Case cases[] = {
         {0, {hidden, link, pipe, plain}},
         {AttributeHidden, {link, pipe, plain}},
-        {AttributeSystem, {hidden, link, plain}},           // a pipe is no regular file
-        {AttributeArchive, {pipe}},                         // every regular file, also behind a link
+        {AttributeSystem, {hidden, link, plain}}, // a pipe is no regular file
+        {AttributeArchive, {pipe}},               // every regular file, also behind a link
         {AttributeHidden | AttributeSystem, {link, plain}},
     };
     for (const Case &c : cases) {
@@ -292,8 +293,8 @@ TEST_F(FilterTest, SizeRangeBoundsAndThe32BitSize)
     tree.file(QStringLiteral("zero"), 0);
     tree.file(QStringLiteral("max"), 1000000);
     tree.file(QStringLiteral("over"), 1000001);
-    tree.file(QStringLiteral("three-gib"), 3LL << 30);            // low part negative
-    tree.file(QStringLiteral("four-gib-ten"), (4LL << 30) + 10);  // judged as 10 bytes
+    tree.file(QStringLiteral("three-gib"), 3LL << 30);           // low part negative
+    tree.file(QStringLiteral("four-gib-ten"), (4LL << 30) + 10); // judged as 10 bytes
     struct Case {
         qint32 min, max;
         QStringList expected;
@@ -302,9 +303,13 @@ TEST_F(FilterTest, SizeRangeBoundsAndThe32BitSize)
         {0, 1000000, {QStringLiteral("four-gib-ten"), QStringLiteral("max"), QStringLiteral("zero")}},
         {11, 1000001, {QStringLiteral("max"), QStringLiteral("over")}},
         {10, 10, {QStringLiteral("four-gib-ten")}},
-        {0, 2147483647, {QStringLiteral("four-gib-ten"), QStringLiteral("max"), QStringLiteral("over"), QStringLiteral("zero")}},
-        {1000000, 0, {QStringLiteral("four-gib-ten"), QStringLiteral("max"), QStringLiteral("over"),
-                      QStringLiteral("three-gib"), QStringLiteral("zero")}},  // minimum above maximum: off
+        {0,
+         2147483647,
+         {QStringLiteral("four-gib-ten"), QStringLiteral("max"), QStringLiteral("over"), QStringLiteral("zero")}},
+        {1000000,
+         0,
+         {QStringLiteral("four-gib-ten"), QStringLiteral("max"), QStringLiteral("over"), QStringLiteral("three-gib"),
+          QStringLiteral("zero")}}, // minimum above maximum: off
         {-2147483647 - 1, -1, {QStringLiteral("three-gib")}},
     };
     for (const Case &c : cases) {
@@ -326,12 +331,12 @@ TEST_F(FilterTest, TimeRangeIsInclusiveAndCarriesNoMilliseconds)
     setModified(tree.file(QStringLiteral("summer")), QDateTime(QDate(2001, 7, 1), QTime(12, 0), Qt::LocalTime));
 
     FileFilter filter;
-    filter.fileDateMin = QDateTime(min.date(), min.time().addMSecs(900), Qt::LocalTime);  // milliseconds dropped
+    filter.fileDateMin = QDateTime(min.date(), min.time().addMSecs(900), Qt::LocalTime); // milliseconds dropped
     filter.fileDateMax = max;
     EXPECT_EQ(scan(filter), (QStringList{QStringLiteral("first"), QStringLiteral("last"), QStringLiteral("summer")}));
 
     filter.fileDateMin = max;
-    filter.fileDateMax = min;  // minimum later than maximum: off
+    filter.fileDateMax = min; // minimum later than maximum: off
     EXPECT_EQ(scan(filter).size(), 5);
     EXPECT_EQ(scan(FileFilter()).size(), 5) << "the dialog's 0 and -1 switch the filter off";
 }

@@ -38,12 +38,14 @@ const NameCase kNames[] = {
     {"an encoded surrogate", "\xed\xa0\x80", 3},
     {"the bytes of an escape", "\xed\xb3\xa9", 3},
     {"beyond U+10FFFF", "\xf4\x90\x80\x80", 4},
-    {"every high byte", [] {
+    {"every high byte",
+     [] {
          QByteArray all;
          for (int b = 0x80; b <= 0xff; ++b)
              all.append(char(b));
          return all;
-     }(), 128},
+     }(),
+     128},
 };
 
 TEST(NativeNames, EveryNameRoundTripsAndIsShownReadably)

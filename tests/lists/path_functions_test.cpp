@@ -19,11 +19,11 @@ TEST(PathFunctions, NamePartsOfAPath)
 {
     const TextCase cases[] = {
         {"/p/a.jpg", "a.jpg", "/p/", "jpg"},
-        {"/p/A.JPEG", "A.JPEG", "/p/", "JPEG"},         // the extension keeps its case
-        {"/p.d/name", "name", "/p.d/", ""},             // the only dot is in a folder name
+        {"/p/A.JPEG", "A.JPEG", "/p/", "JPEG"}, // the extension keeps its case
+        {"/p.d/name", "name", "/p.d/", ""},     // the only dot is in a folder name
         {"/p/archive.tar.gz", "archive.tar.gz", "/p/", "gz"},
         {"/p/", "", "/p/", ""},
-        {"noslash.txt", "", "", "txt"},                 // no separator: no name and no folder
+        {"noslash.txt", "", "", "txt"}, // no separator: no name and no folder
         {"", "", "", ""},
         {"/p/.hidden", ".hidden", "/p/", "hidden"},
     };

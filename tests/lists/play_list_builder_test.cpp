@@ -48,7 +48,8 @@ protected:
     }
     void addFolder(const QString &relative, const QString &mask, bool subFolders)
     {
-        sources.append(SourceEntry{tree.path(relative) + QLatin1Char('/'), FolderPropertyText(mask, subFolders), true, false});
+        sources.append(
+            SourceEntry{tree.path(relative) + QLatin1Char('/'), FolderPropertyText(mask, subFolders), true, false});
     }
     void addFile(const QString &path, bool checked = true)
     {
@@ -78,7 +79,8 @@ TEST_F(BuilderTest, TextsAreExact)
     EXPECT_EQ(CountText(0), QStringLiteral("0枚の画像ファイルを追加しました。"));
     EXPECT_EQ(CountText(1234), QStringLiteral("1234枚の画像ファイルを追加しました。"));
     EXPECT_EQ(WalkingFolderText(QStringLiteral("/p/")), QStringLiteral("フォルダ\n/p/\nのサブフォルダを検索中です。"));
-    EXPECT_EQ(SearchingFolderText(QStringLiteral("/p/")), QStringLiteral("フォルダ\n/p/\n内の画像ファイルを追加中です。"));
+    EXPECT_EQ(SearchingFolderText(QStringLiteral("/p/")),
+              QStringLiteral("フォルダ\n/p/\n内の画像ファイルを追加中です。"));
     EXPECT_EQ(ReadingFileListText(QStringLiteral("/l.txt")),
               QStringLiteral("ファイルリスト\n/l.txt\n内の画像ファイルを追加中です。"));
     EXPECT_EQ(SortingText(), QStringLiteral("並び替えています。"));
@@ -94,7 +96,8 @@ TEST_F(BuilderTest, NoCheckedRowBuildsAnEmptyList)
     EXPECT_TRUE(list.isEmpty()) << "the list is replaced";
     EXPECT_EQ(QSet<QString>(progress.countTexts.begin(), progress.countTexts.end()),
               QSet<QString>{QStringLiteral("0枚の画像ファイルを追加しました。")});
-    EXPECT_EQ(progress.statusTexts, (QStringList{PreparingText(), SortingText()})) << "an unchecked file list is not read";
+    EXPECT_EQ(progress.statusTexts, (QStringList{PreparingText(), SortingText()}))
+        << "an unchecked file list is not read";
     EXPECT_EQ(events.calls, 3) << "after each row and before the ordering";
 }
 
@@ -105,7 +108,7 @@ TEST_F(BuilderTest, SourcesInListOrderAndPatternsPerFolder)
     tree.file(QStringLiteral("f/c.JPG"));
     tree.file(QStringLiteral("f/sub/d.jpg"));
     tree.bytes(QStringLiteral("l.lst"), ";c\r\n/from/list.jpg\r\n");
-    addFile(QStringLiteral("/single/missing.jpg"));  // taken whether it exists or not
+    addFile(QStringLiteral("/single/missing.jpg")); // taken whether it exists or not
     addFolder(QStringLiteral("f"), QStringLiteral("*.jpg;*.png"), false);
     sources.append(SourceEntry{tree.path(QStringLiteral("l.lst")), kFileListPropertyText, true, false});
     sources.append(SourceEntry{tree.path(QStringLiteral("missing.lst")), kFileListPropertyText, true, false});
@@ -114,7 +117,8 @@ TEST_F(BuilderTest, SourcesInListOrderAndPatternsPerFolder)
     const QStringList got = names();
     ASSERT_EQ(got.size(), 5) << got.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(got[0], QStringLiteral("/single/missing.jpg"));
-    EXPECT_EQ(QSet<QString>(got.begin() + 1, got.begin() + 3), (QSet<QString>{QStringLiteral("f/b.jpg"), QStringLiteral("f/c.JPG")}));
+    EXPECT_EQ(QSet<QString>(got.begin() + 1, got.begin() + 3),
+              (QSet<QString>{QStringLiteral("f/b.jpg"), QStringLiteral("f/c.JPG")}));
     EXPECT_EQ(got[3], QStringLiteral("f/a.png")) << "JPEG files first, then PNG files";
     EXPECT_EQ(got[4], QStringLiteral("/from/list.jpg"));
     EXPECT_EQ(builder.folderList(), QStringList{tree.path(QStringLiteral("nowhere/"))});
@@ -153,7 +157,8 @@ TEST_F(BuilderTest, EmptyMaskAndLoneSemicolonAddNothing)
     addFolder(QStringLiteral("f"), QStringLiteral(";"), false);
     addFolder(QStringLiteral("f"), QStringLiteral("*.jpg;*.JPG"), false);
     EXPECT_TRUE(builder.BuildPlayList(sources));
-    EXPECT_EQ(names(), (QStringList{QStringLiteral("f/a.jpg"), QStringLiteral("f/a.jpg")})) << "the pattern twice takes the file twice";
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("f/a.jpg"), QStringLiteral("f/a.jpg")}))
+        << "the pattern twice takes the file twice";
 }
 
 TEST_F(BuilderTest, WalkTextsAndEventsBeforeEachFolder)
@@ -163,8 +168,9 @@ TEST_F(BuilderTest, WalkTextsAndEventsBeforeEachFolder)
     addFolder(QStringLiteral("r"), QStringLiteral("*.jpg"), true);
     EXPECT_TRUE(builder.BuildPlayList(sources));
     const QString r = tree.path(QStringLiteral("r/")), a = tree.path(QStringLiteral("r/A/"));
-    EXPECT_EQ(progress.statusTexts, (QStringList{PreparingText(), WalkingFolderText(r), WalkingFolderText(a),
-                                                 SearchingFolderText(r), SearchingFolderText(a), SortingText()}));
+    EXPECT_EQ(progress.statusTexts,
+              (QStringList{PreparingText(), WalkingFolderText(r), WalkingFolderText(a), SearchingFolderText(r),
+                           SearchingFolderText(a), SortingText()}));
     EXPECT_EQ(progress.countTexts, (QStringList{CountText(0), CountText(0), CountText(1), CountText(2)}));
     EXPECT_EQ(events.calls, 2 + 2 + 1 + 1);
 }
@@ -173,16 +179,18 @@ TEST_F(BuilderTest, WholeListSortMixesSources)
 {
     tree.file(QStringLiteral("p/b.jpg"));
     tree.file(QStringLiteral("p/a/z.jpg"));
-    const QString listFile = tree.bytes(QStringLiteral("l.txt"), (tree.path(QStringLiteral("p/a/m.jpg")) + QStringLiteral("\r\n") +
-                                                                  tree.path(QStringLiteral("p/c.jpg")))
-                                                                     .toUtf8());
+    const QString listFile = tree.bytes(
+        QStringLiteral("l.txt"),
+        (tree.path(QStringLiteral("p/a/m.jpg")) + QStringLiteral("\r\n") + tree.path(QStringLiteral("p/c.jpg")))
+            .toUtf8());
     addFolder(QStringLiteral("p"), QStringLiteral("*.jpg"), true);
     sources.append(SourceEntry{listFile, kFileListPropertyText, true, false});
     addFile(tree.path(QStringLiteral("p/D.jpg")));
     sortByName(false);
     EXPECT_TRUE(builder.BuildPlayList(sources));
-    EXPECT_EQ(names(), (QStringList{QStringLiteral("p/a/m.jpg"), QStringLiteral("p/a/z.jpg"), QStringLiteral("p/b.jpg"),
-                                    QStringLiteral("p/c.jpg"), QStringLiteral("p/D.jpg")}));
+    EXPECT_EQ(names(),
+              (QStringList{QStringLiteral("p/a/m.jpg"), QStringLiteral("p/a/z.jpg"), QStringLiteral("p/b.jpg"),
+                           QStringLiteral("p/c.jpg"), QStringLiteral("p/D.jpg")}));
 }
 
 TEST_F(BuilderTest, FolderDepthModeVisitsShallowFoldersFirstWithSortedSiblings)
@@ -199,18 +207,22 @@ TEST_F(BuilderTest, FolderDepthModeVisitsShallowFoldersFirstWithSortedSiblings)
     addFile(QStringLiteral("/aa/single.jpg"));
     sortByName(true);
     EXPECT_TRUE(builder.BuildPlayList(sources));
-    EXPECT_EQ(names(), (QStringList{QStringLiteral("/zz/single.jpg"), QStringLiteral("root/R1.jpg"), QStringLiteral("root/r2.jpg"),
-                                    QStringLiteral("root/A/z.jpg"), QStringLiteral("root/B/x.jpg"), QStringLiteral("root/B/y.jpg"),
-                                    QStringLiteral("root/C/c.jpg"), QStringLiteral("root/A/Deep/d.jpg"),
-                                    QStringLiteral("/aa/single.jpg")}))
+    EXPECT_EQ(
+        names(),
+        (QStringList{QStringLiteral("/zz/single.jpg"), QStringLiteral("root/R1.jpg"), QStringLiteral("root/r2.jpg"),
+                     QStringLiteral("root/A/z.jpg"), QStringLiteral("root/B/x.jpg"), QStringLiteral("root/B/y.jpg"),
+                     QStringLiteral("root/C/c.jpg"), QStringLiteral("root/A/Deep/d.jpg"),
+                     QStringLiteral("/aa/single.jpg")}))
         << "single files keep their places";
 
     sortByName(true, true);
     EXPECT_TRUE(builder.BuildPlayList(sources));
-    EXPECT_EQ(names(), (QStringList{QStringLiteral("/zz/single.jpg"), QStringLiteral("root/r2.jpg"), QStringLiteral("root/R1.jpg"),
-                                    QStringLiteral("root/C/c.jpg"), QStringLiteral("root/B/y.jpg"), QStringLiteral("root/B/x.jpg"),
-                                    QStringLiteral("root/A/z.jpg"), QStringLiteral("root/A/Deep/d.jpg"),
-                                    QStringLiteral("/aa/single.jpg")}));
+    EXPECT_EQ(
+        names(),
+        (QStringList{QStringLiteral("/zz/single.jpg"), QStringLiteral("root/r2.jpg"), QStringLiteral("root/R1.jpg"),
+                     QStringLiteral("root/C/c.jpg"), QStringLiteral("root/B/y.jpg"), QStringLiteral("root/B/x.jpg"),
+                     QStringLiteral("root/A/z.jpg"), QStringLiteral("root/A/Deep/d.jpg"),
+                     QStringLiteral("/aa/single.jpg")}));
 }
 
 TEST_F(BuilderTest, RandomOrderShufflesOnlyWithTheOnceOption)

@@ -72,7 +72,8 @@ TEST(Sorting, ComparisonIgnoresCaseAndUsesTheJapaneseOrder)
     // the empty one, both ways, and the sorts agree with the comparison.
     EXPECT_EQ(CompareText(QString(), QStringLiteral("\x01")), 0);
     EXPECT_EQ(CompareText(QStringLiteral("\x04"), QString()), 0);
-    QStringList mixed{QStringLiteral("z"), QStringLiteral("\x01"), QString(), QStringLiteral("\x04"), QStringLiteral("01")};
+    QStringList mixed{QStringLiteral("z"), QStringLiteral("\x01"), QString(), QStringLiteral("\x04"),
+                      QStringLiteral("01")};
     QuickSortStrings(mixed, 0, 4, kAscending);
     for (int i = 1; i < 5; ++i)
         EXPECT_LE(CompareText(mixed[i - 1], mixed[i]), 0) << i;
@@ -83,9 +84,11 @@ TEST(Sorting, AscendingAndDescendingByTheWholePath)
     const QStringList input{QStringLiteral("C:/p/b.jpg"), QStringLiteral("C:/p/A.jpg"), QStringLiteral("C:/p/c.jpg")};
     core::PlayList list = playList(input);
     QuickSortPlayList(list, 1, 3, kAscending);
-    EXPECT_EQ(paths(list), (QStringList{QStringLiteral("C:/p/A.jpg"), QStringLiteral("C:/p/b.jpg"), QStringLiteral("C:/p/c.jpg")}));
+    EXPECT_EQ(paths(list),
+              (QStringList{QStringLiteral("C:/p/A.jpg"), QStringLiteral("C:/p/b.jpg"), QStringLiteral("C:/p/c.jpg")}));
     QuickSortPlayList(list, 1, 3, kDescending);
-    EXPECT_EQ(paths(list), (QStringList{QStringLiteral("C:/p/c.jpg"), QStringLiteral("C:/p/b.jpg"), QStringLiteral("C:/p/A.jpg")}));
+    EXPECT_EQ(paths(list),
+              (QStringList{QStringLiteral("C:/p/c.jpg"), QStringLiteral("C:/p/b.jpg"), QStringLiteral("C:/p/A.jpg")}));
 
     core::PlayList mixed = playList({QStringLiteral("C:/p/b.jpg"), QStringLiteral("C:/p/a/z.jpg")});
     QuickSortPlayList(mixed, 1, 2, kAscending);
@@ -110,10 +113,14 @@ TEST(Sorting, SameOrderAsThePlainPartitionScheme)
         SortOrder order;
     };
     const Case cases[] = {
-        {2, 2, 1, 2, kAscending},        {17, 3, 1, 17, kAscending},   {200, 5, 1, 200, kDescending},
-        {500, 1000, 1, 500, kAscending}, {300, 2, 50, 250, kAscending}, {3000, 40, 1, 3000, kAscending},
-        {40000, 3000, 1, 40000, kDescending},  // large enough for the parallel parts
-        {2500, 1, 1, 2500, kAscending},        // all keys equal
+        {2, 2, 1, 2, kAscending},
+        {17, 3, 1, 17, kAscending},
+        {200, 5, 1, 200, kDescending},
+        {500, 1000, 1, 500, kAscending},
+        {300, 2, 50, 250, kAscending},
+        {3000, 40, 1, 3000, kAscending},
+        {40000, 3000, 1, 40000, kDescending}, // large enough for the parallel parts
+        {2500, 1, 1, 2500, kAscending},       // all keys equal
     };
     unsigned seed = 1;
     for (const Case &c : cases) {
@@ -122,7 +129,8 @@ TEST(Sorting, SameOrderAsThePlainPartitionScheme)
         referenceSort(expected, c.lo - 1, c.hi - 1, c.order);
         core::PlayList list = playList(input);
         QuickSortPlayList(list, c.lo, c.hi, c.order);
-        EXPECT_EQ(paths(list), expected) << c.count << " paths, " << c.distinct << " distinct, " << c.lo << ".." << c.hi;
+        EXPECT_EQ(paths(list), expected) << c.count << " paths, " << c.distinct << " distinct, " << c.lo << ".."
+                                         << c.hi;
         QStringList strings = input;
         QuickSortStrings(strings, c.lo - 1, c.hi - 1, c.order);
         EXPECT_EQ(strings, expected) << c.count << " strings";
@@ -213,8 +221,10 @@ TEST(Sorting, ListBoxSortIsAscendingWithTheBusyPointer)
     SortListBox(lines, &pointer);
     EXPECT_EQ(pointer.states, (QList<bool>{true, false}));
     ASSERT_EQ(lines.size(), 5);
-    EXPECT_EQ(QSet<QString>(lines.begin(), lines.begin() + 2), (QSet<QString>{QStringLiteral("/p/a.jpg"), QStringLiteral("/p/A.jpg")}));
-    EXPECT_EQ(QSet<QString>(lines.begin() + 2, lines.begin() + 4), (QSet<QString>{QStringLiteral("/p/B.jpg"), QStringLiteral("/p/b.JPG")}));
+    EXPECT_EQ(QSet<QString>(lines.begin(), lines.begin() + 2),
+              (QSet<QString>{QStringLiteral("/p/a.jpg"), QStringLiteral("/p/A.jpg")}));
+    EXPECT_EQ(QSet<QString>(lines.begin() + 2, lines.begin() + 4),
+              (QSet<QString>{QStringLiteral("/p/B.jpg"), QStringLiteral("/p/b.JPG")}));
     EXPECT_EQ(lines[4], QStringLiteral("/p/c.jpg"));
     QStringList none;
     SortListBox(none, nullptr);
@@ -233,8 +243,8 @@ TEST(Sorting, OrderingPolicy)
         {opt::optNoSort, 1, 1, 1, Unchanged},
         {opt::optSortByFileName, 0, 0, 0, Sorted},
         {opt::optSortByFileName, 1, 0, 0, Sorted},
-        {opt::optSortByFileName, 0, 1, 0, Unchanged},  // folder depth sorts while scanning, not at the end
-        {opt::optSortByFileName, 0, 2, 0, Unchanged},  // a greyed box counts as set
+        {opt::optSortByFileName, 0, 1, 0, Unchanged}, // folder depth sorts while scanning, not at the end
+        {opt::optSortByFileName, 0, 2, 0, Unchanged}, // a greyed box counts as set
         {opt::optSortRandom, 0, 0, 1, Shuffled},
         {opt::optSortRandom, 0, 0, 2, Shuffled},
         {opt::optSortRandom, 0, 0, 0, Unchanged},
@@ -258,10 +268,12 @@ TEST(Sorting, OrderingPolicy)
             EXPECT_EQ(random.seeds, 1) << c.option.c_str();
             EXPECT_NE(paths(list), input) << c.option.c_str() << ": 0.9 draws the last remaining entry first";
         } else {
-            EXPECT_EQ(paths(list), expected) << c.option.c_str() << " " << c.descending << c.folderDepth << c.randomOnce;
+            EXPECT_EQ(paths(list), expected)
+                << c.option.c_str() << " " << c.descending << c.folderDepth << c.randomOnce;
             EXPECT_EQ(random.seeds, 0);
         }
-        EXPECT_EQ(IsFolderDepthMode(options), c.option.name() == soramine::opt::optSortByFileName.name() && c.folderDepth > 0);
+        EXPECT_EQ(IsFolderDepthMode(options),
+                  c.option.name() == soramine::opt::optSortByFileName.name() && c.folderDepth > 0);
     }
 }
 

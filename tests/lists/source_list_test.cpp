@@ -17,9 +17,15 @@ TEST(SourceProperty, KindsByExtension)
         const char *path;
         const char *property;
     } cases[] = {
-        {"/p/a.SML", "ﾌｧｲﾙﾘｽﾄ"}, {"/p/a.txt", "ﾌｧｲﾙﾘｽﾄ"}, {"/p/a.Lst", "ﾌｧｲﾙﾘｽﾄ"}, {"/p/a.m3u", "ﾌｧｲﾙﾘｽﾄ"},
-        {"/p/a.text", "画像/動画ﾌｧｲﾙ"}, {"/p/a.t", "画像/動画ﾌｧｲﾙ"}, {"/p/noextension", "画像/動画ﾌｧｲﾙ"},
-        {"/p.txt/a", "画像/動画ﾌｧｲﾙ"}, {"/p/a.jpg", "画像/動画ﾌｧｲﾙ"},
+        {"/p/a.SML", "ﾌｧｲﾙﾘｽﾄ"},
+        {"/p/a.txt", "ﾌｧｲﾙﾘｽﾄ"},
+        {"/p/a.Lst", "ﾌｧｲﾙﾘｽﾄ"},
+        {"/p/a.m3u", "ﾌｧｲﾙﾘｽﾄ"},
+        {"/p/a.text", "画像/動画ﾌｧｲﾙ"},
+        {"/p/a.t", "画像/動画ﾌｧｲﾙ"},
+        {"/p/noextension", "画像/動画ﾌｧｲﾙ"},
+        {"/p.txt/a", "画像/動画ﾌｧｲﾙ"},
+        {"/p/a.jpg", "画像/動画ﾌｧｲﾙ"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FilePropertyText(QString::fromUtf8(c.path)), QString::fromUtf8(c.property)) << c.path;
@@ -28,7 +34,8 @@ TEST(SourceProperty, KindsByExtension)
 TEST(SourceProperty, FolderTextsAndHowTheyAreRead)
 {
     EXPECT_EQ(FolderPropertyText(QStringLiteral("*.*"), false), QStringLiteral("ﾌｫﾙﾀﾞ(*.*)"));
-    EXPECT_EQ(FolderPropertyText(QStringLiteral("*.jpg;*.png"), true), QStringLiteral("ﾌｫﾙﾀﾞ(*.jpg;*.png) ｻﾌﾞﾌｫﾙﾀﾞを検索"));
+    EXPECT_EQ(FolderPropertyText(QStringLiteral("*.jpg;*.png"), true),
+              QStringLiteral("ﾌｫﾙﾀﾞ(*.jpg;*.png) ｻﾌﾞﾌｫﾙﾀﾞを検索"));
     const QString withParen = FolderPropertyText(QStringLiteral("a)b*.jpg"), true);
     EXPECT_EQ(MaskOfProperty(withParen), QStringLiteral("a")) << "the mask ends at the first ')'";
     EXPECT_TRUE(HasSubFolders(withParen));
@@ -160,8 +167,8 @@ TEST_F(SourceListTest, MovingTheSelection)
         QStringList order;
         QList<int> selectedAfter;
     };
-    const QString r1 = QStringLiteral("/1"), r2 = QStringLiteral("/2"), r3 = QStringLiteral("/3"), r4 = QStringLiteral("/4"),
-                  r5 = QStringLiteral("/5");
+    const QString r1 = QStringLiteral("/1"), r2 = QStringLiteral("/2"), r3 = QStringLiteral("/3"),
+                  r4 = QStringLiteral("/4"), r5 = QStringLiteral("/5");
     const Case cases[] = {
         {"first row up", true, {1}, {r1, r2, r3, r4, r5}, {1}},
         {"rows 1 and 2 up", true, {1, 2}, {r2, r1, r3, r4, r5}, {1}},
@@ -195,8 +202,9 @@ TEST_F(SourceListTest, EditingReplacesTheRow)
     EXPECT_EQ(list.row(2).property, QStringLiteral("ﾌｫﾙﾀﾞ(*.png) ｻﾌﾞﾌｫﾙﾀﾞを検索"));
 
     list.ReplaceWithFiles(3, {QStringLiteral("/a.jpg"), tree.root(), QStringLiteral("/b.txt")});
-    EXPECT_EQ(paths(list), (QStringList{QStringLiteral("/1"), missing + QLatin1Char('/'), QStringLiteral("/a.jpg"),
-                                        QStringLiteral("/b.txt")}))
+    EXPECT_EQ(paths(list),
+              (QStringList{QStringLiteral("/1"), missing + QLatin1Char('/'), QStringLiteral("/a.jpg"),
+                           QStringLiteral("/b.txt")}))
         << "the folder among the chosen paths is skipped and the old row removed once";
     list.ReplaceWithFiles(1, {});
     EXPECT_EQ(list.count(), 4) << "nothing chosen: nothing changes";

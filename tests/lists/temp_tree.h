@@ -28,9 +28,10 @@ public:
     // Removed by its bytes: QTemporaryDir cannot remove names that are not UTF-8.
     ~TempTree()
     {
-        ::nftw(QFile::encodeName(m_dir.path()).constData(),
-               [](const char *path, const struct stat *, int, struct FTW *) { return ::remove(path); }, 16,
-               FTW_DEPTH | FTW_PHYS);
+        ::nftw(
+            QFile::encodeName(m_dir.path()).constData(),
+            [](const char *path, const struct stat *, int, struct FTW *) { return ::remove(path); }, 16,
+            FTW_DEPTH | FTW_PHYS);
     }
     // The root, ending in "/".
     QString root() const { return m_dir.path() + QLatin1Char('/'); }

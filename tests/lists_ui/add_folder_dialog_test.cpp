@@ -71,7 +71,8 @@ TEST_F(AddFolderDialogTest, FirstUseShowsTheDefaults)
         EXPECT_EQ(edit(QStringLiteral("txtLastWrite_Max"))->text(), QStringLiteral("01/12/31 23:59:59"));
         for (const char *name : {"chkAttribute", "chkFileSize", "chkLastWrite"})
             EXPECT_FALSE(check(QString::fromLatin1(name))->isChecked()) << name;
-        for (const char *name : {"chkAttribute_Archive", "chkAttribute_System", "chkAttribute_Hiden", "chkAttribute_ReadOnly"})
+        for (const char *name :
+             {"chkAttribute_Archive", "chkAttribute_System", "chkAttribute_Hiden", "chkAttribute_ReadOnly"})
             EXPECT_FALSE(check(QString::fromLatin1(name))->isEnabled()) << name;
         for (const char *name : {"txtFileSize_Min", "txtFileSize_Max", "txtLastWrite_Min", "txtLastWrite_Max"})
             EXPECT_FALSE(edit(QString::fromLatin1(name))->isEnabled()) << name;
@@ -150,9 +151,10 @@ TEST_F(AddFolderDialogTest, BadTextsAreRefused)
         click(QStringLiteral("cmdOK"));
     });
     EXPECT_FALSE(dialog.ShowDialogEx(dir.path(), folder, sub, mask, filter));
-    EXPECT_EQ(prompt.texts(),
-              (QStringList{QStringLiteral("ファイルサイズの指定が正しくありません。\n0～2147483647の整数で指定して下さい。"),
-                           QStringLiteral("更新日時の指定が正しくありません。\n'01/4/13 8:45:00'のように指定して下さい。")}));
+    EXPECT_EQ(
+        prompt.texts(),
+        (QStringList{QStringLiteral("ファイルサイズの指定が正しくありません。\n0～2147483647の整数で指定して下さい。"),
+                     QStringLiteral("更新日時の指定が正しくありません。\n'01/4/13 8:45:00'のように指定して下さい。")}));
 }
 
 TEST_F(AddFolderDialogTest, TheDateRangeIsCheckedOnlyWithoutTheSizeFilter)
@@ -234,7 +236,9 @@ TEST_F(AddFolderDialogTest, LeavingABadSizeKeepsTheFocusThere)
         min->setFocus();
         min->setText(QStringLiteral("-1"));
         edit(QStringLiteral("txtFileSize_Max"))->setFocus();
-        EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("ファイルサイズの指定が正しくありません。\n0～2147483647の整数で指定して下さい。")});
+        EXPECT_EQ(prompt.texts(),
+                  QStringList{QStringLiteral(
+                      "ファイルサイズの指定が正しくありません。\n0～2147483647の整数で指定して下さい。")});
         EXPECT_TRUE(min->hasFocus());
     });
     EXPECT_FALSE(dialog.ShowDialogEx(QString(), folder, sub, mask, filter));

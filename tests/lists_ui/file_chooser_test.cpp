@@ -25,7 +25,8 @@ TEST(FileChooser, FilterListInTheDialogsSyntax)
     ASSERT_EQ(filters.size(), 5);
     EXPECT_EQ(filters[0], QStringLiteral("すべてのファイル(*.*) (*)"));
     EXPECT_EQ(filters[1], QStringLiteral("テキストファイル(*.txt) (*.txt *.TXT)"));
-    EXPECT_TRUE(filters[2].startsWith(QStringLiteral("画像ファイル(*.bmp;*.jpg;*.jpeg;*.ico;*.cur;*.rle;*.wmf;*.emf) (*.bmp *.BMP *.jpg *.JPG")));
+    EXPECT_TRUE(filters[2].startsWith(
+        QStringLiteral("画像ファイル(*.bmp;*.jpg;*.jpeg;*.ico;*.cur;*.rle;*.wmf;*.emf) (*.bmp *.BMP *.jpg *.JPG")));
     EXPECT_TRUE(filters[4].endsWith(QStringLiteral("*.rp* *.RP*)")));
 }
 
@@ -35,8 +36,8 @@ TEST(FileChooser, SplittingASelection)
     EXPECT_EQ(SplitFileNames(QStringLiteral("/p/a.jpg"), paths), 1);
     EXPECT_EQ(paths, QStringList{QStringLiteral("/p/a.jpg")});
     const QString nul(QChar(0));
-    EXPECT_EQ(SplitFileNames(QStringLiteral("/p") + nul + QStringLiteral("a.jpg") + nul + QStringLiteral("b.jpg") + nul +
-                                 QStringLiteral("c.jpg"),
+    EXPECT_EQ(SplitFileNames(QStringLiteral("/p") + nul + QStringLiteral("a.jpg") + nul + QStringLiteral("b.jpg") + nul
+                                 + QStringLiteral("c.jpg"),
                              paths),
               3);
     EXPECT_EQ(paths, (QStringList{QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b.jpg"), QStringLiteral("/p/c.jpg")}));
@@ -64,7 +65,8 @@ TEST(FileChooser, RemembersFolderAndFilterPerKey)
 {
     settings::MemorySettingsStore store;
     QList<ChooserRequest> requests;
-    ScriptedChooser script{&requests, true, {{QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b.jpg"), QStringLiteral("/p/c.jpg")}, 3}};
+    ScriptedChooser script{
+        &requests, true, {{QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b.jpg"), QStringLiteral("/p/c.jpg")}, 3}};
     FileChooser chooser(store, nullptr, script);
     QStringList paths;
     EXPECT_EQ(chooser.SelectFiles(QString(), paths, QStringLiteral("List_Add")), 3);
@@ -112,7 +114,8 @@ TEST(FileChooser, TheQtDialogAnswersFullPathsInOrder)
     request.filterIndex = 3;
     ChooserAnswer answer;
     ASSERT_TRUE(ShowQtOpenDialog(nullptr, request, &answer));
-    EXPECT_EQ(answer.paths, (QStringList{dir.filePath(QStringLiteral("b.jpg")), dir.filePath(QStringLiteral("a.jpg"))}));
+    EXPECT_EQ(answer.paths,
+              (QStringList{dir.filePath(QStringLiteral("b.jpg")), dir.filePath(QStringLiteral("a.jpg"))}));
     EXPECT_EQ(answer.filterIndex, 3);
 }
 

@@ -90,16 +90,20 @@ TEST_F(FileListEditorTest, MenusAndToolbar)
         for (QAction *item : menu->menu()->actions())
             captions.append(item->isSeparator() ? QStringLiteral("-") : item->text());
     }
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("ﾌｧｲﾙ(&F)"), QStringLiteral("ﾌｧｲﾙを追加(&F)..."), QStringLiteral("ﾌｫﾙﾀﾞ内のﾌｧｲﾙを追加(&D)..."),
-                                     QStringLiteral("-"), QStringLiteral("ﾌｧｲﾙﾘｽﾄを開く(&O)"), QStringLiteral("ﾌｧｲﾙﾘｽﾄを保存(&S)"),
-                                     QStringLiteral("-"), QStringLiteral("閉じる(&C)"), QStringLiteral("編集(&E)"),
-                                     QStringLiteral("リストをクリア(&C)"), QStringLiteral("削除(&R)"), QStringLiteral("１つ上に(&U)"),
-                                     QStringLiteral("１つ下に(&D)"), QStringLiteral("名前順に並び替え(&S)")}));
+    EXPECT_EQ(
+        captions,
+        (QStringList{QStringLiteral("ﾌｧｲﾙ(&F)"), QStringLiteral("ﾌｧｲﾙを追加(&F)..."),
+                     QStringLiteral("ﾌｫﾙﾀﾞ内のﾌｧｲﾙを追加(&D)..."), QStringLiteral("-"),
+                     QStringLiteral("ﾌｧｲﾙﾘｽﾄを開く(&O)"), QStringLiteral("ﾌｧｲﾙﾘｽﾄを保存(&S)"), QStringLiteral("-"),
+                     QStringLiteral("閉じる(&C)"), QStringLiteral("編集(&E)"), QStringLiteral("リストをクリア(&C)"),
+                     QStringLiteral("削除(&R)"), QStringLiteral("１つ上に(&U)"), QStringLiteral("１つ下に(&D)"),
+                     QStringLiteral("名前順に並び替え(&S)")}));
     QStringList tools;
     for (QAction *a : editor.toolBar()->actions()) {
         if (a->isSeparator()) {
             tools.append(QStringLiteral("|"));
-        } else if (auto *button = qobject_cast<QToolButton *>(editor.toolBar()->widgetForAction(a)); button && button->menu()) {
+        } else if (auto *button = qobject_cast<QToolButton *>(editor.toolBar()->widgetForAction(a));
+                   button && button->menu()) {
             QString entry = button->objectName() + QLatin1Char(':') + button->toolTip();
             for (QAction *item : button->menu()->actions())
                 entry += QLatin1Char(' ') + item->objectName() + QLatin1Char('=') + item->text();
@@ -108,18 +112,22 @@ TEST_F(FileListEditorTest, MenusAndToolbar)
             tools.append(a->objectName() + QLatin1Char(':') + a->toolTip());
         }
     }
-    EXPECT_EQ(tools, (QStringList{QStringLiteral("|"), QStringLiteral("open:開く"), QStringLiteral("save:保存"), QStringLiteral("|"),
-                                  QStringLiteral("add:追加 add_file=ファイルを追加(&F)... open_folder=フォルダ内のファイルを追加(&D)..."),
-                                  QStringLiteral("|"),
-                                  QStringLiteral("delete:削除 delete_select=リストから削除(&D) delete_all=すべて削除(&A)"),
-                                  QStringLiteral("move:移動 move_up=一つ上に移動(&U) move_down=一つ下に移動(&U)"),
-                                  QStringLiteral("|"), QStringLiteral("sort:並び替え sort_fullpath=フルパスで並び替える(&F)"),
-                                  QStringLiteral("|"), QStringLiteral("pophelp:ポップヘルプ")}));
+    EXPECT_EQ(
+        tools,
+        (QStringList{
+            QStringLiteral("|"), QStringLiteral("open:開く"), QStringLiteral("save:保存"), QStringLiteral("|"),
+            QStringLiteral("add:追加 add_file=ファイルを追加(&F)... open_folder=フォルダ内のファイルを追加(&D)..."),
+            QStringLiteral("|"),
+            QStringLiteral("delete:削除 delete_select=リストから削除(&D) delete_all=すべて削除(&A)"),
+            QStringLiteral("move:移動 move_up=一つ上に移動(&U) move_down=一つ下に移動(&U)"), QStringLiteral("|"),
+            QStringLiteral("sort:並び替え sort_fullpath=フルパスで並び替える(&F)"), QStringLiteral("|"),
+            QStringLiteral("pophelp:ポップヘルプ")}));
 
     editor.list()->addItems({QStringLiteral("/1"), QStringLiteral("/2")});
     select(editor, {1});
     editor.findChild<QToolButton *>(QStringLiteral("move"))->click();
-    EXPECT_EQ(editor.lines(), (QStringList{QStringLiteral("/1"), QStringLiteral("/2")})) << "the move button itself does nothing";
+    EXPECT_EQ(editor.lines(), (QStringList{QStringLiteral("/1"), QStringLiteral("/2")}))
+        << "the move button itself does nothing";
     editor.findChild<QAction *>(QStringLiteral("move_up"))->trigger();
     EXPECT_EQ(editor.lines(), (QStringList{QStringLiteral("/2"), QStringLiteral("/1")}));
 }
@@ -157,8 +165,9 @@ TEST_F(FileListEditorTest, OpenAppendsAndRemembersTheFolder)
     nextPath = file(QStringLiteral("a.txt"), "/x.jpg\r\n;c\r\n/y.jpg");
     editor.OpenFileList();
     editor.OpenFileList();
-    EXPECT_EQ(editor.lines(), (QStringList{QStringLiteral("/x.jpg"), QStringLiteral("/y.jpg"), QStringLiteral("/x.jpg"),
-                                           QStringLiteral("/y.jpg")}));
+    EXPECT_EQ(editor.lines(),
+              (QStringList{QStringLiteral("/x.jpg"), QStringLiteral("/y.jpg"), QStringLiteral("/x.jpg"),
+                           QStringLiteral("/y.jpg")}));
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[0].title, QStringLiteral("ファイルリストを開く"));
     EXPECT_EQ(requests[0].folder, QString());
@@ -187,7 +196,8 @@ TEST_F(FileListEditorTest, SaveWritesEveryLineAndOpensBackTheSame)
     nextPath = dir.filePath(QStringLiteral("out.m3u"));
     editor.SaveFileList();
     EXPECT_EQ(requests.last().title, QStringLiteral("ファイルリストの保存"));
-    EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Filelist_Save")), dir.path() + QLatin1Char('/'));
+    EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Filelist_Save")),
+              dir.path() + QLatin1Char('/'));
     FileListEditor other(services);
     other.OpenFileList();
     EXPECT_EQ(other.lines(), lines);
@@ -196,7 +206,8 @@ TEST_F(FileListEditorTest, SaveWritesEveryLineAndOpensBackTheSame)
     editor.SaveFileList();
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_TRUE(prompt.boxes()[0].text.startsWith(QStringLiteral("Error76\n")));
-    EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Filelist_Save")), dir.path() + QLatin1Char('/'));
+    EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Filelist_Save")),
+              dir.path() + QLatin1Char('/'));
 
     editor.ClearList();
     nextPath = dir.filePath(QStringLiteral("empty.txt"));
@@ -239,10 +250,12 @@ TEST_F(FileListEditorTest, MovingAndSortingLines)
     EXPECT_EQ(editor.lines(), QStringList{QStringLiteral("/3")});
 
     editor.ClearList();
-    editor.list()->addItems({QStringLiteral("/p/b"), QStringLiteral("/p/A"), QStringLiteral("/p/c"), QStringLiteral("/p/a")});
+    editor.list()->addItems(
+        {QStringLiteral("/p/b"), QStringLiteral("/p/A"), QStringLiteral("/p/c"), QStringLiteral("/p/a")});
     editor.SortList();
     const QStringList sorted = editor.lines();
-    EXPECT_EQ(QSet<QString>(sorted.begin(), sorted.begin() + 2), (QSet<QString>{QStringLiteral("/p/A"), QStringLiteral("/p/a")}));
+    EXPECT_EQ(QSet<QString>(sorted.begin(), sorted.begin() + 2),
+              (QSet<QString>{QStringLiteral("/p/A"), QStringLiteral("/p/a")}));
     EXPECT_EQ(sorted.mid(2), (QStringList{QStringLiteral("/p/b"), QStringLiteral("/p/c")}));
 }
 
@@ -264,7 +277,9 @@ TEST_F(FileListEditorTest, DropsAndFolderScans)
     folderAnswer = dir.filePath(QStringLiteral("f"));
     editor.DropPaths({dir.filePath(QStringLiteral("f"))});
     EXPECT_EQ(folderDefaults, QStringList{dir.filePath(QStringLiteral("f"))});
-    EXPECT_EQ(editor.lines(), (QStringList{one, one, dir.filePath(QStringLiteral("f/a.jpg")), dir.filePath(QStringLiteral("f/sub/b.jpg"))}));
+    EXPECT_EQ(
+        editor.lines(),
+        (QStringList{one, one, dir.filePath(QStringLiteral("f/a.jpg")), dir.filePath(QStringLiteral("f/sub/b.jpg"))}));
 }
 
 TEST_F(FileListEditorTest, PlacementIsKeptAndTheListStartsEmpty)

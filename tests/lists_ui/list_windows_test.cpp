@@ -40,7 +40,8 @@ class ListWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine = std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
+        engine =
+            std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
         engine->setViewer(&viewer);
         routes.picture = &pictures;
         engine->setRoutes(routes);
@@ -62,7 +63,8 @@ protected:
                     return;
                 title = dialog->windowTitle();
                 mainEnabledDuring = window->isEnabled();
-                ownedByMain = dialog->windowHandle() && dialog->windowHandle()->transientParent() == window->windowHandle();
+                ownedByMain =
+                    dialog->windowHandle() && dialog->windowHandle()->transientParent() == window->windowHandle();
                 onTop = dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
                 cancelCaption = dialog->cancelButton()->text();
             }
@@ -143,8 +145,9 @@ TEST_F(ListWindowsTest, StartBuildsFromAFolderAddedThroughTheDialog)
     QStringList built;
     for (int i = 1; i <= model.playList.count(); ++i)
         built << model.playList.path(i);
-    EXPECT_EQ(built, (QStringList{folder + QStringLiteral("a.png"), folder + QStringLiteral("b.png"),
-                                  folder + QStringLiteral("c.txt")}));
+    EXPECT_EQ(built,
+              (QStringList{folder + QStringLiteral("a.png"), folder + QStringLiteral("b.png"),
+                           folder + QStringLiteral("c.txt")}));
     EXPECT_TRUE(prompt.boxes().isEmpty());
     EXPECT_EQ(title, QStringLiteral("しばらくお待ち下さい・・・"));
     EXPECT_FALSE(mainEnabledDuring) << "the main window is disabled while the list is built";
@@ -154,7 +157,8 @@ TEST_F(ListWindowsTest, StartBuildsFromAFolderAddedThroughTheDialog)
     EXPECT_EQ(cancelCaption, QStringLiteral("キャンセル"));
     ASSERT_FALSE(countTexts.isEmpty());
     EXPECT_EQ(countTexts.first(), QStringLiteral("0枚の画像ファイルを追加しました。"));
-    EXPECT_TRUE(statusTexts.contains(QStringLiteral("フォルダ\n") + folder + QStringLiteral("\n内の画像ファイルを追加中です。")));
+    EXPECT_TRUE(statusTexts.contains(QStringLiteral("フォルダ\n") + folder
+                                     + QStringLiteral("\n内の画像ファイルを追加中です。")));
     EXPECT_EQ(statusTexts.last(), QStringLiteral("並び替えています。"));
     EXPECT_EQ(countTexts.last(), QStringLiteral("3枚の画像ファイルを追加しました。"));
     EXPECT_TRUE(dialog.isNull() || !dialog->isVisible()) << "the dialog is gone";

@@ -74,8 +74,11 @@ TEST_F(ProgressDialogTest, ShowsTheBuildOverADisabledMainWindow)
     EXPECT_TRUE(ui::ShowProgressDialog(&main, false, request));
     EXPECT_TRUE(mainDisabled);
     EXPECT_TRUE(main.isEnabled()) << "enabled again afterwards";
-    EXPECT_EQ(counts, (QStringList{QStringLiteral("1枚の画像ファイルを追加しました。"), QStringLiteral("2枚の画像ファイルを追加しました。"),
-                                   QStringLiteral("3枚の画像ファイルを追加しました。"), QStringLiteral("3枚の画像ファイルを追加しました。")}));
+    EXPECT_EQ(counts,
+              (QStringList{QStringLiteral("1枚の画像ファイルを追加しました。"),
+                           QStringLiteral("2枚の画像ファイルを追加しました。"),
+                           QStringLiteral("3枚の画像ファイルを追加しました。"),
+                           QStringLiteral("3枚の画像ファイルを追加しました。")}));
     EXPECT_EQ(list.count(), 3);
     EXPECT_EQ(dialog(), nullptr) << "unloaded";
 }

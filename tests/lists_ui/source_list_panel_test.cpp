@@ -35,7 +35,8 @@ protected:
             return true;
         };
         services.folderDialog = [this](QWidget *, const QString &def, QString &folder, bool &sub, QString &mask) {
-            folderRequests.append(def + QLatin1Char('|') + (sub ? QStringLiteral("sub") : QString()) + QLatin1Char('|') + mask);
+            folderRequests.append(def + QLatin1Char('|') + (sub ? QStringLiteral("sub") : QString()) + QLatin1Char('|')
+                                  + mask);
             if (folderAnswer.isEmpty())
                 return false;
             folder = folderAnswer;
@@ -60,7 +61,10 @@ protected:
             result.append(e.path);
         return result;
     }
-    void press(SourceListPanel &panel, const char *name) { panel.findChild<QPushButton *>(QString::fromLatin1(name))->click(); }
+    void press(SourceListPanel &panel, const char *name)
+    {
+        panel.findChild<QPushButton *>(QString::fromLatin1(name))->click();
+    }
     static void select(SourceListPanel &panel, std::initializer_list<int> rows)
     {
         panel.view()->clearSelection();
@@ -87,10 +91,13 @@ TEST_F(SourceListPanelTest, ColumnsButtonsAndMenu)
     EXPECT_EQ(panel.view()->headerItem()->text(1), QStringLiteral("種類"));
     EXPECT_EQ(panel.view()->headerItem()->data(1, Qt::UserRole).toString(), QStringLiteral("property"));
     QStringList captions;
-    for (const char *name : {"cmdAdd", "cmdEdit", "cmdRemove", "cmdAllRemove", "cmdUp", "cmdDown", "cmdShell", "cmdMakeFileList"})
+    for (const char *name :
+         {"cmdAdd", "cmdEdit", "cmdRemove", "cmdAllRemove", "cmdUp", "cmdDown", "cmdShell", "cmdMakeFileList"})
         captions.append(panel.findChild<QPushButton *>(QString::fromLatin1(name))->text());
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("追加"), QStringLiteral("編集"), QStringLiteral("削除"), QStringLiteral("全削除"),
-                                     QStringLiteral("↑"), QStringLiteral("↓"), QStringLiteral("ｼｪﾙ"), QStringLiteral("作成")}));
+    EXPECT_EQ(
+        captions,
+        (QStringList{QStringLiteral("追加"), QStringLiteral("編集"), QStringLiteral("削除"), QStringLiteral("全削除"),
+                     QStringLiteral("↑"), QStringLiteral("↓"), QStringLiteral("ｼｪﾙ"), QStringLiteral("作成")}));
     EXPECT_EQ(panel.addMenu()->title(), QStringLiteral("ﾘｽﾄへの追加"));
     ASSERT_EQ(panel.addMenu()->actions().size(), 2);
     EXPECT_EQ(panel.addMenu()->actions()[0]->text(), QStringLiteral("ﾌｧｲﾙの追加(&F)..."));
@@ -109,7 +116,8 @@ TEST_F(SourceListPanelTest, AddedFilesStandOnTopInTheChoosersOrder)
     panel.setSourceList(start);
     chosen = {QStringLiteral("/a.jpg"), dir.path(), QStringLiteral("/b.M3U")};
     panel.addMenu()->actions()[0]->trigger();
-    EXPECT_EQ(paths(panel), (QStringList{QStringLiteral("/a.jpg"), QStringLiteral("/b.M3U"), QStringLiteral("/old.jpg")}));
+    EXPECT_EQ(paths(panel),
+              (QStringList{QStringLiteral("/a.jpg"), QStringLiteral("/b.M3U"), QStringLiteral("/old.jpg")}));
     const lists::SourceList list = panel.sourceList();
     EXPECT_EQ(list.row(2).property, QStringLiteral("ﾌｧｲﾙﾘｽﾄ"));
     EXPECT_TRUE(list.row(1).checked);
@@ -127,7 +135,8 @@ TEST_F(SourceListPanelTest, EditingRows)
 {
     SourceListPanel panel(services);
     lists::SourceList start;
-    start.append(lists::SourceEntry{QStringLiteral("/pics/"), lists::FolderPropertyText(QStringLiteral("*.a)b"), true), true, false});
+    start.append(lists::SourceEntry{QStringLiteral("/pics/"), lists::FolderPropertyText(QStringLiteral("*.a)b"), true),
+                                    true, false});
     start.append(lists::SourceEntry{QStringLiteral("/x.jpg"), lists::kFilePropertyText, true, false});
     panel.setSourceList(start);
 
@@ -150,7 +159,8 @@ TEST_F(SourceListPanelTest, EditingRows)
     chosen = {QStringLiteral("/y.jpg"), QStringLiteral("/z.jpg")};
     emit panel.view()->itemDoubleClicked(panel.view()->topLevelItem(1), 0);
     EXPECT_EQ(chooserNames.last(), QStringLiteral("/x.jpg"));
-    EXPECT_EQ(paths(panel), (QStringList{folderAnswer + QLatin1Char('/'), QStringLiteral("/y.jpg"), QStringLiteral("/z.jpg")}));
+    EXPECT_EQ(paths(panel),
+              (QStringList{folderAnswer + QLatin1Char('/'), QStringLiteral("/y.jpg"), QStringLiteral("/z.jpg")}));
 }
 
 TEST_F(SourceListPanelTest, MovingAndRemovingRows)
@@ -162,11 +172,13 @@ TEST_F(SourceListPanelTest, MovingAndRemovingRows)
     panel.setSourceList(start);
     select(panel, {3, 4});
     press(panel, "cmdUp");
-    EXPECT_EQ(paths(panel), (QStringList{QStringLiteral("/1"), QStringLiteral("/3"), QStringLiteral("/4"), QStringLiteral("/2")}));
+    EXPECT_EQ(paths(panel),
+              (QStringList{QStringLiteral("/1"), QStringLiteral("/3"), QStringLiteral("/4"), QStringLiteral("/2")}));
     EXPECT_TRUE(panel.view()->topLevelItem(1)->isSelected());
     EXPECT_TRUE(panel.view()->topLevelItem(2)->isSelected());
     press(panel, "cmdDown");
-    EXPECT_EQ(paths(panel), (QStringList{QStringLiteral("/1"), QStringLiteral("/2"), QStringLiteral("/3"), QStringLiteral("/4")}));
+    EXPECT_EQ(paths(panel),
+              (QStringList{QStringLiteral("/1"), QStringLiteral("/2"), QStringLiteral("/3"), QStringLiteral("/4")}));
     select(panel, {1, 4});
     press(panel, "cmdRemove");
     EXPECT_EQ(paths(panel), (QStringList{QStringLiteral("/2"), QStringLiteral("/3")}));
@@ -178,9 +190,11 @@ TEST_F(SourceListPanelTest, DroppedFilesFromTheFileManager)
 {
     SourceListPanel panel(services);
     panel.show();
-    const QString a = file(QStringLiteral("A.jpg")), b = file(QStringLiteral("B.jpg")), c = file(QStringLiteral("C.txt"));
+    const QString a = file(QStringLiteral("A.jpg")), b = file(QStringLiteral("B.jpg")),
+                  c = file(QStringLiteral("C.txt"));
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b), QUrl::fromLocalFile(c), QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone")))});
+    data.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b), QUrl::fromLocalFile(c),
+                  QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone")))});
     panel.DropMimeData(&data);
     EXPECT_EQ(paths(panel), (QStringList{c, b, a}));
     EXPECT_EQ(panel.sourceList().row(1).property, QStringLiteral("ﾌｧｲﾙﾘｽﾄ"));

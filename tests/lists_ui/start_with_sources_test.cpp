@@ -31,7 +31,8 @@ TEST(StartWithSources, TheStartCommandBuildsFromTheSourceList)
     auto *panel = application.mainWindow().optionPages()->sourceListPage()->findChild<ui::SourceListPanel *>();
     ASSERT_NE(panel, nullptr);
     lists::SourceList sources;
-    sources.append(lists::SourceEntry{dir.path() + QLatin1Char('/'), lists::FolderPropertyText(QStringLiteral("*.jpg"), false), true, false});
+    sources.append(lists::SourceEntry{dir.path() + QLatin1Char('/'),
+                                      lists::FolderPropertyText(QStringLiteral("*.jpg"), false), true, false});
     sources.append(lists::SourceEntry{QStringLiteral("/unchecked.jpg"), lists::kFilePropertyText, false, false});
     panel->setSourceList(sources);
     application.engine().options().setSelected(opt::optSortByFileName, true);
@@ -55,7 +56,8 @@ TEST(StartWithSources, AProfileKeepsThePanelsRows)
     auto *panel = application.mainWindow().optionPages()->sourceListPage()->findChild<ui::SourceListPanel *>();
     ASSERT_NE(panel, nullptr);
     lists::SourceList sources;
-    sources.append(lists::SourceEntry{QStringLiteral("/pictures/"), lists::FolderPropertyText(QStringLiteral("*.jpg"), true), true, false});
+    sources.append(lists::SourceEntry{QStringLiteral("/pictures/"),
+                                      lists::FolderPropertyText(QStringLiteral("*.jpg"), true), true, false});
     sources.append(lists::SourceEntry{QStringLiteral("/x.txt"), lists::kFileListPropertyText, false, false});
     panel->setSourceList(sources);
     application.profiles().LoadSaveSourceList(false, QStringLiteral("（標準）"));

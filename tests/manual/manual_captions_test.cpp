@@ -135,7 +135,8 @@ TEST(Manual, NamesEveryControlAndMenuItemOfTheProgram)
     Captions captions;
     Collect(captions, QStringLiteral("main window"), &main);
     Collect(captions, QStringLiteral("viewer"), &application.viewer());
-    auto jump = std::make_unique<ui::JumpDialog>(application.engine(), prompt, application.store(), &application.viewer());
+    auto jump =
+        std::make_unique<ui::JumpDialog>(application.engine(), prompt, application.store(), &application.viewer());
     Collect(captions, QStringLiteral("jump dialog"), jump.get());
     ui::AddFolderDialog folder(application.store(), prompt);
     Collect(captions, QStringLiteral("add-folder dialog"), &folder);
@@ -149,8 +150,8 @@ TEST(Manual, NamesEveryControlAndMenuItemOfTheProgram)
     ASSERT_GT(captions.size(), 150u) << "the walk found too few captions to be the whole program";
 
     for (const auto &[caption, where] : captions)
-        EXPECT_TRUE(manual.contains(caption)) << "the manual does not name \"" << caption.toStdString() << "\" ("
-                                              << where.toStdString() << ")";
+        EXPECT_TRUE(manual.contains(caption))
+            << "the manual does not name \"" << caption.toStdString() << "\" (" << where.toStdString() << ")";
 }
 
 // The what's-this texts and the pages lead to sections the manual has, and a
@@ -182,7 +183,8 @@ TEST(Manual, WhatsThisLinksOpenTheManualAtTheirSection)
     const QString manual = ui::MainWindow::ManualPath();
     ASSERT_TRUE(QDir().mkpath(QFileInfo(manual).path()));
     QFile::remove(manual);
-    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("SORAMINE_SOURCE_DIR") + QStringLiteral("/help/Soramine.html"), manual));
+    ASSERT_TRUE(
+        QFile::copy(qEnvironmentVariable("SORAMINE_SOURCE_DIR") + QStringLiteral("/help/Soramine.html"), manual));
     QWhatsThisClickedEvent click(QStringLiteral("#page-order"));
     QApplication::sendEvent(loop, &click);
     QFile::remove(manual);
@@ -244,7 +246,8 @@ TEST(Manual, PicturesOfThePagesAndDialogs)
     save(&editor, QStringLiteral("file-list.png"));
     editor.hide();
 
-    auto jump = std::make_unique<ui::JumpDialog>(application.engine(), prompt, application.store(), &application.viewer());
+    auto jump =
+        std::make_unique<ui::JumpDialog>(application.engine(), prompt, application.store(), &application.viewer());
     save(jump.get(), QStringLiteral("jump.png"));
     jump->hide();
 }

@@ -52,8 +52,8 @@ TEST(ApplicationPlayers, TheStoredRendererIsAppliedWhenTheSettingsLoad)
         EXPECT_EQ(media::PreferredVideoRenderer(), c.preferred) << c.stored.constData();
         // OpenGL where the platform can make a context, else software.
         const VideoRenderer expected = c.preferred == VideoRenderer::OpenGl && media::ProbeOpenGl().available
-                                           ? VideoRenderer::OpenGl
-                                           : VideoRenderer::Software;
+            ? VideoRenderer::OpenGl
+            : VideoRenderer::Software;
         EXPECT_EQ(application.moviePlayback().mediaPlayer().renderer(), expected) << c.stored.constData();
         EXPECT_EQ(application.moviePlayback().realPlayer().renderer(), expected) << c.stored.constData();
         EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char(' ')).toStdString();

@@ -66,8 +66,8 @@ public:
     {
         const QString d = m_dir.path();
         ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=2", "-f", "lavfi", "-i",
-                "sine=frequency=440:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac",
-                "-shortest", d + "/h264.mp4"});
+                "sine=frequency=440:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest",
+                d + "/h264.mp4"});
         ffmpeg({"-f", "lavfi", "-i", "testsrc=size=176x144:rate=25:duration=2", "-c:v", "rv20", "-f", "rm",
                 d + "/real.rm"});
         ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=1", d + "/tone.wav"});
@@ -76,10 +76,11 @@ public:
         ffmpeg({"-f", "lavfi", "-i", "sine=frequency=330:duration=1", d + "/a.wav"});
         ffmpeg({"-f", "lavfi", "-i", "sine=frequency=550:duration=1", d + "/b.wav"});
         write("list.m3u", "a.wav\nb.wav\n");
-        write("meta.txt", ";FFMETADATA1\n"
-                          "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=one\n"
-                          "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2000\ntitle=two\n"
-                          "[CHAPTER]\nTIMEBASE=1/1000\nSTART=2000\nEND=3000\ntitle=three\n");
+        write("meta.txt",
+              ";FFMETADATA1\n"
+              "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=one\n"
+              "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2000\ntitle=two\n"
+              "[CHAPTER]\nTIMEBASE=1/1000\nSTART=2000\nEND=3000\ntitle=three\n");
         ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-i", d + "/meta.txt", "-map", "0",
                 "-map_chapters", "1", "-c:a", "libvorbis", d + "/chapters.mka"});
         ffmpeg({"-f", "lavfi", "-i",

@@ -71,8 +71,8 @@ TEST_F(MediaPlayerTest, ClosingForgetsTheMovie)
 
 struct BadSource {
     const char *name;
-    bool error;  // an error is raised during the open
-    bool opens;  // the source opens (without a picture)
+    bool error; // an error is raised during the open
+    bool opens; // the source opens (without a picture)
 };
 
 class MediaPlayerSources : public MediaPlayerTest, public ::testing::WithParamInterface<BadSource> {};
@@ -96,8 +96,7 @@ TEST_P(MediaPlayerSources, SourcesWithoutPictureOrUnreadable)
 
 INSTANTIATE_TEST_SUITE_P(, MediaPlayerSources,
                          ::testing::Values(BadSource{"tone.wav", false, true}, BadSource{"still.png", false, true},
-                                           BadSource{"corrupt.mp4", true, false},
-                                           BadSource{"text.txt", true, false},
+                                           BadSource{"corrupt.mp4", true, false}, BadSource{"text.txt", true, false},
                                            BadSource{"missing.mp4", true, false}),
                          [](const auto &info) {
                              QString n = QString::fromLatin1(info.param.name);

@@ -36,7 +36,8 @@ protected:
     MovieBarTest()
     {
         EnsureApp();
-        engine = std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
+        engine =
+            std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
         engine->setViewer(&viewer);
         window = std::make_unique<ui::MainWindow>(*engine, prompt);
         engine->setMainWindow(window.get());
@@ -76,9 +77,10 @@ TEST_F(MovieBarTest, ButtonsInOrderWithTheirTips)
     // The slider is the last item and fills the end of the bar.
     ASSERT_FALSE(tips.isEmpty());
     tips.removeLast();
-    EXPECT_EQ(tips, (QStringList{QStringLiteral("動画を再生"), QStringLiteral("動画を一時停止"),
-                                 QStringLiteral("動画を巻き戻し"), QStringLiteral("動画を早送り"), QStringLiteral("|"),
-                                 QStringLiteral("動画のメニュー表示"), QStringLiteral("|")}));
+    EXPECT_EQ(tips,
+              (QStringList{QStringLiteral("動画を再生"), QStringLiteral("動画を一時停止"),
+                           QStringLiteral("動画を巻き戻し"), QStringLiteral("動画を早送り"), QStringLiteral("|"),
+                           QStringLiteral("動画のメニュー表示"), QStringLiteral("|")}));
     EXPECT_TRUE(bar->button(QStringLiteral("play"))->isCheckable());
     EXPECT_FALSE(bar->button(QStringLiteral("reverse"))->isCheckable());
     EXPECT_EQ(bar->slider()->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
@@ -215,8 +217,8 @@ TEST_F(MovieBarTest, SliderToolTipAndProgramWritesDoNotSeek)
 {
     bar->setSliderMaximum(120);
     bool markedWhileWritten = false;
-    const QMetaObject::Connection watch = QObject::connect(
-        bar->slider(), &QSlider::valueChanged, [&] { markedWhileWritten = bar->isSettingSlider(); });
+    const QMetaObject::Connection watch =
+        QObject::connect(bar->slider(), &QSlider::valueChanged, [&] { markedWhileWritten = bar->isSettingSlider(); });
     playback->SetMovieSlider(35);
     QObject::disconnect(watch);
     EXPECT_EQ(bar->slider()->value(), 35);

@@ -75,7 +75,8 @@ protected:
     MovieRun()
     {
         EnsureApp();
-        engine = std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
+        engine =
+            std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
         viewer = std::make_unique<ui::ViewerWindow>(*engine, options);
         movies = std::make_unique<ui::ViewerMovies>(*viewer, options);
         playback = std::make_unique<media::MoviePlayback>(movie, model, options, *movies->mpView(), *movies->raView(),

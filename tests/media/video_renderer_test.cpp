@@ -45,8 +45,8 @@ TEST(VideoRendererChoice, ReadFromTheSettingsFile)
         const char *text;
         VideoRenderer expected;
     } cases[] = {
-        {"OpenGL", VideoRenderer::OpenGl},   {"opengl", VideoRenderer::OpenGl}, {" OpenGL ", VideoRenderer::OpenGl},
-        {"Software", VideoRenderer::Software}, {"", VideoRenderer::Software},   {"Vulkan", VideoRenderer::Software},
+        {"OpenGL", VideoRenderer::OpenGl},     {"opengl", VideoRenderer::OpenGl}, {" OpenGL ", VideoRenderer::OpenGl},
+        {"Software", VideoRenderer::Software}, {"", VideoRenderer::Software},     {"Vulkan", VideoRenderer::Software},
     };
     for (const auto &c : cases) {
         MemorySettingsStore store;
@@ -88,8 +88,8 @@ double ShareNear(const QImage &frame, int y0, int y1, QRgb colour)
     for (int y = y0; y < y1; ++y)
         for (int x = 0; x < frame.width(); ++x, ++all) {
             const QRgb p = frame.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(colour)) < 40 && std::abs(qGreen(p) - qGreen(colour)) < 40 &&
-                std::abs(qBlue(p) - qBlue(colour)) < 40)
+            if (std::abs(qRed(p) - qRed(colour)) < 40 && std::abs(qGreen(p) - qGreen(colour)) < 40
+                && std::abs(qBlue(p) - qBlue(colour)) < 40)
                 ++near;
         }
     return all ? double(near) / all : 0;
@@ -128,7 +128,8 @@ TEST_F(OpenGlRendering, FramesComeUprightAndMatchTheSoftwareRenderer)
 {
     MediaPlayer gl(nullptr, VideoRenderer::OpenGl);
     ASSERT_EQ(gl.renderer(), VideoRenderer::OpenGl);
-    EXPECT_TRUE(gl.rendererDescription().startsWith(QLatin1String("OpenGL ("))) << gl.rendererDescription().toStdString();
+    EXPECT_TRUE(gl.rendererDescription().startsWith(QLatin1String("OpenGL (")))
+        << gl.rendererDescription().toStdString();
     EXPECT_TRUE(gl.aboutText().contains(gl.rendererDescription()));
     // Never shown: the frames are rendered all the same.
     const QImage glFrame = playHalves(gl);

@@ -27,10 +27,7 @@ struct RoundCase {
 
 class RoundTest : public ::testing::TestWithParam<RoundCase> {};
 
-TEST_P(RoundTest, RoundsHalvesToEven)
-{
-    EXPECT_EQ(roundToInt32(GetParam().value), GetParam().expected);
-}
+TEST_P(RoundTest, RoundsHalvesToEven) { EXPECT_EQ(roundToInt32(GetParam().value), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(Values, RoundTest,
                          ::testing::Values(RoundCase{0.5, 0}, RoundCase{1.5, 2}, RoundCase{2.5, 2}, RoundCase{-0.5, 0},
@@ -55,7 +52,7 @@ TEST(Units, IntegerDivisionRoundsItsOperandsAndCutsTowardZero)
 {
     EXPECT_EQ(intDiv(7, 2), 3);
     EXPECT_EQ(intDiv(-7, 2), -3);
-    EXPECT_EQ(intDiv(7.5, 2), 4);  // 8 \ 2
+    EXPECT_EQ(intDiv(7.5, 2), 4);   // 8 \ 2
     EXPECT_EQ(intDiv(6.5, 2.5), 3); // 6 \ 2
     EXPECT_EQ(intDiv(4500, 15), 300);
     EXPECT_THROW(intDiv(1, 0.4), RuntimeError); // the divisor rounds to 0
@@ -127,16 +124,17 @@ TEST(Prompt, LoggingPromptWritesOneLinePerBoxAndAnswersFromItsFile)
     a.write("Yes\ntext:新しい設定\n");
     a.close();
     LoggingPrompt prompt(log, answers);
-    EXPECT_EQ(prompt.show({QStringLiteral("二行\nです"), QStringLiteral("t"), PromptIcon::Question, PromptButtons::YesNo,
-                           PromptAnswer::No}),
+    EXPECT_EQ(prompt.show({QStringLiteral("二行\nです"), QStringLiteral("t"), PromptIcon::Question,
+                           PromptButtons::YesNo, PromptAnswer::No}),
               PromptAnswer::Yes);
     EXPECT_EQ(prompt.input({QStringLiteral("p"), QStringLiteral("t"), QString()}), QStringLiteral("新しい設定"));
     EXPECT_EQ(prompt.show({QStringLiteral("x"), QStringLiteral("t"), PromptIcon::Exclamation}), PromptAnswer::Ok);
     QFile l(log);
     ASSERT_TRUE(l.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(l.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("box\tquestion\tt\t二行\\nです\tYes"),
-                                  QStringLiteral("input\tt\tp\t新しい設定"), QStringLiteral("box\texclamation\tt\tx\tOk")}));
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("box\tquestion\tt\t二行\\nです\tYes"),
+                           QStringLiteral("input\tt\tp\t新しい設定"), QStringLiteral("box\texclamation\tt\tx\tOk")}));
 }
 
 TEST(SingleInstance, SecondLockIsRefusedUntilTheFirstIsReleased)
@@ -148,8 +146,7 @@ TEST(SingleInstance, SecondLockIsRefusedUntilTheFirstIsReleased)
         ASSERT_TRUE(first.acquire());
         // Another process holding it: ask a child to try.
         QProcess child;
-        child.start(QStringLiteral("/bin/sh"),
-                    {QStringLiteral("-c"), QStringLiteral("test -s '%1'").arg(path)});
+        child.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("test -s '%1'").arg(path)});
         child.waitForFinished();
         EXPECT_EQ(child.exitCode(), 0) << "the lock file holds the owner";
         SingleInstance second(path);

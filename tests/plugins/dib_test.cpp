@@ -52,8 +52,14 @@ TEST(DibCheck, RefusesWhatDoesNotHoldTogether)
         std::size_t bitsBytes;
         bool ok;
     };
-    auto withSize = [](SpiBitmapInfoHeader h, std::uint32_t size) { h.biSize = size; return h; };
-    auto withPlanes = [](SpiBitmapInfoHeader h) { h.biPlanes = 2; return h; };
+    auto withSize = [](SpiBitmapInfoHeader h, std::uint32_t size) {
+        h.biSize = size;
+        return h;
+    };
+    auto withPlanes = [](SpiBitmapInfoHeader h) {
+        h.biPlanes = 2;
+        return h;
+    };
     const Case cases[] = {
         {"8 bits, 3 wide: rows padded to 4 bytes", Header(3, 2, 8, SPI_BI_RGB, 4), 16, 8, true},
         {"rows one byte short", Header(3, 2, 8, SPI_BI_RGB, 4), 16, 7, false},
@@ -102,12 +108,11 @@ TEST(DibCheck, BitFieldMasksMustBeUsable)
         bool ok;
     };
     const Case cases[] = {
-        {{0xf800, 0x07e0, 0x001f}, 16, true},  // 5-6-5
-        {{0xff0000, 0xff00, 0xff}, 32, true},
-        {{0xf800, 0x07e0, 0x0000}, 16, false}, // a missing channel
-        {{0xf800, 0x0fe0, 0x001f}, 16, false}, // overlapping
-        {{0xf0f0, 0x0700, 0x0008}, 16, false}, // not one run of bits
-        {{0xff0000, 0xff00, 0xff}, 16, false}, // wider than the pixel
+        {{0xf800, 0x07e0, 0x001f}, 16, true},                                         // 5-6-5
+        {{0xff0000, 0xff00, 0xff}, 32, true},  {{0xf800, 0x07e0, 0x0000}, 16, false}, // a missing channel
+        {{0xf800, 0x0fe0, 0x001f}, 16, false},                                        // overlapping
+        {{0xf0f0, 0x0700, 0x0008}, 16, false},                                        // not one run of bits
+        {{0xff0000, 0xff00, 0xff}, 16, false},                                        // wider than the pixel
     };
     for (const Case &c : cases) {
         Dib d = Make(Header(2, 1, c.bits, SPI_BI_BITFIELDS), 12, 8);

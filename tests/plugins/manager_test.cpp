@@ -25,7 +25,10 @@ using namespace soramine::plugins;
 
 namespace {
 
-QString Spi(const char *name) { return QStringLiteral(SORAMINE_TEST_SPI_DIR "/") + QLatin1String(name) + QStringLiteral(".spi"); }
+QString Spi(const char *name)
+{
+    return QStringLiteral(SORAMINE_TEST_SPI_DIR "/") + QLatin1String(name) + QStringLiteral(".spi");
+}
 
 class ManagerTest : public ::testing::Test {
 protected:
@@ -303,7 +306,12 @@ TEST_F(ManagerTest, TheDocumentedExampleDecodesItsFormat)
     EXPECT_EQ(susie.GetPluginAPIVersion(ppm), QStringLiteral("00IN"));
     // 3 x 2: red, green, blue over white, black, red; a comment in the header.
     QByteArray bytes("P6\n# made by the test\n3 2\n255\n");
-    bytes += QByteArray::fromHex("ff0000" "00ff00" "0000ff" "ffffff" "000000" "ff0000");
+    bytes += QByteArray::fromHex("ff0000"
+                                 "00ff00"
+                                 "0000ff"
+                                 "ffffff"
+                                 "000000"
+                                 "ff0000");
     const QString picture = write(QStringLiteral("small.ppm"), bytes);
     list = {Spi("good"), ppm};
     ASSERT_EQ(susie.GetSupportPlugin(picture), ppm);

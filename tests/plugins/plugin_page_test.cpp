@@ -25,7 +25,10 @@ using namespace soramine::ui;
 
 namespace {
 
-QString Spi(const char *name) { return QStringLiteral(SORAMINE_TEST_SPI_DIR "/") + QLatin1String(name) + QStringLiteral(".spi"); }
+QString Spi(const char *name)
+{
+    return QStringLiteral(SORAMINE_TEST_SPI_DIR "/") + QLatin1String(name) + QStringLiteral(".spi");
+}
 
 class PluginPageTest : public ::testing::Test {
 protected:
@@ -219,8 +222,8 @@ TEST_F(PluginPageTest, SettingsAndAboutButtons)
 
 TEST_F(PluginPageTest, CaptionsAndTheUseCheckBox)
 {
-    const QStringList captions{QStringLiteral("追加(&A)"), QStringLiteral("削除(&R)"), QStringLiteral("↑(&U)"),
-                               QStringLiteral("↓(&D)"), QStringLiteral("設定(&S)"), QStringLiteral("&About"),
+    const QStringList captions{QStringLiteral("追加(&A)"),    QStringLiteral("削除(&R)"), QStringLiteral("↑(&U)"),
+                               QStringLiteral("↓(&D)"),       QStringLiteral("設定(&S)"), QStringLiteral("&About"),
                                QStringLiteral("自動検索(&C)")};
     for (int i = 0; i < 7; ++i) {
         ASSERT_NE(page->button(i), nullptr);

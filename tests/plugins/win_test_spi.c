@@ -106,7 +106,7 @@ static int Decode(const unsigned char *p, size_t size, HANDLE *pHBInfo, HANDLE *
 }
 
 __declspec(dllexport) int __stdcall GetPicture(const char *buf, long len, unsigned int flag, HANDLE *pHBInfo,
-                                                 HANDLE *pHBm, FARPROC progress, long data)
+                                               HANDLE *pHBm, FARPROC progress, long data)
 {
     (void)progress;
     (void)data;

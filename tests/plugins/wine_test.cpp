@@ -76,8 +76,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        if (WithoutWine() != (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
-                              == "WithoutWineAWindowsPluginIsNoPlugin"))
+        if (WithoutWine()
+            != (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                == "WithoutWineAWindowsPluginIsNoPlugin"))
             GTEST_SKIP() << "for the other run";
         susie.setPictureSink([this](const QString &path, QImage image) {
             shownPath = path;

@@ -83,8 +83,7 @@ TEST(KillDuringSave, FileIsAlwaysOneWholeState)
         const auto r = s.load();
         if (r.status == IniSettingsStore::LoadStatus::Missing && lastGeneration == 0)
             continue; // killed before its first save
-        ASSERT_EQ(r.status, IniSettingsStore::LoadStatus::Loaded) << "round " << round << ": "
-                                                                   << r.error.toStdString();
+        ASSERT_EQ(r.status, IniSettingsStore::LoadStatus::Loaded) << "round " << round << ": " << r.error.toStdString();
         int generation = 0;
         ASSERT_TRUE(isWholeGeneration(s, &generation)) << "round " << round;
         EXPECT_GE(generation, lastGeneration) << "a saved state was lost";

@@ -37,8 +37,7 @@ TEST(OptionsModel, DesignValuesInControlOrder)
     QStringList names;
     for (const OptionControl &c : m.controls())
         names << c.name;
-    const QStringList expectedStart{opt::txtMinutes, opt::optNoSort,
-                                    opt::optSortByFileName, opt::optSortRandom,
+    const QStringList expectedStart{opt::txtMinutes, opt::optNoSort, opt::optSortByFileName, opt::optSortRandom,
                                     opt::chkSortDescending};
     EXPECT_EQ(names.mid(0, 5), expectedStart);
     EXPECT_EQ(names.last(), opt::chkUseSusiePlugin);
@@ -49,16 +48,36 @@ TEST(OptionsModel, DesignValuesInControlOrder)
         const char *name;
         const char *stored;
     } cases[] = {
-        {"txtMinutes", "10"},        {"optNoSort", "True"},        {"optSortByFileName", "False"},
-        {"chkLoop", "0"},            {"txtBackColor", "FFFFFF"},   {"optNotSave", "False"},
-        {"optOverWrite", "True"},    {"chkMinWhenStart", "1"},     {"chkShowTaskTray", "1"},
-        {"chkShowTitlebar", "1"},    {"chkShowStatusbar", "1"},    {"chkFixForm", "0"},
-        {"cmbFixFormLocation", "0"}, {"txtFixX", "0"},             {"txtZoomImage", "1"},
-        {"txtMaxWidth", "100"},      {"txtBGM", ""},               {"txtBGM_PlayCount", "0"},
-        {"txtBGM_StartingEntry", "1"}, {"cmbFunction", "0"},       {"cmbFunction_Operate", "0"},
-        {"txtFunction_Path", ""},    {"txtMp_FastForward", "2"},   {"txtMp_FastReverse", "0.5"},
-        {"chkMp_PlayMovie", "1"},    {"chkMp_PlayRealAudio", "1"}, {"chkMp_NextImmediately", "1"},
-        {"chkMp_PlayAll", "1"},      {"chkUseSusiePlugin", "0"},   {"chkHotKey_Windows", "0"},
+        {"txtMinutes", "10"},
+        {"optNoSort", "True"},
+        {"optSortByFileName", "False"},
+        {"chkLoop", "0"},
+        {"txtBackColor", "FFFFFF"},
+        {"optNotSave", "False"},
+        {"optOverWrite", "True"},
+        {"chkMinWhenStart", "1"},
+        {"chkShowTaskTray", "1"},
+        {"chkShowTitlebar", "1"},
+        {"chkShowStatusbar", "1"},
+        {"chkFixForm", "0"},
+        {"cmbFixFormLocation", "0"},
+        {"txtFixX", "0"},
+        {"txtZoomImage", "1"},
+        {"txtMaxWidth", "100"},
+        {"txtBGM", ""},
+        {"txtBGM_PlayCount", "0"},
+        {"txtBGM_StartingEntry", "1"},
+        {"cmbFunction", "0"},
+        {"cmbFunction_Operate", "0"},
+        {"txtFunction_Path", ""},
+        {"txtMp_FastForward", "2"},
+        {"txtMp_FastReverse", "0.5"},
+        {"chkMp_PlayMovie", "1"},
+        {"chkMp_PlayRealAudio", "1"},
+        {"chkMp_NextImmediately", "1"},
+        {"chkMp_PlayAll", "1"},
+        {"chkUseSusiePlugin", "0"},
+        {"chkHotKey_Windows", "0"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(m.storedValue(QString::fromLatin1(c.name)), QString::fromUtf8(c.stored)) << c.name;

@@ -16,7 +16,10 @@ namespace {
 // Records what the profile logic asks of the parts it does not own.
 class RecordingParts : public SourceListPart {
 public:
-    void loadSourceList(SettingsStore &, const QString &section) override { calls << QStringLiteral("load ") + section; }
+    void loadSourceList(SettingsStore &, const QString &section) override
+    {
+        calls << QStringLiteral("load ") + section;
+    }
     void saveSourceList(SettingsStore &store, const QString &section) override
     {
         calls << QStringLiteral("save ") + section;
@@ -107,8 +110,8 @@ TEST_F(OptionsIo, EmptyAndUnconvertibleValuesLeaveTheControlAndLoadingGoesOn)
     options.setText(opt::txtBGM, QStringLiteral("previous.mp3"));
     options.setCheckState(opt::chkLoop, 1);
     options.setSelected(opt::optSortByFileName, true);
-    store.setValue(sec, opt::txtBGM, QString());              // empty: not applied
-    store.setValue(sec, opt::chkLoop, QStringLiteral("yes")); // not a number
+    store.setValue(sec, opt::txtBGM, QString());                  // empty: not applied
+    store.setValue(sec, opt::chkLoop, QStringLiteral("yes"));     // not a number
     store.setValue(sec, opt::chkSortRandom, QStringLiteral("7")); // no such state
     store.setValue(sec, opt::optSortByFileName, QStringLiteral("vielleicht"));
     store.setValue(sec, opt::chkMp_PlayAll, QStringLiteral("0")); // the last control still loads
@@ -129,7 +132,7 @@ TEST_F(OptionsIo, ComboBoxRule)
         const char *stored; // nullptr: key missing
         int before, after;
     } cases[] = {
-        {nullptr, 3, 0}, // a missing key counts as "0"
+        {nullptr, 3, 0},                             // a missing key counts as "0"
         {"2", 0, 2},     {"4", 0, 4},   {"5", 2, 2}, // not below the count: unchanged
         {"-1", 2, -1},   {"abc", 3, 3}, {"", 3, 3},
     };
@@ -332,8 +335,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedName{"cancelled", QString(), QString(), PromptIcon::None},
                       RefusedName{"bar", QStringLiteral("a|b"), QStringLiteral("設定名に'|'を含めないでください。"),
                                   PromptIcon::Error},
-                      RefusedName{"only a bar", QStringLiteral("|"), QStringLiteral("設定名に'|'を含めないでください。"),
-                                  PromptIcon::Error},
+                      RefusedName{"only a bar", QStringLiteral("|"),
+                                  QStringLiteral("設定名に'|'を含めないでください。"), PromptIcon::Error},
                       RefusedName{"the default", QStringLiteral("（標準）"),
                                   QStringLiteral("同じ名前の設定がすでに存在しています。"), PromptIcon::Exclamation},
                       RefusedName{"existing", QStringLiteral("A"),
@@ -348,13 +351,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProfilesTest, NamesDifferingInCaseWidthOrBlanksAreDifferentProfiles)
 {
-    for (const QString &name : {QStringLiteral("a"), QStringLiteral("Ａ"), QStringLiteral("A "), QStringLiteral("a]b=c")}) {
+    for (const QString &name :
+         {QStringLiteral("a"), QStringLiteral("Ａ"), QStringLiteral("A "), QStringLiteral("a]b=c")}) {
         prompt.type(name);
         profiles.NewSettingCommand();
     }
     EXPECT_TRUE(prompt.boxes().isEmpty());
-    EXPECT_EQ(profiles.names(), (QStringList{kDefaultProfile, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("a"),
-                                             QStringLiteral("Ａ"), QStringLiteral("A "), QStringLiteral("a]b=c")}));
+    EXPECT_EQ(profiles.names(),
+              (QStringList{kDefaultProfile, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("a"),
+                           QStringLiteral("Ａ"), QStringLiteral("A "), QStringLiteral("a]b=c")}));
     EXPECT_TRUE(store.hasSection(QStringLiteral("Options_a]b=c")));
 }
 
@@ -454,9 +459,10 @@ TEST_F(ProfilesTest, CommandsAreRefusedDuringARun)
     profiles.NewSettingCommand();
     profiles.SaveSettingCommand();
     profiles.DeleteSettingCommand();
-    EXPECT_EQ(prompt.texts(), (QStringList{QStringLiteral("自動表示中は設定の作成ができません。"),
-                                           QStringLiteral("自動表示中は設定の保存ができません。"),
-                                           QStringLiteral("自動表示中は設定の削除ができません。")}));
+    EXPECT_EQ(prompt.texts(),
+              (QStringList{QStringLiteral("自動表示中は設定の作成ができません。"),
+                           QStringLiteral("自動表示中は設定の保存ができません。"),
+                           QStringLiteral("自動表示中は設定の削除ができません。")}));
     for (const PromptBox &b : prompt.boxes())
         EXPECT_EQ(b.icon, PromptIcon::Exclamation);
     EXPECT_TRUE(prompt.inputs().isEmpty());

@@ -58,8 +58,9 @@ TEST(MemoryStore, OperationsKeepCreationOrderAndTolerateMissingNames)
     s.setValue(QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("3"));
     s.setValue(QStringLiteral("B"), QStringLiteral("z"), QStringLiteral("4")); // replaced in place
     EXPECT_EQ(s.sections(), (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
-    EXPECT_EQ(s.getSection(QStringLiteral("B")),
-              (QList<KeyValue>{{QStringLiteral("z"), QStringLiteral("4")}, {QStringLiteral("a"), QStringLiteral("3")}}));
+    EXPECT_EQ(
+        s.getSection(QStringLiteral("B")),
+        (QList<KeyValue>{{QStringLiteral("z"), QStringLiteral("4")}, {QStringLiteral("a"), QStringLiteral("3")}}));
 
     // A stored empty text is not the default.
     s.setValue(QStringLiteral("A"), QStringLiteral("empty"), QString());
@@ -136,25 +137,19 @@ const QChar loneLow(char16_t(0xDC00));
 
 INSTANTIATE_TEST_SUITE_P(
     Names, RoundTrip,
-    ::testing::Values(NameCase{"japanese", QStringLiteral("（標準）設定ファイル")},
-                      NameCase{"empty", QString()},
-                      NameCase{"blanks inside and around", QStringLiteral("  a b  ")},
-                      NameCase{"only blanks", QStringLiteral("   ")},
-                      NameCase{"full-width blank", QStringLiteral("\u3000x\u3000")},
-                      NameCase{"equals", QStringLiteral("a=b==")},
-                      NameCase{"brackets", QStringLiteral("[x]]")},
-                      NameCase{"profile a]b=c", QStringLiteral("a]b=c")},
-                      NameCase{"bar", QStringLiteral("a|b")},
-                      NameCase{"backslashes", QStringLiteral("C:\\a\\")},
-                      NameCase{"escape look-alikes", QStringLiteral("\\n\\s\\u0041\\")},
-                      NameCase{"leading semicolon", QStringLiteral(";x")},
-                      NameCase{"leading hash", QStringLiteral("#x")},
-                      NameCase{"end marker", QStringLiteral("; end")},
-                      NameCase{"line breaks and tab", QStringLiteral("a\nb\r\nc\td")},
-                      NameCase{"control characters", QString(QChar(0)) + QChar(1) + QChar(0x7F) + QChar(0x85)},
-                      NameCase{"invisible marks", QStringLiteral("\uFEFFa\u2028b\u2029")},
-                      NameCase{"emoji", QStringLiteral("写真📷")},
-                      NameCase{"lone surrogates", QString(loneHigh) + QLatin1Char('x') + loneLow}),
+    ::testing::Values(
+        NameCase{"japanese", QStringLiteral("（標準）設定ファイル")}, NameCase{"empty", QString()},
+        NameCase{"blanks inside and around", QStringLiteral("  a b  ")}, NameCase{"only blanks", QStringLiteral("   ")},
+        NameCase{"full-width blank", QStringLiteral("\u3000x\u3000")}, NameCase{"equals", QStringLiteral("a=b==")},
+        NameCase{"brackets", QStringLiteral("[x]]")}, NameCase{"profile a]b=c", QStringLiteral("a]b=c")},
+        NameCase{"bar", QStringLiteral("a|b")}, NameCase{"backslashes", QStringLiteral("C:\\a\\")},
+        NameCase{"escape look-alikes", QStringLiteral("\\n\\s\\u0041\\")},
+        NameCase{"leading semicolon", QStringLiteral(";x")}, NameCase{"leading hash", QStringLiteral("#x")},
+        NameCase{"end marker", QStringLiteral("; end")},
+        NameCase{"line breaks and tab", QStringLiteral("a\nb\r\nc\td")},
+        NameCase{"control characters", QString(QChar(0)) + QChar(1) + QChar(0x7F) + QChar(0x85)},
+        NameCase{"invisible marks", QStringLiteral("\uFEFFa\u2028b\u2029")}, NameCase{"emoji", QStringLiteral("写真📷")},
+        NameCase{"lone surrogates", QString(loneHigh) + QLatin1Char('x') + loneLow}),
     [](const ::testing::TestParamInfo<NameCase> &info) {
         std::string s = info.param.what;
         for (char &c : s)
@@ -170,7 +165,8 @@ TEST(IniFormat, IsReadableTextInStoreOrder)
     s.setValue(QStringLiteral("List_旅行"), QStringLiteral("File1"), QStringLiteral("/home/u/写真/"));
     s.setValue(QStringLiteral("Main"), QStringLiteral("Tab"), QStringLiteral("2"));
     const QString text = QString::fromUtf8(s.toText());
-    EXPECT_TRUE(text.contains(QStringLiteral("[Main]\nSettingList=（標準）|旅行\nTab=2\n[List_旅行]\nFile1=/home/u/写真/\n")))
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("[Main]\nSettingList=（標準）|旅行\nTab=2\n[List_旅行]\nFile1=/home/u/写真/\n")))
         << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral("\n; end\n")));
 }
@@ -216,27 +212,29 @@ TEST_P(DamagedText, IsRefusedAndLeavesTheStoreEmpty)
     EXPECT_TRUE(s.sections().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, DamagedText,
-    ::testing::Values(DamagedCase{"empty file", QByteArray()},
-                      DamagedCase{"no end line", QByteArray("[Main]\nTab=1\n")},
-                      DamagedCase{"key before section", QByteArray("Tab=1\n; end\n")},
-                      DamagedCase{"line without equals", QByteArray("[Main]\nTab\n; end\n")},
-                      DamagedCase{"unclosed section", QByteArray("[Main\n; end\n")},
-                      DamagedCase{"text after section", QByteArray("[Main] x\n; end\n")},
-                      DamagedCase{"unknown escape", QByteArray("[Main]\nTab=\\q\n; end\n")},
-                      DamagedCase{"cut escape", QByteArray("[Main]\nTab=\\\n; end\n")},
-                      DamagedCase{"short code escape", QByteArray("[Main]\nTab=\\u12\n; end\n")},
-                      DamagedCase{"bad hex escape", QByteArray("[Main]\nTab=\\u12G4\n; end\n")},
-                      DamagedCase{"raw control character", QByteArray("[Main]\nTab=a\x01" "b\n; end\n")},
-                      DamagedCase{"not UTF-8", QByteArray("[Main]\nName=\x83\x65\x83\x58\x83\x67\n; end\n")}),
-    [](const ::testing::TestParamInfo<DamagedCase> &info) {
-        std::string s = info.param.what;
-        for (char &c : s)
-            if (!isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return s;
-    });
+INSTANTIATE_TEST_SUITE_P(Texts, DamagedText,
+                         ::testing::Values(DamagedCase{"empty file", QByteArray()},
+                                           DamagedCase{"no end line", QByteArray("[Main]\nTab=1\n")},
+                                           DamagedCase{"key before section", QByteArray("Tab=1\n; end\n")},
+                                           DamagedCase{"line without equals", QByteArray("[Main]\nTab\n; end\n")},
+                                           DamagedCase{"unclosed section", QByteArray("[Main\n; end\n")},
+                                           DamagedCase{"text after section", QByteArray("[Main] x\n; end\n")},
+                                           DamagedCase{"unknown escape", QByteArray("[Main]\nTab=\\q\n; end\n")},
+                                           DamagedCase{"cut escape", QByteArray("[Main]\nTab=\\\n; end\n")},
+                                           DamagedCase{"short code escape", QByteArray("[Main]\nTab=\\u12\n; end\n")},
+                                           DamagedCase{"bad hex escape", QByteArray("[Main]\nTab=\\u12G4\n; end\n")},
+                                           DamagedCase{"raw control character",
+                                                       QByteArray("[Main]\nTab=a\x01"
+                                                                  "b\n; end\n")},
+                                           DamagedCase{"not UTF-8",
+                                                       QByteArray("[Main]\nName=\x83\x65\x83\x58\x83\x67\n; end\n")}),
+                         [](const ::testing::TestParamInfo<DamagedCase> &info) {
+                             std::string s = info.param.what;
+                             for (char &c : s)
+                                 if (!isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return s;
+                         });
 
 // A store with the typical shape: global keys, two profiles, a source list.
 void fillTypical(MemorySettingsStore &s, int rows)

@@ -14,7 +14,8 @@ namespace soramine::fakes {
 struct EngineRig {
     EngineRig()
     {
-        engine = std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
+        engine =
+            std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
         engine->setViewer(&viewer);
         engine->setMainWindow(&main);
         engine->setMovies(&movies);

@@ -422,7 +422,8 @@ class FieldRules : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(FieldRules, ValidatesAsTheFieldAllows)
 {
-    const QString message = settings::ValidateField(QString::fromLatin1(GetParam().field), QString::fromLatin1(GetParam().text));
+    const QString message =
+        settings::ValidateField(QString::fromLatin1(GetParam().field), QString::fromLatin1(GetParam().text));
     EXPECT_EQ(message.isEmpty(), GetParam().valid) << GetParam().field << " '" << GetParam().text << "'";
     if (!GetParam().valid) {
         EXPECT_EQ(message.count(QLatin1Char('\n')), 1);
@@ -521,7 +522,8 @@ TEST_F(MainWindowTest, AnInvalidFieldKeepsItsTab)
     ASSERT_TRUE(minutes->hasFocus());
     minutes->selectAll();
     QTest::keyClicks(minutes, QStringLiteral("abc"));
-    const QString message = QStringLiteral("更新間隔の指定が正しくありません。\n0 以上の単精度浮動小数点数で指定して下さい。");
+    const QString message =
+        QStringLiteral("更新間隔の指定が正しくありません。\n0 以上の単精度浮動小数点数で指定して下さい。");
 
     const std::vector<std::pair<const char *, std::function<void()>>> ways = {
         {"click", [&] { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center()); }},
@@ -687,7 +689,8 @@ TEST_F(MainWindowTest, HelpContentsSaysWhereTheManualIsWhenItCannotBeShown)
             EXPECT_TRUE(prompt.boxes().isEmpty());
         } else {
             ASSERT_EQ(prompt.boxes().size(), 1);
-            EXPECT_TRUE(prompt.boxes()[0].text.endsWith(QLatin1Char('\n') + manual)) << prompt.boxes()[0].text.toStdString();
+            EXPECT_TRUE(prompt.boxes()[0].text.endsWith(QLatin1Char('\n') + manual))
+                << prompt.boxes()[0].text.toStdString();
             EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Error);
         }
     }

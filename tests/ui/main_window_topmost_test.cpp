@@ -26,8 +26,10 @@ protected:
         window = std::make_unique<ui::MainWindow>(*engine, prompt);
         viewerWindow = std::make_unique<ui::ViewerWindow>(*engine, options);
         // As the program wires them.
-        QObject::connect(window.get(), &ui::MainWindow::viewerTopmostRequested, viewerWindow.get(),
-                         [this] { ++viewerRequests; viewerWindow->applyTopmost(); });
+        QObject::connect(window.get(), &ui::MainWindow::viewerTopmostRequested, viewerWindow.get(), [this] {
+            ++viewerRequests;
+            viewerWindow->applyTopmost();
+        });
         window->load();
         window->show();
         QCoreApplication::processEvents();
@@ -55,7 +57,7 @@ TEST_F(TopmostTest, WithTheItemOffTheViewersSettingIsAppliedAgain)
     struct Case {
         int viewerOption; // chkAlwaysOnTop
         int requests;
-        int optionAfter;  // the viewer cannot stay on top either: its option is cleared
+        int optionAfter; // the viewer cannot stay on top either: its option is cleared
     } cases[] = {{1, 1, 0}, {0, 0, 0}};
     for (const Case &c : cases) {
         viewerRequests = 0;

@@ -107,7 +107,7 @@ TEST_F(MainWindowProfiles, StoredLayoutAndTabAreRestoredThroughTheViewItems)
         const char *moviebar, *player, *setting;
         int level;
     } cases[] = {
-        {"True", "True", "True", 4}, {"True", "True", "False", 3}, {"True", "False", "False", 2},
+        {"True", "True", "True", 4},    {"True", "True", "False", 3},  {"True", "False", "False", 2},
         {"False", "False", "False", 1}, {"False", "True", "False", 3}, // showing a band shows those above
     };
     for (const auto &c : cases) {

@@ -24,17 +24,12 @@ TEST(HexToColor, AcceptsExactlySixHexDigits)
         bool valid;
         quint32 colour;
     } cases[] = {
-        {"00ff00", true, 0x00FF00},  // green
-        {"FF0000", true, 0x0000FF},  // red
-        {"0c0B0a", true, 0x0A0B0C},
-        {"12345", false, 0},         // five characters
-        {"GGGGGG", false, 0},        // not hexadecimal
-        {"1234567", false, 0},
-        {"", false, 0},
-        {" 12345", false, 0},
-        {"-12345", false, 0},
-        {"&H1234", false, 0},
-        {"１２３４５６", false, 0}, // full-width digits
+        {"00ff00", true, 0x00FF00},                      // green
+        {"FF0000", true, 0x0000FF},                      // red
+        {"0c0B0a", true, 0x0A0B0C}, {"12345", false, 0}, // five characters
+        {"GGGGGG", false, 0},                            // not hexadecimal
+        {"1234567", false, 0},      {"", false, 0},       {" 12345", false, 0},
+        {"-12345", false, 0},       {"&H1234", false, 0}, {"１２３４５６", false, 0}, // full-width digits
     };
     for (const auto &c : cases) {
         const auto r = HexToColor(QString::fromUtf8(c.text));

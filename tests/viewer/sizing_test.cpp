@@ -115,19 +115,26 @@ TEST(ViewerSizeLimits, FollowTheOptionsInOrder)
              o.maxHeightText = QStringLiteral("300.5");
              o.fixForm = true;
          }),
-         100 * 15, 24 * 15, {400, 300}},
+         100 * 15,
+         24 * 15,
+         {400, 300}},
         {"fixed at coordinates",
          With([](SizingOptions &o) {
              o.fixForm = true;
              o.fixXText = QStringLiteral("200");
              o.fixYText = QStringLiteral("100");
          }),
-         0, 0, {1080, 924}},
-        {"fixed at a corner", With([](SizingOptions &o) {
+         0,
+         0,
+         {1080, 924}},
+        {"fixed at a corner",
+         With([](SizingOptions &o) {
              o.fixForm = true;
              o.fixFormLocation = 4;
          }),
-         500 * 15, 500 * 15, {1280, 1024}},
+         500 * 15,
+         500 * 15,
+         {1280, 1024}},
     };
     for (const LimitCase &c : cases)
         EXPECT_EQ(ViewerSizeLimits(c.options, Metrics(), c.leftTwips, c.topTwips), c.expected) << c.name;
@@ -153,10 +160,14 @@ TEST(ComputeViewerSize, Table)
     const SizeCase cases[] = {
         {"small picture: picture plus borders", {300, 200}, {1280, 1024}, false, 308, 250, {300, 200}},
         {"exactly fitting is not limited", {1272, 974}, {1280, 1024}, false, 1280, 1024, {1272, 974}},
-        {"too wide: width limited, room for the horizontal bar", {2000, 300}, {1280, 1024}, false, 1280,
-         350 + kBar, {2000, 300}},
-        {"too wide and the bar would pass the height limit", {2000, 960}, {1280, 1024}, false, 1280, 1024,
-         {2000, 960}},
+        {"too wide: width limited, room for the horizontal bar",
+         {2000, 300},
+         {1280, 1024},
+         false,
+         1280,
+         350 + kBar,
+         {2000, 300}},
+        {"too wide and the bar would pass the height limit", {2000, 960}, {1280, 1024}, false, 1280, 1024, {2000, 960}},
         {"bar reaching the limit exactly is capped", {2000, 957}, {1280, 1024}, false, 1280, 1024, {2000, 957}},
         {"too tall: room for the vertical bar", {300, 3000}, {1280, 1024}, false, 308 + kBar, 1024, {300, 3000}},
         {"too wide and too tall: both limited", {4000, 3000}, {1280, 1024}, false, 1280, 1024, {4000, 3000}},
@@ -215,8 +226,8 @@ TEST(PlaceViewer, FixedLocations)
     const double w = 308 * 15, h = 250 * 15;
     const PlaceCase cases[] = {
         {"coordinates", 0, QStringLiteral("10"), QStringLiteral("20"), 150, 300},
-        {"coordinates beyond 2184 pixels do not overflow", 0, QStringLiteral("3000"), QStringLiteral("2500"),
-         45000, 37500},
+        {"coordinates beyond 2184 pixels do not overflow", 0, QStringLiteral("3000"), QStringLiteral("2500"), 45000,
+         37500},
         {"top-left", 1, {}, {}, 0, 0},
         {"bottom-left", 2, {}, {}, 0, (1024 - 250) * 15},
         {"top-right", 3, {}, {}, (1280 - 308) * 15, 0},
@@ -277,8 +288,17 @@ TEST(UpdateScrollBars, Table)
         {"too tall, the bar makes it too wide", {290, 400}, false, false, true, true, {283, 183}, 7, 217, true, true},
         {"too tall, still narrow enough", {283, 400}, false, false, false, true, {283, 200}, 0, 200, false, true},
         {"already shown: value kept", {500, 100}, true, false, true, false, {300, 183}, 200, 0, false, false},
-        {"window enlarged: bars go, content to the origin", {300, 200}, true, true, false, false, {300, 200}, 0, 0,
-         true, true},
+        {"window enlarged: bars go, content to the origin",
+         {300, 200},
+         true,
+         true,
+         false,
+         false,
+         {300, 200},
+         0,
+         0,
+         true,
+         true},
         {"beyond 32767 pixels", {100000, 100}, false, false, true, false, {300, 183}, 99700, 0, true, false},
     };
     for (const BarsCase &c : cases) {

@@ -75,7 +75,10 @@ protected:
         QApplication::processEvents();
     }
 
-    int statusHeight() const { return options.isChecked(opt::chkShowStatusbar) ? viewer->height() - viewer->metrics().viewHeight : 0; }
+    int statusHeight() const
+    {
+        return options.isChecked(opt::chkShowStatusbar) ? viewer->height() - viewer->metrics().viewHeight : 0;
+    }
     QRect content() const { return viewer->surface()->contentRect(); }
     void key(int k)
     {
@@ -304,7 +307,7 @@ TEST_F(ViewerTest, TheRightButtonOpensTheMainWindowsPopUpAndHoldsTheClock)
         bool paused, clockAfter, running, hidden;
     } cases[] = {
         {nullptr, false, true, true, false},
-        {nullptr, true, false, true, false},        // paused before: stays stopped
+        {nullptr, true, false, true, false},           // paused before: stays stopped
         {"mnuPopup_Pause", false, false, true, false}, // paused from the menu
         {"mnuPopup_Pause", true, true, true, false},   // resumed from the menu
         {"mnuPopup_Hide", false, false, true, true},
@@ -436,23 +439,26 @@ TEST_F(ViewerTest, WithoutTheTitleBarTheEdgesResizeTheWindow)
     for (QWidget *g : grips()) {
         EXPECT_TRUE(g->isVisible());
         const QRect r = g->geometry();
-        EXPECT_TRUE(r.left() == 0 || r.top() == 0 || r.right() == viewer->width() - 1 || r.bottom() == viewer->height() - 1)
+        EXPECT_TRUE(r.left() == 0 || r.top() == 0 || r.right() == viewer->width() - 1
+                    || r.bottom() == viewer->height() - 1)
             << r.x() << "," << r.y();
         EXPECT_NE(g->cursor().shape(), Qt::ArrowCursor);
         if (r.bottomRight() == viewer->rect().bottomRight())
             corner = g;
     }
     ASSERT_NE(corner, nullptr);
-    EXPECT_EQ(viewer->childAt(viewer->width() - 2, viewer->height() - 2), corner) << "the corner lies above the status bar";
+    EXPECT_EQ(viewer->childAt(viewer->width() - 2, viewer->height() - 2), corner)
+        << "the corner lies above the status bar";
     EXPECT_EQ(corner->cursor().shape(), Qt::SizeFDiagCursor);
     // Dragged (here the window resizes itself: the offscreen platform has no
     // window manager to do it).
     const QSize before = viewer->size();
     const QPoint start = corner->mapToGlobal(QPoint(2, 2));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(start), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(start), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(corner, &press);
-    QMouseEvent move(QEvent::MouseMove, QPointF(32, 22), QPointF(start + QPoint(30, 20)), Qt::LeftButton, Qt::LeftButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(32, 22), QPointF(start + QPoint(30, 20)), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(corner, &move);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(32, 22), QPointF(start + QPoint(30, 20)), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);

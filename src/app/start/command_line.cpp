@@ -4,10 +4,7 @@
 
 namespace soramine::app {
 
-QString JoinCommandLine(const QStringList &arguments)
-{
-    return arguments.mid(1).join(QLatin1Char(' '));
-}
+QString JoinCommandLine(const QStringList &arguments) { return arguments.mid(1).join(QLatin1Char(' ')); }
 
 QStringList NativeArguments(int argc, char **argv)
 {
@@ -17,10 +14,7 @@ QStringList NativeArguments(int argc, char **argv)
     return arguments;
 }
 
-bool IsUninstall(const QString &commandLine)
-{
-    return commandLine.toLower() == QLatin1String("/uninstall");
-}
+bool IsUninstall(const QString &commandLine) { return commandLine.toLower() == QLatin1String("/uninstall"); }
 
 InfoRequest TakeInfoRequest(const QString &commandLine)
 {
@@ -33,29 +27,25 @@ InfoRequest TakeInfoRequest(const QString &commandLine)
 
 QString UsageText()
 {
-    return QStringLiteral(
-        "使い方: soramine [引数]\n"
-        "\n"
-        "画像と動画を混ぜて次々に表示するスライドショー ビューアです。\n"
-        "引数がなければメイン ウィンドウを開きます。引数は次のどれか 1 つです。\n"
-        "\n"
-        "  フォルダ              そのフォルダのファイルを表示します\n"
-        "  画像か動画のファイル  そのフォルダのファイルを、そのファイルから表示します\n"
-        "  しおりファイル (.smb) 保存した位置から表示を再開します\n"
-        "  設定の名前            その設定を選んで自動表示を始めます\n"
-        "  /uninstall            設定 (設定ファイルとそのフォルダ) を削除して終わります\n"
-        "\n"
-        "引数の空白は区切りになりません: soramine My Pictures は\n"
-        "フォルダ \"My Pictures\" を表示します。\n"
-        "\n"
-        "  -h, --help            この説明を表示して終わります\n"
-        "  --version             バージョンを表示して終わります\n");
+    return QStringLiteral("使い方: soramine [引数]\n"
+                          "\n"
+                          "画像と動画を混ぜて次々に表示するスライドショー ビューアです。\n"
+                          "引数がなければメイン ウィンドウを開きます。引数は次のどれか 1 つです。\n"
+                          "\n"
+                          "  フォルダ              そのフォルダのファイルを表示します\n"
+                          "  画像か動画のファイル  そのフォルダのファイルを、そのファイルから表示します\n"
+                          "  しおりファイル (.smb) 保存した位置から表示を再開します\n"
+                          "  設定の名前            その設定を選んで自動表示を始めます\n"
+                          "  /uninstall            設定 (設定ファイルとそのフォルダ) を削除して終わります\n"
+                          "\n"
+                          "引数の空白は区切りになりません: soramine My Pictures は\n"
+                          "フォルダ \"My Pictures\" を表示します。\n"
+                          "\n"
+                          "  -h, --help            この説明を表示して終わります\n"
+                          "  --version             バージョンを表示して終わります\n");
 }
 
-QString VersionText()
-{
-    return QStringLiteral("soramine (ソラミネ) %1\n").arg(QStringLiteral(SORAMINE_VERSION));
-}
+QString VersionText() { return QStringLiteral("soramine (ソラミネ) %1\n").arg(QStringLiteral(SORAMINE_VERSION)); }
 
 QString TakeArgument(const QString &commandLine)
 {

@@ -36,7 +36,8 @@ void ActOnCommandLine(const QString &commandLine, const StartContext &context)
 
     if (!FileExists(argument)) {
         if (!context.host->SetSetting(argument, true)) {
-            prompt.message(kProfileNotFound + QLatin1Char('\n') + lists::DisplayName(argument), PromptIcon::Exclamation);
+            prompt.message(kProfileNotFound + QLatin1Char('\n') + lists::DisplayName(argument),
+                           PromptIcon::Exclamation);
             return;
         }
         context.host->StartStopCommand();
@@ -50,7 +51,8 @@ void ActOnCommandLine(const QString &commandLine, const StartContext &context)
         if (context.host->ReadShiori(path))
             return;
         if (!StartFromPath(QString(), path, context))
-            prompt.message(kFileStartFailed + QLatin1Char('\n') + lists::DisplayName(argument), PromptIcon::Exclamation);
+            prompt.message(kFileStartFailed + QLatin1Char('\n') + lists::DisplayName(argument),
+                           PromptIcon::Exclamation);
         return;
     }
 

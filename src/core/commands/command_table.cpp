@@ -24,7 +24,8 @@ constexpr CommandInfo kTable[] = {
     {FirstFile, "mnuOparation_Firstfile", "始めの画像へ", true, "mnuPopup_FirstFile", "mnuTasktray_FirstFile"},
     {LastFile, "mnuOparation_Lastfile", "最後の画像へ", true, "mnuPopup_lastFile", "mnuTasktray_LastFile"},
     {NextFile, "mnuOparation_Nextfile", "次の画像へ", true, "mnuPopup_NextFile", "mnuTasktray_NextFile"},
-    {PreviousFile, "mnuOparation_Previousfile", "前の画像へ", true, "mnuPopup_PreviousFile", "mnuTasktray_PreviousFile"},
+    {PreviousFile, "mnuOparation_Previousfile", "前の画像へ", true, "mnuPopup_PreviousFile",
+     "mnuTasktray_PreviousFile"},
     {Jump, "mnuOparation_PageJump", "ジャンプ", false, "mnuPopup_Pagejump", "mnuTasktray_Pagejump"},
     {OpenBookmark, "mnuFile_LoadShiori", nullptr, false, "mnuPopup_Shiori_Open", "mnuTasktray_Shiori_Open"},
     {SaveBookmarkAs, "mnuFile_SaveasShiori", nullptr, false, "mnuPopup_Shiori_Saveas", "mnuTasktray_Shiori_Saveas"},
@@ -78,17 +79,14 @@ static_assert(static_cast<std::size_t>(FileFunction9) + 1 == std::size(kTable), 
 
 // The hot-key page's function list.
 constexpr CommandId kHotKeyFunctions[] = {
-    NextFile,      PreviousFile,  FirstFile,     LastFile,         Pause,            StartStop,     StopShow,
-    Nonestop,      Reverse,       Hide,          Jump,             MoviePlay,        MoviePause,    MovieFastForward,
-    MovieFastReverse, BgmPlay,    BgmStop,       QuitProgram,      FileFunction0,    FileFunction1, FileFunction2,
-    FileFunction3, FileFunction4, FileFunction5, FileFunction6,    FileFunction7,    FileFunction8, FileFunction9,
+    NextFile,         PreviousFile,  FirstFile,     LastFile,      Pause,         StartStop,     StopShow,
+    Nonestop,         Reverse,       Hide,          Jump,          MoviePlay,     MoviePause,    MovieFastForward,
+    MovieFastReverse, BgmPlay,       BgmStop,       QuitProgram,   FileFunction0, FileFunction1, FileFunction2,
+    FileFunction3,    FileFunction4, FileFunction5, FileFunction6, FileFunction7, FileFunction8, FileFunction9,
 };
 static_assert(std::size(kHotKeyFunctions) == 28);
 
-bool Matches(const char *name, QStringView text)
-{
-    return name && text == QString::fromUtf8(name);
-}
+bool Matches(const char *name, QStringView text) { return name && text == QString::fromUtf8(name); }
 
 } // namespace
 

@@ -17,7 +17,8 @@ inline const QString kProgramFilterExe = QStringLiteral("EXE Files(*.exe)");
 inline const QString kProgramFilterAll = QStringLiteral("All Files(*.*)");
 
 // Copy and move. %1 the word, %2 a path, %3 the system's reason.
-inline const QString kNoTarget = QStringLiteral("%1先のフォルダが登録されていません。\n機能の設定でフォルダを指定して下さい。");
+inline const QString kNoTarget =
+    QStringLiteral("%1先のフォルダが登録されていません。\n機能の設定でフォルダを指定して下さい。");
 inline const QString kTargetMissing = QStringLiteral("%1先のフォルダが見つかりません。\n%2");
 inline const QString kTargetNotFolder = QStringLiteral("%1先はフォルダではありません。\n%2");
 inline const QString kSameFile = QStringLiteral("%1元と%1先が同じファイルです。\n%2");
@@ -31,7 +32,9 @@ inline const QString kProgressCancel = QStringLiteral("キャンセル");
 
 // The trash. %1 the path, %2 the reason.
 inline const QString kConfirmTrash = QStringLiteral("ごみ箱に移動しますか？\n%1");
-inline const QString kTrashFailed = QStringLiteral("ごみ箱に移動できませんでした。ファイルはそのまま残っています。\n%1\n%2");
-inline const QString kNoTrashFolder = QStringLiteral("このファイルのあるファイルシステムにはごみ箱がなく、作ることもできません。");
+inline const QString kTrashFailed =
+    QStringLiteral("ごみ箱に移動できませんでした。ファイルはそのまま残っています。\n%1\n%2");
+inline const QString kNoTrashFolder =
+    QStringLiteral("このファイルのあるファイルシステムにはごみ箱がなく、作ることもできません。");
 
 } // namespace soramine::input

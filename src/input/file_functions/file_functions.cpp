@@ -17,24 +17,19 @@ namespace soramine::input {
 QString FunctionCode(FunctionOperation operation)
 {
     switch (operation) {
-    case FunctionOperation::Copy:
-        return QStringLiteral("CP");
-    case FunctionOperation::Move:
-        return QStringLiteral("MV");
-    case FunctionOperation::Delete:
-        return QStringLiteral("RM");
-    case FunctionOperation::Start:
-        return QStringLiteral("ST");
-    case FunctionOperation::None:
-        break;
+    case FunctionOperation::Copy: return QStringLiteral("CP");
+    case FunctionOperation::Move: return QStringLiteral("MV");
+    case FunctionOperation::Delete: return QStringLiteral("RM");
+    case FunctionOperation::Start: return QStringLiteral("ST");
+    case FunctionOperation::None: break;
     }
     return QString();
 }
 
 FunctionOperation FunctionFromCode(const QString &code)
 {
-    for (FunctionOperation op : {FunctionOperation::Copy, FunctionOperation::Move, FunctionOperation::Delete,
-                                 FunctionOperation::Start})
+    for (FunctionOperation op :
+         {FunctionOperation::Copy, FunctionOperation::Move, FunctionOperation::Delete, FunctionOperation::Start})
         if (code == FunctionCode(op))
             return op;
     return FunctionOperation::None;
@@ -69,12 +64,9 @@ bool FileFunctions::execute(int number, const QString &path)
         return operation == FunctionOperation::Copy ? m_operations.copyFile(path, destination)
                                                     : m_operations.moveFile(path, destination);
     }
-    case FunctionOperation::Delete:
-        return m_operations.deleteFile(path);
-    case FunctionOperation::Start:
-        return m_operations.startProgram(target, path);
-    case FunctionOperation::None:
-        break;
+    case FunctionOperation::Delete: return m_operations.deleteFile(path);
+    case FunctionOperation::Start: return m_operations.startProgram(target, path);
+    case FunctionOperation::None: break;
     }
     return false;
 }

@@ -37,8 +37,7 @@ class FileFunctions {
 public:
     FileFunctions(const settings::SettingsStore &store, FileOperationsPort &operations, Prompt &prompt)
         : m_store(store), m_operations(operations), m_prompt(prompt)
-    {
-    }
+    {}
 
     // Carries out function 0–9 on the file; true when the operation was done.
     // URLs, files that no longer exist and functions without an entry do

@@ -94,9 +94,9 @@ bool LocalFileOperations::transfer(Kind kind, const QString &source, const QStri
             return error(kSameFile.arg(word, lists::DisplayName(destination)));
         if (S_ISDIR(dst.st_mode))
             return error(kFolderInTheWay.arg(word, lists::DisplayName(destination)));
-        const PromptAnswer answer = m_prompt.show(PromptBox{kConfirmOverwrite.arg(lists::DisplayName(destination)), kProgramTitle,
-                                                            PromptIcon::Question, PromptButtons::YesNo,
-                                                            PromptAnswer::No});
+        const PromptAnswer answer =
+            m_prompt.show(PromptBox{kConfirmOverwrite.arg(lists::DisplayName(destination)), kProgramTitle,
+                                    PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::No});
         if (answer != PromptAnswer::Yes)
             return false;
     }
@@ -111,12 +111,9 @@ bool LocalFileOperations::transfer(Kind kind, const QString &source, const QStri
             return error(kCopyFailed.arg(word, lists::DisplayName(destination), reason(errno)));
     }
     switch (copyContents(kind, from, to, &why)) {
-    case CopyResult::Cancelled:
-        return false;
-    case CopyResult::Failed:
-        return error(kCopyFailed.arg(word, lists::DisplayName(destination), why));
-    case CopyResult::Done:
-        break;
+    case CopyResult::Cancelled: return false;
+    case CopyResult::Failed: return error(kCopyFailed.arg(word, lists::DisplayName(destination), why));
+    case CopyResult::Done: break;
     }
     if (kind == Kind::Move && ::unlink(from.constData()) != 0)
         return error(kSourceNotRemoved.arg(lists::DisplayName(source), reason(errno)));
@@ -160,8 +157,9 @@ LocalFileOperations::CopyResult LocalFileOperations::copyContents(Kind kind, con
 
     const bool showProgress = m_progress && st.st_size >= m_threshold;
     if (showProgress)
-        m_progress->begin(kProgressLabel.arg(lists::DisplayName(lists::DecodeName(name)), kind == Kind::Copy ? kWordCopy : kWordMove),
-                          st.st_size);
+        m_progress->begin(
+            kProgressLabel.arg(lists::DisplayName(lists::DecodeName(name)), kind == Kind::Copy ? kWordCopy : kWordMove),
+            st.st_size);
     const auto endProgress = [&] {
         if (showProgress)
             m_progress->end();
@@ -226,8 +224,8 @@ bool LocalFileOperations::deleteFile(const QString &path)
     struct stat st;
     if (::lstat(lists::EncodeName(path).constData(), &st) != 0)
         return false;
-    const PromptAnswer answer = m_prompt.show(
-        PromptBox{kConfirmTrash.arg(lists::DisplayName(path)), kProgramTitle, PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::Yes});
+    const PromptAnswer answer = m_prompt.show(PromptBox{kConfirmTrash.arg(lists::DisplayName(path)), kProgramTitle,
+                                                        PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::Yes});
     if (answer != PromptAnswer::Yes)
         return false;
     const TrashOutcome outcome = MoveToTrash(path);

@@ -40,8 +40,7 @@ class LocalFileOperations : public FileOperationsPort {
 public:
     explicit LocalFileOperations(Prompt &prompt, CopyProgressPort *progress = nullptr)
         : m_prompt(prompt), m_progress(progress)
-    {
-    }
+    {}
 
     bool copyFile(const QString &source, const QString &destination) override;
     bool moveFile(const QString &source, const QString &destination) override;

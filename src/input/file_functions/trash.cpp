@@ -177,8 +177,8 @@ QByteArray EncodeTrashPath(const QByteArray &path) { return path.toPercentEncodi
 
 QByteArray TrashInfoText(const QByteArray &path, const QDateTime &deleted)
 {
-    return "[Trash Info]\nPath=" + EncodeTrashPath(path) + "\nDeletionDate="
-        + deleted.toLocalTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toLatin1() + '\n';
+    return "[Trash Info]\nPath=" + EncodeTrashPath(path)
+        + "\nDeletionDate=" + deleted.toLocalTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toLatin1() + '\n';
 }
 
 TrashOutcome MoveToTrash(const QString &path)
@@ -232,7 +232,9 @@ TrashOutcome MoveToTrash(const QString &path)
         const int writeErr = errno;
         if (::close(fd) != 0 || !written) {
             ::unlink(info.constData());
-            return fail(path, lists::DisplayName(lists::DecodeName(info)) + QStringLiteral(": ") + reason(written ? errno : writeErr));
+            return fail(path,
+                        lists::DisplayName(lists::DecodeName(info)) + QStringLiteral(": ")
+                            + reason(written ? errno : writeErr));
         }
         const int err = renameNoReplace(source.constData(), target.constData());
         if (err == 0) {

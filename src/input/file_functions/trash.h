@@ -15,9 +15,9 @@ namespace soramine::input {
 
 struct TrashOutcome {
     bool ok = false;
-    QString error;       // why not, for the user
-    QByteArray trashed;  // the file's new path (files/NAME)
-    QByteArray info;     // its .trashinfo
+    QString error;      // why not, for the user
+    QByteArray trashed; // the file's new path (files/NAME)
+    QByteArray info;    // its .trashinfo
 };
 
 TrashOutcome MoveToTrash(const QString &path);

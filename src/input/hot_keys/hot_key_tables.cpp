@@ -21,15 +21,13 @@ QList<HotKeyChoice> HotKeyChoices()
         k.append({QString(QLatin1Char(ch)), ch});
     for (char ch = '1'; ch <= '9'; ++ch)
         k.append({QString(QLatin1Char(ch)), ch});
-    const QList<HotKeyChoice> named{{QStringLiteral("BackSpace"), 8}, {QStringLiteral("Tab"), 9},
-                                    {QStringLiteral("Pause"), 19},    {QStringLiteral("Esc"), 27},
-                                    {QStringLiteral("Space"), 32},    {QStringLiteral("Page Up"), 33},
-                                    {QStringLiteral("Page Down"), 34}, {QStringLiteral("End"), 35},
-                                    {QStringLiteral("Home"), 36},     {QStringLiteral("←"), 37},
-                                    {QStringLiteral("↑"), 38},        {QStringLiteral("→"), 39},
-                                    {QStringLiteral("↓"), 40},        {QStringLiteral("PrintScreen"), 42},
-                                    {QStringLiteral("Insert"), 45},   {QStringLiteral("Delete"), 46},
-                                    {QStringLiteral("Num Lock"), 144}, {QStringLiteral("Scroll Lock"), 145}};
+    const QList<HotKeyChoice> named{
+        {QStringLiteral("BackSpace"), 8},  {QStringLiteral("Tab"), 9},          {QStringLiteral("Pause"), 19},
+        {QStringLiteral("Esc"), 27},       {QStringLiteral("Space"), 32},       {QStringLiteral("Page Up"), 33},
+        {QStringLiteral("Page Down"), 34}, {QStringLiteral("End"), 35},         {QStringLiteral("Home"), 36},
+        {QStringLiteral("←"), 37},         {QStringLiteral("↑"), 38},           {QStringLiteral("→"), 39},
+        {QStringLiteral("↓"), 40},         {QStringLiteral("PrintScreen"), 42}, {QStringLiteral("Insert"), 45},
+        {QStringLiteral("Delete"), 46},    {QStringLiteral("Num Lock"), 144},   {QStringLiteral("Scroll Lock"), 145}};
     k.append(named);
     return k;
 }

@@ -39,8 +39,8 @@ bool WindowManagerKeepsAbove()
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     if (!screen || supported == XCB_ATOM_NONE || above == XCB_ATOM_NONE)
         return false;
-    xcb_get_property_reply_t *r = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, screen->root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
+    xcb_get_property_reply_t *r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, screen->root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
     bool found = false;
     if (r) {
         const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(r));

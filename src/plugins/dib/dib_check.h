@@ -15,11 +15,11 @@ inline constexpr std::int64_t kMaxDibSide = 1 << 20;
 
 struct DibLayout {
     int width = 0;
-    int height = 0;        // rows, always positive
-    bool topDown = false;  // the first row in the block is the picture's top
+    int height = 0;       // rows, always positive
+    bool topDown = false; // the first row in the block is the picture's top
     int bitCount = 0;
     bool bitFields = false;
-    std::uint32_t masks[3] = {}; // red, green, blue (16 and 32 bits)
+    std::uint32_t masks[3] = {};   // red, green, blue (16 and 32 bits)
     std::size_t paletteOffset = 0; // bytes from the start of the BITMAPINFO
     std::size_t colours = 0;       // colour-table entries (1, 4 and 8 bits)
     std::size_t stride = 0;        // bytes a row, a multiple of 4

@@ -44,7 +44,7 @@ std::uint32_t g_nextModule = 1;
 
 void *LoadModule(const std::string &path)
 {
-    struct stat st{};
+    struct stat st {};
     // Regular files only: opening a FIFO or a device would block.
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return nullptr;

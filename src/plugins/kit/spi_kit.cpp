@@ -179,7 +179,8 @@ bool Call(const Request &request, const std::string &text, int fd, Reply *reply,
     for (;;) {
         int wait = -1;
         if (timeout >= 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             wait = int(std::max<long long>(0, left.count()));
         }
         pollfd p{g_socket, POLLIN, 0};
@@ -199,7 +200,6 @@ bool Call(const Request &request, const std::string &text, int fd, Reply *reply,
     }
     return true;
 }
-
 
 // --- The Windows host under Wine ---
 
@@ -355,7 +355,7 @@ bool StartWine()
     if (program.empty() || host.empty() || prefix.empty() || access(host.c_str(), R_OK) != 0)
         return false;
     // Creating the prefix takes a while (seconds); starting in one, about one second.
-    struct stat st{};
+    struct stat st {};
     const bool fresh = stat((prefix + "/system.reg").c_str(), &st) != 0;
     int input[2], output[2];
     if (pipe2(input, O_CLOEXEC) != 0)
@@ -481,11 +481,15 @@ int FileKind(const char *path)
     const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return 0;
-    struct stat st{};
+    struct stat st {};
     unsigned char dos[64] = {};
     int kind = 0;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && pread(fd, dos, sizeof dos, 0) == ssize_t(sizeof dos)) {
-        if (std::memcmp(dos, "\x7f" "ELF", 4) == 0) {
+        if (std::memcmp(dos,
+                        "\x7f"
+                        "ELF",
+                        4)
+            == 0) {
             kind = 1;
         } else if (dos[0] == 'M' && dos[1] == 'Z') {
             std::uint32_t at;
@@ -506,9 +510,9 @@ bool ReadWholeFile(const char *path, std::int64_t offset, std::string *bytes)
     const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
-    struct stat st{};
+    struct stat st {};
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && offset >= 0 && offset <= st.st_size
-              && std::uint64_t(st.st_size - offset) <= kMaxStreamText;
+        && std::uint64_t(st.st_size - offset) <= kMaxStreamText;
     if (ok) {
         bytes->resize(std::size_t(st.st_size - offset));
         std::size_t done = 0;
@@ -729,7 +733,7 @@ int32_t VBGetPictureOrg(intptr_t handle, const char *path, int64_t offset, uint3
     }
     // The picture must be sealed (nobody writes it any more) and as large as
     // announced; then it is checked once more, here.
-    struct stat st{};
+    struct stat st {};
     const int seals = fd >= 0 ? fcntl(fd, F_GET_SEALS) : -1;
     const std::uint64_t want = reply.infoSize + reply.bitsSize;
     if (fd < 0 || seals < 0 || (seals & (F_SEAL_WRITE | F_SEAL_SHRINK)) != (F_SEAL_WRITE | F_SEAL_SHRINK)

@@ -46,7 +46,8 @@ QImage DibToImage(const void *info, std::size_t infoSize, const void *bits, std:
     for (std::size_t i = 0; i < l.colours; ++i)
         palette[i] = qRgb(table[4 * i + 2], table[4 * i + 1], table[4 * i]);
     const auto colour = [&palette](unsigned index) { return index < palette.size() ? palette[index] : qRgb(0, 0, 0); };
-    const Channel red(l.masks[0] ? l.masks[0] : 1), green(l.masks[1] ? l.masks[1] : 1), blue(l.masks[2] ? l.masks[2] : 1);
+    const Channel red(l.masks[0] ? l.masks[0] : 1), green(l.masks[1] ? l.masks[1] : 1),
+        blue(l.masks[2] ? l.masks[2] : 1);
 
     const auto *rows = static_cast<const unsigned char *>(bits);
     for (int y = 0; y < l.height; ++y) {

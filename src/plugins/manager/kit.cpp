@@ -64,8 +64,8 @@ std::unique_ptr<Kit> Kit::Load(const QByteArray &name)
     if (!get(f.version, "VBGetSplaySubsetVersion") || !get(f.load, "VBLoadPlugin") || !get(f.free, "VBFreePlugin")
         || !get(f.info, "VBGetPluginInfoOrg") || !get(f.isSupported, "VBIsSupportedOrg")
         || !get(f.configure, "VBConfigurationDlgOrg") || !get(f.picture, "VBGetPictureOrg")
-        || !get(f.freePicture, "VBFreePictureMemory")
-        || !get(f.pictureSize, "VBPictureMemorySize") || !get(f.setTimeout, "VBSetCallTimeout"))
+        || !get(f.freePicture, "VBFreePictureMemory") || !get(f.pictureSize, "VBPictureMemorySize")
+        || !get(f.setTimeout, "VBSetCallTimeout"))
         return nullptr;
     Dl_info where{};
     if (dladdr(reinterpret_cast<void *>(f.version), &where) && where.dli_fname)

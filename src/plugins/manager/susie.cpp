@@ -57,7 +57,7 @@ public:
     explicit ExclusiveFile(const QString &path)
     {
         m_fd = open(Bytes(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        struct stat st{};
+        struct stat st {};
         if (m_fd >= 0 && (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode) || flock(m_fd, LOCK_EX | LOCK_NB) != 0)) {
             close(m_fd);
             m_fd = -1;
@@ -80,8 +80,7 @@ private:
 
 Susie::Susie(const Kit &kit, const QStringList &list, Prompt &prompt)
     : m_kit(kit.functions()), m_list(list), m_prompt(prompt), m_folders(PluginFolders(kit))
-{
-}
+{}
 
 int Susie::ProgressCallback(int nNum, int nDenom, int)
 {
@@ -127,7 +126,8 @@ QString Susie::GetPluginAPIVersion(const QString &pluginName) const
     return module.info(0).trimmed().toUpper();
 }
 
-int Susie::GetPluginCorrespondExtension(const QString &pluginName, QStringList &extensions, QStringList &fileTypes) const
+int Susie::GetPluginCorrespondExtension(const QString &pluginName, QStringList &extensions,
+                                        QStringList &fileTypes) const
 {
     extensions.clear();
     fileTypes.clear();

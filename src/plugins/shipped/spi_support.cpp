@@ -51,9 +51,9 @@ bool ReadInput(const char *buf, std::int64_t len, std::uint32_t flag, std::vecto
     const int fd = open(buf, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat st{};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= len
-              && std::uint64_t(st.st_size - len) <= maxBytes;
+    struct stat st {};
+    bool ok =
+        fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= len && std::uint64_t(st.st_size - len) <= maxBytes;
     if (ok) {
         data->resize(std::size_t(st.st_size - len));
         std::size_t done = 0;

@@ -23,8 +23,7 @@ class JumpResultsModel : public QAbstractListModel {
 public:
     JumpResultsModel(const core::PlayList &playList, const std::vector<int> &results, QObject *parent)
         : QAbstractListModel(parent), m_playList(playList), m_results(results)
-    {
-    }
+    {}
     int rowCount(const QModelIndex &parent = {}) const override
     {
         return parent.isValid() ? 0 : static_cast<int>(m_results.size());
@@ -38,12 +37,9 @@ public:
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
             return position <= m_playList.count() ? lists::DisplayName(m_playList.path(position)) : QString();
-        case Qt::UserRole:
-            return position;
-        case Qt::SizeHintRole:
-            return QSize(kExtent, m_rowHeight);
-        default:
-            return {};
+        case Qt::UserRole: return position;
+        case Qt::SizeHintRole: return QSize(kExtent, m_rowHeight);
+        default: return {};
         }
     }
     // Rows are as wide as the list scrolls horizontally.

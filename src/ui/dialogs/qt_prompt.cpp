@@ -51,9 +51,9 @@ PromptAnswer QtPrompt::show(const PromptBox &box)
     default:
         // Closing the box with Escape or the close box answers as its cancel
         // button would, or OK when it has only that.
-        return box.buttons == PromptButtons::Ok ? PromptAnswer::Ok
-               : box.buttons == PromptButtons::YesNo ? PromptAnswer::No
-                                                     : PromptAnswer::Cancel;
+        return box.buttons == PromptButtons::Ok   ? PromptAnswer::Ok
+            : box.buttons == PromptButtons::YesNo ? PromptAnswer::No
+                                                  : PromptAnswer::Cancel;
     }
 }
 

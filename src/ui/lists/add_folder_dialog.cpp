@@ -29,8 +29,10 @@ namespace soramine::ui {
 namespace {
 
 const QString kSection = QStringLiteral("AddFolder");
-const QString kSizeMessage = QStringLiteral("ファイルサイズの指定が正しくありません。\n0～2147483647の整数で指定して下さい。");
-const QString kDateMessage = QStringLiteral("更新日時の指定が正しくありません。\n'01/4/13 8:45:00'のように指定して下さい。");
+const QString kSizeMessage =
+    QStringLiteral("ファイルサイズの指定が正しくありません。\n0～2147483647の整数で指定して下さい。");
+const QString kDateMessage =
+    QStringLiteral("更新日時の指定が正しくありません。\n'01/4/13 8:45:00'のように指定して下さい。");
 const QString kSizeRangeMessage = QStringLiteral("ファイルサイズの範囲指定が正しくありません。");
 const QString kDateRangeMessage = QStringLiteral("更新日時の範囲指定が正しくありません。");
 
@@ -213,8 +215,8 @@ void AddFolderDialog::fillDrives()
         if (!volume.isValid() || !volume.isReady())
             continue;
         const QString label = volume.displayName() == volume.rootPath()
-                                  ? volume.rootPath()
-                                  : volume.rootPath() + QStringLiteral(" [") + volume.displayName() + QLatin1Char(']');
+            ? volume.rootPath()
+            : volume.rootPath() + QStringLiteral(" [") + volume.displayName() + QLatin1Char(']');
         m_drive->addItem(label, volume.rootPath());
     }
 }
@@ -384,7 +386,8 @@ void AddFolderDialog::fillFilterFields()
     m_dateMax->setText(m_store.getValue(kSection, QStringLiteral("FileTimeMax"), QStringLiteral("01/12/31 23:59:59")));
 }
 
-bool AddFolderDialog::ShowDialog(const QString &strDefault, QString &strFolderName, bool &blnSubFolder, QString &strMask)
+bool AddFolderDialog::ShowDialog(const QString &strDefault, QString &strFolderName, bool &blnSubFolder,
+                                 QString &strMask)
 {
     return run(strDefault, strFolderName, blnSubFolder, strMask, nullptr);
 }
@@ -416,7 +419,8 @@ bool AddFolderDialog::run(const QString &strDefault, QString &strFolderName, boo
         setFolderList(strDefault);
     }
     m_subFolder->setChecked(blnSubFolder);
-    m_mask->setText(!strMask.isEmpty() ? strMask : m_store.getValue(kSection, QStringLiteral("Mask"), QStringLiteral("*.*")));
+    m_mask->setText(!strMask.isEmpty() ? strMask
+                                       : m_store.getValue(kSection, QStringLiteral("Mask"), QStringLiteral("*.*")));
 
     exec();
 
@@ -430,8 +434,10 @@ bool AddFolderDialog::run(const QString &strDefault, QString &strFolderName, boo
     if (extended) {
         qint32 attribute = 0;
         if (m_attribute->isChecked()) {
-            attribute = (m_readOnly->isChecked() ? lists::AttributeReadOnly : 0) | (m_hidden->isChecked() ? lists::AttributeHidden : 0)
-                      | (m_system->isChecked() ? lists::AttributeSystem : 0) | (m_archive->isChecked() ? lists::AttributeArchive : 0);
+            attribute = (m_readOnly->isChecked() ? lists::AttributeReadOnly : 0)
+                | (m_hidden->isChecked() ? lists::AttributeHidden : 0)
+                | (m_system->isChecked() ? lists::AttributeSystem : 0)
+                | (m_archive->isChecked() ? lists::AttributeArchive : 0);
             m_store.setValue(kSection, QStringLiteral("Attribute"), QString::number(attribute));
         }
         filter->attribute = attribute;

@@ -29,7 +29,8 @@ namespace soramine::ui {
 class AddFolderDialog : public QDialog {
     Q_OBJECT
 public:
-    AddFolderDialog(settings::SettingsStore &store, Prompt &prompt, bool alwaysOnTop = false, QWidget *parent = nullptr);
+    AddFolderDialog(settings::SettingsStore &store, Prompt &prompt, bool alwaysOnTop = false,
+                    QWidget *parent = nullptr);
 
     // True when OK was pressed with a folder name; the outputs keep their
     // values otherwise.

@@ -13,7 +13,9 @@ namespace soramine::ui {
 const QString kChooserFilterList = QStringLiteral(
     "すべてのファイル(*.*)|*.*|テキストファイル(*.txt)|*.txt|"
     "画像ファイル(*.bmp;*.jpg;*.jpeg;*.ico;*.cur;*.rle;*.wmf;*.emf)|*.bmp;*.jpg;*.jpeg;*.ico;*.cur;*.rle;*.wmf;*.emf|"
-    "Windows Videoファイル形式(*.avi;*.ivf;*.m1v;*.mp2v;*.mpa;*.mpe;*.mpeg;*.mpg)|*.avi;*.ivf;*.m1v;*.mp2v;*.mpa;*.mpe;*.mpeg;*.mpg|"
+    "Windows "
+    "Videoファイル形式(*.avi;*.ivf;*.m1v;*.mp2v;*.mpa;*.mpe;*.mpeg;*.mpg)|*.avi;*.ivf;*.m1v;*.mp2v;*.mpa;*.mpe;*.mpeg;*"
+    ".mpg|"
     "RealPlayerファイル(*.ra;*.rm;*.ram;*.rmj;*.rmm;*.rmx;*.rp*)|*.ra;*.rm;*.ram;*.rmj;*.rmm;*.rmx;*.rp*");
 
 QStringList ToDialogFilters(const QString &filterList)
@@ -112,8 +114,7 @@ void SplitFileNameArray(const QString &selection, QStringList &paths) { SplitFil
 
 FileChooser::FileChooser(settings::SettingsStore &store, QWidget *parent, ChooserDialog dialog)
     : m_store(store), m_parent(parent), m_dialog(std::move(dialog))
-{
-}
+{}
 
 int FileChooser::SelectFiles(const QString &initialName, QStringList &paths, const QString &chooserKey)
 {

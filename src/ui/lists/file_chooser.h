@@ -27,10 +27,10 @@ struct ChooserRequest {
     QString folder;
     QString fileName;
     QStringList filters;
-    int filterIndex = 1;  // 1-based
+    int filterIndex = 1; // 1-based
 };
 struct ChooserAnswer {
-    QStringList paths;    // full paths in the dialog's order
+    QStringList paths; // full paths in the dialog's order
     int filterIndex = 1;
 };
 // Shows the dialog; false when it was cancelled.

@@ -108,7 +108,8 @@ FileListEditor::FileListEditor(const FileListEditorServices &services, QWidget *
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setUniformItemSizes(true);
     m_list->setItemDelegate(new PathDelegate(m_list));
-    m_list->setWhatsThis(QStringLiteral("ファイルリストに書き出すファイルの一覧です。ファイルやフォルダをドロップして追加できます。"));
+    m_list->setWhatsThis(
+        QStringLiteral("ファイルリストに書き出すファイルの一覧です。ファイルやフォルダをドロップして追加できます。"));
     setCentralWidget(m_list);
     setAcceptDrops(true);
     buildMenus();
@@ -190,7 +191,8 @@ void FileListEditor::buildToolBar()
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     auto button = [this](const char *key, const QString &tip, const std::function<void()> &act) {
         const QString name = QString::fromLatin1(key);
-        QAction *a = m_toolBar->addAction(CommandIcon(name == QLatin1String("pophelp") ? QStringLiteral("pophint") : name), tip);
+        QAction *a =
+            m_toolBar->addAction(CommandIcon(name == QLatin1String("pophelp") ? QStringLiteral("pophint") : name), tip);
         a->setObjectName(QString::fromLatin1(key));
         a->setToolTip(tip);
         connect(a, &QAction::triggered, this, act);
@@ -261,7 +263,8 @@ void FileListEditor::savePlacement()
     // The position of the frame and the size inside it, as they are restored.
     const QRect frame = frameGeometry();
     auto put = [this](const char *key, int pixels) {
-        m_services.store->setValue(kPlacement, QString::fromLatin1(key), QString::number(static_cast<qint64>(pixelsToTwips(pixels))));
+        m_services.store->setValue(kPlacement, QString::fromLatin1(key),
+                                   QString::number(static_cast<qint64>(pixelsToTwips(pixels))));
     };
     put("Top", frame.top());
     put("Left", frame.left());

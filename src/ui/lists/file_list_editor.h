@@ -42,7 +42,7 @@ struct FileListEditorServices {
     ChooserDialog chooser = ShowQtOpenDialog;
     PathDialog openDialog = ShowQtFileOpenDialog;
     PathDialog saveDialog = ShowQtFileSaveDialog;
-    FolderDialog folderDialog;  // when empty, the add-folder dialog
+    FolderDialog folderDialog; // when empty, the add-folder dialog
 };
 
 inline const QString kFileListFilter =

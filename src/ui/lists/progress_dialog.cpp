@@ -63,12 +63,14 @@ bool ShowProgressDialog(QWidget *mainWindow, bool alwaysOnTop, const BuildReques
         // once shown, when the size of the window frame is known.
         const QRect owner = mainWindow->frameGeometry();
         const QSize size = dialog->frameGeometry().size();
-        dialog->move(owner.left() + (owner.width() - size.width()) / 2, owner.top() + (owner.height() - size.height()) / 2);
+        dialog->move(owner.left() + (owner.width() - size.width()) / 2,
+                     owner.top() + (owner.height() - size.height()) / 2);
     }
 
     QtEventPump qtEvents;
     EventPump &events = request.events ? *request.events : static_cast<EventPump &>(qtEvents);
-    lists::PlayListBuilder builder(*request.playList, *request.options, *dialog, events, *request.random, *request.clock);
+    lists::PlayListBuilder builder(*request.playList, *request.options, *dialog, events, *request.random,
+                                   *request.clock);
     builder.BuildPlayList(*request.sources);
     const bool completed = !dialog->isCancelled();
 

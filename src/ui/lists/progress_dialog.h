@@ -53,7 +53,7 @@ struct BuildRequest {
     const settings::OptionsModel *options = nullptr;
     Random *random = nullptr;
     const Clock *clock = nullptr;
-    EventPump *events = nullptr;  // when null, Qt's pending events run
+    EventPump *events = nullptr; // when null, Qt's pending events run
 };
 
 // Builds the play list with the dialog on screen, centred over and kept in

@@ -22,7 +22,8 @@ SourceListPanel::SourceListPanel(const SourceListServices &services, QWidget *pa
     : QWidget(parent), m_services(services)
 {
     if (!m_services.folderDialog) {
-        m_services.folderDialog = [this](QWidget *owner, const QString &def, QString &folder, bool &sub, QString &mask) {
+        m_services.folderDialog = [this](QWidget *owner, const QString &def, QString &folder, bool &sub,
+                                         QString &mask) {
             AddFolderDialog dialog(*m_services.store, *m_services.prompt, false, owner);
             return dialog.ShowDialog(def, folder, sub, mask);
         };
@@ -52,7 +53,8 @@ SourceListPanel::SourceListPanel(const SourceListServices &services, QWidget *pa
 
     auto *buttons = new QVBoxLayout;
     QPushButton *add = button("cmdAdd", QStringLiteral("追加"));
-    connect(add, &QPushButton::clicked, this, [this, add] { m_addMenu->popup(add->mapToGlobal(QPoint(0, add->height()))); });
+    connect(add, &QPushButton::clicked, this,
+            [this, add] { m_addMenu->popup(add->mapToGlobal(QPoint(0, add->height()))); });
     buttons->addWidget(add);
     buttons->addWidget(button("cmdEdit", QStringLiteral("編集")));
     buttons->addWidget(button("cmdRemove", QStringLiteral("削除")));
@@ -62,12 +64,18 @@ SourceListPanel::SourceListPanel(const SourceListServices &services, QWidget *pa
     buttons->addWidget(button("cmdShell", QStringLiteral("ｼｪﾙ")));
     buttons->addWidget(button("cmdMakeFileList", QStringLiteral("作成")));
     buttons->addStretch();
-    connect(findChild<QPushButton *>(QStringLiteral("cmdEdit")), &QPushButton::clicked, this, &SourceListPanel::EditCommand);
-    connect(findChild<QPushButton *>(QStringLiteral("cmdRemove")), &QPushButton::clicked, this, &SourceListPanel::RemoveCommand);
-    connect(findChild<QPushButton *>(QStringLiteral("cmdAllRemove")), &QPushButton::clicked, this, &SourceListPanel::RemoveAllCommand);
-    connect(findChild<QPushButton *>(QStringLiteral("cmdUp")), &QPushButton::clicked, this, &SourceListPanel::UpCommand);
-    connect(findChild<QPushButton *>(QStringLiteral("cmdDown")), &QPushButton::clicked, this, &SourceListPanel::DownCommand);
-    connect(findChild<QPushButton *>(QStringLiteral("cmdShell")), &QPushButton::clicked, this, &SourceListPanel::ShellCommand);
+    connect(findChild<QPushButton *>(QStringLiteral("cmdEdit")), &QPushButton::clicked, this,
+            &SourceListPanel::EditCommand);
+    connect(findChild<QPushButton *>(QStringLiteral("cmdRemove")), &QPushButton::clicked, this,
+            &SourceListPanel::RemoveCommand);
+    connect(findChild<QPushButton *>(QStringLiteral("cmdAllRemove")), &QPushButton::clicked, this,
+            &SourceListPanel::RemoveAllCommand);
+    connect(findChild<QPushButton *>(QStringLiteral("cmdUp")), &QPushButton::clicked, this,
+            &SourceListPanel::UpCommand);
+    connect(findChild<QPushButton *>(QStringLiteral("cmdDown")), &QPushButton::clicked, this,
+            &SourceListPanel::DownCommand);
+    connect(findChild<QPushButton *>(QStringLiteral("cmdShell")), &QPushButton::clicked, this,
+            &SourceListPanel::ShellCommand);
     connect(findChild<QPushButton *>(QStringLiteral("cmdMakeFileList")), &QPushButton::clicked, this, [this] {
         if (m_services.showFileListEditor)
             m_services.showFileListEditor();
@@ -91,7 +99,8 @@ lists::SourceList SourceListPanel::sourceList() const
     lists::SourceList list;
     for (int i = 0; i < m_view->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = m_view->topLevelItem(i);
-        list.append(lists::SourceEntry{item->text(0), item->text(1), item->checkState(0) == Qt::Checked, item->isSelected()});
+        list.append(
+            lists::SourceEntry{item->text(0), item->text(1), item->checkState(0) == Qt::Checked, item->isSelected()});
     }
     return list;
 }

@@ -32,8 +32,8 @@ struct SourceListServices {
     settings::SettingsStore *store = nullptr;
     Prompt *prompt = nullptr;
     ChooserDialog chooser = ShowQtOpenDialog;
-    PlainFolderDialog folderDialog;          // when empty, the add-folder dialog
-    std::function<void()> openFileManager;   // when empty, the desktop's file manager
+    PlainFolderDialog folderDialog;        // when empty, the add-folder dialog
+    std::function<void()> openFileManager; // when empty, the desktop's file manager
     std::function<void()> showFileListEditor;
 };
 

@@ -63,8 +63,10 @@ QString BgmTimeText(double position, double duration)
     auto text = [&](double seconds) {
         const qint64 s = std::isfinite(seconds) && seconds > 0 ? static_cast<qint64>(seconds) : 0;
         if (duration >= 3600)
-            return QStringLiteral("%1:%2:%3").arg(s / 3600).arg(s / 60 % 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10,
-                                                                                                           QLatin1Char('0'));
+            return QStringLiteral("%1:%2:%3")
+                .arg(s / 3600)
+                .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+                .arg(s % 60, 2, 10, QLatin1Char('0'));
         return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
     };
     return text(position) + QStringLiteral(" / ") + text(duration);
@@ -88,7 +90,8 @@ BgmBand::BgmBand(settings::OptionsModel &options, QWidget *parent) : QWidget(par
     QToolButton *play = addButton(QStringLiteral("play"), QStyle::SP_MediaPlay, QStringLiteral("再生/一時停止"));
     QToolButton *stop = addButton(QStringLiteral("stop"), QStyle::SP_MediaStop, QStringLiteral("停止"));
     QToolButton *back = addButton(QStringLiteral("back"), QStyle::SP_MediaSkipBackward, QStringLiteral("前に戻る"));
-    QToolButton *forward = addButton(QStringLiteral("forward"), QStyle::SP_MediaSkipForward, QStringLiteral("次に進む"));
+    QToolButton *forward =
+        addButton(QStringLiteral("forward"), QStyle::SP_MediaSkipForward, QStringLiteral("次に進む"));
     for (QToolButton *b : {play, stop, back, forward})
         row->addWidget(b);
     m_position = new QSlider(Qt::Horizontal, this);
@@ -109,8 +112,14 @@ BgmBand::BgmBand(settings::OptionsModel &options, QWidget *parent) : QWidget(par
     m_volume->setValue(m_player->volume());
     row->addWidget(m_volume);
 
-    connect(play, &QToolButton::clicked, this, [this] { m_controller->playOrPause(); refresh(); });
-    connect(stop, &QToolButton::clicked, this, [this] { m_controller->stop(); refresh(); });
+    connect(play, &QToolButton::clicked, this, [this] {
+        m_controller->playOrPause();
+        refresh();
+    });
+    connect(stop, &QToolButton::clicked, this, [this] {
+        m_controller->stop();
+        refresh();
+    });
     // The player's own buttons step through entries and markers as the menu commands do.
     connect(back, &QToolButton::clicked, this, [this] { m_controller->back(); });
     connect(forward, &QToolButton::clicked, this, [this] { m_controller->forward(); });
@@ -149,12 +158,13 @@ void BgmBand::attachPage(QWidget *pages, settings::SettingsStore *store)
     auto *choose = pages->findChild<QPushButton *>(QStringLiteral("cmdBGM"));
     if (choose && store)
         connect(choose, &QPushButton::clicked, this, [this, store] {
-            m_controller->chooseFile(*store, [this](const QString &title, const QString &folder, const QString &filter) {
-                // "Name|pattern" filters in Qt's form "Name (pattern)".
-                const QStringList parts = filter.split(QLatin1Char('|'));
-                const QString qtFilter = parts.size() == 2 ? parts[0] + QStringLiteral(" (*)") : filter;
-                return QFileDialog::getOpenFileName(this, title, folder, qtFilter);
-            });
+            m_controller->chooseFile(
+                *store, [this](const QString &title, const QString &folder, const QString &filter) {
+                    // "Name|pattern" filters in Qt's form "Name (pattern)".
+                    const QStringList parts = filter.split(QLatin1Char('|'));
+                    const QString qtFilter = parts.size() == 2 ? parts[0] + QStringLiteral(" (*)") : filter;
+                    return QFileDialog::getOpenFileName(this, title, folder, qtFilter);
+                });
         });
     if (auto *edit = pages->findChild<QLineEdit *>(opt::txtBGM)) {
         edit->setAcceptDrops(true);
@@ -169,7 +179,8 @@ void BgmBand::refresh()
     m_refreshing = true;
     const MediaPlayState state = m_player->playState();
     button(QStringLiteral("play"))
-        ->setIcon(style()->standardIcon(state == MediaPlayState::Playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+        ->setIcon(
+            style()->standardIcon(state == MediaPlayState::Playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
     const bool open = !m_player->fileName().isEmpty();
     button(QStringLiteral("stop"))->setEnabled(state != MediaPlayState::Stopped);
     const double duration = m_player->duration();

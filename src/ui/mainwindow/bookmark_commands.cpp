@@ -11,8 +11,8 @@ namespace soramine::ui {
 
 namespace {
 
-bookmarks::FileDialogPort *chooseDialogs(bookmarks::FileDialogPort *given, std::unique_ptr<bookmarks::FileDialogPort> &own,
-                                         QWidget *parent)
+bookmarks::FileDialogPort *chooseDialogs(bookmarks::FileDialogPort *given,
+                                         std::unique_ptr<bookmarks::FileDialogPort> &own, QWidget *parent)
 {
     if (given)
         return given;
@@ -27,8 +27,7 @@ BookmarkCommands::BookmarkCommands(core::Engine &engine, Prompt &prompt, setting
     : m_engine(engine), m_prompt(prompt), m_store(store), m_main(mainWindow), m_viewer(viewer),
       m_bookmarks(bookmarks::BookmarkServices{&engine, &mainWindow, this,
                                               chooseDialogs(fileDialogs, m_ownDialogs, &mainWindow), &store, &prompt})
-{
-}
+{}
 
 BookmarkCommands::~BookmarkCommands()
 {

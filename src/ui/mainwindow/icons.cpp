@@ -59,8 +59,18 @@ QPixmap draw(const QString &key, int size)
         p.drawLine(QPointF(8, 19), QPointF(20, 19));
     } else if (key == QLatin1String("add")) {
         p.setBrush(QColor(0x2e, 0x9d, 0x4a));
-        p.drawPolygon(QPolygonF({{13, 5}, {19, 5}, {19, 13}, {27, 13}, {27, 19}, {19, 19}, {19, 27}, {13, 27}, {13, 19},
-                                 {5, 19}, {5, 13}, {13, 13}}));
+        p.drawPolygon(QPolygonF({{13, 5},
+                                 {19, 5},
+                                 {19, 13},
+                                 {27, 13},
+                                 {27, 19},
+                                 {19, 19},
+                                 {19, 27},
+                                 {13, 27},
+                                 {13, 19},
+                                 {5, 19},
+                                 {5, 13},
+                                 {13, 13}}));
     } else if (key == QLatin1String("delete")) {
         p.setPen(QPen(QColor(0xc0, 0x30, 0x30), 5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(8, 8), QPointF(24, 24));
@@ -88,18 +98,30 @@ QPixmap draw(const QString &key, int size)
 
 QString themeName(const QString &key)
 {
-    if (key == QLatin1String("open")) return QStringLiteral("document-open");
-    if (key == QLatin1String("save")) return QStringLiteral("document-save");
-    if (key == QLatin1String("play")) return QStringLiteral("media-playback-start");
-    if (key == QLatin1String("pause")) return QStringLiteral("media-playback-pause");
-    if (key == QLatin1String("stop")) return QStringLiteral("media-playback-stop");
-    if (key == QLatin1String("reverse")) return QStringLiteral("media-skip-backward");
-    if (key == QLatin1String("forward")) return QStringLiteral("media-skip-forward");
-    if (key == QLatin1String("option")) return QStringLiteral("preferences-system");
-    if (key == QLatin1String("pophint")) return QStringLiteral("help-contextual");
-    if (key == QLatin1String("add")) return QStringLiteral("list-add");
-    if (key == QLatin1String("delete")) return QStringLiteral("list-remove");
-    if (key == QLatin1String("sort")) return QStringLiteral("view-sort-ascending");
+    if (key == QLatin1String("open"))
+        return QStringLiteral("document-open");
+    if (key == QLatin1String("save"))
+        return QStringLiteral("document-save");
+    if (key == QLatin1String("play"))
+        return QStringLiteral("media-playback-start");
+    if (key == QLatin1String("pause"))
+        return QStringLiteral("media-playback-pause");
+    if (key == QLatin1String("stop"))
+        return QStringLiteral("media-playback-stop");
+    if (key == QLatin1String("reverse"))
+        return QStringLiteral("media-skip-backward");
+    if (key == QLatin1String("forward"))
+        return QStringLiteral("media-skip-forward");
+    if (key == QLatin1String("option"))
+        return QStringLiteral("preferences-system");
+    if (key == QLatin1String("pophint"))
+        return QStringLiteral("help-contextual");
+    if (key == QLatin1String("add"))
+        return QStringLiteral("list-add");
+    if (key == QLatin1String("delete"))
+        return QStringLiteral("list-remove");
+    if (key == QLatin1String("sort"))
+        return QStringLiteral("view-sort-ascending");
     return QString(); // the tray pictures are always our own, so they keep their colours
 }
 

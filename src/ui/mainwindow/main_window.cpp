@@ -93,9 +93,7 @@ MainWindow::~MainWindow() = default;
 
 QAction *MainWindow::action(const QString &name) const { return m_actions.value(name); }
 
-
-void MainWindow::setSettings(settings::SettingsStore *store, settings::Profiles *profiles,
-                             app::ViewerStatePort *viewer)
+void MainWindow::setSettings(settings::SettingsStore *store, settings::Profiles *profiles, app::ViewerStatePort *viewer)
 {
     m_store = store;
     m_profiles = profiles;
@@ -148,10 +146,7 @@ QRectF MainWindow::geometryTwips() const
                   pixelsToTwips(frame.height()));
 }
 
-void MainWindow::moveToTwips(double left, double top)
-{
-    move(twipsToPixels(left), twipsToPixels(top));
-}
+void MainWindow::moveToTwips(double left, double top) { move(twipsToPixels(left), twipsToPixels(top)); }
 
 QRectF MainWindow::screensTwips() const
 {
@@ -284,9 +279,8 @@ void MainWindow::SetLayout(int level)
     // widget keeps the window's width: sizing it to its own hint would leave
     // the bands as narrow as the smallest layout).
     const int newClientHeight = menuBar()->sizeHint().height() + m_toolbar->sizeHint().height()
-                                + (movie ? m_movieBar->sizeHint().height() : 0)
-                                + (player ? m_playerBand->minimumHeight() : 0)
-                                + (settings ? m_pages->sizeHint().height() + 16 : 0);
+        + (movie ? m_movieBar->sizeHint().height() : 0) + (player ? m_playerBand->minimumHeight() : 0)
+        + (settings ? m_pages->sizeHint().height() + 16 : 0);
     setMinimumHeight(0);
     resize(width(), newClientHeight);
     if (action(CommandId::FixBottom)->isChecked() && oldHeight > 0 && isVisible())
@@ -401,10 +395,7 @@ void MainWindow::StartStopCommand()
     m_engine.startShow();
 }
 
-bool MainWindow::ReadShiori(const QString &path)
-{
-    return m_readShiori ? m_readShiori(path) : false;
-}
+bool MainWindow::ReadShiori(const QString &path) { return m_readShiori ? m_readShiori(path) : false; }
 
 void MainWindow::changeEvent(QEvent *event)
 {
@@ -482,7 +473,8 @@ void MainWindow::openHelp(const QString &section)
     if (!section.isEmpty())
         url.setFragment(section);
     if (!m_openUrl(url))
-        m_prompt.message(QStringLiteral("ヘルプを表示できませんでした。\nブラウザで次のファイルを開いて下さい。\n") + manual,
+        m_prompt.message(QStringLiteral("ヘルプを表示できませんでした。\nブラウザで次のファイルを開いて下さい。\n")
+                             + manual,
                          PromptIcon::Error);
 }
 

@@ -41,10 +41,7 @@ class TrayIcon;
 // the tray menu.
 enum class MenuKind { Main, Popup, Tray };
 
-class MainWindow : public QMainWindow,
-                   public core::MainWindowPort,
-                   public app::StartHost,
-                   public app::MainFormPort {
+class MainWindow : public QMainWindow, public core::MainWindowPort, public app::StartHost, public app::MainFormPort {
     Q_OBJECT
 public:
     MainWindow(core::Engine &engine, Prompt &prompt, QWidget *parent = nullptr);

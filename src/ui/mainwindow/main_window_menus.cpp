@@ -41,14 +41,12 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseButtonRelease:
-        case QEvent::Wheel:
-            return true;
+        case QEvent::Wheel: return true;
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent *>(event)->key();
             return key != Qt::Key_Tab && key != Qt::Key_Backtab;
         }
-        default:
-            return false;
+        default: return false;
         }
     }
 };
@@ -132,7 +130,8 @@ void MainWindow::buildMenus()
     m_commands.setHandler(CommandId::ShowSettingsWindow, [this] { showSettingsWindow(); });
     m_commands.setHandler(CommandId::ViewMovieBar,
                           [this] { SetLayout(action(CommandId::ViewMovieBar)->isChecked() ? 2 : 1); });
-    m_commands.setHandler(CommandId::ViewPlayer, [this] { SetLayout(action(CommandId::ViewPlayer)->isChecked() ? 3 : 2); });
+    m_commands.setHandler(CommandId::ViewPlayer,
+                          [this] { SetLayout(action(CommandId::ViewPlayer)->isChecked() ? 3 : 2); });
     m_commands.setHandler(CommandId::ViewSettings,
                           [this] { SetLayout(action(CommandId::ViewSettings)->isChecked() ? 4 : 3); });
     m_commands.setHandler(CommandId::MainOnTop, [this] { ApplyMainTopmost(); });

@@ -27,9 +27,10 @@ MovieBar::MovieBar(MainWindow &main, media::MoviePlayback &playback)
     m_slider->setRange(0, 0);
     QAction *first = m_bar->actions().isEmpty() ? nullptr : m_bar->actions().first();
     QStyle *style = m_bar->style();
-    addButton(QStringLiteral("play"), style->standardIcon(QStyle::SP_MediaPlay), QStringLiteral("動画を再生"), true, first);
-    addButton(QStringLiteral("pause"), style->standardIcon(QStyle::SP_MediaPause), QStringLiteral("動画を一時停止"), true,
+    addButton(QStringLiteral("play"), style->standardIcon(QStyle::SP_MediaPlay), QStringLiteral("動画を再生"), true,
               first);
+    addButton(QStringLiteral("pause"), style->standardIcon(QStyle::SP_MediaPause), QStringLiteral("動画を一時停止"),
+              true, first);
     addButton(QStringLiteral("reverse"), style->standardIcon(QStyle::SP_MediaSeekBackward),
               QStringLiteral("動画を巻き戻し"), false, first);
     addButton(QStringLiteral("forward"), style->standardIcon(QStyle::SP_MediaSeekForward),
@@ -141,8 +142,8 @@ void MovieBar::moviebarEnable(bool enable)
         a->setEnabled(enable);
     m_bar->setEnabled(enable);
     m_slider->setEnabled(enable && m_playback.movieState().movieLength > 0);
-    for (const CommandId id : {CommandId::MoviePlay, CommandId::MoviePause, CommandId::MovieFastForward,
-                               CommandId::MovieFastReverse})
+    for (const CommandId id :
+         {CommandId::MoviePlay, CommandId::MoviePause, CommandId::MovieFastForward, CommandId::MovieFastReverse})
         setItemEnabled(id, enable);
     for (const char *n : {"mnuMovie", "mnuPopup_Movie", "mnuTasktray_Movie"}) {
         const QString name = QString::fromLatin1(n);

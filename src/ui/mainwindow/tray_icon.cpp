@@ -40,9 +40,9 @@ void TrayIcon::follow()
     const int picture = static_cast<int>(m.trayPicture);
     if (picture != m_picture) {
         m_picture = picture;
-        m_icon->setIcon(CommandIcon(m.trayPicture == core::TrayPicture::Play    ? QStringLiteral("Play")
-                                    : m.trayPicture == core::TrayPicture::Pause ? QStringLiteral("Pause")
-                                                                                : QStringLiteral("Stop")));
+        m_icon->setIcon(CommandIcon(m.trayPicture == core::TrayPicture::Play        ? QStringLiteral("Play")
+                                        : m.trayPicture == core::TrayPicture::Pause ? QStringLiteral("Pause")
+                                                                                    : QStringLiteral("Stop")));
     }
     // The tip is at most 64 characters, as the tray keeps it.
     m_icon->setToolTip(m.trayTip.left(63));

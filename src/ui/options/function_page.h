@@ -28,8 +28,8 @@ public:
         QString title;
         QString initialFolder;
         QString fileName;
-        QStringList filters;     // captions as shown
-        QString selectedFilter;  // one of them
+        QStringList filters;    // captions as shown
+        QString selectedFilter; // one of them
     };
     // The chosen file; empty when cancelled.
     virtual QString chooseProgram(const ProgramRequest &request) = 0;

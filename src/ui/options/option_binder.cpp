@@ -68,7 +68,8 @@ QComboBox *OptionBinder::bind(QComboBox *combo, const QString &name)
         combo->addItems(m_options.comboEntriesByName(name));
     }
     remember(combo, name);
-    connect(combo, &QComboBox::currentIndexChanged, this, [this, name](int i) { m_options.setComboIndexByName(name, i); });
+    connect(combo, &QComboBox::currentIndexChanged, this,
+            [this, name](int i) { m_options.setComboIndexByName(name, i); });
     return combo;
 }
 

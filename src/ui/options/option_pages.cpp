@@ -91,8 +91,7 @@ bool OptionPages::eventFilter(QObject *watched, QEvent *event)
             if (!m_binder->checkFocusedField())
                 return true;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return QTabWidget::eventFilter(watched, event);
@@ -137,12 +136,19 @@ QWidget *OptionPages::buildOrderPage()
     v->addWidget(intervalFrame);
 
     auto *order = new QGridLayout;
-    order->addWidget(m_binder->bind(new QRadioButton(QStringLiteral("順番の通りに表示(&D)")), opt::optNoSort), 0, 0, 1, 2);
-    order->addWidget(m_binder->bind(new QRadioButton(QStringLiteral("ファイル名で並び替える(&F)")), opt::optSortByFileName), 1, 0, 1, 2);
+    order->addWidget(m_binder->bind(new QRadioButton(QStringLiteral("順番の通りに表示(&D)")), opt::optNoSort), 0, 0, 1,
+                     2);
+    order->addWidget(
+        m_binder->bind(new QRadioButton(QStringLiteral("ファイル名で並び替える(&F)")), opt::optSortByFileName), 1, 0, 1,
+        2);
     order->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("降順(&S)")), opt::chkSortDescending), 2, 1);
-    order->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("常にフォルダの浅い順(&P)")), opt::chkSortFolderDepth), 3, 1);
-    order->addWidget(m_binder->bind(new QRadioButton(QStringLiteral("ランダムに表示(&R)")), opt::optSortRandom), 4, 0, 1, 2);
-    order->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("１度表示したものは１巡するまで表示しない(&O)")), opt::chkSortRandom), 5, 1);
+    order->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("常にフォルダの浅い順(&P)")), opt::chkSortFolderDepth),
+                     3, 1);
+    order->addWidget(m_binder->bind(new QRadioButton(QStringLiteral("ランダムに表示(&R)")), opt::optSortRandom), 4, 0,
+                     1, 2);
+    order->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("１度表示したものは１巡するまで表示しない(&O)")),
+                                    opt::chkSortRandom),
+                     5, 1);
     order->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("ループする(&L)")), opt::chkLoop), 6, 0, 1, 2);
     order->setColumnMinimumWidth(0, 20);
     v->addWidget(frame(QStringLiteral("順序の指定"), order));
@@ -170,7 +176,8 @@ QWidget *OptionPages::buildViewerPage()
     grid->addWidget(frame(QStringLiteral("背景色(&C)"), colour), 0, 0);
 
     auto *shiori = new QVBoxLayout;
-    shiori->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("終了時にしおり保存の確認をしない(&S)")), opt::chkNotConfirmSaveShiori));
+    shiori->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("終了時にしおり保存の確認をしない(&S)")),
+                                     opt::chkNotConfirmSaveShiori));
     auto *choice = new QHBoxLayout;
     choice->addSpacing(20);
     choice->addWidget(m_binder->bind(new QRadioButton(QStringLiteral("保存しない(&N)")), opt::optNotSave));
@@ -182,8 +189,10 @@ QWidget *OptionPages::buildViewerPage()
     auto *viewer = new QVBoxLayout;
     viewer->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("マウスの移動で隠れる(&M)")), opt::chkHideWithMouse));
     viewer->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("常に手前に表示(&T)")), opt::chkAlwaysOnTop));
-    viewer->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("自動表示開始時にウインドウを最小化(&W)")), opt::chkMinWhenStart));
-    viewer->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("最小化でタスクトレイにアイコン表示(&I)")), opt::chkShowTaskTray));
+    viewer->addWidget(
+        m_binder->bind(new QCheckBox(QStringLiteral("自動表示開始時にウインドウを最小化(&W)")), opt::chkMinWhenStart));
+    viewer->addWidget(
+        m_binder->bind(new QCheckBox(QStringLiteral("最小化でタスクトレイにアイコン表示(&I)")), opt::chkShowTaskTray));
     grid->addWidget(frame(QStringLiteral("ﾋﾞｭｰｱの設定"), viewer), 0, 1, 2, 1);
 
     auto *shown = new QHBoxLayout;
@@ -201,7 +210,8 @@ QWidget *OptionPages::buildSizePage()
     auto *v = new QVBoxLayout(page);
 
     auto *place = new QGridLayout;
-    place->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("ウィンドウ位置を固定する(&F)")), opt::chkFixForm), 0, 0, 1, 4);
+    place->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("ウィンドウ位置を固定する(&F)")), opt::chkFixForm), 0,
+                     0, 1, 4);
     QComboBox *where = m_binder->bind(new QComboBox, opt::cmbFixFormLocation);
     place->addWidget(labelFor(QStringLiteral("固定する位置(&L) :"), where), 1, 0);
     place->addWidget(where, 1, 1, 1, 3);
@@ -217,19 +227,27 @@ QWidget *OptionPages::buildSizePage()
     v->addWidget(frame(QStringLiteral("表示位置"), place));
 
     auto *size = new QGridLayout;
-    size->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("ウィンドウのサイズを変えない(&F)")), opt::chkFixFormSize), 0, 0, 1, 4);
-    size->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("画像の大きさをウィンドウに合わせる(&S)")), opt::chkStretchImage), 1, 0, 1, 4);
-    size->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("縦/横の比率を保持する(&R)")), opt::chkFixHeightWidthRate), 2, 1, 1, 3);
+    size->addWidget(
+        m_binder->bind(new QCheckBox(QStringLiteral("ウィンドウのサイズを変えない(&F)")), opt::chkFixFormSize), 0, 0, 1,
+        4);
+    size->addWidget(
+        m_binder->bind(new QCheckBox(QStringLiteral("画像の大きさをウィンドウに合わせる(&S)")), opt::chkStretchImage),
+        1, 0, 1, 4);
+    size->addWidget(
+        m_binder->bind(new QCheckBox(QStringLiteral("縦/横の比率を保持する(&R)")), opt::chkFixHeightWidthRate), 2, 1, 1,
+        3);
     size->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("倍率を指定する(&Z)")), opt::chkZoomImage), 3, 0, 1, 2);
     size->addWidget(m_binder->bind(shortEdit(70), opt::txtZoomImage), 3, 2);
     size->addWidget(new QLabel(QStringLiteral("倍")), 3, 3);
-    size->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("横幅の最大値を指定する(&W)")), opt::chkMaxWidth), 4, 0, 1, 2);
+    size->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("横幅の最大値を指定する(&W)")), opt::chkMaxWidth), 4, 0,
+                    1, 2);
     size->addWidget(m_binder->bind(shortEdit(70), opt::txtMaxWidth), 4, 2);
     size->addWidget(new QLabel(QStringLiteral("pixel")), 4, 3);
     QPushButton *maxWidth = makeButton(QStringLiteral("cmdMaxWidth"), QStringLiteral("..."));
     connect(maxWidth, &QPushButton::clicked, this, [this] { copyViewerGeometry(QStringLiteral("width")); });
     size->addWidget(maxWidth, 4, 4);
-    size->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("高さの最大値を指定する(&H)")), opt::chkMaxHeight), 5, 0, 1, 2);
+    size->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("高さの最大値を指定する(&H)")), opt::chkMaxHeight), 5,
+                    0, 1, 2);
     size->addWidget(m_binder->bind(shortEdit(70), opt::txtMaxHeight), 5, 2);
     size->addWidget(new QLabel(QStringLiteral("pixel")), 5, 3);
     QPushButton *maxHeight = makeButton(QStringLiteral("cmdMaxHeight"), QStringLiteral("..."));
@@ -245,7 +263,8 @@ QWidget *OptionPages::buildBgmPage()
 {
     auto *page = new QWidget;
     auto *v = new QVBoxLayout(page);
-    v->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("自動表示開始時にBGMを再生する(&A)")), opt::chkBGM_Enable));
+    v->addWidget(
+        m_binder->bind(new QCheckBox(QStringLiteral("自動表示開始時にBGMを再生する(&A)")), opt::chkBGM_Enable));
     auto *file = new QHBoxLayout;
     QLineEdit *bgm = m_binder->bind(new QLineEdit, opt::txtBGM);
     file->addWidget(bgm);
@@ -269,8 +288,10 @@ QWidget *OptionPages::buildBgmPage()
     numbers->addWidget(new QLabel(QStringLiteral("番目")), 1, 2);
     numbers->setColumnStretch(3, 1);
     v->addLayout(numbers);
-    v->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("前回終了した時の曲を記憶する(&R)")), opt::chkBGM_RememberLastEntry));
-    v->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("自動表示一時停止時にBGMも一時停止する(&U)")), opt::chkBGM_AutoPause));
+    v->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("前回終了した時の曲を記憶する(&R)")),
+                                opt::chkBGM_RememberLastEntry));
+    v->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("自動表示一時停止時にBGMも一時停止する(&U)")),
+                                opt::chkBGM_AutoPause));
     v->addStretch();
     return page;
 }
@@ -328,12 +349,17 @@ QWidget *OptionPages::buildMoviePage()
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
     auto *play = new QVBoxLayout;
-    play->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("Windows Media Player で動画を再生する(&P)")), opt::chkMp_PlayMovie));
-    play->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("RealPlayer で動画を再生する(&E)")), opt::chkMp_PlayRealAudio));
+    play->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("Windows Media Player で動画を再生する(&P)")),
+                                   opt::chkMp_PlayMovie));
+    play->addWidget(
+        m_binder->bind(new QCheckBox(QStringLiteral("RealPlayer で動画を再生する(&E)")), opt::chkMp_PlayRealAudio));
     grid->addWidget(frame(QStringLiteral("動画の設定"), play), 0, 0, 1, 2);
     auto *timing = new QVBoxLayout;
-    timing->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("「表示する間隔」を無視して最後まで再生する(&E)")), opt::chkMp_PlayAll));
-    timing->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("最後まで再生したら「表示する間隔」まで経たなくても次の画像を表示する(&I)")), opt::chkMp_NextImmediately));
+    timing->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("「表示する間隔」を無視して最後まで再生する(&E)")),
+                                     opt::chkMp_PlayAll));
+    timing->addWidget(m_binder->bind(
+        new QCheckBox(QStringLiteral("最後まで再生したら「表示する間隔」まで経たなくても次の画像を表示する(&I)")),
+        opt::chkMp_NextImmediately));
     grid->addWidget(frame(QStringLiteral("次の画像に切り替えるタイミング"), timing), 1, 0, 1, 2);
     auto *mp = new QHBoxLayout;
     mp->addWidget(makeButton(QStringLiteral("cmdMp_Option"), QStringLiteral("ｵﾌﾟｼｮﾝ(&O)")));
@@ -374,10 +400,7 @@ void OptionPages::setPageHelp(int index)
                                .arg(tabText(index).toHtmlEscaped(), section));
 }
 
-void OptionPages::restoreTab(int tab)
-{
-    setCurrentIndex(tab >= 1 && tab <= count() ? tab - 1 : 0);
-}
+void OptionPages::restoreTab(int tab) { setCurrentIndex(tab >= 1 && tab <= count() ? tab - 1 : 0); }
 
 void OptionPages::selectNextTab()
 {
@@ -435,7 +458,7 @@ void OptionPages::chooseBackColour()
     if (!chosen.isValid())
         return; // cancelled: nothing changes
     const quint32 value = static_cast<quint32>(chosen.red()) | (static_cast<quint32>(chosen.green()) << 8)
-                          | (static_cast<quint32>(chosen.blue()) << 16);
+        | (static_cast<quint32>(chosen.blue()) << 16);
     m_options.setText(opt::txtBackColor, core::ColorToHex(value));
 }
 

@@ -31,7 +31,8 @@ PluginPage::PluginPage(plugins::Susie &susie, QStringList &list, settings::Optio
     m_lstSusie->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_lstSusie->setTextElideMode(Qt::ElideNone);
 
-    static const char *const captions[] = {"追加(&A)", "削除(&R)", "↑(&U)", "↓(&D)", "設定(&S)", "&About", "自動検索(&C)"};
+    static const char *const captions[] = {"追加(&A)", "削除(&R)", "↑(&U)",       "↓(&D)",
+                                           "設定(&S)", "&About",   "自動検索(&C)"};
     auto *buttons = new QVBoxLayout;
     for (int i = 0; i < 7; ++i) {
         auto *b = new QPushButton(QString::fromUtf8(captions[i]), this);

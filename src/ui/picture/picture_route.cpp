@@ -185,7 +185,8 @@ void PictureRoute::topUp()
             promise->set_value(DecodePicture(path, drawSize));
             promise.reset();
             // Room for the next one; the route is still there while the pool is.
-            QMetaObject::invokeMethod(context, [this] { topUp(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                context, [this] { topUp(); }, Qt::QueuedConnection);
         });
         m_ahead.insert(at, std::move(entry));
         ++busy;

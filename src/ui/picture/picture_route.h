@@ -91,8 +91,8 @@ private:
     struct Ahead {
         QString path;
         std::shared_future<DecodedPicture> result; // not valid: not a picture to decode
-        qint64 bytes = 0;      // estimated while running, then what the picture takes
-        bool measured = false; // bytes are the decoded picture's own
+        qint64 bytes = 0;                          // estimated while running, then what the picture takes
+        bool measured = false;                     // bytes are the decoded picture's own
     };
     PictureSink *m_surface;
     std::function<QSize(QSize)> m_planner;

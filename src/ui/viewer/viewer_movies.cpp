@@ -59,8 +59,7 @@ private:
 
 } // namespace
 
-ViewerMovies::ViewerMovies(ViewerWindow &viewer, settings::OptionsModel &options)
-    : m_viewer(viewer), m_options(options)
+ViewerMovies::ViewerMovies(ViewerWindow &viewer, settings::OptionsModel &options) : m_viewer(viewer), m_options(options)
 {
     QWidget *area = viewer.contentArea();
     m_mpView = new media::MediaPlayer(area);

@@ -55,10 +55,10 @@ public:
         const bool horizontal = edges == Qt::LeftEdge || edges == Qt::RightEdge;
         const bool vertical = edges == Qt::TopEdge || edges == Qt::BottomEdge;
         const bool falling = edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge);
-        setCursor(horizontal ? Qt::SizeHorCursor
-                  : vertical ? Qt::SizeVerCursor
-                  : falling  ? Qt::SizeFDiagCursor
-                             : Qt::SizeBDiagCursor);
+        setCursor(horizontal     ? Qt::SizeHorCursor
+                      : vertical ? Qt::SizeVerCursor
+                      : falling  ? Qt::SizeFDiagCursor
+                                 : Qt::SizeBDiagCursor);
     }
     Qt::Edges edges() const { return m_edges; }
 
@@ -128,9 +128,7 @@ ViewerWindow::ViewerWindow(core::Engine &engine, settings::OptionsModel &options
     m_route = std::make_unique<PictureRoute>(m_surface.get());
     m_route->setDrawSizePlanner([this](QSize natural) { return plannedDrawSize(natural); });
     // A picture that cannot be drawn is dropped, once the current step is over.
-    m_surface->setFailureHandler([this] {
-        QTimer::singleShot(0, this, [this] { m_engine.removeCurrentFile(); });
-    });
+    m_surface->setFailureHandler([this] { QTimer::singleShot(0, this, [this] { m_engine.removeCurrentFile(); }); });
 
     m_hsb = new QScrollBar(Qt::Horizontal, this);
     m_hsb->setObjectName(QStringLiteral("hsbView"));
@@ -643,14 +641,13 @@ void ViewerWindow::sizeAndPlace()
     // 2. Window size, or the content fitted into the fixed window.
     if (o.fixFormSize) {
         if (o.stretch)
-            content->setContentRect(core::FitContentToArea(m_metrics.viewWidth, m_metrics.viewHeight, o.keepAspect,
-                                                           m.aspect));
+            content->setContentRect(
+                core::FitContentToArea(m_metrics.viewWidth, m_metrics.viewHeight, o.keepAspect, m.aspect));
     } else {
         const QPoint at = placement().topLeft();
         const QSize limits = core::ViewerSizeLimits(o, m_metrics, pixelsToTwips(at.x()), pixelsToTwips(at.y()));
-        const core::ViewerSize s = core::ComputeViewerSize(content->contentRect().size(), limits, m_metrics,
-                                                           o.stretch, m.aspect, horizontalBarHeight(),
-                                                           verticalBarWidth());
+        const core::ViewerSize s = core::ComputeViewerSize(content->contentRect().size(), limits, m_metrics, o.stretch,
+                                                           m.aspect, horizontalBarHeight(), verticalBarWidth());
         if (s.contentResized) {
             content->setStretched(true);
             content->setContentRect(QRect(content->contentRect().topLeft(), s.content));
@@ -664,8 +661,9 @@ void ViewerWindow::sizeAndPlace()
     if (o.fixForm) {
         const QSize windowPx = size() + m_frameUsed;
         const QPoint at = placement().topLeft();
-        const core::TwipsPoint p = core::PlaceViewer(o, m_metrics, {at.x() * qint64(kTwipsPerPixel), at.y() * qint64(kTwipsPerPixel)},
-                                                     pixelsToTwips(windowPx.width()), pixelsToTwips(windowPx.height()));
+        const core::TwipsPoint p =
+            core::PlaceViewer(o, m_metrics, {at.x() * qint64(kTwipsPerPixel), at.y() * qint64(kTwipsPerPixel)},
+                              pixelsToTwips(windowPx.width()), pixelsToTwips(windowPx.height()));
         const QPoint outer(twipsToPixels(static_cast<double>(p.left)), twipsToPixels(static_cast<double>(p.top)));
         m_placement.moveTopLeft(outer);
         if (isVisible())
@@ -804,7 +802,7 @@ void ViewerWindow::cursorWatchTick()
     const QRect outer = placement();
     const QPoint c = QCursor::pos();
     const bool inside = outer.left() <= c.x() && c.x() < outer.left() + outer.width() && outer.top() <= c.y()
-                        && c.y() < outer.top() + outer.height();
+        && c.y() < outer.top() + outer.height();
     if (!inside)
         m_engine.unhideViewer();
 }
@@ -820,7 +818,8 @@ void ViewerWindow::showViewerTitlebar(bool show)
     }
     const bool wasVisible = isVisible();
     const QMargins before = frameMargins();
-    const QPoint client = wasVisible ? geometry().topLeft() : m_placement.topLeft() + QPoint(before.left(), before.top());
+    const QPoint client =
+        wasVisible ? geometry().topLeft() : m_placement.topLeft() + QPoint(before.left(), before.top());
     const QSize clientSize = size();
     m_titleBar = show;
     if (wasVisible && windowHandle())
@@ -870,8 +869,10 @@ void ViewerWindow::keyPressEvent(QKeyEvent *event)
     }
     int step = 0;
     switch (event->key()) {
-    case Qt::Key_Up: case Qt::Key_Left: step = -1; break;
-    case Qt::Key_Down: case Qt::Key_Right: step = 1; break;
+    case Qt::Key_Up:
+    case Qt::Key_Left: step = -1; break;
+    case Qt::Key_Down:
+    case Qt::Key_Right: step = 1; break;
     case Qt::Key_PageUp: step = -m_vsb->pageStep(); break;
     default: step = m_vsb->pageStep(); break;
     }
@@ -899,12 +900,8 @@ bool ViewerWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_picView)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        contentMousePress(static_cast<QMouseEvent *>(event)->button());
-        return true;
-    case QEvent::MouseMove:
-        contentMouseMove();
-        return true;
+    case QEvent::MouseButtonPress: contentMousePress(static_cast<QMouseEvent *>(event)->button()); return true;
+    case QEvent::MouseMove: contentMouseMove(); return true;
     case QEvent::MouseButtonRelease: {
         auto *e = static_cast<QMouseEvent *>(event);
         contentMouseRelease(e->button(), e->globalPosition().toPoint());

@@ -169,9 +169,9 @@ private:
     mutable bool m_frameKnown = false;
     bool m_titleBar = true;
     bool m_topmost = false;
-    QRect m_placement;                  // see placement()
-    bool m_loadedSizePending = false;   // the stored size waits for the real frame
-    QList<QWidget *> m_resizeGrips;     // the border of a window without title bar
+    QRect m_placement;                // see placement()
+    bool m_loadedSizePending = false; // the stored size waits for the real frame
+    QList<QWidget *> m_resizeGrips;   // the border of a window without title bar
 
     bool m_dragPending = false;
     bool m_systemMove = false; // the window manager is moving the window

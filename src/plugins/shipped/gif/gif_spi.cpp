@@ -177,7 +177,7 @@ int32_t IsSupported(const char *, int32_t fd)
 {
     char head[6];
     return ReadHead(fd, head, sizeof head) == sizeof head
-           && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0);
+        && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0);
 }
 
 int32_t GetPicture(const char *buf, int64_t len, uint32_t flag, void **info, void **bits, SpiProgressCallback progress,

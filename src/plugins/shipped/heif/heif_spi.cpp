@@ -41,8 +41,9 @@ bool Supported(const std::uint8_t *head, std::size_t size)
         return true;
     // Brands libheif reads but does not name in its quick check.
     const char *mime = heif_get_file_mime_type(head, int(size));
-    return mime && (std::strcmp(mime, "image/avif") == 0 || std::strcmp(mime, "image/heic") == 0
-                    || std::strcmp(mime, "image/heif") == 0);
+    return mime
+        && (std::strcmp(mime, "image/avif") == 0 || std::strcmp(mime, "image/heic") == 0
+            || std::strcmp(mime, "image/heif") == 0);
 }
 
 int32_t Decode(const std::vector<std::uint8_t> &data, void **info, void **bits)
@@ -65,9 +66,9 @@ int32_t Decode(const std::vector<std::uint8_t> &data, void **info, void **bits)
     heif_decoding_options *options = heif_decoding_options_alloc();
     if (options)
         options->convert_hdr_to_8bit = 1;
-    const heif_error decoded = heif_decode_image(c.handle, &c.image, heif_colorspace_RGB,
-                                                 alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
-                                                 options);
+    const heif_error decoded =
+        heif_decode_image(c.handle, &c.image, heif_colorspace_RGB,
+                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options);
     heif_decoding_options_free(options);
     if (decoded.code != heif_error_Ok || !c.image)
         return SPI_OUT_OF_ORDER;
