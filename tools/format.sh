@@ -5,16 +5,13 @@
 #   tools/format.sh FILE...   formats only these files
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/deps.sh" style
+command -v clang-format >/dev/null || "$root/tools/deps.sh" style
 cd "$root"
 check=
 if [ "${1:-}" = "--check" ]; then check=1; shift; fi
 if [ $# -gt 0 ]; then files=("$@"); else mapfile -t files < <(git ls-files '*.cpp' '*.h' '*.c'); fi
 if [ -n "$check" ]; then
-  bad=0
-  for f in "${files[@]}"; do
-    if ! clang-format --style=file "$f" | cmp -s - "$f"; then echo "not formatted: $f"; bad=1; fi
-  done
-  exit "$bad"
+  printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 16 clang-format --style=file --dry-run -Werror
+  exit
 fi
 printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 16 clang-format --style=file -i
