@@ -9,13 +9,13 @@ export SORAMINE_BUILD_TYPE=${SORAMINE_BUILD_TYPE:-Debug}
 cd "$SORAMINE_BUILD_DIR"
 status=0
 # Unit, widget and X11 tests: a failure counts at once.
-ctest --output-on-failure -j "$(nproc)" -LE "e2e|package" "$@" || status=1
+ctest --output-on-failure -j "${SORAMINE_JOBS:-$(nproc)}" -LE "e2e|package" "$@" || status=1
 # A desktop (end-to-end) test that fails is run once more before it counts as
 # failed: a window manager under load is sometimes slower than the test's
 # waits. Each one that needed the second run is named, since a flaky test is
 # a fault to fix.
 flaky=
-if ! ctest --output-on-failure -j "$(nproc)" -L e2e "$@"; then
+if ! ctest --output-on-failure -j "${SORAMINE_JOBS:-$(nproc)}" -L e2e "$@"; then
   failed=$(sed 's/^[0-9]*://' Testing/Temporary/LastTestsFailed.log | tr '\n' ' ')
   echo "test.sh: running the failed desktop tests once more: $failed"
   if ctest --output-on-failure --rerun-failed "$@"; then

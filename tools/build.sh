@@ -6,4 +6,4 @@ build=${SORAMINE_BUILD_DIR:-$root/build}
 if [ ! -f "$build/build.ninja" ] || [ $# -gt 0 ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${SORAMINE_BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
 fi
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${SORAMINE_JOBS:-$(nproc)}"
