@@ -881,20 +881,6 @@ void ViewerWindow::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-bool ViewerWindow::event(QEvent *event)
-{
-    // While a scroll bar shows, its keys scroll, also when a hot key of the
-    // program's own windows uses them.
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (QScrollBar *bar = scrollBarForKey(key->key()); bar && !bar->isHidden()) {
-            event->accept();
-            return true;
-        }
-    }
-    return QWidget::event(event);
-}
-
 bool ViewerWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_picView)
