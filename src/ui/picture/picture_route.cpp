@@ -226,9 +226,10 @@ void PictureRoute::prefetchNext(const core::Engine &engine)
     AheadNeeds needs;
     bool ok = false;
     const double seconds = engine.options().text(opt::txtMinutes).toDouble(&ok);
-    needs.stepMs = ok && seconds > 0 ? qint64(std::min(seconds, 1e9) * 1000) : 0;
+    // No step comes sooner than the tick that takes it.
+    needs.tickMs = core::Engine::kTickMs;
+    needs.stepMs = ok && seconds > 0 ? std::max(needs.tickMs, qint64(std::min(seconds, 1e9) * 1000)) : 0;
     needs.fast = m.has(core::Nonestop);
-    needs.tickMs = kTickMs;
     needs.decodeMs = m_decodeMs;
     needs.parallel = m_parallel;
     needs.pictureBytes = m_pictureBytes;

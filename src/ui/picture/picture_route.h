@@ -74,8 +74,6 @@ public:
     qint64 aheadBudget() const { return m_budget; }
     void setAheadLimits(int parallel, qint64 budget);
 
-    // The slideshow's tick, the step of fast mode.
-    static constexpr qint64 kTickMs = 50;
     // Decodes at once: also below QThread::idealThreadCount(). Six keep up
     // with 20 files a second even at 250 ms a decode; more would only slow
     // the nearest ones on a busy machine.

@@ -164,7 +164,7 @@ ViewerWindow::ViewerWindow(core::Engine &engine, settings::OptionsModel &options
     m_status->addWidget(m_page);
     m_status->addWidget(m_fileName, 1);
 
-    m_tick.setInterval(50);
+    m_tick.setInterval(core::Engine::kTickMs);
     m_tick.setTimerType(Qt::PreciseTimer);
     connect(&m_tick, &QTimer::timeout, this, [this] { m_engine.tick(); });
     m_cursorWatch.setInterval(50);
