@@ -26,6 +26,10 @@ for f in /usr/bin/soramine /usr/share/soramine/help/Soramine.html /usr/share/app
          /usr/share/doc/soramine/copyright /usr/share/doc/soramine/changelog.gz; do
   grep -qxF "$f" <<<"$contents" || fail "not in the package: $f"
 done
+# The manual's pictures, drawn by the release build.
+for p in $(grep -o 'src="images/[^"]*"' "$src/help/Soramine.html" | sed 's/^src="//; s/"$//' | sort -u); do
+  grep -qxF "/usr/share/soramine/help/$p" <<<"$contents" || fail "not in the package: the manual's $p"
+done
 grep -qE '/soramine/libsoramine_spikit\.so$' <<<"$contents" || fail "no kit"
 grep -qE '/soramine/soramine-spi-host$' <<<"$contents" || fail "no plug-in host"
 grep -qE '/soramine/plugins/gif\.spi$' <<<"$contents" || fail "no GIF plug-in"
