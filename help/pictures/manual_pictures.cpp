@@ -28,7 +28,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileSystemModel>
 #include <QFile>
 #include <QImage>
 #include <QLinearGradient>
@@ -39,7 +38,6 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
-#include <QTreeView>
 #include <QWindow>
 
 #include <cstdio>
@@ -183,9 +181,8 @@ void SaveMenu(Pictures &pictures, QMenu *menu, QWidget *over, const QString &nam
 }
 
 // Runs the command that opens the add-folder dialog, writes the dialog on
-// the given page once its folder list shows the folder, and cancels it.
-void SaveAddFolderDialog(Pictures &pictures, const std::function<void()> &command, const QString &folder, int page,
-                         const QString &name)
+// the given page and cancels it.
+void SaveAddFolderDialog(Pictures &pictures, const std::function<void()> &command, int page, const QString &name)
 {
     bool seen = false;
     QTimer poll;
@@ -195,10 +192,6 @@ void SaveAddFolderDialog(Pictures &pictures, const std::function<void()> &comman
             return;
         poll.stop();
         seen = true;
-        if (auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("Dir1")))
-            WaitUntil([tree, folder] {
-                return tree->currentIndex().data(QFileSystemModel::FilePathRole).toString() == folder;
-            });
         dialog->ShowFolderPage(page);
         pictures.save(dialog, name);
         dialog->reject();
@@ -333,7 +326,7 @@ void DrawAll(const QString &out, const QString &scratch)
     // The add-folder dialog as the list page opens it, and with its second
     // page as the file-list editor opens it.
     SaveAddFolderDialog(
-        pictures, [&] { panel->AddFolderCommand(); }, folder, 1, QStringLiteral("add-folder.png"));
+        pictures, [&] { panel->AddFolderCommand(); }, 1, QStringLiteral("add-folder.png"));
     ui::FileListEditorServices services;
     services.store = &application.store();
     services.prompt = &prompt;
@@ -342,7 +335,7 @@ void DrawAll(const QString &out, const QString &scratch)
     editor.DropPaths(files);
     pictures.save(&editor, QStringLiteral("file-list.png"));
     SaveAddFolderDialog(
-        pictures, [&] { editor.AddFolderWithDialog(QString()); }, folder, 2, QStringLiteral("add-folder-extended.png"));
+        pictures, [&] { editor.AddFolderWithDialog(QString()); }, 2, QStringLiteral("add-folder-extended.png"));
     editor.hide();
 
     // A slideshow of the folder: the viewer, its pop-up menu, the tray menu,

@@ -11,7 +11,7 @@ fail() { log "FAIL: $*"; exit 1; }
 
 cmake -S "$src" -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORAMINE_TESTS=OFF \
   -DSORAMINE_BENCHMARKS=OFF >"$out.configure.log" 2>&1 || { cat "$out.configure.log"; fail "configure"; }
-cmake --build "$out/build" -j "$(nproc)" >"$out.build.log" 2>&1 || { tail -n 40 "$out.build.log"; fail "build"; }
+cmake --build "$out/build" -j "${SORAMINE_JOBS:-$(nproc)}" >"$out.build.log" 2>&1 || { tail -n 40 "$out.build.log"; fail "build"; }
 rm -f "$out/build"/*.deb
 (cd "$out/build" && cpack -G DEB >"$out.cpack.log" 2>&1) || { cat "$out.cpack.log"; fail "cpack"; }
 deb=$(ls "$out/build"/soramine_*.deb)
