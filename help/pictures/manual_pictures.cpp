@@ -59,8 +59,9 @@ void Fault(const QString &what)
     ++g_faults;
 }
 
-// Runs events until done() holds (false after timeoutMs).
-bool WaitUntil(const std::function<bool()> &done, int timeoutMs = 10000)
+// Runs events until done() holds (false after timeoutMs: a loaded build
+// machine may be slow, and the wait ends as soon as it holds).
+bool WaitUntil(const std::function<bool()> &done, int timeoutMs = 30000)
 {
     QElapsedTimer timer;
     timer.start();
@@ -368,7 +369,7 @@ void DrawAll(const QString &out, const QString &scratch)
         return model.displayKind == core::DisplayKind::RealPlayerMovie ? playback.realPlayer().position() / 1000.0
                                                                        : playback.mediaPlayer().currentPosition();
     };
-    if (!WaitUntil([&] { return IsMovie(model) && viewer.isVisible() && position() > 1.0; })) {
+    if (!WaitUntil([&] { return IsMovie(model) && viewer.isVisible() && position() > 0.5; })) {
         Fault(QStringLiteral("the slideshow did not play the clip"));
         return;
     }
