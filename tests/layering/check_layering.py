@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/ usr / bin / env python3
 """What each folder of src/ may include: its own headers and those of the
 folders listed for it, and Qt up to the modules given. A folder not in the
 table fails, so a new folder has to say what it may use."""
@@ -6,7 +6,7 @@ import os
 import re
 import sys
 
-# folder: (Qt modules beyond QtCore, project folders it may include)
+#folder : (Qt modules beyond QtCore, project folders it may include)
 TABLE = {
     'platform':      ('',                   'platform'),
     'platform/fs':   ('',                   'platform/fs'),
@@ -25,14 +25,8 @@ TABLE = {
     'app/start':     ('',                   'app/start lists core settings platform'),
     'app':           ('Gui Widgets OpenGL', 'app ui input plugins media bookmarks lists core settings platform'),
 }
-# The folders under ui/ besides picture/ and viewer/ take the row of ui/.
+#The folders under ui / besides picture / and viewer / take the row of ui /.
 UI_FOLDERS = {'ui/mainwindow', 'ui/options', 'ui/lists', 'ui/dialogs'}
-
-# Edges known to point the wrong way, to be removed.
-KNOWN = {
-    ('ui/mainwindow/main_window.h', 'app/start/main_form_state.h'),
-    ('ui/mainwindow/main_window.h', 'app/start/start_routine.h'),
-}
 
 WIDGETS = set('''QWidget QApplication QDialog QMainWindow QMenu QMenuBar QAction QLabel QPushButton QMessageBox
 QFileDialog QColorDialog QSystemTrayIcon QWhatsThis QTreeView QListWidget QComboBox QCheckBox QLineEdit QToolBar
@@ -86,7 +80,7 @@ def check(src):
                 text = f.read()
             for kind, inc in INCLUDE.findall(text):
                 if kind == '"':
-                    if '/' not in inc or (rel, inc) in KNOWN:
+                    if '/' not in inc:
                         continue
                     if not any(inc.startswith(a + '/') for a in allowed):
                         problems.append(f'{rel}: may not include {inc}')

@@ -50,7 +50,7 @@ public:
         enabled = e;
         enables << e;
     }
-    bool isMoviebarEnabled() const override { return enabled; }
+    bool isMovieBarEnabled() const override { return enabled; }
 
     QString state;
     int maximum = -1, value = -1, writes = 0;

@@ -53,14 +53,14 @@ bool ListWindows::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void ListWindows::loadSourceList(settings::SettingsStore &store, const QString &section)
+void ListWindows::loadSourceListSection(settings::SettingsStore &store, const QString &section)
 {
     lists::SourceList list;
     lists::LoadSourceListSection(store, section, list);
     m_panel->setSourceList(list);
 }
 
-void ListWindows::saveSourceList(settings::SettingsStore &store, const QString &section)
+void ListWindows::saveSourceListSection(settings::SettingsStore &store, const QString &section)
 {
     lists::SaveSourceListSection(store, section, m_panel->sourceList());
 }

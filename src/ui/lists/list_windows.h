@@ -45,8 +45,8 @@ public:
     void LoadSourceList(const settings::SettingsStore &store, const QString &profileName);
     void SaveSourceList(settings::SettingsStore &store, const QString &profileName) const;
     // SourceListPart: the same by the profile's list section.
-    void loadSourceList(settings::SettingsStore &store, const QString &section) override;
-    void saveSourceList(settings::SettingsStore &store, const QString &section) override;
+    void loadSourceListSection(settings::SettingsStore &store, const QString &section) override;
+    void saveSourceListSection(settings::SettingsStore &store, const QString &section) override;
 
     // Builds the play list from the checked sources behind the progress
     // dialog; false when the user cancelled.

@@ -159,6 +159,6 @@ void MovieBar::moviebarEnable(bool enable)
 
 // The bar's own state: the layout may enable or disable the band while it is
 // shown or hidden, and that is no movie coming or going.
-bool MovieBar::isMoviebarEnabled() const { return m_enabled; }
+bool MovieBar::isMovieBarEnabled() const { return m_enabled; }
 
 } // namespace soramine::ui
