@@ -209,7 +209,7 @@ void Application::wireFileFunctions()
     m_functionDialogs = std::make_unique<ui::QtFunctionPathDialogs>(m_main.get());
     m_functionPage =
         std::make_unique<ui::FunctionPage>(*m_main->optionPages(), m_options, *m_store, m_prompt, *m_functionDialogs);
-    WireFileFunctions(m_main->commands(), *m_fileFunctions, m_model);
+    SetFileFunctionCommands(m_main->commands(), *m_fileFunctions, m_model);
 }
 
 void Application::wireHotKeys()
@@ -301,10 +301,10 @@ void Application::quitOnSignal()
     m_main->close();
 }
 
-void Application::actOnCommandLine(const QString &commandLine)
+void Application::ActOnCommandLine(const QString &commandLine)
 {
     StartContext context{m_engine.get(), m_main.get(), m_startHost.get(), &m_prompt, &m_random, &m_clock};
-    ActOnCommandLine(commandLine, context);
+    app::ActOnCommandLine(commandLine, context);
 }
 
 } // namespace soramine::app

@@ -53,7 +53,7 @@ public:
     // Loads the main window, then the viewer, then shows the main window.
     void load();
     // Acts on the command line (after load).
-    void actOnCommandLine(const QString &commandLine);
+    void ActOnCommandLine(const QString &commandLine);
     // Ends the program as closing the main window does (for SIGTERM and its
     // kin): open menus and modal boxes are closed first (a box gets its
     // cancel answer), then the main window, which runs the exit procedure.

@@ -94,7 +94,7 @@ public:
     void sliderReleased(SliderDrag drag);
     // "35/120秒".
     static QString SliderToolTip(int value, int maximum);
-    QString sliderToolTip() const { return m_sliderTip; }
+    QString currentSliderToolTip() const { return m_sliderTip; }
 
     // MoviePort
     const core::MovieState &movieState() const override { return m_movie; }

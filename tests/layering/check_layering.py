@@ -1,4 +1,4 @@
-#!/ usr / bin / env python3
+#!/usr/bin/env python3
 """What each folder of src/ may include: its own headers and those of the
 folders listed for it, and Qt up to the modules given. A folder not in the
 table fails, so a new folder has to say what it may use."""
@@ -6,7 +6,7 @@ import os
 import re
 import sys
 
-#folder : (Qt modules beyond QtCore, project folders it may include)
+# folder: (Qt modules beyond QtCore, project folders it may include)
 TABLE = {
     'platform':      ('',                   'platform'),
     'platform/fs':   ('',                   'platform/fs'),
@@ -25,7 +25,7 @@ TABLE = {
     'app/start':     ('',                   'app/start lists core settings platform'),
     'app':           ('Gui Widgets OpenGL', 'app ui input plugins media bookmarks lists core settings platform'),
 }
-#The folders under ui / besides picture / and viewer / take the row of ui /.
+# The folders under ui/ besides picture/ and viewer/ take the row of ui/.
 UI_FOLDERS = {'ui/mainwindow', 'ui/options', 'ui/lists', 'ui/dialogs'}
 
 WIDGETS = set('''QWidget QApplication QDialog QMainWindow QMenu QMenuBar QAction QLabel QPushButton QMessageBox

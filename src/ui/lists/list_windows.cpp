@@ -39,7 +39,7 @@ ListWindows::ListWindows(MainWindow &main, core::Engine &engine, Prompt &prompt,
     page->layout()->setContentsMargins(0, 0, 0, 0);
     page->layout()->addWidget(m_panel);
 
-    main.setPlayListBuilder([this] { return buildPlayList(); });
+    main.setPlayListBuilder([this] { return BuildPlayList(); });
     main.commands().setHandler(core::commands::CommandId::FileListEditor, [this] { showFileListEditor(); });
     // Leaving the program closes the editor as any other way of closing it
     // does, before the exit writes the settings.
@@ -91,7 +91,7 @@ void ListWindows::SaveSourceList(settings::SettingsStore &store, const QString &
     lists::SaveSourceList(store, profileName, m_panel->sourceList());
 }
 
-bool ListWindows::buildPlayList()
+bool ListWindows::BuildPlayList()
 {
     if (m_beforeBuild)
         m_beforeBuild();

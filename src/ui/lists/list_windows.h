@@ -50,7 +50,7 @@ public:
 
     // Builds the play list from the checked sources behind the progress
     // dialog; false when the user cancelled.
-    bool buildPlayList();
+    bool BuildPlayList();
     // What runs before each build (the bookmark's save offer).
     void setBeforeBuild(std::function<void()> before) { m_beforeBuild = std::move(before); }
 

@@ -419,12 +419,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (!m_engine.model().exiting) {
         if (m_beforeExit)
             m_beforeExit();
-        quitProgram();
+        runExitProcedure();
     }
     event->accept();
 }
 
-void MainWindow::quitProgram()
+void MainWindow::runExitProcedure()
 {
     if (m_exitProcedure) {
         m_exitProcedure();

@@ -163,7 +163,7 @@ private:
     QMenu *buildCommandMenu(MenuKind kind, const QString &caption);
     QAction *addItem(QMenu *menu, core::commands::CommandId id, MenuKind kind, const QString &caption);
     void followRunState();
-    void quitProgram();
+    void runExitProcedure();
     void mirrorProfileList();
     void openHelp(const QString &section = QString());
     void showAbout();

@@ -65,7 +65,7 @@ MovieBar::MovieBar(MainWindow &main, media::MoviePlayback &playback)
 
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
         m_playback.sliderValueChanged(value, m_slider->maximum(), m_settingSlider);
-        m_slider->setToolTip(m_playback.sliderToolTip());
+        m_slider->setToolTip(m_playback.currentSliderToolTip());
     });
     connect(m_slider, &QSlider::sliderPressed, this, [this] { m_sliderDrag = m_playback.sliderPressed(); });
     connect(m_slider, &QSlider::sliderReleased, this, [this] {

@@ -458,17 +458,17 @@ void ViewerWindow::onResized()
         }
     } else {
         if (content)
-            updateScrollBars();
+            UpdateScrollBars();
         else
             m_picView->setGeometry(0, 0, std::max(0, m_metrics.viewWidth), std::max(0, m_metrics.viewHeight));
         m_resized = true;
     }
-    centerContent();
+    CenterContent();
     if (picture)
         m_surface->setVisible(wasVisible);
 }
 
-void ViewerWindow::updateScrollBars()
+void ViewerWindow::UpdateScrollBars()
 {
     ViewerContent *content = currentContent();
     if (!content)
@@ -502,7 +502,7 @@ void ViewerWindow::updateScrollBars()
     m_picView->resize(std::max(0, r.contentArea.width()), std::max(0, r.contentArea.height()));
 }
 
-void ViewerWindow::centerContent()
+void ViewerWindow::CenterContent()
 {
     if (ViewerContent *c = currentContent()) {
         const QRect r = c->contentRect();
@@ -643,7 +643,7 @@ void ViewerWindow::sizeAndPlace()
     }
     // 5. Scroll bars, unless the resize has set them up.
     if (!m_resized)
-        updateScrollBars();
+        UpdateScrollBars();
     // 6. Origin and alignment.
     m_hsb->setValue(0);
     m_vsb->setValue(0);

@@ -129,8 +129,8 @@ private:
     int verticalBarWidth() const;
     void layOutStatusBar();
     void onResized();
-    void updateScrollBars();
-    void centerContent();
+    void UpdateScrollBars();
+    void CenterContent();
     void setWindowSize(int width, int height);
     void cursorWatchTick();
     void watchFrame();
