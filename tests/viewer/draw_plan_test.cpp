@@ -245,8 +245,9 @@ TEST_P(DrawPlanTable, WindowAndDrawRectangle)
     EXPECT_EQ(plan.fitToClient, c.stretch);
     // The content before the window resizes: the drawn size, unless the
     // resize or the fixed window fits it to the client area.
-    if (!c.stretch)
+    if (!c.stretch) {
         EXPECT_EQ(plan.content, c.drawRect.size());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DrawPlanTable, ::testing::ValuesIn(kCases),

@@ -282,8 +282,9 @@ TEST_F(ViewerTest, ThePlannedDrawSizeIsTheSizeShown)
         const QSize planned = viewer->plannedDrawSize(natural);
         start({picture(QStringLiteral("p%1.png").arg(n++), natural.width(), natural.height())});
         ASSERT_TRUE(viewer->isVisible());
-        if (c.shown.isValid())
+        if (c.shown.isValid()) {
             EXPECT_EQ(planned, c.shown);
+        }
         if (!c.stretch && !c.zoom) {
             EXPECT_FALSE(planned.isValid());
             EXPECT_EQ(content().size(), natural);
