@@ -482,7 +482,10 @@ def main():
         out.append(f"| soramine fast mode / 20 files/s tick bound | {min(fast) / 20:.2f} / {statistics.median(fast) / 20:.2f} | | | |")
     print("\n".join(out))
     print()
-    print(f"Cells: min / median over runs (start rows: {args.runs} runs; next rows: the {args.walk - 1} steps of one walk).")
+    if args.walk > 1:
+        print(f"Cells: min / median over runs (start rows: {args.runs} runs; next rows: the {args.walk - 1} steps of one walk).")
+    else:
+        print(f"Cells: min / median over {args.runs} runs.")
     for n in notes:
         print("- " + n)
     shutil.rmtree(workdir, ignore_errors=True)

@@ -44,7 +44,7 @@ bool g_unavailableTold = false;
 
 void TellUnavailable()
 {
-    if (g_unavailableTold || !g_unavailable)
+    if (g_unavailableTold || !g_unavailable || !QCoreApplication::instance())
         return;
     g_unavailableTold = true;
     const QString text = QStringLiteral("動画と音楽を再生できません。\n") + MpvSession::errorString(kMpvUnavailable);
