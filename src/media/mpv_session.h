@@ -48,7 +48,6 @@ public:
 
     // Makes the core now, if it is not there; whether it is there.
     bool ensureCore();
-    bool hasCore() const { return m_core != nullptr; }
     // The cores alive in the program, for tests.
     static int liveCores();
     // Told once per run, from the event loop, when the first core cannot be
