@@ -112,6 +112,13 @@ TEST_F(PluginPartsTest, TheFirstPreparationOfWindowsPluginsShowsProgress)
     start(QFile::encodeName(wine.kit()));
     ASSERT_TRUE(created);
     window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // The page's add button has the focus, as after its file dialog.
+    QWidget *add = parts->page()->findChild<QWidget *>(QStringLiteral("cmdSusie0"));
+    ASSERT_NE(add, nullptr);
+    window->optionPages()->setCurrentWidget(parts->page());
+    add->setFocus();
     // Looked at while the kit waits: the pending events run meanwhile.
     bool seen = false, shown = false, mainEnabled = true;
     QString text;
@@ -138,4 +145,5 @@ TEST_F(PluginPartsTest, TheFirstPreparationOfWindowsPluginsShowsProgress)
     EXPECT_FALSE(mainEnabled);
     EXPECT_EQ(parts->preparation()->dialog(), nullptr);
     EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(window->focusWidget(), add) << "the focus is back where it was";
 }

@@ -2,7 +2,7 @@
 
 #include "platform/prompt.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QProgressDialog>
 #include <QWidget>
 
@@ -23,13 +23,18 @@ PreparationProgress::~PreparationProgress()
 void PreparationProgress::begin()
 {
     end();
+    QWidget *owner = m_windows.value(0);
+    // Where the focus is, or where it goes back to when the window comes up
+    // again (a dialog that just closed may not have handed it back yet).
+    m_focus = QApplication::focusWidget();
+    if (!m_focus || !m_windows.contains(m_focus->window()))
+        m_focus = owner ? owner->focusWidget() : nullptr;
     for (const QPointer<QWidget> &w : m_windows) {
         if (w && w->isEnabled()) {
             w->setEnabled(false);
             m_disabled.append(w);
         }
     }
-    QWidget *owner = m_windows.value(0);
     m_dialog = new QProgressDialog(kPreparationText + QLatin1Char('\n') + kPreparationDetail, QString(), 0, 0, owner);
     m_dialog->setObjectName(QStringLiteral("frmPreparation"));
     m_dialog->setWindowTitle(kProgramTitle);
@@ -63,6 +68,10 @@ void PreparationProgress::end()
         if (w)
             w->setEnabled(true);
     m_disabled.clear();
+    // Disabling the windows moved the focus away from what had it.
+    if (m_focus && m_focus->isEnabled() && m_focus->isVisible())
+        m_focus->setFocus(Qt::OtherFocusReason);
+    m_focus = nullptr;
 }
 
 } // namespace soramine::ui

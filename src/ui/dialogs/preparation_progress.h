@@ -37,6 +37,7 @@ public:
 private:
     QList<QPointer<QWidget>> m_windows;
     QList<QPointer<QWidget>> m_disabled;
+    QPointer<QWidget> m_focus; // gets the focus back after
     QPointer<QProgressDialog> m_dialog;
 };
 
