@@ -43,10 +43,15 @@ public:
             QDir().mkpath(prefix);
             write(QStringLiteral("prefix/system.reg"), "WINE REGISTRY Version 2\n");
         }
+        // It gives up after half a minute, so a test that never lets it go fails.
         QByteArray script = "#!/bin/sh\n"
                             "dir=$(dirname \"$0\")\n"
                             "printf '%s\\n' \"$WINEPREFIX\" \"$WINEARCH\" \"$WINEDEBUG\" >\"$dir/environment\"\n"
-                            "while [ ! -e \"$dir/go\" ]; do sleep 0.02; done\n";
+                            "i=0\n"
+                            "while [ ! -e \"$dir/go\" ]; do\n"
+                            "  i=$((i + 1)); [ $i -le 1500 ] || exit 1\n"
+                            "  sleep 0.02\n"
+                            "done\n";
         if (start == Start::Ready) {
             // The ready reply, then a refusal (result 0) of every request:
             // the frame's two sizes say how much of it to skip.
