@@ -165,15 +165,21 @@ TEST_F(WineTest, DecodesPalettedAndTrueColourPicturesWithRowPadding)
 // Names the plug-in's code page cannot say go in memory; a plug-in that
 // refuses memory gets the file's 8.3 short name instead. "𠮷" is in no
 // ANSI code page, Shift_JIS included, so the fallback is always taken.
+// Wine makes a short name from a hash of the long one, so the folders above
+// the pictures have names that are their own short names ("swXXXXXX" in the
+// temporary folder): a crowded temporary folder then cannot lend one of them
+// a neighbour's short name.
 TEST_F(WineTest, APictureWithAJapaneseNameDecodes)
 {
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("旅行の写真")));
+    QTemporaryDir plain(QDir::tempPath() + QStringLiteral("/swXXXXXX"));
+    ASSERT_TRUE(plain.isValid());
+    ASSERT_TRUE(QDir(plain.path()).mkdir(QStringLiteral("旅行の写真")));
     const QString names[] = {QStringLiteral("写真 ソラミネ.swp"), QStringLiteral("𠮷野家の写真.swp"),
                              QStringLiteral("旅行の写真/𠮷野の夕焼け.swp")};
     for (const char *plugin : {"good", "nomemory"}) {
         list = {WinSpi(plugin)};
         for (const QString &name : names) {
-            const QString path = dir.filePath(name);
+            const QString path = plain.filePath(name);
             QFile::remove(path);
             ASSERT_TRUE(QFile::copy(eight, path));
             shown = QImage();
@@ -182,9 +188,11 @@ TEST_F(WineTest, APictureWithAJapaneseNameDecodes)
             expectEight();
         }
         // A broken picture fails by every way in, and the next one still decodes.
-        const QString cut = write(QStringLiteral("𠮷 欠けた画像.swp"), Swpx(5, 3, 24, {}, "short"));
+        const QString cut = plain.filePath(QStringLiteral("𠮷 欠けた画像.swp"));
+        QFile::remove(cut);
+        ASSERT_TRUE(QFile::copy(write(QStringLiteral("cut.swp"), Swpx(5, 3, 24, {}, "short")), cut));
         EXPECT_FALSE(susie.LoadPicture(cut)) << plugin;
-        EXPECT_TRUE(susie.LoadPicture(dir.filePath(names[1]))) << plugin;
+        EXPECT_TRUE(susie.LoadPicture(plain.filePath(names[1]))) << plugin;
     }
     list = {WinSpi("nomemory")};
     EXPECT_TRUE(susie.LoadPicture(eight)) << "a plain name is said as it is";

@@ -175,8 +175,19 @@ static char *Ansi(const WCHAR *w, int *exact)
     return a;
 }
 
+/* Whether the short name leads back to the file itself. Wine makes short
+ * names from a hash of the long one, so two names in a folder may share one;
+ * such a name could open another file. */
+static int LeadsBack(const WCHAR *brief, const WCHAR *path)
+{
+    static WCHAR back[32768];
+    DWORD n = GetLongPathNameW(brief, back, 32768);
+    return n > 0 && n < 32768 && lstrcmpiW(back, path) == 0;
+}
+
 /* The file's 8.3 name in the ANSI code page (malloc), NULL when it has none
- * the code page can say. Wine makes such names for every file. */
+ * the code page can say or none that names only this file. Wine makes such
+ * names for every file. */
 static char *ShortAnsi(const WCHAR *path)
 {
     DWORD n = GetShortPathNameW(path, NULL, 0);
@@ -187,7 +198,7 @@ static char *ShortAnsi(const WCHAR *path)
         return NULL;
     DWORD got = GetShortPathNameW(path, w, n);
     int exact = 0;
-    char *name = got > 0 && got < n ? Ansi(w, &exact) : NULL;
+    char *name = got > 0 && got < n && LeadsBack(w, path) ? Ansi(w, &exact) : NULL;
     free(w);
     if (name && !exact) {
         free(name);
