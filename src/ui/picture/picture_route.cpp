@@ -113,13 +113,21 @@ core::RouteResult PictureRoute::accept(const QString &path)
             }
         }
     }
+    // A file that is a picture by its content but does not decode (cut
+    // short, a bomb, too large) is refused: the movie routes would spend
+    // hundreds of megabytes on it, or show half a picture as a movie.
+    const auto notShown = [&] {
+        return IsPictureContent(path) ? core::RouteResult::Refused : core::RouteResult::Declined;
+    };
     if (!decoded) {
         const PictureHeader header = ReadPictureHeader(path);
         if (!header.ok)
-            return core::RouteResult::Declined;
+            return notShown();
         decoded = DecodePicture(path, plan(header.natural));
     }
-    if (!decoded->ok || !m_surface->loadPic(std::move(*decoded)))
+    if (!decoded->ok)
+        return notShown();
+    if (!m_surface->loadPic(std::move(*decoded)))
         return core::RouteResult::Declined;
     return core::RouteResult::Shown;
 }
