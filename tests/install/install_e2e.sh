@@ -29,6 +29,13 @@ for f in "$libdir/soramine-spi-host" "$libdir/plugins/gif.spi" \
          "$prefix/share/man/man1/soramine.1.gz" "$prefix/share/man/ja/man1/soramine.1.gz"; do
   [ -e "$f" ] || e2e_fail "not installed: $f"
 done
+# Every picture the manual shows is installed beside it (the build draws them).
+help=$prefix/share/soramine/help
+pictures=$(grep -o 'src="images/[^"]*"' "$help/Soramine.html" | sed 's/^src="//; s/"$//' | sort -u)
+[ -n "$pictures" ] || e2e_fail "the installed manual shows no pictures"
+for p in $pictures; do
+  [ -s "$help/$p" ] || e2e_fail "not installed: $help/$p"
+done
 # The installed program must not lean on the build tree.
 [ -z "${SORAMINE_BUILD_TREE:-}" ] || ! readelf -d "$SORAMINE_BIN" | grep -qF "$SORAMINE_BUILD_TREE" \
   || e2e_fail "the installed program names the build tree"

@@ -18,6 +18,9 @@
 #include "ui/viewer/viewer_window.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTimer>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +39,7 @@
 #include <QWhatsThisClickedEvent>
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -178,78 +182,218 @@ TEST(Manual, WhatsThisLinksOpenTheManualAtTheirSection)
             << "page " << pages->tabText(i).toStdString() << " has no link to the manual";
     QWidget *loop = pages->control(QStringLiteral("chkLoop"));
     ASSERT_NE(loop, nullptr);
-    EXPECT_TRUE(loop->whatsThis().contains(QStringLiteral("href=\"#page-order\"")));
     // The manual where the program looks for it (beside the test program).
     const QString manual = ui::MainWindow::ManualPath();
     ASSERT_TRUE(QDir().mkpath(QFileInfo(manual).path()));
     QFile::remove(manual);
     ASSERT_TRUE(
         QFile::copy(qEnvironmentVariable("SORAMINE_SOURCE_DIR") + QStringLiteral("/help/Soramine.html"), manual));
-    QWhatsThisClickedEvent click(QStringLiteral("#page-order"));
-    QApplication::sendEvent(loop, &click);
+    // The file-list editor is a window of its own, with its own what's-this text.
+    ui::FileListEditorServices services;
+    services.store = &application.store();
+    services.prompt = &prompt;
+    ui::FileListEditor editor(services);
+    QWidget *fileList = editor.findChild<QWidget *>(QStringLiteral("lstFileList"));
+    ASSERT_NE(fileList, nullptr);
+    const struct {
+        QWidget *widget;
+        QString section;
+    } links[] = {{loop, QStringLiteral("page-order")}, {fileList, QStringLiteral("filelist")}};
+    for (const auto &link : links) {
+        const QString href = QLatin1Char('#') + link.section;
+        EXPECT_TRUE(link.widget->whatsThis().contains(QStringLiteral("<a href=\"%1\">ヘルプを開く</a>").arg(href)))
+            << link.widget->objectName().toStdString();
+        QWhatsThisClickedEvent click(href);
+        QApplication::sendEvent(link.widget, &click);
+    }
     QFile::remove(manual);
     QDir().rmdir(QFileInfo(manual).path());
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0].fragment(), QStringLiteral("page-order"));
-    EXPECT_EQ(opened[0].toLocalFile(), manual);
+    ASSERT_EQ(opened.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(opened[i].fragment(), links[i].section);
+        EXPECT_EQ(opened[i].toLocalFile(), manual);
+    }
 }
 
-// The pictures of the manual, taken from the program as it is: each
-// settings page, the add-folder dialog, the file-list editor and the jump
-// dialog. They go beside the manual in the build tree (help/images) and
-// with the other screenshots.
-TEST(Manual, PicturesOfThePagesAndDialogs)
+// The pictures of the manual are drawn at build time (help/pictures) into
+// help/images beside it: each picture the manual names is there and is a
+// picture, and each task of the manual shows one. They also go with the
+// other screenshots.
+TEST(Manual, EveryPictureItNamesIsBuiltAndEveryTaskHasOne)
 {
+    const QString html = ManualHtml();
+    ASSERT_FALSE(html.isEmpty());
     const QString images = qEnvironmentVariable("SORAMINE_MANUAL_IMAGES");
+    ASSERT_FALSE(images.isEmpty()) << "SORAMINE_MANUAL_IMAGES is not set";
     const QString artifacts = qEnvironmentVariable("SORAMINE_ARTIFACTS");
-    if (images.isEmpty())
-        GTEST_SKIP() << "SORAMINE_MANUAL_IMAGES is not set";
-    ASSERT_TRUE(QDir().mkpath(images));
-    const auto save = [&](QWidget *w, const QString &name) {
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << qPrintable(name);
-        QApplication::processEvents();
-        const QImage picture = w->grab().toImage();
-        EXPECT_TRUE(picture.save(images + QLatin1Char('/') + name)) << qPrintable(name);
-        if (!artifacts.isEmpty() && QDir().mkpath(artifacts))
+
+    static const QRegularExpression img(QStringLiteral("<img src=\"images/([^\"]+)\""));
+    QSet<QString> named;
+    for (const QRegularExpressionMatch &m : img.globalMatch(html))
+        named.insert(m.captured(1));
+    ASSERT_FALSE(named.isEmpty());
+    for (const QString &name : named) {
+        const QImage picture(images + QLatin1Char('/') + name);
+        EXPECT_FALSE(picture.isNull()) << "the manual shows images/" << name.toStdString()
+                                       << ", which the build did not draw";
+        EXPECT_GE(picture.width(), 100) << name.toStdString();
+        EXPECT_GE(picture.height(), 60) << name.toStdString();
+        if (!picture.isNull() && !artifacts.isEmpty() && QDir().mkpath(artifacts))
             picture.save(artifacts + QStringLiteral("/manual-") + name);
-    };
+    }
+
+    // The first slideshow and each task below "作業の手順" show a picture.
+    const qsizetype tasks = html.indexOf(QStringLiteral("<h2 id=\"tasks\">"));
+    ASSERT_GE(tasks, 0);
+    const qsizetype end = html.indexOf(QStringLiteral("<h2 "), tasks + 1);
+    const qsizetype first = html.indexOf(QStringLiteral("<h2 id=\"first\">"));
+    ASSERT_GE(first, 0);
+    QStringList sections{html.mid(first, html.indexOf(QStringLiteral("<h2 "), first + 1) - first)};
+    const QStringList parts = html.mid(tasks, end - tasks).split(QStringLiteral("<h3 "));
+    ASSERT_GT(parts.size(), 1);
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        sections << parts[i];
+    for (const QString &section : sections)
+        EXPECT_TRUE(section.contains(QStringLiteral("<img src=\"images/")))
+            << "no picture in the task " << section.left(60).toStdString();
+}
+
+// The rows of a table of the manual's section: the plain text of each cell.
+QList<QStringList> ManualTableRows(const QString &html, const QString &anchor)
+{
+    const qsizetype start = html.indexOf(QStringLiteral("id=\"%1\"").arg(anchor));
+    if (start < 0)
+        return {};
+    qsizetype end = html.indexOf(QStringLiteral("<h"), html.indexOf(QLatin1Char('>'), start));
+    if (end < 0)
+        end = html.size();
+    static const QRegularExpression row(QStringLiteral("<tr>(.*?)</tr>"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression cell(QStringLiteral("<t[dh][^>]*>(.*?)</t[dh]>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    QList<QStringList> rows;
+    for (const QRegularExpressionMatch &r : row.globalMatch(html.mid(start, end - start))) {
+        QStringList cells;
+        for (const QRegularExpressionMatch &c : cell.globalMatch(r.captured(1))) {
+            QTextDocument doc;
+            doc.setHtml(c.captured(1));
+            cells << doc.toPlainText().trimmed();
+        }
+        rows << cells;
+    }
+    return rows;
+}
+
+// Runs inspect on the add-folder dialog as soon as the command opens it,
+// then cancels the dialog.
+bool InspectAddFolderDialog(const std::function<void()> &command,
+                            const std::function<void(ui::AddFolderDialog &)> &inspect)
+{
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<ui::AddFolderDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        seen = true;
+        inspect(*dialog);
+        dialog->reject();
+    });
+    poll.start(5);
+    command();
+    return seen;
+}
+
+// What the manual's add-folder tables give as each field's value when the
+// dialog opens, against the dialog as the list page and the file-list editor
+// open it.
+TEST(Manual, TheAddFolderDialogOpensWithTheValuesTheManualGives)
+{
+    const QString html = ManualHtml();
+    std::map<QString, QString> manual; // item -> its value in the last column
+    for (const QStringList &cells : ManualTableRows(html, QStringLiteral("addfolder")))
+        if (cells.size() >= 3)
+            manual[cells.first()] = cells.last();
+    ASSERT_FALSE(manual.empty()) << "the manual's add-folder section has no table of values";
 
     ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
-    ui::MainWindow &main = application.mainWindow();
-    main.resize(640, 480);
-    // A folder in the list, as after the first steps of a slideshow.
-    QTemporaryDir pictures;
-    ASSERT_TRUE(pictures.isValid());
-    const QString folder = pictures.path() + QStringLiteral("/Pictures");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    auto *panel = main.findChild<ui::SourceListPanel *>();
-    ASSERT_NE(panel, nullptr);
-    panel->DropPaths({folder});
-    ui::OptionPages *pages = main.optionPages();
-    for (int i = 0; i < pages->count(); ++i) {
-        pages->setCurrentIndex(i);
-        save(&main, QStringLiteral("page%1.png").arg(i + 1));
-    }
+    const auto onOff = [](ui::AddFolderDialog &d, const char *name) {
+        auto *box = d.findChild<QCheckBox *>(QString::fromLatin1(name));
+        return !box            ? QStringLiteral("(no %1)").arg(QString::fromLatin1(name))
+            : box->isChecked() ? QStringLiteral("オン")
+                               : QStringLiteral("オフ");
+    };
+    const auto text = [](ui::AddFolderDialog &d, const char *name) {
+        auto *box = d.findChild<QLineEdit *>(QString::fromLatin1(name));
+        return box ? box->text() : QStringLiteral("(no %1)").arg(QString::fromLatin1(name));
+    };
+    using Value = std::function<QString(ui::AddFolderDialog &)>;
+    const struct Field {
+        const char *item;
+        Value value;
+    } basic[] = {
+        {"フォルダ名",
+         [&](ui::AddFolderDialog &d) {
+             const QString folder = text(d, "txtFolderName");
+             return folder == QDir::currentPath() ? QStringLiteral("ソラミネを起動したフォルダ") : folder;
+         }},
+        {"ﾏｽｸ", [&](ui::AddFolderDialog &d) { return text(d, "txtMask"); }},
+        {"ｻﾌﾞﾌｫﾙﾀﾞを検索", [&](ui::AddFolderDialog &d) { return onOff(d, "chkSubFolder"); }},
+    };
+    const Field extended[] = {
+        {"以下の属性を持つファイルを対象から外す", [&](ui::AddFolderDialog &d) { return onOff(d, "chkAttribute"); }},
+        {"アーカイブ・システム・隠しファイル・読み取り専用",
+         [&](ui::AddFolderDialog &d) {
+             QStringList on;
+             for (const char *n :
+                  {"chkAttribute_Archive", "chkAttribute_System", "chkAttribute_Hiden", "chkAttribute_ReadOnly"})
+                 if (onOff(d, n) != QStringLiteral("オフ"))
+                     on << QString::fromLatin1(n);
+             return on.isEmpty() ? QStringLiteral("オフ") : on.join(QLatin1Char(' '));
+         }},
+        {"サイズが以下の範囲にあるものを対象とする",
+         [&](ui::AddFolderDialog &d) {
+             return QStringLiteral("%1、%2～%3 バイト")
+                 .arg(onOff(d, "chkFileSize"), text(d, "txtFileSize_Min"), text(d, "txtFileSize_Max"));
+         }},
+        {"更新日時が以下の範囲にあるものを対象とする",
+         [&](ui::AddFolderDialog &d) {
+             return QStringLiteral("%1、%2～%3")
+                 .arg(onOff(d, "chkLastWrite"), text(d, "txtLastWrite_Min"), text(d, "txtLastWrite_Max"));
+         }},
+    };
+    const auto check = [&](ui::AddFolderDialog &dialog, const auto &fields, int pages) {
+        EXPECT_EQ(dialog.pageCount(), pages);
+        for (const Field &f : fields) {
+            const QString item = QString::fromUtf8(f.item);
+            const auto row = manual.find(item);
+            if (row == manual.end()) {
+                ADD_FAILURE() << "the manual gives no value for \"" << f.item << "\"";
+                continue;
+            }
+            EXPECT_EQ(row->second.toStdString(), f.value(dialog).toStdString()) << f.item;
+        }
+    };
 
-    ui::AddFolderDialog addFolder(application.store(), prompt);
-    save(&addFolder, QStringLiteral("add-folder.png"));
-    addFolder.hide();
+    auto *panel = application.mainWindow().findChild<ui::SourceListPanel *>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(
+        InspectAddFolderDialog([&] { panel->AddFolderCommand(); }, [&](ui::AddFolderDialog &d) { check(d, basic, 1); }))
+        << "the list page's 追加 → ﾌｫﾙﾀﾞの追加 opened no dialog";
 
     ui::FileListEditorServices services;
     services.store = &application.store();
     services.prompt = &prompt;
     ui::FileListEditor editor(services);
-    editor.resize(520, 360);
-    save(&editor, QStringLiteral("file-list.png"));
-    editor.hide();
-
-    auto jump =
-        std::make_unique<ui::JumpDialog>(application.engine(), prompt, application.store(), &application.viewer());
-    save(jump.get(), QStringLiteral("jump.png"));
-    jump->hide();
+    EXPECT_TRUE(InspectAddFolderDialog([&] { editor.AddFolderWithDialog(QString()); },
+                                       [&](ui::AddFolderDialog &d) {
+                                           check(d, basic, 2);
+                                           check(d, extended, 2);
+                                       }))
+        << "the file-list editor's folder command opened no dialog";
 }
 
 } // namespace

@@ -11,7 +11,7 @@ fail() { log "FAIL: $*"; exit 1; }
 
 cmake -S "$src" -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORAMINE_TESTS=OFF \
   -DSORAMINE_BENCHMARKS=OFF >"$out.configure.log" 2>&1 || { cat "$out.configure.log"; fail "configure"; }
-cmake --build "$out/build" -j "$(nproc)" >"$out.build.log" 2>&1 || { tail -n 40 "$out.build.log"; fail "build"; }
+cmake --build "$out/build" -j "${SORAMINE_JOBS:-$(nproc)}" >"$out.build.log" 2>&1 || { tail -n 40 "$out.build.log"; fail "build"; }
 rm -f "$out/build"/*.deb
 (cd "$out/build" && cpack -G DEB >"$out.cpack.log" 2>&1) || { cat "$out.cpack.log"; fail "cpack"; }
 deb=$(ls "$out/build"/soramine_*.deb)
@@ -25,6 +25,10 @@ for f in /usr/bin/soramine /usr/share/soramine/help/Soramine.html /usr/share/app
          /usr/share/man/man1/soramine.1.gz /usr/share/man/ja/man1/soramine.1.gz \
          /usr/share/doc/soramine/copyright /usr/share/doc/soramine/changelog.gz; do
   grep -qxF "$f" <<<"$contents" || fail "not in the package: $f"
+done
+# The manual's pictures, drawn by the release build.
+for p in $(grep -o 'src="images/[^"]*"' "$src/help/Soramine.html" | sed 's/^src="//; s/"$//' | sort -u); do
+  grep -qxF "/usr/share/soramine/help/$p" <<<"$contents" || fail "not in the package: the manual's $p"
 done
 grep -qE '/soramine/libsoramine_spikit\.so$' <<<"$contents" || fail "no kit"
 grep -qE '/soramine/soramine-spi-host$' <<<"$contents" || fail "no plug-in host"

@@ -1,6 +1,7 @@
 #include "ui/lists/file_list_editor.h"
 
 #include "ui/lists/add_folder_dialog.h"
+#include "ui/mainwindow/help_texts.h"
 #include "ui/mainwindow/icons.h"
 #include "lists/file_list_file.h"
 #include "platform/fs/path_functions.h"
@@ -108,8 +109,7 @@ FileListEditor::FileListEditor(const FileListEditorServices &services, QWidget *
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setUniformItemSizes(true);
     m_list->setItemDelegate(new PathDelegate(m_list));
-    m_list->setWhatsThis(
-        QStringLiteral("ファイルリストに書き出すファイルの一覧です。ファイルやフォルダをドロップして追加できます。"));
+    m_list->setWhatsThis(WhatsThisText(m_list->objectName()));
     setCentralWidget(m_list);
     setAcceptDrops(true);
     buildMenus();

@@ -1,0 +1,442 @@
+// Draws the manual's pictures from the program itself, offscreen, at build
+// time: the whole program is composed as it starts, with settings of its
+// own in a temporary home, and each page, dialog, menu and window the
+// manual shows is put into the state its text describes and written as PNG
+// into the folder given on the command line (help/images beside the manual).
+//
+// Usage: soramine-manual-pictures OUTPUT_DIR
+#include "app/application.h"
+#include "core/commands/command_table.h"
+#include "core/engine.h"
+#include "core/run_state.h"
+#include "media/media_player.h"
+#include "media/movie_playback.h"
+#include "media/real_player.h"
+#include "platform/prompt.h"
+#include "settings/option_keys.h"
+#include "settings/options_model.h"
+#include "ui/dialogs/jump_dialog.h"
+#include "ui/dialogs/qt_prompt.h"
+#include "ui/lists/add_folder_dialog.h"
+#include "ui/lists/file_list_editor.h"
+#include "ui/lists/source_list_panel.h"
+#include "ui/mainwindow/main_window.h"
+#include "ui/options/option_pages.h"
+#include "ui/viewer/viewer_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLinearGradient>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+using namespace soramine;
+namespace opt = settings::opt;
+using core::commands::CommandId;
+
+namespace {
+
+int g_faults = 0;
+
+void Fault(const QString &what)
+{
+    std::fprintf(stderr, "soramine-manual-pictures: %s\n", qPrintable(what));
+    ++g_faults;
+}
+
+// Runs events until done() holds (false after timeoutMs: a loaded build
+// machine may be slow, and the wait ends as soon as it holds).
+bool WaitUntil(const std::function<bool()> &done, int timeoutMs = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+class Pictures {
+public:
+    explicit Pictures(QString folder) : m_folder(std::move(folder)) {}
+
+    // Shows the window (when it is not shown yet), lets it lay itself out and
+    // writes what it draws.
+    void save(QWidget *w, const QString &name)
+    {
+        w->show();
+        if (!WaitUntil([w] { return w->windowHandle() && w->windowHandle()->isExposed(); }))
+            Fault(name + QStringLiteral(": the window was never shown"));
+        QCoreApplication::processEvents();
+        write(w->grab().toImage(), name);
+    }
+
+    void write(const QImage &picture, const QString &name)
+    {
+        if (picture.isNull() || !picture.save(m_folder + QLatin1Char('/') + name))
+            Fault(name + QStringLiteral(": cannot be written"));
+    }
+
+private:
+    QString m_folder;
+};
+
+// A landscape for the slideshow: a sky, two ridges and a sun, in the colours
+// of the hour.
+QImage Landscape(QSize size, QColor sky, QColor ridge, QColor sun)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(0, 0, 0, size.height());
+    gradient.setColorAt(0, sky.darker(130));
+    gradient.setColorAt(1, sky.lighter(140));
+    p.fillRect(image.rect(), gradient);
+    p.setPen(Qt::NoPen);
+    p.setBrush(sun);
+    const int r = size.height() / 8;
+    p.drawEllipse(QPoint(size.width() * 7 / 10, size.height() / 3), r, r);
+    for (int layer = 0; layer < 2; ++layer) {
+        QPainterPath path;
+        const double base = size.height() * (0.62 + 0.14 * layer);
+        path.moveTo(0, size.height());
+        path.lineTo(0, base);
+        for (int x = 0; x <= 8; ++x) {
+            const double peak = (x + layer) % 2 ? base - size.height() * (0.18 - 0.05 * layer) : base;
+            path.lineTo(size.width() * x / 8.0, peak);
+        }
+        path.lineTo(size.width(), size.height());
+        p.setBrush(layer ? ridge.darker(140) : ridge);
+        p.drawPath(path);
+    }
+    return image;
+}
+
+// A short clip of uncompressed frames (YUV4MPEG2, which the movie player
+// reads like any other): a ball crossing a landscape.
+bool WriteClip(const QString &path, QSize size, int frames, int fps)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QStringLiteral("YUV4MPEG2 W%1 H%2 F%3:1 Ip A1:1 C420jpeg\n")
+                   .arg(size.width())
+                   .arg(size.height())
+                   .arg(fps)
+                   .toLatin1());
+    const QImage background = Landscape(size, QColor(250, 160, 90), QColor(70, 60, 90), QColor(255, 240, 200));
+    const int w = size.width(), h = size.height();
+    QByteArray y(w * h, 0), u(w * h / 4, 0), v(w * h / 4, 0);
+    for (int f = 0; f < frames; ++f) {
+        QImage frame = background;
+        QPainter p(&frame);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 120, 220));
+        p.drawEllipse(QPointF(w * (0.1 + 0.8 * f / frames), h * 0.55), h / 10.0, h / 10.0);
+        p.end();
+        for (int row = 0; row < h; ++row) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(frame.constScanLine(row));
+            for (int x = 0; x < w; ++x) {
+                const int r = qRed(line[x]), g = qGreen(line[x]), b = qBlue(line[x]);
+                y[row * w + x] = char(qBound(0, (77 * r + 150 * g + 29 * b) >> 8, 255));
+                if (row % 2 == 0 && x % 2 == 0) {
+                    const int i = (row / 2) * (w / 2) + x / 2;
+                    u[i] = char(qBound(0, ((-43 * r - 85 * g + 128 * b) >> 8) + 128, 255));
+                    v[i] = char(qBound(0, ((128 * r - 107 * g - 21 * b) >> 8) + 128, 255));
+                }
+            }
+        }
+        file.write("FRAME\n");
+        file.write(y);
+        file.write(u);
+        file.write(v);
+    }
+    return file.error() == QFile::NoError;
+}
+
+// Opens a menu where the given widget is and writes it.
+void SaveMenu(Pictures &pictures, QMenu *menu, QWidget *over, const QString &name)
+{
+    menu->popup(over->mapToGlobal(QPoint(over->width() / 4, over->height() / 4)));
+    pictures.save(menu, name);
+    menu->hide();
+}
+
+// Runs the command that opens the add-folder dialog, writes the dialog on
+// the given page and cancels it.
+void SaveAddFolderDialog(Pictures &pictures, const std::function<void()> &command, int page, const QString &name)
+{
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<ui::AddFolderDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        seen = true;
+        dialog->ShowFolderPage(page);
+        pictures.save(dialog, name);
+        dialog->reject();
+    });
+    poll.start(5);
+    command();
+    if (!seen)
+        Fault(name + QStringLiteral(": the command opened no dialog"));
+}
+
+bool IsMovie(const core::RunModel &m)
+{
+    return m.displayKind == core::DisplayKind::MediaPlayerMovie || m.displayKind == core::DisplayKind::RealPlayerMovie;
+}
+
+void DrawAll(const QString &out, const QString &scratch)
+{
+    Pictures pictures(out);
+    ScriptedPrompt prompt;
+    app::Application application(prompt);
+    application.load();
+    ui::MainWindow &main = application.mainWindow();
+    core::Engine &engine = application.engine();
+    settings::OptionsModel &options = engine.options();
+    ui::OptionPages *pages = main.optionPages();
+    main.resize(640, 480);
+
+    // What the pictures show: a folder of pictures, a file list, a clip.
+    const QString folder = scratch + QStringLiteral("/Pictures");
+    const QString movies = scratch + QStringLiteral("/Movies");
+    QDir().mkpath(folder);
+    QDir().mkpath(movies);
+    const struct {
+        const char *name;
+        QSize size;
+        QColor sky, ridge, sun;
+    } views[] = {
+        {"朝の尾根.png", {480, 320}, QColor(120, 180, 240), QColor(60, 120, 80), QColor(255, 250, 220)},
+        {"夕焼け.png", {420, 300}, QColor(240, 140, 90), QColor(90, 60, 80), QColor(255, 220, 150)},
+        {"月夜.png", {300, 400}, QColor(30, 40, 90), QColor(20, 30, 40), QColor(240, 240, 210)},
+    };
+    QStringList files;
+    for (const auto &v : views) {
+        files << folder + QLatin1Char('/') + QString::fromUtf8(v.name);
+        Landscape(v.size, v.sky, v.ridge, v.sun).save(files.last());
+    }
+    const QString fileList = scratch + QStringLiteral("/好きな順.txt");
+    {
+        QFile list(fileList);
+        if (list.open(QIODevice::WriteOnly))
+            list.write((files.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    }
+    const QString clip = movies + QStringLiteral("/散歩.y4m");
+    if (!WriteClip(clip, QSize(320, 240), 40, 5))
+        Fault(QStringLiteral("the clip cannot be written"));
+    // The folder dialogs start in the current folder: the pictures' one.
+    QDir::setCurrent(folder);
+
+    // The settings pages, in the order of the tabs, the list holding a
+    // folder and a file list.
+    auto *panel = main.findChild<ui::SourceListPanel *>();
+    if (!panel) {
+        Fault(QStringLiteral("the main window has no source list"));
+        return;
+    }
+    panel->DropPaths({folder, fileList});
+    if (pages->count() != 8)
+        Fault(QStringLiteral("the plug-in kit did not load: the Susie page is missing"));
+    for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        pictures.save(&main, QStringLiteral("page%1.png").arg(i + 1));
+    }
+
+    // Order and shuffle.
+    options.setSelected(opt::optSortRandom, true);
+    options.setChecked(opt::chkSortRandom, true);
+    options.setChecked(opt::chkLoop, true);
+    pages->setCurrentIndex(1);
+    pictures.save(&main, QStringLiteral("task-order.png"));
+    options.setSelected(opt::optNoSort, true);
+    options.setChecked(opt::chkSortRandom, false);
+    options.setChecked(opt::chkLoop, false);
+
+    // A hot key chosen for "次の画像へ", and a file function set.
+    pages->setCurrentIndex(5);
+    const auto choose = [&](const char *list, const QString &caption) {
+        auto *w = pages->findChild<QListWidget *>(QString::fromLatin1(list));
+        const QList<QListWidgetItem *> found = w ? w->findItems(caption, Qt::MatchExactly) : QList<QListWidgetItem *>();
+        if (found.isEmpty()) {
+            Fault(QStringLiteral("no \"%1\" in %2").arg(caption, QString::fromLatin1(list)));
+            return;
+        }
+        w->setCurrentItem(found.first());
+        w->scrollToItem(found.first());
+    };
+    choose("lstHotKey_Function", QStringLiteral("次の画像へ"));
+    choose("lstHotKey", QStringLiteral("F8"));
+    pictures.save(&main, QStringLiteral("task-keys.png"));
+    options.setComboIndex(opt::cmbFunction_Operate, 1);
+    options.setText(opt::txtFunction_Path, scratch + QStringLiteral("/お気に入り/"));
+    choose("lstHotKey_Function", QStringLiteral("機能0"));
+    pictures.save(&main, QStringLiteral("task-functions.png"));
+
+    // Music: the page filled in and the player band shown.
+    options.setText(opt::txtBGM, scratch + QStringLiteral("/Music/散歩道.m3u"));
+    options.setChecked(opt::chkBGM_Enable, true);
+    pages->setCurrentIndex(4);
+    main.SetLayout(4);
+    main.resize(640, main.height());
+    pictures.save(&main, QStringLiteral("task-music.png"));
+    options.setChecked(opt::chkBGM_Enable, false);
+    options.setText(opt::txtBGM, QString());
+
+    // Plug-ins: the shipped ones found by the automatic search, and used.
+    if (pages->count() == 8) {
+        pages->setCurrentIndex(7);
+        if (QPushButton *search = pages->findChild<QPushButton *>(QStringLiteral("cmdSusie6")))
+            search->click();
+        else
+            Fault(QStringLiteral("no automatic search on the Susie page"));
+        options.setChecked(opt::chkUseSusiePlugin, true);
+        pictures.save(&main, QStringLiteral("task-plugins.png"));
+        options.setChecked(opt::chkUseSusiePlugin, false);
+    }
+
+    // Profiles: a second one, chosen in the toolbar.
+    prompt.type(QStringLiteral("風景"));
+    main.commands().run(CommandId::NewProfile);
+    pages->setCurrentIndex(0);
+    pictures.save(&main, QStringLiteral("task-profiles.png"));
+
+    // The add-folder dialog as the list page opens it, and with its second
+    // page as the file-list editor opens it.
+    SaveAddFolderDialog(
+        pictures, [&] { panel->AddFolderCommand(); }, 1, QStringLiteral("add-folder.png"));
+    ui::FileListEditorServices services;
+    services.store = &application.store();
+    services.prompt = &prompt;
+    ui::FileListEditor editor(services);
+    editor.resize(520, 360);
+    editor.DropPaths(files);
+    pictures.save(&editor, QStringLiteral("file-list.png"));
+    SaveAddFolderDialog(
+        pictures, [&] { editor.AddFolderWithDialog(QString()); }, 2, QStringLiteral("add-folder-extended.png"));
+    editor.hide();
+
+    // A slideshow of the folder: the viewer, its pop-up menu, the tray menu,
+    // the file menu with the bookmarks and the jump dialog.
+    options.setChecked(opt::chkMinWhenStart, false);
+    application.actOnCommandLine(folder);
+    const core::RunModel &model = engine.model();
+    ui::ViewerWindow &viewer = application.viewer();
+    if (!WaitUntil([&] { return model.displayKind == core::DisplayKind::Picture && viewer.isVisible(); })) {
+        Fault(QStringLiteral("the slideshow showed no picture"));
+        return;
+    }
+    pictures.save(&viewer, QStringLiteral("viewer.png"));
+    SaveMenu(pictures, main.popupMenu(), &viewer, QStringLiteral("popup.png"));
+    SaveMenu(pictures, main.trayMenu(), &viewer, QStringLiteral("tray-menu.png"));
+    if (auto *file = main.findChild<QMenu *>(QStringLiteral("mnuFile")))
+        SaveMenu(pictures, file, &main, QStringLiteral("task-bookmark.png"));
+    else
+        Fault(QStringLiteral("the main window has no file menu"));
+    auto jump = std::make_unique<ui::JumpDialog>(engine, prompt, application.store(), &viewer);
+    pictures.save(jump.get(), QStringLiteral("jump.png"));
+    jump->hide();
+    main.commands().run(CommandId::StartStop);
+    WaitUntil([&] { return model.isStopped(); });
+
+    // A movie: the viewer playing it and the movie bar.
+    application.actOnCommandLine(clip);
+    media::MoviePlayback &playback = application.moviePlayback();
+    const auto position = [&] {
+        return model.displayKind == core::DisplayKind::RealPlayerMovie ? playback.realPlayer().position() / 1000.0
+                                                                       : playback.mediaPlayer().currentPosition();
+    };
+    if (!WaitUntil([&] { return IsMovie(model) && viewer.isVisible() && position() > 0.5; })) {
+        Fault(QStringLiteral("the slideshow did not play the clip"));
+        return;
+    }
+    main.commands().run(CommandId::MoviePause);
+    QCoreApplication::processEvents();
+    pictures.save(&viewer, QStringLiteral("viewer-movie.png"));
+    main.SetLayout(2);
+    pictures.save(&main, QStringLiteral("movie-bar.png"));
+    main.commands().run(CommandId::StartStop);
+    WaitUntil([&] { return model.isStopped(); });
+    main.SetLayout(4);
+}
+
+} // namespace
+
+// The offscreen platform says what it cannot do (raise a window, grab the
+// keyboard) on every window; nothing a picture needs.
+static QtMessageHandler g_standardHandler = nullptr;
+
+static void QuietOffscreen(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    if (g_standardHandler)
+        g_standardHandler(type, context, message);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: soramine-manual-pictures OUTPUT_DIR\n");
+        return 2;
+    }
+    // Settings, bookmarks and the instance lock go to a home of its own,
+    // which is removed afterwards; the windows are drawn offscreen.
+    QByteArray home = QDir::tempPath().toLocal8Bit() + "/soramine-pictures-XXXXXX";
+    if (!mkdtemp(home.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    for (const char *dir : {"config", "data", "cache", "runtime"}) {
+        const QByteArray path = home + '/' + dir;
+        QDir().mkpath(QString::fromLocal8Bit(path));
+        QFile::setPermissions(QString::fromLocal8Bit(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", home + "/config");
+    qputenv("XDG_DATA_HOME", home + "/data");
+    qputenv("XDG_CACHE_HOME", home + "/cache");
+    qputenv("XDG_RUNTIME_DIR", home + "/runtime");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_standardHandler = qInstallMessageHandler(QuietOffscreen);
+
+    int result = 0;
+    {
+        QApplication qapp(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("soramine"));
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        ui::installJapaneseTranslation();
+        const QString out = QString::fromLocal8Bit(argv[1]);
+        if (!QDir().mkpath(out)) {
+            Fault(out + QStringLiteral(": cannot be made"));
+        } else {
+            DrawAll(out, QString::fromLocal8Bit(home) + QStringLiteral("/ソラミネ"));
+        }
+        result = g_faults == 0 ? 0 : 1;
+    }
+    QDir(QString::fromLocal8Bit(home)).removeRecursively();
+    return result;
+}
