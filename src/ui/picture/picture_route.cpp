@@ -11,9 +11,33 @@
 #include <chrono>
 #include <optional>
 
+// Qt's thread pool and its queued calls hand work between threads under
+// locks of their own, which ThreadSanitizer cannot see in a Qt that is not
+// built with it: the hand-overs are told to it here (nothing in other builds).
+#if defined(__SANITIZE_THREAD__)
+#define SORAMINE_TELL_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SORAMINE_TELL_TSAN 1
+#endif
+#endif
+#ifdef SORAMINE_TELL_TSAN
+extern "C" void __tsan_release(void *address);
+extern "C" void __tsan_acquire(void *address);
+#endif
+
 namespace soramine::ui {
 
 namespace {
+
+#ifdef SORAMINE_TELL_TSAN
+char g_handOver;
+void HandingOver() { __tsan_release(&g_handOver); }
+void HandedOver() { __tsan_acquire(&g_handOver); }
+#else
+void HandingOver() {}
+void HandedOver() {}
+#endif
 
 // Whether a picture decoded for one draw size serves another.
 bool Serves(const DecodedPicture &d, QSize drawSize)
@@ -189,12 +213,20 @@ void PictureRoute::topUp()
         auto promise = std::make_shared<std::promise<DecodedPicture>>();
         entry.result = promise->get_future().share();
         QObject *context = m_context.get();
+        HandingOver();
         m_pool.start([promise, path, drawSize, context, this]() mutable {
+            HandedOver();
             promise->set_value(DecodePicture(path, drawSize));
             promise.reset();
             // Room for the next one; the route is still there while the pool is.
+            HandingOver();
             QMetaObject::invokeMethod(
-                context, [this] { topUp(); }, Qt::QueuedConnection);
+                context,
+                [this] {
+                    HandedOver();
+                    topUp();
+                },
+                Qt::QueuedConnection);
         });
         m_ahead.insert(at, std::move(entry));
         ++busy;
