@@ -1,7 +1,7 @@
 // Bookmark files: any bytes decode and parse without harm; a bookmark that
 // parses is written again (when every path can be written) and reads back
 // with the same page, profile and paths.
-#include "bookmarks/shiori_format.h"
+#include "bookmarks/bookmark_format.h"
 #include "core/play_list.h"
 #include "fuzz_support.h"
 #include "platform/fs/native_name.h"
@@ -22,9 +22,9 @@ QByteArray fileSystemBytes(const QStringList &paths)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString text = bookmarks::DecodeShioriText(fuzz::bytes(data, size));
-    bookmarks::ShioriContents contents;
-    if (bookmarks::ParseShiori(text, &contents) != bookmarks::ParseResult::Ok)
+    const QString text = bookmarks::DecodeBookmarkText(fuzz::bytes(data, size));
+    bookmarks::BookmarkContents contents;
+    if (bookmarks::ParseBookmark(text, &contents) != bookmarks::ParseResult::Ok)
         return 0;
     for (const QString &path : contents.paths)
         FUZZ_CHECK(!path.isEmpty(), "an empty path was taken");
@@ -40,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0; // a profile name is one line; the profile page refuses others
     if (profile.contains(bookmarks::kFilesMarker))
         return 0; // the list starts after the first "[Files]" anywhere: such a name cannot be written
-    const QByteArray written = bookmarks::FormatShiori(contents.page, profile, list);
-    bookmarks::ShioriContents again;
-    FUZZ_CHECK(bookmarks::ParseShiori(bookmarks::DecodeShioriText(written), &again) == bookmarks::ParseResult::Ok,
+    const QByteArray written = bookmarks::FormatBookmark(contents.page, profile, list);
+    bookmarks::BookmarkContents again;
+    FUZZ_CHECK(bookmarks::ParseBookmark(bookmarks::DecodeBookmarkText(written), &again) == bookmarks::ParseResult::Ok,
                "a written bookmark does not parse:\n%s", written.constData());
     FUZZ_CHECK(again.page == contents.page, "page %d came back as %d", contents.page, again.page);
     FUZZ_CHECK(again.settingName.value_or(QString()) == profile, "the profile name changed");

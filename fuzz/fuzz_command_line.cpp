@@ -31,9 +31,9 @@ public:
         return name == QStringLiteral("旅行");
     }
     void StartStopCommand() override { calls << QStringLiteral("StartStop"); }
-    bool ReadShiori(const QString &path) override
+    bool ReadBookmark(const QString &path) override
     {
-        calls << QStringLiteral("ReadShiori:") + path;
+        calls << QStringLiteral("ReadBookmark:") + path;
         return path.endsWith(QLatin1String(".smb"));
     }
     QStringList calls;
@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                    shown.c_str());
         return 0;
     }
-    FUZZ_CHECK(!host.calls.isEmpty() && host.calls[0] == QStringLiteral("ReadShiori:") + path,
+    FUZZ_CHECK(!host.calls.isEmpty() && host.calls[0] == QStringLiteral("ReadBookmark:") + path,
                "a file was not offered as a bookmark first: %s", shown.c_str());
     if (path.endsWith(QLatin1String(".smb"))) {
         FUZZ_CHECK(host.calls.size() == 1 && texts.isEmpty() && rig.model.isStopped(), "more than the bookmark");

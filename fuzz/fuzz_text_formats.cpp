@@ -2,7 +2,7 @@
 // colours of the background setting, numbers of bookmarks and the jump
 // dialog. What one of them accepts, written in its own form, is read back
 // as the same value.
-#include "bookmarks/shiori_format.h"
+#include "bookmarks/bookmark_format.h"
 #include "core/colour_text.h"
 #include "fuzz_support.h"
 #include "lists/date_text.h"

@@ -2,7 +2,7 @@
 // bookmark. Goal: every search under 0.5 s (the jump dialog stays
 // responsive); the figures are printed per run in milliseconds.
 #include "bookmarks/jump.h"
-#include "bookmarks/shiori_format.h"
+#include "bookmarks/bookmark_format.h"
 #include "core/play_list.h"
 
 #include <benchmark/benchmark.h>
@@ -59,18 +59,18 @@ void BM_FormatBookmark(benchmark::State &state)
 {
     const core::PlayList &list = bigList();
     for (auto _ : state) {
-        const QByteArray bytes = bookmarks::FormatShiori(1234, QStringLiteral("（標準）"), list);
+        const QByteArray bytes = bookmarks::FormatBookmark(1234, QStringLiteral("（標準）"), list);
         benchmark::DoNotOptimize(bytes.constData());
     }
 }
 
 void BM_ReadBookmark(benchmark::State &state)
 {
-    const QByteArray bytes = bookmarks::FormatShiori(1234, QStringLiteral("（標準）"), bigList());
+    const QByteArray bytes = bookmarks::FormatBookmark(1234, QStringLiteral("（標準）"), bigList());
     for (auto _ : state) {
-        bookmarks::ShioriContents contents;
-        const QString text = bookmarks::DecodeShioriText(bytes);
-        bookmarks::ParseShiori(text, &contents);
+        bookmarks::BookmarkContents contents;
+        const QString text = bookmarks::DecodeBookmarkText(bytes);
+        bookmarks::ParseBookmark(text, &contents);
         core::PlayList list;
         for (const QString &p : std::as_const(contents.paths))
             list.add(p);

@@ -342,7 +342,7 @@ void DrawAll(const QString &out, const QString &scratch)
     // A slideshow of the folder: the viewer, its pop-up menu, the tray menu,
     // the file menu with the bookmarks and the jump dialog.
     options.setChecked(opt::chkMinWhenStart, false);
-    application.actOnCommandLine(folder);
+    application.ActOnCommandLine(folder);
     const core::RunModel &model = engine.model();
     ui::ViewerWindow &viewer = application.viewer();
     if (!WaitUntil([&] { return model.displayKind == core::DisplayKind::Picture && viewer.isVisible(); })) {
@@ -363,7 +363,7 @@ void DrawAll(const QString &out, const QString &scratch)
     WaitUntil([&] { return model.isStopped(); });
 
     // A movie: the viewer playing it and the movie bar.
-    application.actOnCommandLine(clip);
+    application.ActOnCommandLine(clip);
     media::MoviePlayback &playback = application.moviePlayback();
     const auto position = [&] {
         return model.displayKind == core::DisplayKind::RealPlayerMovie ? playback.realPlayer().position() / 1000.0

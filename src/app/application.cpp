@@ -12,6 +12,7 @@
 #include "media/movie_playback.h"
 #include "media/movie_routes.h"
 #include "app/file_functions_wiring.h"
+#include "app/main_window_adapters.h"
 #include "app/plugin_parts.h"
 #include "app/start/main_form_state.h"
 #include "input/file_functions/file_functions.h"
@@ -88,7 +89,9 @@ void Application::wireCore()
     m_viewer = std::make_unique<ui::ViewerWindow>(*m_engine, m_options);
     m_main = std::make_unique<ui::MainWindow>(*m_engine, m_prompt);
     m_viewerState = std::make_unique<ViewerState>(*m_viewer);
-    m_main->setSettings(m_store.get(), m_profiles.get(), m_viewerState.get());
+    m_main->setProfiles(m_profiles.get());
+    m_mainForm = std::make_unique<MainFormAdapter>(
+        *m_main, MainFormServices{m_engine.get(), m_store.get(), m_profiles.get(), m_viewerState.get(), &m_prompt});
     m_lists =
         std::make_unique<ui::ListWindows>(*m_main, *m_engine, m_prompt, m_events, m_random, m_clock, m_store.get());
     m_profiles->setSourceList(m_lists.get());
@@ -175,7 +178,7 @@ void Application::wireRoutes()
     // The plug-in route goes first in the chain once the manager exists.
     m_plugins = std::make_unique<PluginParts>(
         PluginContext{m_main.get(), m_viewer.get(), m_profiles.get(), &m_options, m_store.get(), &m_prompt});
-    m_main->setPluginManagerFactory([this] {
+    m_mainForm->setPluginManagerFactory([this] {
         if (m_plugins->create()) {
             m_routes.plugin = m_plugins->route();
             m_engine->setRoutes(m_routes);
@@ -189,8 +192,11 @@ void Application::wireBookmarks()
 {
     m_bookmarks = std::make_unique<ui::BookmarkCommands>(*m_engine, m_prompt, *m_store, *m_main, m_viewer.get());
     m_bookmarks->registerCommands();
+    // A bookmark named on the command line is read and resumed.
+    m_startHost = std::make_unique<StartHostAdapter>(
+        *m_main, [this](const QString &path) { return m_bookmarks->bookmarks().ReadBookmark(path); });
     // Building a new play list first offers to save the open bookmark.
-    m_lists->setBeforeBuild([this] { m_bookmarks->confirmSaveShioriBeforeBuild(); });
+    m_lists->setBeforeBuild([this] { m_bookmarks->confirmSaveBookmarkBeforeBuild(); });
 }
 
 // File functions: the page edits them, FileFunction0 … 9 run them on the file on show.
@@ -203,7 +209,7 @@ void Application::wireFileFunctions()
     m_functionDialogs = std::make_unique<ui::QtFunctionPathDialogs>(m_main.get());
     m_functionPage =
         std::make_unique<ui::FunctionPage>(*m_main->optionPages(), m_options, *m_store, m_prompt, *m_functionDialogs);
-    WireFileFunctions(m_main->commands(), *m_fileFunctions, m_model);
+    SetFileFunctionCommands(m_main->commands(), *m_fileFunctions, m_model);
 }
 
 void Application::wireHotKeys()
@@ -211,6 +217,8 @@ void Application::wireHotKeys()
     // System-wide hot keys where the platform has key grabs (X11), else none.
     m_hotKeys =
         std::make_unique<HotKeyWiring>(*m_engine, *m_main, *m_viewer, *m_store, m_prompt, x11::X11KeyGrabber::create());
+    // The start-up prepares the hot-key page after the layout.
+    m_mainForm->setHotKeyPagePreparation([this] { m_hotKeys->prepare(); });
 }
 
 // How the two windows ask each other, and the end of the program.
@@ -230,7 +238,7 @@ void Application::wireWindows()
 
     // The first step of the exit, before the settings are written.
     QObject::connect(m_main.get(), &ui::MainWindow::confirmSaveBookmarkOnExit, m_main.get(),
-                     [this] { m_bookmarks->confirmSaveShioriOnExit(); });
+                     [this] { m_bookmarks->confirmSaveBookmarkOnExit(); });
     QObject::connect(m_main.get(), &ui::MainWindow::quitRequested, qApp, [this] {
         m_viewer->close();
         QCoreApplication::quit();
@@ -242,7 +250,9 @@ Application::~Application()
     m_functionPage.reset();
     m_routes.plugin = nullptr;
     m_engine->setRoutes(m_routes);
+    m_mainForm->setHotKeyPagePreparation(nullptr);
     m_hotKeys.reset();
+    m_startHost.reset();
     m_bookmarks.reset();
     m_profiles->setSourceList(nullptr);
     m_lists.reset();
@@ -291,10 +301,10 @@ void Application::quitOnSignal()
     m_main->close();
 }
 
-void Application::actOnCommandLine(const QString &commandLine)
+void Application::ActOnCommandLine(const QString &commandLine)
 {
-    StartContext context{m_engine.get(), m_main.get(), m_main.get(), &m_prompt, &m_random, &m_clock};
-    ActOnCommandLine(commandLine, context);
+    StartContext context{m_engine.get(), m_main.get(), m_startHost.get(), &m_prompt, &m_random, &m_clock};
+    app::ActOnCommandLine(commandLine, context);
 }
 
 } // namespace soramine::app

@@ -41,6 +41,8 @@ namespace soramine::app {
 
 class HotKeyWiring;
 class PluginParts;
+class MainFormAdapter;
+class StartHostAdapter;
 
 class Application {
 public:
@@ -51,7 +53,7 @@ public:
     // Loads the main window, then the viewer, then shows the main window.
     void load();
     // Acts on the command line (after load).
-    void actOnCommandLine(const QString &commandLine);
+    void ActOnCommandLine(const QString &commandLine);
     // Ends the program as closing the main window does (for SIGTERM and its
     // kin): open menus and modal boxes are closed first (a box gets its
     // cancel answer), then the main window, which runs the exit procedure.
@@ -101,6 +103,9 @@ private:
     std::unique_ptr<core::Engine> m_engine;
     std::unique_ptr<ui::ViewerWindow> m_viewer;
     std::unique_ptr<ui::MainWindow> m_main;
+    // The main window as the start-up, the exit and the start routine reach it.
+    std::unique_ptr<MainFormAdapter> m_mainForm;
+    std::unique_ptr<StartHostAdapter> m_startHost;
     std::unique_ptr<ui::ListWindows> m_lists;
     std::unique_ptr<ui::ViewerMovies> m_viewerMovies;
     std::unique_ptr<media::MoviePlayback> m_playback;

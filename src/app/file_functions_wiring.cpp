@@ -15,7 +15,8 @@ bool RunFileFunctionOnShow(input::FileFunctions &functions, const core::RunModel
     return functions.execute(number, path);
 }
 
-void WireFileFunctions(core::commands::CommandBus &bus, input::FileFunctions &functions, const core::RunModel &model)
+void SetFileFunctionCommands(core::commands::CommandBus &bus, input::FileFunctions &functions,
+                             const core::RunModel &model)
 {
     for (int n = 0; n <= 9; ++n)
         bus.setHandler(core::commands::fileFunction(n),

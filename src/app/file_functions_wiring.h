@@ -16,6 +16,7 @@ namespace soramine::app {
 // Runs function n on the play-list entry on show; nothing when there is none.
 bool RunFileFunctionOnShow(input::FileFunctions &functions, const core::RunModel &model, int number);
 // Sets the handlers of FileFunction0 … FileFunction9.
-void WireFileFunctions(core::commands::CommandBus &bus, input::FileFunctions &functions, const core::RunModel &model);
+void SetFileFunctionCommands(core::commands::CommandBus &bus, input::FileFunctions &functions,
+                             const core::RunModel &model);
 
 } // namespace soramine::app

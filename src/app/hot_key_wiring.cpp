@@ -62,13 +62,11 @@ HotKeyWiring::HotKeyWiring(core::Engine &engine, ui::MainWindow &main, ui::Viewe
         [this](const QString &key) { m_dispatch->dispatch(key); }, Qt::QueuedConnection);
     m_page = std::make_unique<ui::HotKeyPage>(*main.optionPages(), engine.options(), store, prompt, *m_registry);
     m_page->setLocalModeChanged([this](bool local) { setLocal(local); });
-    main.setHotKeyPagePreparation([this] { prepare(); });
     main.setBeforeExit([this] { release(); });
 }
 
 HotKeyWiring::~HotKeyWiring()
 {
-    m_main.setHotKeyPagePreparation(nullptr);
     m_main.setBeforeExit(nullptr);
     m_page.reset();
     m_registry.reset();

@@ -79,7 +79,7 @@ int main(int argc, char **argv)
     QObject::connect(&quitSignals, &QuitSignals::received, &qapp, [&application] { application.quitOnSignal(); });
     application.random().seedFromClock(application.clock());
     application.load();
-    application.actOnCommandLine(commandLine);
+    application.ActOnCommandLine(commandLine);
     if (application.isExiting())
         return 0; // ended while a box of the start was open
     return qapp.exec();

@@ -3,7 +3,7 @@
 #include "core/engine.h"
 #include "platform/prompt.h"
 #include "settings/settings_store.h"
-#include "shiori_format.h"
+#include "bookmark_format.h"
 
 #include <algorithm>
 #include <climits>

@@ -59,8 +59,8 @@ public:
     void movieShown() override { m_state.ignoreMovieEnd = false; }
     bool isSliderDragged() const override { return false; }
     void setRate(double) override {}
-    void playMovie() override {}
-    void pauseMovie() override {}
+    void PlayMovie() override {}
+    void PauseMovie() override {}
     void closeMovies() override {}
     bool isMovieBarEnabled() const override { return m_enabled; }
     void setMovieBarEnabled(bool e) override { m_enabled = e; }
@@ -296,7 +296,7 @@ void Engine::presentFile(const QString &path, DisplayKind kind, int count)
         if (!m_movies->isMovieBarEnabled())
             m_movies->setMovieBarEnabled(true);
         if (!m.has(Paused) && !m.has(Hidden))
-            m_movies->playMovie();
+            m_movies->PlayMovie();
     }
     m.showStart = m_services.clock->timeOfDay();
     m_viewer->setTickTimerEnabled(true);
@@ -391,7 +391,7 @@ void Engine::pauseShow()
     if (options().checkState(opt::chkBGM_AutoPause) == 1)
         pauseBgm();
     if (m.isMovieShown())
-        m_movies->pauseMovie();
+        m_movies->PauseMovie();
     notify();
 }
 
@@ -407,7 +407,7 @@ void Engine::resumeShow()
     if (options().checkState(opt::chkBGM_AutoPause) == 1)
         resumeBgm();
     if (m.isMovieShown())
-        m_movies->playMovie();
+        m_movies->PlayMovie();
     notify();
 }
 
@@ -423,7 +423,7 @@ void Engine::hideViewer(bool hiddenByMouse)
     if (hiddenByMouse)
         m_viewer->setCursorWatchEnabled(true);
     if (m.isMovieShown())
-        m_movies->pauseMovie();
+        m_movies->PauseMovie();
     notify();
 }
 
@@ -438,7 +438,7 @@ void Engine::unhideViewer()
     if (!m.has(Paused))
         resumeClock();
     if (m.isMovieShown())
-        m_movies->playMovie();
+        m_movies->PlayMovie();
     notify();
 }
 
@@ -516,8 +516,8 @@ void Engine::deferMove(commands::CommandId move) { m_model.pendingMove = move; }
 
 void Engine::replacePlayList(PlayList list) { m_model.playList = std::move(list); }
 void Engine::setNextPage(qint32 page) { m_model.nextPage = page; }
-void Engine::setBookmarkFile(const QString &file) { m_model.shioriFile = file; }
-void Engine::setBookmarkPage(qint32 page) { m_model.shioriPage = page; }
+void Engine::setBookmarkFile(const QString &file) { m_model.bookmarkFile = file; }
+void Engine::setBookmarkPage(qint32 page) { m_model.bookmarkPage = page; }
 void Engine::setExiting() { m_model.exiting = true; }
 
 void Engine::minimizeToTray()

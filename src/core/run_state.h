@@ -69,8 +69,8 @@ struct RunModel {
     bool exiting = false;
 
     // Bookmark state.
-    QString shioriFile;
-    qint32 shioriPage = 0;
+    QString bookmarkFile;
+    qint32 bookmarkPage = 0;
 };
 
 // What the players have reported about the movie on display.

@@ -263,4 +263,70 @@ QPoint AlignContent(QRect content, QSize area)
     return p;
 }
 
+DrawPlan PlanDraw(const DrawPlanInput &in)
+{
+    const SizingOptions &o = in.options;
+    const ViewerMetrics &m = in.metrics;
+    DrawPlan plan;
+    plan.windowSize = in.windowSize;
+    plan.windowAt = in.windowAt;
+
+    // 1. Zoom.
+    QSize content = in.content;
+    if (o.zoom) {
+        content = ZoomContent(in.natural, o.zoomText);
+        plan.stretched = true;
+        plan.contentScaled = true;
+    }
+    // 2. The window size for the content, or the content fitted into the fixed window.
+    QSize client(m.viewWidth, m.viewHeight);
+    if (!o.fixFormSize) {
+        const QSize limits = ViewerSizeLimits(o, m, pixelsToTwips(in.windowAt.x()), pixelsToTwips(in.windowAt.y()));
+        const ViewerSize s =
+            ComputeViewerSize(content, limits, m, o.stretch, in.aspect, in.horizontalBarHeight, in.verticalBarWidth);
+        if (s.contentResized) {
+            content = s.content;
+            plan.stretched = true;
+            plan.contentScaled = true;
+        }
+        plan.resizeWindow = true;
+        plan.windowSize = QSize(s.width, s.height);
+        client = QSize(s.width - m.frameWidth, s.height - m.frameHeight);
+    }
+    plan.content = content;
+    // 3. Stretched drawing fills the client area.
+    QSize drawn = content;
+    if (o.stretch) {
+        plan.fitToClient = true;
+        plan.stretched = true;
+        if (o.fixFormSize) {
+            drawn = FitContentToArea(client.width(), client.height(), o.keepAspect, in.aspect).size();
+        } else {
+            // The resize fits the content; where the new client area or the
+            // content is flat, the content keeps its size.
+            try {
+                drawn = FitContentToArea(client.width(), client.height(), o.keepAspect, in.aspect).size();
+            } catch (const RuntimeError &) {
+            }
+        }
+    }
+    // 4. The fixed location, for the window at its new size.
+    if (o.fixForm) {
+        const TwipsPoint p =
+            PlaceViewer(o, m, {in.windowAt.x() * qint64(kTwipsPerPixel), in.windowAt.y() * qint64(kTwipsPerPixel)},
+                        pixelsToTwips(plan.windowSize.width()), pixelsToTwips(plan.windowSize.height()));
+        plan.moveWindow = true;
+        plan.windowAt = QPoint(twipsToPixels(static_cast<double>(p.left)), twipsToPixels(static_cast<double>(p.top)));
+    }
+    // 5.-6. The scroll bars of content that does not fit, then the alignment.
+    QSize area = client;
+    if (!o.stretch)
+        area = UpdateScrollBars(drawn, client.width(), client.height(), in.horizontalBarHeight, in.verticalBarWidth,
+                                false, false)
+                   .contentArea;
+    const QRect at(QPoint(0, 0), drawn);
+    plan.drawRect = QRect(AlignContent(at, area), drawn);
+    return plan;
+}
+
 } // namespace soramine::core

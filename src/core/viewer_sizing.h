@@ -137,6 +137,45 @@ QPoint CenterContent(QRect content, QSize area);
 // Large content starts at the area's origin; small content is centred.
 QPoint AlignContent(QRect content, QSize area);
 
+// What the viewer plans for one file: read by the picture route before it
+// decodes (how large will the picture be drawn?) and applied by the viewer
+// when the file is shown, so both follow one set of rules.
+struct DrawPlanInput {
+    QSize natural;    // the file's own size
+    QSize content;    // the content's size when the step begins (zoom starts from natural)
+    float aspect = 0; // height ÷ width
+    SizingOptions options;
+    ViewerMetrics metrics; // frames of 0 while the window manager has not framed the window
+    QPoint windowAt;       // outer top-left, pixels
+    QSize windowSize;      // outer size now, pixels
+    qint32 horizontalBarHeight = 0;
+    qint32 verticalBarWidth = 0;
+};
+
+struct DrawPlan {
+    // The content is drawn at another size than its own (zoomed, scaled to
+    // the size limits, or stretched into the client area).
+    bool stretched = false;
+    // The content's size before the window takes its new size: zoomed, or
+    // scaled down keeping its aspect when it is stretched and a limit is hit.
+    QSize content;
+    bool contentScaled = false; // content differs from the input's
+    // The window follows the content (the size is not fixed): its new outer size.
+    bool resizeWindow = false;
+    QSize windowSize; // outer, pixels: the new size, or the present one
+    // The content is fitted into the client area (stretched drawing).
+    bool fitToClient = false;
+    // The fixed location: the window's new outer top-left.
+    bool moveWindow = false;
+    QPoint windowAt;
+    // Where the content is drawn in the content area, once the scroll bars
+    // a first showing needs are set up and the content is aligned.
+    QRect drawRect;
+};
+
+// Throws the run-time errors of the rules it applies (bad numbers in the options).
+DrawPlan PlanDraw(const DrawPlanInput &input);
+
 // Single-precision division as the sizing rules do it: x ÷ 0 is a
 // division-by-zero error, 0 ÷ 0 an overflow.
 float DivideSingle(float a, float b);

@@ -17,7 +17,7 @@
 
 namespace soramine::lists {
 
-static QString decodeListText(QByteArrayView bytes)
+static QString decodeFileListText(QByteArrayView bytes)
 {
     // One byte-order mark at the start of the file is dropped; a U+FEFF
     // anywhere else is part of its line.
@@ -47,7 +47,7 @@ QByteArray FileListBytes(const QStringList &lines)
 
 QStringList FileListEntries(const QByteArray &bytes)
 {
-    const QString text = decodeListText(bytes);
+    const QString text = decodeFileListText(bytes);
     QStringList entries;
     qsizetype start = 0;
     while (start < text.size()) {

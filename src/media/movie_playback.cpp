@@ -207,7 +207,7 @@ void MoviePlayback::closeMovies()
         RealPlayerStop();
 }
 
-bool MoviePlayback::isMovieBarEnabled() const { return m_controls && m_controls->isMoviebarEnabled(); }
+bool MoviePlayback::isMovieBarEnabled() const { return m_controls && m_controls->isMovieBarEnabled(); }
 
 void MoviePlayback::setMovieBarEnabled(bool enabled)
 {

@@ -44,7 +44,7 @@ public:
     // The buttons, the menus and (with a known length) the slider; the exit
     // items the other way round.
     virtual void moviebarEnable(bool enable) = 0;
-    virtual bool isMoviebarEnabled() const = 0;
+    virtual bool isMovieBarEnabled() const = 0;
 };
 
 class MoviePlayback : public QObject, public core::MoviePort {
@@ -67,8 +67,8 @@ public:
     MediaPlayer &mediaPlayer() const { return m_mp; }
     RealPlayer &realPlayer() const { return m_ra; }
 
-    void PlayMovie();
-    void PauseMovie();
+    void PlayMovie() override;
+    void PauseMovie() override;
     // Stops the RealPlayer clip and waits until it has stopped (up to six
     // requests of about two seconds each).
     void RealPlayerStop();
@@ -94,7 +94,7 @@ public:
     void sliderReleased(SliderDrag drag);
     // "35/120秒".
     static QString SliderToolTip(int value, int maximum);
-    QString sliderToolTip() const { return m_sliderTip; }
+    QString currentSliderToolTip() const { return m_sliderTip; }
 
     // MoviePort
     const core::MovieState &movieState() const override { return m_movie; }
@@ -102,8 +102,6 @@ public:
     void movieShown() override;
     bool isSliderDragged() const override;
     void setRate(double rate) override;
-    void playMovie() override { PlayMovie(); }
-    void pauseMovie() override { PauseMovie(); }
     void closeMovies() override;
     bool isMovieBarEnabled() const override;
     void setMovieBarEnabled(bool enabled) override;

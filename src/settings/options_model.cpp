@@ -28,7 +28,7 @@ QStringList functionOperationEntries()
 OptionsModel::OptionsModel(QObject *parent) : QObject(parent)
 {
     const QString sort = QStringLiteral("sort");
-    const QString shiori = QStringLiteral("shiori");
+    const QString bookmark = QStringLiteral("bookmark");
     addText(opt::txtMinutes, QStringLiteral("10"));
     addOption(opt::optNoSort, sort, true);
     addOption(opt::optSortByFileName, sort, false);
@@ -38,8 +38,8 @@ OptionsModel::OptionsModel(QObject *parent) : QObject(parent)
     addCheck(opt::chkSortRandom, 0);
     addCheck(opt::chkLoop, 0);
     addText(opt::txtBackColor, QStringLiteral("FFFFFF"));
-    addOption(opt::optNotSave, shiori, false);
-    addOption(opt::optOverWrite, shiori, true);
+    addOption(opt::optNotSave, bookmark, false);
+    addOption(opt::optOverWrite, bookmark, true);
     addCheck(opt::chkNotConfirmSaveShiori, 0);
     addCheck(opt::chkHideWithMouse, 0);
     addCheck(opt::chkAlwaysOnTop, 0);

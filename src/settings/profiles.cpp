@@ -127,13 +127,13 @@ bool Profiles::SetSetting(const QString &name, bool onlyExist)
 void Profiles::LoadSaveSourceList(bool load, const QString &name)
 {
     if (load) {
-        m_sourceList->loadSourceList(m_store, ListSection(name));
+        m_sourceList->loadSourceListSection(m_store, ListSection(name));
         LoadOptions(m_store, OptionsSection(name), m_options, *m_plugins);
         Q_EMIT pluginsLoaded();
         if (m_viewerBars)
             m_viewerBars(m_options.isChecked(opt::chkShowTitlebar), m_options.isChecked(opt::chkShowStatusbar));
     } else {
-        m_sourceList->saveSourceList(m_store, ListSection(name));
+        m_sourceList->saveSourceListSection(m_store, ListSection(name));
         SaveOptions(m_store, OptionsSection(name), m_options, *m_plugins);
     }
 }

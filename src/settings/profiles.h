@@ -50,8 +50,8 @@ void SaveOptions(SettingsStore &store, const QString &section, const OptionsMode
 class SourceListPart {
 public:
     virtual ~SourceListPart() = default;
-    virtual void loadSourceList(SettingsStore &, const QString & /*section*/) {}
-    virtual void saveSourceList(SettingsStore &, const QString & /*section*/) {}
+    virtual void loadSourceListSection(SettingsStore &, const QString & /*section*/) {}
+    virtual void saveSourceListSection(SettingsStore &, const QString & /*section*/) {}
 };
 
 class Profiles : public QObject {

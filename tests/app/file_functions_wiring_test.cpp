@@ -31,7 +31,7 @@ protected:
             f.write("picture " + QByteArray::number(i));
             rig.model.playList.add(file(i));
         }
-        app::WireFileFunctions(bus, functions, rig.model);
+        app::SetFileFunctionCommands(bus, functions, rig.model);
     }
     void TearDown() override { qputenv("XDG_DATA_HOME", m_oldData); }
     QString file(int i) const { return dir.path() + QStringLiteral("/show/f%1.jpg").arg(i); }

@@ -32,22 +32,22 @@ public:
     int tabCount() const override { return tabs; }
     int selectedTab() const override { return tab; }
     void selectTab(int t) override { tab = t; }
-    LayoutFlags layoutFlags() const override { return layout; }
-    void restoreLayout(const LayoutFlags &f) override
+    core::LayoutFlags layoutFlags() const override { return layout; }
+    void restoreLayout(const core::LayoutFlags &f) override
     {
         layout = f;
         steps << QStringLiteral("layout");
     }
     void closeAllWindows() override { steps << QStringLiteral("close"); }
     void prepareFunctionPage() override { steps << QStringLiteral("functions"); }
-    void buildToolbars() override { steps << QStringLiteral("toolbars"); }
+    void buildToolbar() override { steps << QStringLiteral("toolbars"); }
     void createPluginManager() override { steps << QStringLiteral("plugins"); }
     void placeBgmPlayer() override { steps << QStringLiteral("bgm"); }
     void prepareHotKeyPage() override { steps << QStringLiteral("hotkeys"); }
-    void confirmSaveShioriOnExit() override
+    void confirmSaveBookmarkOnExit() override
     {
-        steps << QStringLiteral("shiori");
-        if (shioriThrows)
+        steps << QStringLiteral("bookmark");
+        if (bookmarkThrows)
             throw std::runtime_error("bookmark could not be written");
     }
 
@@ -59,9 +59,9 @@ public:
     QList<double> columns{3000, 1500};
     int tabs = 7;
     int tab = 1;
-    LayoutFlags layout;
+    core::LayoutFlags layout;
     QStringList steps;
-    bool shioriThrows = false;
+    bool bookmarkThrows = false;
 };
 
 class FakeViewerState : public ViewerStatePort {
@@ -74,8 +74,14 @@ public:
 
 class RecordingParts : public settings::SourceListPart {
 public:
-    void loadSourceList(settings::SettingsStore &, const QString &s) override { calls << QStringLiteral("load ") + s; }
-    void saveSourceList(settings::SettingsStore &, const QString &s) override { calls << QStringLiteral("save ") + s; }
+    void loadSourceListSection(settings::SettingsStore &, const QString &s) override
+    {
+        calls << QStringLiteral("load ") + s;
+    }
+    void saveSourceListSection(settings::SettingsStore &, const QString &s) override
+    {
+        calls << QStringLiteral("save ") + s;
+    }
     QStringList calls;
 };
 
@@ -112,7 +118,7 @@ TEST_F(MainFormTest, FirstStartWithAnEmptyStore)
     EXPECT_EQ(profiles.currentIndex(), 0);
     EXPECT_EQ(parts.calls, QStringList{QStringLiteral("load List")});
     EXPECT_EQ(form.tab, 1);
-    EXPECT_EQ(form.layout, LayoutFlags{}); // all panes shown, bottom not fixed, not on top
+    EXPECT_EQ(form.layout, core::LayoutFlags{}); // all panes shown, bottom not fixed, not on top
     EXPECT_EQ(form.layout.showSetting, true);
     EXPECT_EQ(form.layout.alwaysOnTop, false);
     settings::OptionsModel design;
@@ -263,12 +269,12 @@ TEST_F(MainFormTest, ExitWritesEveryGlobalKeyAndSavesOnce)
     form.geometry = QRectF(1200, 450, 9000, 7000);
     form.columns = {2500, 1800.5};
     form.tab = 3;
-    form.layout = LayoutFlags{true, false, false, true, true};
+    form.layout = core::LayoutFlags{true, false, false, true, true};
     options.setText(opt::txtMinutes, QStringLiteral("8"));
 
     QuitProgram(quitContext());
 
-    EXPECT_EQ(form.steps, (QStringList{QStringLiteral("shiori"), QStringLiteral("close")}));
+    EXPECT_EQ(form.steps, (QStringList{QStringLiteral("bookmark"), QStringLiteral("close")}));
     EXPECT_EQ(bgm.calls, QStringList{QStringLiteral("remember")});
     EXPECT_FALSE(model.inTray);
     EXPECT_TRUE(model.exiting);
@@ -328,7 +334,7 @@ TEST_F(MainFormTest, MinimizedWindowsKeepThePlaceOfTheLastNormalExit)
 TEST_F(MainFormTest, AFailingStepIsSkippedAndTheExitGoesOn)
 {
     LoadMainForm(store, profiles, form);
-    form.shioriThrows = true;
+    form.bookmarkThrows = true;
     QuitProgram(quitContext());
     EXPECT_EQ(form.steps.last(), QStringLiteral("close"));
     EXPECT_EQ(get(QStringLiteral("Main"), QStringLiteral("SettingName")), kDefaultProfile);

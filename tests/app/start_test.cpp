@@ -85,9 +85,9 @@ public:
         return profiles.contains(name) || !onlyExist;
     }
     void StartStopCommand() override { calls << QStringLiteral("StartStop"); }
-    bool ReadShiori(const QString &path) override
+    bool ReadBookmark(const QString &path) override
     {
-        calls << QStringLiteral("ReadShiori:") + path;
+        calls << QStringLiteral("ReadBookmark:") + path;
         return path.endsWith(QLatin1String(".smb"));
     }
     QStringList profiles{QStringLiteral("（標準）"), QStringLiteral("旅行")};
@@ -176,7 +176,7 @@ TEST_F(StartTest, PictureArgumentStartsAtThatPictureInASortedFolder)
               (QStringList{QStringLiteral("c.jpg"), QStringLiteral("b.jpg"), QStringLiteral("A.jpg"),
                            QStringLiteral(".hidden.png")}));
     EXPECT_EQ(shownName(), QStringLiteral("b.jpg"));
-    EXPECT_EQ(host.calls, QStringList{QStringLiteral("ReadShiori:") + folder + QStringLiteral("/b.jpg")});
+    EXPECT_EQ(host.calls, QStringList{QStringLiteral("ReadBookmark:") + folder + QStringLiteral("/b.jpg")});
 }
 
 TEST_F(StartTest, APictureNamedInBytesThatAreNotUtf8StartsTheRunAtIt)
@@ -226,7 +226,7 @@ TEST_F(StartTest, BookmarkFileIsReadFirst)
     const QString smb = dir.path() + QStringLiteral("/run.smb");
     touch(smb);
     ActOnCommandLine(smb, context);
-    EXPECT_EQ(host.calls, QStringList{QStringLiteral("ReadShiori:") + smb});
+    EXPECT_EQ(host.calls, QStringList{QStringLiteral("ReadBookmark:") + smb});
     EXPECT_EQ(model.runState, 0);
 }
 

@@ -2,8 +2,8 @@
 // a whole new generation (its position, profile name and paths), until it is
 // killed. The kill test checks that the file always holds one whole
 // generation, never an older one than it saw last.
-#include "bookmarks/shiori.h"
-#include "bookmarks/shiori_format.h"
+#include "bookmarks/bookmarks.h"
+#include "bookmarks/bookmark_format.h"
 #include "settings/settings_store.h"
 #include "support/engine_rig.h"
 
@@ -40,8 +40,8 @@ int main(int argc, char **argv)
     int generation = 0;
     QFile old(path);
     if (old.open(QIODevice::ReadOnly)) {
-        bookmarks::ShioriContents contents;
-        if (bookmarks::ParseShiori(bookmarks::DecodeShioriText(old.readAll()), &contents) == bookmarks::ParseResult::Ok)
+        bookmarks::BookmarkContents contents;
+        if (bookmarks::ParseBookmark(bookmarks::DecodeBookmarkText(old.readAll()), &contents) == bookmarks::ParseResult::Ok)
             generation = contents.page;
     }
     const int first = generation + 1;
@@ -53,7 +53,7 @@ int main(int argc, char **argv)
             rig.model.playList.add(QStringLiteral("/写真/g%1-%2.jpg").arg(generation).arg(n));
         rig.model.page = generation;
         profile.name = QStringLiteral("世代 %1 %2").arg(generation).arg(rows);
-        if (writer.WriteShiori(path) != 0) {
+        if (writer.WriteBookmark(path) != 0) {
             std::fprintf(stderr, "save failed: %s\n", qPrintable(rig.prompt.texts().join(QLatin1Char('\n'))));
             return 1;
         }

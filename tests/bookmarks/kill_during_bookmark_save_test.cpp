@@ -2,7 +2,7 @@
 // always read back as one whole bookmark (position, profile and every path
 // of one generation), never an older one than a generation already seen,
 // and never a mixture.
-#include "bookmarks/shiori_format.h"
+#include "bookmarks/bookmark_format.h"
 #include "support/kill_during_save.h"
 
 #include <QDir>
@@ -16,8 +16,8 @@ namespace {
 
 ::testing::AssertionResult isWholeGeneration(const QByteArray &bytes, int *generation)
 {
-    ShioriContents contents;
-    if (ParseShiori(DecodeShioriText(bytes), &contents) != ParseResult::Ok)
+    BookmarkContents contents;
+    if (ParseBookmark(DecodeBookmarkText(bytes), &contents) != ParseResult::Ok)
         return ::testing::AssertionFailure() << "not a bookmark (" << bytes.size() << " bytes)";
     *generation = contents.page;
     const QStringList head = contents.settingName.value_or(QString()).split(QLatin1Char(' '));

@@ -221,11 +221,10 @@ TEST_F(BookmarkCommandsTest, MenuItemsSaveOverwriteAndTheCommandLineResumes)
     EXPECT_TRUE(readBytes(inDir(QStringLiteral("menu.smb"))).startsWith("Page=3\r\n"));
     EXPECT_FALSE(QFile::exists(dialogs.saveAnswer));
 
-    // The command line reaches the reader through the main window.
+    // The reader the command line's bookmark goes to resumes the saved run.
     engine->stopShow();
     model.playList.clear();
-    app::StartHost &host = *mainWindow;
-    ASSERT_TRUE(host.ReadShiori(inDir(QStringLiteral("menu.smb"))));
+    ASSERT_TRUE(commands->bookmarks().ReadBookmark(inDir(QStringLiteral("menu.smb"))));
     EXPECT_EQ(model.page, 3);
     EXPECT_EQ(model.playList.count(), 3);
     EXPECT_TRUE(prompt.boxes().isEmpty());
@@ -259,7 +258,7 @@ TEST_F(BookmarkCommandsTest, ExitClosesTheJumpDialogKeepingItsHistory)
     ASSERT_NE(d, nullptr);
     d->findChild<QComboBox *>(QStringLiteral("cmbJump"))->setEditText(QStringLiteral("f2.png"));
     d->findChild<QPushButton *>(QStringLiteral("cmdSearch"))->click();
-    commands->confirmSaveShioriOnExit();
+    commands->confirmSaveBookmarkOnExit();
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(store.getValue(QStringLiteral("Jump"), QStringLiteral("Words0")), QStringLiteral("f2.png"));
 }

@@ -28,12 +28,6 @@ TABLE = {
 # The folders under ui/ besides picture/ and viewer/ take the row of ui/.
 UI_FOLDERS = {'ui/mainwindow', 'ui/options', 'ui/lists', 'ui/dialogs'}
 
-# Edges known to point the wrong way, to be removed.
-KNOWN = {
-    ('ui/mainwindow/main_window.h', 'app/start/main_form_state.h'),
-    ('ui/mainwindow/main_window.h', 'app/start/start_routine.h'),
-}
-
 WIDGETS = set('''QWidget QApplication QDialog QMainWindow QMenu QMenuBar QAction QLabel QPushButton QMessageBox
 QFileDialog QColorDialog QSystemTrayIcon QWhatsThis QTreeView QListWidget QComboBox QCheckBox QLineEdit QToolBar
 QStatusBar QScrollBar QSlider QTabWidget QProgressDialog QStyle QSpinBox QRadioButton QGroupBox QToolButton QFrame
@@ -86,7 +80,7 @@ def check(src):
                 text = f.read()
             for kind, inc in INCLUDE.findall(text):
                 if kind == '"':
-                    if '/' not in inc or (rel, inc) in KNOWN:
+                    if '/' not in inc:
                         continue
                     if not any(inc.startswith(a + '/') for a in allowed):
                         problems.append(f'{rel}: may not include {inc}')

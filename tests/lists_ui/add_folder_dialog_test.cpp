@@ -14,6 +14,7 @@
 #include <QTreeView>
 #include <QFileSystemModel>
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,50 @@ TEST_F(AddFolderDialogTest, TheFolderListShowsTheGivenFolder)
         EXPECT_EQ(edit(QStringLiteral("txtFolderName"))->text(), target);
     });
     EXPECT_FALSE(dialog.ShowDialog(target, folder, sub, mask));
+}
+
+// Adding a new folder: the folder list shows the program's current folder in
+// view, also when the folder model had read its way there before the dialog
+// was first shown (nothing left to load that would scroll the list then).
+TEST(AddFolderDialogStart, TheFolderListShowsTheCurrentFolderInView)
+{
+    QTemporaryDir dir;
+    QString target = dir.path();
+    for (const char *level : {"pictures", "2024"}) {
+        for (int i = 0; i < 60; ++i)
+            ASSERT_TRUE(QDir(target).mkpath(QStringLiteral("a%1").arg(i, 2, 10, QLatin1Char('0'))));
+        target += QLatin1Char('/') + QString::fromLatin1(level);
+        ASSERT_TRUE(QDir().mkpath(target));
+    }
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(target));
+    settings::MemorySettingsStore store;
+    ScriptedPrompt prompt;
+    AddFolderDialog d{store, prompt};
+    auto *tree = d.findChild<QTreeView *>(QStringLiteral("Dir1"));
+    ASSERT_NE(tree, nullptr);
+    auto *model = qobject_cast<QFileSystemModel *>(tree->model());
+    ASSERT_NE(model, nullptr);
+    // Let the model read every folder on the way while the dialog is hidden.
+    const auto loaded = [&] {
+        const QModelIndex parent = model->index(QFileInfo(target).path());
+        return parent.isValid() && model->rowCount(parent) == 61 && model->index(target).isValid();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(loaded, 10000));
+    QTimer::singleShot(0, [&] {
+        const auto shown = [&] {
+            const QModelIndex current = tree->currentIndex();
+            return current.isValid() && model->filePath(current) == target
+                && tree->viewport()->rect().contains(tree->visualRect(current));
+        };
+        EXPECT_TRUE(QTest::qWaitFor(shown, 5000)) << qPrintable(model->filePath(tree->currentIndex()));
+        QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+    });
+    QString folder;
+    bool sub = false;
+    QString mask;
+    EXPECT_FALSE(d.ShowDialog(QString(), folder, sub, mask));
+    QDir::setCurrent(before);
 }
 
 } // namespace

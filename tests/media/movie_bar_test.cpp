@@ -92,7 +92,7 @@ TEST_F(MovieBarTest, ButtonsInOrderWithTheirTips)
 TEST_F(MovieBarTest, StartsDisabledSoTheFirstMovieEnablesIt)
 {
     window->load();
-    EXPECT_FALSE(bar->isMoviebarEnabled());
+    EXPECT_FALSE(bar->isMovieBarEnabled());
     for (const char *key : {"play", "pause", "reverse", "forward", "menu"})
         EXPECT_FALSE(bar->button(QString::fromLatin1(key))->isEnabled()) << key;
     EXPECT_FALSE(bar->slider()->isEnabled());
@@ -111,13 +111,13 @@ TEST_F(MovieBarTest, StartsDisabledSoTheFirstMovieEnablesIt)
     model.nextPage = 1;
     engine->startShow();
     ASSERT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
-    EXPECT_TRUE(bar->isMoviebarEnabled());
+    EXPECT_TRUE(bar->isMovieBarEnabled());
     EXPECT_TRUE(window->movieBar()->isEnabled());
     EXPECT_TRUE(bar->button(QStringLiteral("forward"))->isEnabled());
     EXPECT_TRUE(enabled("mnuMovie_FastForward"));
     EXPECT_FALSE(enabled("mnuFile_Exit"));
     engine->stopShow();
-    EXPECT_FALSE(bar->isMoviebarEnabled());
+    EXPECT_FALSE(bar->isMovieBarEnabled());
     EXPECT_TRUE(enabled("mnuFile_Exit"));
     engine->setMovies(nullptr);
 }
@@ -153,7 +153,7 @@ TEST_F(MovieBarTest, HidingAndShowingTheBandKeepsItWorking)
     bar->moviebarEnable(false);
     moviebar->trigger();
     moviebar->trigger();
-    EXPECT_FALSE(bar->isMoviebarEnabled());
+    EXPECT_FALSE(bar->isMovieBarEnabled());
     EXPECT_FALSE(bar->button(QStringLiteral("play"))->isEnabled());
     EXPECT_FALSE(bar->slider()->isEnabled());
 }
@@ -162,7 +162,7 @@ TEST_F(MovieBarTest, EnablingTurnsTheExitItemsTheOtherWay)
 {
     movie.movieLength = 0;
     bar->moviebarEnable(true);
-    EXPECT_TRUE(bar->isMoviebarEnabled());
+    EXPECT_TRUE(bar->isMovieBarEnabled());
     EXPECT_TRUE(bar->button(QStringLiteral("forward"))->isEnabled());
     EXPECT_FALSE(bar->slider()->isEnabled()); // no known length
     for (const char *n : {"mnuFile_Exit", "mnuPopup_Quit", "mnuTasktray_Quit"})
@@ -174,7 +174,7 @@ TEST_F(MovieBarTest, EnablingTurnsTheExitItemsTheOtherWay)
     EXPECT_TRUE(bar->slider()->isEnabled());
 
     bar->moviebarEnable(false);
-    EXPECT_FALSE(bar->isMoviebarEnabled());
+    EXPECT_FALSE(bar->isMovieBarEnabled());
     EXPECT_FALSE(bar->slider()->isEnabled());
     for (const char *n : {"mnuFile_Exit", "mnuPopup_Quit", "mnuTasktray_Quit"})
         EXPECT_TRUE(enabled(n)) << n;

@@ -50,7 +50,7 @@ public:
         enabled = e;
         enables << e;
     }
-    bool isMoviebarEnabled() const override { return enabled; }
+    bool isMovieBarEnabled() const override { return enabled; }
 
     QString state;
     int maximum = -1, value = -1, writes = 0;
@@ -286,7 +286,7 @@ TEST_F(MovieRun, SliderFollowsThePositionAndDraggingPausesUntilRelease)
     engine->tick();
     EXPECT_EQ(controls.writes, writes); // a drag is not overwritten
     playback->sliderValueChanged(0, 2);
-    EXPECT_EQ(playback->sliderToolTip(), QStringLiteral("0/2秒"));
+    EXPECT_EQ(playback->currentSliderToolTip(), QStringLiteral("0/2秒"));
     ASSERT_TRUE(WaitUntil([&] { return mp().currentPosition() < 0.3; }));
     playback->sliderReleased(std::exchange(controls.drag, media::SliderDrag::None));
     EXPECT_EQ(mp().playState(), MediaPlayState::Playing);

@@ -3,6 +3,7 @@
 // without the kit, or with one that reports version 0, there is none of it,
 // and a stored eighth tab falls back to tab 1.
 #include "app/start/main_form_state.h"
+#include "app/main_window_adapters.h"
 #include "app/plugin_parts.h"
 #include "settings/profiles.h"
 #include "settings/settings_store.h"
@@ -28,28 +29,33 @@ class PluginPartsTest : public ::testing::Test, protected fakes::EngineRig {
 protected:
     void SetUp() override
     {
+        form.reset(); // the adapter leaves the window it was made for
         window = std::make_unique<ui::MainWindow>(*engine, prompt);
         parts = std::make_unique<app::PluginParts>(
             app::PluginContext{window.get(), nullptr, &profiles, &options, &store, &prompt});
-        window->setPluginManagerFactory([this] { created = parts->create(); });
+        form = std::make_unique<app::MainFormAdapter>(
+            *window, app::MainFormServices{engine.get(), &store, &profiles, nullptr, &prompt});
+        form->setPluginManagerFactory([this] { created = parts->create(); });
         store.setValue(QStringLiteral("Main"), QStringLiteral("Tab"), QStringLiteral("8"));
         store.setValue(QStringLiteral("Options"), QStringLiteral("SusiePlugin1"), QStringLiteral("/p/one.spi"));
     }
     void TearDown() override
     {
         parts.reset();
+        form.reset();
         window.reset();
         qunsetenv("SORAMINE_PLUGIN_KIT");
     }
     void start(const QByteArray &kit)
     {
         qputenv("SORAMINE_PLUGIN_KIT", kit);
-        app::LoadMainForm(store, profiles, *window);
+        app::LoadMainForm(store, profiles, *form);
     }
 
     settings::MemorySettingsStore store;
     settings::Profiles profiles{store, options, prompt, [] { return false; }};
     std::unique_ptr<ui::MainWindow> window;
+    std::unique_ptr<app::MainFormAdapter> form;
     std::unique_ptr<app::PluginParts> parts;
     bool created = false;
 };

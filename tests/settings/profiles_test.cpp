@@ -16,11 +16,11 @@ namespace {
 // Records what the profile logic asks of the parts it does not own.
 class RecordingParts : public SourceListPart {
 public:
-    void loadSourceList(SettingsStore &, const QString &section) override
+    void loadSourceListSection(SettingsStore &, const QString &section) override
     {
         calls << QStringLiteral("load ") + section;
     }
-    void saveSourceList(SettingsStore &store, const QString &section) override
+    void saveSourceListSection(SettingsStore &store, const QString &section) override
     {
         calls << QStringLiteral("save ") + section;
         // Stands in for a non-empty source list.

@@ -247,12 +247,12 @@ TEST_F(MainWindowTest, StartCommandMessages)
 TEST_F(MainWindowTest, StartCommandClearsTheBookmarkAndStartsAtTheFirstFile)
 {
     sources = files;
-    model.shioriFile = QStringLiteral("/old.smb");
+    model.bookmarkFile = QStringLiteral("/old.smb");
     model.nextPage = 3;
     options.setChecked(opt::chkMinWhenStart, false);
     window->setCaption(QStringLiteral("ソラミネ - old.smb"));
     a("mnuOparation_Stop")->trigger();
-    EXPECT_TRUE(model.shioriFile.isEmpty());
+    EXPECT_TRUE(model.bookmarkFile.isEmpty());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("ソラミネ"));
     EXPECT_EQ(model.page, 1);
 }

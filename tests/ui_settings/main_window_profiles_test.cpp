@@ -6,6 +6,7 @@
 #include "support/qt_application.h"
 #include "support/qt_printers.h"
 #include "ui/mainwindow/main_window.h"
+#include "app/main_window_adapters.h"
 #include "settings/option_keys.h"
 
 #include <QAction>
@@ -22,7 +23,9 @@ protected:
     void SetUp() override
     {
         window = std::make_unique<ui::MainWindow>(*rig.engine, prompt);
-        window->setSettings(&store, &profiles, nullptr);
+        window->setProfiles(&profiles);
+        form = std::make_unique<app::MainFormAdapter>(
+            *window, app::MainFormServices{&*rig.engine, &store, &profiles, nullptr, &prompt});
         box = window->findChild<QComboBox *>(QStringLiteral("cmbSetting"));
         ASSERT_NE(box, nullptr);
     }
@@ -41,6 +44,7 @@ protected:
     settings::MemorySettingsStore store;
     settings::Profiles profiles{store, options, prompt, [this] { return model.has(core::Running); }};
     std::unique_ptr<ui::MainWindow> window;
+    std::unique_ptr<app::MainFormAdapter> form;
     QComboBox *box = nullptr;
 };
 

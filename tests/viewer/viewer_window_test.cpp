@@ -248,6 +248,54 @@ TEST_F(ViewerTest, AFixedSizeWindowFitsEveryPictureAndCentresIt)
     EXPECT_EQ(content(), QRect(125, 0, 150, 300));
 }
 
+// The picture route decodes for the size the plan foretells; the window then
+// shows the picture at that very size.
+TEST_F(ViewerTest, ThePlannedDrawSizeIsTheSizeShown)
+{
+    const struct {
+        const char *name;
+        bool stretch, keepAspect, fixSize;
+        const char *zoom;     // chkZoomImage with this factor, or none
+        const char *maxWidth; // chkMaxWidth with this limit, or none
+        QSize shown;          // invalid: drawn at its own size
+    } cases[] = {
+        {"own size", false, false, false, nullptr, nullptr, QSize()},
+        {"zoomed", false, false, false, "0.5", nullptr, QSize(300, 200)},
+        {"stretched to the width limit", true, true, false, nullptr, "400", QSize()},
+        {"fixed size, stretched", true, true, true, nullptr, nullptr, QSize()},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        engine->stopShow();
+        model.playList.clear();
+        options.setChecked(opt::chkStretchImage, c.stretch);
+        options.setChecked(opt::chkFixHeightWidthRate, c.keepAspect);
+        options.setChecked(opt::chkFixFormSize, c.fixSize);
+        options.setChecked(opt::chkZoomImage, c.zoom != nullptr);
+        if (c.zoom)
+            options.setText(opt::txtZoomImage, QString::fromLatin1(c.zoom));
+        options.setCheckState(opt::chkMaxWidth, c.maxWidth ? 1 : 0);
+        if (c.maxWidth)
+            options.setText(opt::txtMaxWidth, QString::fromLatin1(c.maxWidth));
+        const QSize natural(600, 400);
+        const QSize planned = viewer->plannedDrawSize(natural);
+        start({picture(QStringLiteral("p%1.png").arg(n++), natural.width(), natural.height())});
+        ASSERT_TRUE(viewer->isVisible());
+        if (c.shown.isValid()) {
+            EXPECT_EQ(planned, c.shown);
+        }
+        if (!c.stretch && !c.zoom) {
+            EXPECT_FALSE(planned.isValid());
+            EXPECT_EQ(content().size(), natural);
+        } else {
+            EXPECT_TRUE(planned.isValid());
+            EXPECT_EQ(content().size(), planned);
+            EXPECT_TRUE(viewer->surface()->isStretched());
+        }
+    }
+}
+
 TEST_F(ViewerTest, TheBottomRightLocationIsFlushWithTheWorkArea)
 {
     options.setChecked(opt::chkFixForm, true);

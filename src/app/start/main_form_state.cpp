@@ -31,7 +31,6 @@ bool readBoolean(const settings::SettingsStore &store, const QString &key, bool 
     return settings::ParseStoredBoolean(store.getValue(kMain, key)).value_or(fallback);
 }
 
-QString booleanText(bool on) { return settings::BooleanText(on); }
 QString numberText(double v) { return singleToText(static_cast<float>(v)); }
 
 // Runs one step of the exit; a step that fails is skipped silently.
@@ -96,7 +95,7 @@ void LoadMainForm(settings::SettingsStore &store, settings::Profiles &profiles, 
 
     // 5.-7. File-function page, toolbars, plug-in manager.
     form.prepareFunctionPage();
-    form.buildToolbars();
+    form.buildToolbar();
     form.createPluginManager();
 
     // 8. The selected tab; out of range or not a number selects tab 1.
@@ -113,7 +112,7 @@ void LoadMainForm(settings::SettingsStore &store, settings::Profiles &profiles, 
 
     // 9. BGM player, then the layout.
     form.placeBgmPlayer();
-    LayoutFlags flags;
+    core::LayoutFlags flags;
     flags.showMoviebar = readBoolean(store, QStringLiteral("ShowMoviebar"), true);
     flags.showPlayer = readBoolean(store, QStringLiteral("ShowPlayer"), true);
     flags.showSetting = readBoolean(store, QStringLiteral("ShowSetting"), true);
@@ -131,7 +130,7 @@ void QuitProgram(const QuitContext &c)
     settings::SettingsStore &store = *c.store;
     MainFormPort &form = *c.form;
 
-    step([&] { form.confirmSaveShioriOnExit(); });
+    step([&] { form.confirmSaveBookmarkOnExit(); });
     if (c.engine) {
         step([&] { c.engine->rememberBgmEntry(); });
         step([&] {
@@ -158,12 +157,12 @@ void QuitProgram(const QuitContext &c)
             store.setValue(kMain, QStringLiteral("SettingName"), c.profiles->currentName());
     });
     step([&] {
-        const LayoutFlags f = form.layoutFlags();
-        store.setValue(kMain, QStringLiteral("ShowMoviebar"), booleanText(f.showMoviebar));
-        store.setValue(kMain, QStringLiteral("ShowPlayer"), booleanText(f.showPlayer));
-        store.setValue(kMain, QStringLiteral("ShowSetting"), booleanText(f.showSetting));
-        store.setValue(kMain, QStringLiteral("FixBottom"), booleanText(f.fixBottom));
-        store.setValue(kMain, QStringLiteral("AlwaysOnTop"), booleanText(f.alwaysOnTop));
+        const core::LayoutFlags f = form.layoutFlags();
+        store.setValue(kMain, QStringLiteral("ShowMoviebar"), settings::BooleanText(f.showMoviebar));
+        store.setValue(kMain, QStringLiteral("ShowPlayer"), settings::BooleanText(f.showPlayer));
+        store.setValue(kMain, QStringLiteral("ShowSetting"), settings::BooleanText(f.showSetting));
+        store.setValue(kMain, QStringLiteral("FixBottom"), settings::BooleanText(f.fixBottom));
+        store.setValue(kMain, QStringLiteral("AlwaysOnTop"), settings::BooleanText(f.alwaysOnTop));
     });
     step([&] {
         if (form.isNormalState()) {

@@ -4,6 +4,8 @@
 // current profile, the selected tab, the layout flags, the last file shown and
 // the viewer's geometry. The windows are reached through the ports below;
 // tests put fakes in their place.
+#include "core/layout_flags.h"
+
 #include <QRectF>
 #include <QString>
 
@@ -19,16 +21,6 @@ class Profiles;
 } // namespace soramine
 
 namespace soramine::app {
-
-// The "Main" layout keys, as the View menu holds them.
-struct LayoutFlags {
-    bool showMoviebar = true;
-    bool showPlayer = true;
-    bool showSetting = true;
-    bool fixBottom = false;
-    bool alwaysOnTop = false;
-    bool operator==(const LayoutFlags &) const = default;
-};
 
 // The main window as its start-up and exit see it. Positions and sizes are
 // twips. The calls under "Steps of other parts" do nothing until their part
@@ -56,21 +48,21 @@ public:
     virtual void selectTab(int tab) = 0;
 
     // The checked state of the five View items, and restoring them.
-    virtual LayoutFlags layoutFlags() const = 0;
-    virtual void restoreLayout(const LayoutFlags &flags) = 0;
+    virtual core::LayoutFlags layoutFlags() const = 0;
+    virtual void restoreLayout(const core::LayoutFlags &flags) = 0;
 
     // Closes every window of the program; it ends.
     virtual void closeAllWindows() = 0;
 
     // Steps of other parts.
     virtual void prepareFunctionPage() {}
-    virtual void buildToolbars() {}
+    virtual void buildToolbar() {}
     virtual void createPluginManager() {}
     virtual void placeBgmPlayer() {}
     // Prepares the hot-key page, selects its first function and then
     // prepares the function page once more.
     virtual void prepareHotKeyPage() {}
-    virtual void confirmSaveShioriOnExit() {}
+    virtual void confirmSaveBookmarkOnExit() {}
 };
 
 // The viewer window as the exit sees it.

@@ -48,7 +48,7 @@ void ActOnCommandLine(const QString &commandLine, const StartContext &context)
     // file shown do not depend on the folder the program was started in.
     const QString path = lists::GetLongPath(argument);
     if (!IsFolder(path)) {
-        if (context.host->ReadShiori(path))
+        if (context.host->ReadBookmark(path))
             return;
         if (!StartFromPath(QString(), path, context))
             prompt.message(kFileStartFailed + QLatin1Char('\n') + lists::DisplayName(argument),

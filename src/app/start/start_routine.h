@@ -24,7 +24,7 @@ public:
     // The Start/Stop command: builds the play list from the profile's sources and starts.
     virtual void StartStopCommand() = 0;
     // Reads a bookmark file, restores its profile and play list and begins the run.
-    virtual bool ReadShiori(const QString &path) = 0;
+    virtual bool ReadBookmark(const QString &path) = 0;
 };
 
 struct StartContext {

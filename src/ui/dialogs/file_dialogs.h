@@ -1,6 +1,6 @@
 #pragma once
 // The bookmark file dialogs as Qt's own file dialog.
-#include "bookmarks/shiori.h"
+#include "bookmarks/bookmarks.h"
 
 class QWidget;
 

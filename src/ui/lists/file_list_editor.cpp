@@ -113,7 +113,7 @@ FileListEditor::FileListEditor(const FileListEditorServices &services, QWidget *
     setCentralWidget(m_list);
     setAcceptDrops(true);
     buildMenus();
-    buildToolBar();
+    buildToolbar();
     placeWindow();
 }
 
@@ -180,7 +180,7 @@ QToolButton *FileListEditor::dropDownButton(const QString &key, const QString &t
     return button;
 }
 
-void FileListEditor::buildToolBar()
+void FileListEditor::buildToolbar()
 {
     m_toolBar = addToolBar(QStringLiteral("tbrFileList"));
     m_toolBar->setObjectName(QStringLiteral("tbrFileList"));

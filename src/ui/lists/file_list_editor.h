@@ -79,7 +79,7 @@ protected:
 
 private:
     void buildMenus();
-    void buildToolBar();
+    void buildToolbar();
     void placeWindow();
     void fitToWholeLines();
     void savePlacement();

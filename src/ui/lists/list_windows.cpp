@@ -39,7 +39,7 @@ ListWindows::ListWindows(MainWindow &main, core::Engine &engine, Prompt &prompt,
     page->layout()->setContentsMargins(0, 0, 0, 0);
     page->layout()->addWidget(m_panel);
 
-    main.setPlayListBuilder([this] { return buildPlayList(); });
+    main.setPlayListBuilder([this] { return BuildPlayList(); });
     main.commands().setHandler(core::commands::CommandId::FileListEditor, [this] { showFileListEditor(); });
     // Leaving the program closes the editor as any other way of closing it
     // does, before the exit writes the settings.
@@ -53,14 +53,14 @@ bool ListWindows::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void ListWindows::loadSourceList(settings::SettingsStore &store, const QString &section)
+void ListWindows::loadSourceListSection(settings::SettingsStore &store, const QString &section)
 {
     lists::SourceList list;
     lists::LoadSourceListSection(store, section, list);
     m_panel->setSourceList(list);
 }
 
-void ListWindows::saveSourceList(settings::SettingsStore &store, const QString &section)
+void ListWindows::saveSourceListSection(settings::SettingsStore &store, const QString &section)
 {
     lists::SaveSourceListSection(store, section, m_panel->sourceList());
 }
@@ -91,7 +91,7 @@ void ListWindows::SaveSourceList(settings::SettingsStore &store, const QString &
     lists::SaveSourceList(store, profileName, m_panel->sourceList());
 }
 
-bool ListWindows::buildPlayList()
+bool ListWindows::BuildPlayList()
 {
     if (m_beforeBuild)
         m_beforeBuild();

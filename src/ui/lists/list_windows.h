@@ -45,12 +45,12 @@ public:
     void LoadSourceList(const settings::SettingsStore &store, const QString &profileName);
     void SaveSourceList(settings::SettingsStore &store, const QString &profileName) const;
     // SourceListPart: the same by the profile's list section.
-    void loadSourceList(settings::SettingsStore &store, const QString &section) override;
-    void saveSourceList(settings::SettingsStore &store, const QString &section) override;
+    void loadSourceListSection(settings::SettingsStore &store, const QString &section) override;
+    void saveSourceListSection(settings::SettingsStore &store, const QString &section) override;
 
     // Builds the play list from the checked sources behind the progress
     // dialog; false when the user cancelled.
-    bool buildPlayList();
+    bool BuildPlayList();
     // What runs before each build (the bookmark's save offer).
     void setBeforeBuild(std::function<void()> before) { m_beforeBuild = std::move(before); }
 

@@ -42,13 +42,12 @@ void BookmarkCommands::registerCommands()
 {
     using core::commands::CommandId;
     core::commands::CommandBus &commands = m_main.commands();
-    commands.setHandler(CommandId::OpenBookmark, [this] { m_bookmarks.OpenShiori(); });
-    commands.setHandler(CommandId::SaveBookmarkAs, [this] { m_bookmarks.SaveShioriAs(); });
+    commands.setHandler(CommandId::OpenBookmark, [this] { m_bookmarks.OpenBookmark(); });
+    commands.setHandler(CommandId::SaveBookmarkAs, [this] { m_bookmarks.SaveBookmarkAs(); });
     commands.setHandler(CommandId::Jump, [this] { ShowJumpDialog(); });
     QObject::connect(&m_main, &MainWindow::overwriteBookmarkRequested, &m_main,
-                     [this] { m_bookmarks.WriteShiori(m_engine.model().shioriFile); });
+                     [this] { m_bookmarks.WriteBookmark(m_engine.model().bookmarkFile); });
     QObject::connect(&m_main, &MainWindow::jumpDialogCloseRequested, &m_main, [this] { closeJumpDialog(); });
-    m_main.setBookmarkReader([this](const QString &path) { return m_bookmarks.ReadShiori(path); });
 }
 
 void BookmarkCommands::ShowJumpDialog()

@@ -1,9 +1,8 @@
 #pragma once
 // The bookmark and jump commands: they own the bookmark operations, carry
-// out the main window's bookmark items (menus, toolbar, pop-up and tray),
-// read the bookmark named on the command line, and open the jump dialog
-// over the viewer.
-#include "bookmarks/shiori.h"
+// out the main window's bookmark items (menus, toolbar, pop-up and tray)
+// and open the jump dialog over the viewer.
+#include "bookmarks/bookmarks.h"
 
 #include <QPointer>
 #include <memory>
@@ -28,9 +27,8 @@ public:
 
     bookmarks::Bookmarks &bookmarks() { return m_bookmarks; }
 
-    // Sets the handlers of the open, save-as and jump commands, answers the
-    // main window's overwrite and close-the-jump-dialog requests, and gives it
-    // the bookmark reader.
+    // Sets the handlers of the open, save-as and jump commands and answers
+    // the main window's overwrite and close-the-jump-dialog requests.
     void registerCommands();
 
     // Opens the jump dialog over the viewer while the viewer is visible; an
@@ -41,15 +39,15 @@ public:
 
     // At exit: closes the jump dialog (keeping its history) and offers to
     // save the open bookmark.
-    void confirmSaveShioriOnExit()
+    void confirmSaveBookmarkOnExit()
     {
         closeJumpDialog();
-        m_bookmarks.ConfirmSaveShiori(true);
+        m_bookmarks.ConfirmSaveBookmark(true);
     }
 
     // Before a new play list replaces the old one: offers to save the open
     // bookmark when the position moved.
-    void confirmSaveShioriBeforeBuild() { m_bookmarks.ConfirmSaveShiori(false); }
+    void confirmSaveBookmarkBeforeBuild() { m_bookmarks.ConfirmSaveBookmark(false); }
 
     // ProfilePort
     bool SetSetting(const QString &name, bool onlyExist) override;

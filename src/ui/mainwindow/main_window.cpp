@@ -93,11 +93,9 @@ MainWindow::~MainWindow() = default;
 
 QAction *MainWindow::action(const QString &name) const { return m_actions.value(name); }
 
-void MainWindow::setSettings(settings::SettingsStore *store, settings::Profiles *profiles, app::ViewerStatePort *viewer)
+void MainWindow::setProfiles(settings::Profiles *profiles)
 {
-    m_store = store;
     m_profiles = profiles;
-    m_viewerState = viewer;
     if (!m_profiles)
         return;
     m_commands.setHandler(CommandId::NewProfile, [this] { m_profiles->NewSettingCommand(); });
@@ -126,8 +124,8 @@ void MainWindow::mirrorProfileList()
 
 void MainWindow::load()
 {
-    if (m_store && m_profiles) {
-        app::LoadMainForm(*m_store, *m_profiles, *this);
+    if (m_startUp) {
+        m_startUp();
         return;
     }
     setCaption(QStringLiteral("ソラミネ"));
@@ -186,15 +184,15 @@ int MainWindow::tabCount() const { return m_pages->count(); }
 int MainWindow::selectedTab() const { return m_pages->selectedTab(); }
 void MainWindow::selectTab(int tab) { m_pages->restoreTab(tab); }
 
-app::LayoutFlags MainWindow::layoutFlags() const
+core::LayoutFlags MainWindow::layoutFlags() const
 {
     auto checked = [this](CommandId id) { return action(id)->isChecked(); };
-    return app::LayoutFlags{checked(CommandId::ViewMovieBar), checked(CommandId::ViewPlayer),
-                            checked(CommandId::ViewSettings), checked(CommandId::FixBottom),
-                            checked(CommandId::MainOnTop)};
+    return core::LayoutFlags{checked(CommandId::ViewMovieBar), checked(CommandId::ViewPlayer),
+                             checked(CommandId::ViewSettings), checked(CommandId::FixBottom),
+                             checked(CommandId::MainOnTop)};
 }
 
-void MainWindow::restoreLayout(const app::LayoutFlags &flags)
+void MainWindow::restoreLayout(const core::LayoutFlags &flags)
 {
     // Each View item gets the opposite of its stored state, then the click of
     // the lowest band that is shown sets the level.
@@ -217,15 +215,8 @@ void MainWindow::restoreLayout(const app::LayoutFlags &flags)
 }
 
 void MainWindow::closeAllWindows() { Q_EMIT quitRequested(); }
-void MainWindow::confirmSaveShioriOnExit() { Q_EMIT confirmSaveBookmarkOnExit(); }
 
 bool MainWindow::isProfileListLocked() const { return m_cmbSetting->property("locked").toBool(); }
-
-void MainWindow::prepareHotKeyPage()
-{
-    if (m_prepareHotKeyPage)
-        m_prepareHotKeyPage();
-}
 
 QStringList MainWindow::profileNames() const
 {
@@ -395,8 +386,6 @@ void MainWindow::StartStopCommand()
     m_engine.startShow();
 }
 
-bool MainWindow::ReadShiori(const QString &path) { return m_readShiori ? m_readShiori(path) : false; }
-
 void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
@@ -430,18 +419,18 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (!m_engine.model().exiting) {
         if (m_beforeExit)
             m_beforeExit();
-        quitProgram();
+        runExitProcedure();
     }
     event->accept();
 }
 
-void MainWindow::quitProgram()
+void MainWindow::runExitProcedure()
 {
-    if (m_store && m_profiles) {
-        app::QuitProgram(app::QuitContext{m_store, m_profiles, &m_engine, this, m_viewerState, &m_prompt});
+    if (m_exitProcedure) {
+        m_exitProcedure();
         return;
     }
-    confirmSaveShioriOnExit();
+    Q_EMIT confirmSaveBookmarkOnExit();
     if (m_engine.model().inTray)
         m_engine.removeTrayIcon();
     m_engine.setExiting();

@@ -3,14 +3,14 @@
 // pop-up menu and the tray menu all lead to one set of commands; captions,
 // check marks and pressed buttons follow the run state through the engine's
 // one notification.
-#include "app/start/main_form_state.h"
-#include "app/start/start_routine.h"
 #include "core/commands/command_bus.h"
+#include "core/layout_flags.h"
 #include "core/ports.h"
 
-#include <QHash>
 #include <QDesktopServices>
+#include <QHash>
 #include <QMainWindow>
+#include <QRectF>
 #include <QUrl>
 #include <functional>
 
@@ -28,7 +28,6 @@ class Engine;
 }
 namespace soramine::settings {
 class OptionsModel;
-class SettingsStore;
 class Profiles;
 } // namespace soramine::settings
 
@@ -41,17 +40,24 @@ class TrayIcon;
 // the tray menu.
 enum class MenuKind { Main, Popup, Tray };
 
-class MainWindow : public QMainWindow, public core::MainWindowPort, public app::StartHost, public app::MainFormPort {
+// The start-up and the exit procedure (which read and write the settings
+// file) reach the window through the adapters of app/, which call the public
+// methods below.
+class MainWindow : public QMainWindow, public core::MainWindowPort {
     Q_OBJECT
 public:
     MainWindow(core::Engine &engine, Prompt &prompt, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The store and the profiles the window restores itself from, and the
-    // viewer whose geometry the exit stores. Set before load().
-    void setSettings(settings::SettingsStore *store, settings::Profiles *profiles, app::ViewerStatePort *viewer);
-    // Restores what the main window keeps from the last run (before it is shown).
+    // The profiles the profile list and the profile commands work on.
+    void setProfiles(settings::Profiles *profiles);
+    // Restores what the main window keeps from the last run (before it is
+    // shown): the start-up when one is set, else the window's defaults.
     void load();
+    // What load() runs, and what runs when the window closes (after
+    // setBeforeExit's handler): the start-up and the exit procedure.
+    void setStartUp(std::function<void()> startUp) { m_startUp = std::move(startUp); }
+    void setExitProcedure(std::function<void()> exitProcedure) { m_exitProcedure = std::move(exitProcedure); }
     // A menu item or toolbar button by its object name ("mnuOparation_Stop", "tbr_play", ...).
     QAction *action(const QString &name) const;
     // A command's menu item in the menu bar, the pop-up or the tray menu.
@@ -73,13 +79,9 @@ public:
     // Builds the play list from the profile's sources; returns false when the
     // user cancelled. Without a builder the play list stays empty.
     void setPlayListBuilder(std::function<bool()> builder) { m_buildPlayList = std::move(builder); }
-    // Prepares the hot-key page while the window loads (after its layout).
-    void setHotKeyPagePreparation(std::function<void()> prepare) { m_prepareHotKeyPage = std::move(prepare); }
     // Runs when the window closes, before the exit procedure (the hot keys
     // are released there).
     void setBeforeExit(std::function<void()> handler) { m_beforeExit = std::move(handler); }
-    // Reads a bookmark file and resumes its run; reports success.
-    void setBookmarkReader(std::function<bool(const QString &)> reader) { m_readShiori = std::move(reader); }
 
     // The manual the help contents open (where it would be when it is missing).
     static QString ManualPath();
@@ -111,35 +113,30 @@ public:
     void closeJumpDialog() override;
     bool checkOptionsBeforeRun() override;
 
-    // MainFormPort
-    QRectF geometryTwips() const override;
-    void moveToTwips(double left, double top) override;
-    QRectF screensTwips() const override;
-    bool isNormalState() const override;
-    int columnCount() const override;
-    double columnWidthTwips(int column) const override;
-    void setColumnWidthTwips(int column, double twips) override;
-    int tabCount() const override;
-    int selectedTab() const override;
-    void selectTab(int tab) override;
-    app::LayoutFlags layoutFlags() const override;
-    void restoreLayout(const app::LayoutFlags &flags) override;
-    void closeAllWindows() override;
-    // The start-up step that creates the plug-in manager.
-    void setPluginManagerFactory(std::function<void()> create) { m_createPluginManager = std::move(create); }
-    void createPluginManager() override
-    {
-        if (m_createPluginManager)
-            m_createPluginManager();
-    }
-    // Asks the bookmarks (confirmSaveBookmarkOnExit()).
-    void confirmSaveShioriOnExit() override;
-    void prepareHotKeyPage() override;
-
-    // StartHost
-    bool SetSetting(const QString &name, bool onlyExist) override;
-    void StartStopCommand() override;
-    bool ReadShiori(const QString &path) override;
+    // Outer place and size of the window (frame included), in twips.
+    QRectF geometryTwips() const;
+    void moveToTwips(double left, double top);
+    // The combined geometry of all screens, in twips.
+    QRectF screensTwips() const;
+    // Neither minimised nor maximised.
+    bool isNormalState() const;
+    // The source list's columns (1-based), widths in twips.
+    int columnCount() const;
+    double columnWidthTwips(int column) const;
+    void setColumnWidthTwips(int column, double twips);
+    // The settings tabs (1-based).
+    int tabCount() const;
+    int selectedTab() const;
+    void selectTab(int tab);
+    // The checked state of the five View items, and restoring them.
+    core::LayoutFlags layoutFlags() const;
+    void restoreLayout(const core::LayoutFlags &flags);
+    // The program ends (quitRequested()).
+    void closeAllWindows();
+    // Selects the profile of that name; with onlyExist, only when it exists.
+    bool SetSetting(const QString &name, bool onlyExist);
+    // The Start/Stop command: builds the play list from the profile's sources and starts.
+    void StartStopCommand();
 
 Q_SIGNALS:
     // The exit procedure has run; the program ends.
@@ -166,7 +163,7 @@ private:
     QMenu *buildCommandMenu(MenuKind kind, const QString &caption);
     QAction *addItem(QMenu *menu, core::commands::CommandId id, MenuKind kind, const QString &caption);
     void followRunState();
-    void quitProgram();
+    void runExitProcedure();
     void mirrorProfileList();
     void openHelp(const QString &section = QString());
     void showAbout();
@@ -185,17 +182,14 @@ private:
     QHash<QString, QAction *> m_actions;
     core::commands::CommandBus m_commands;
     std::function<bool()> m_buildPlayList;
-    std::function<bool(const QString &)> m_readShiori;
     std::function<bool(const QUrl &)> m_openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    std::function<void()> m_prepareHotKeyPage;
     std::function<void()> m_beforeExit;
-    std::function<void()> m_createPluginManager;
+    std::function<void()> m_startUp;
+    std::function<void()> m_exitProcedure;
     int m_level = 4;
     bool m_layingOut = false;
     bool m_everRan = false;
-    settings::SettingsStore *m_store = nullptr;
     settings::Profiles *m_profiles = nullptr;
-    app::ViewerStatePort *m_viewerState = nullptr;
 };
 
 } // namespace soramine::ui

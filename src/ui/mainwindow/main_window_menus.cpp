@@ -121,7 +121,7 @@ void MainWindow::buildMenus()
             m_prompt.message(QStringLiteral("データがないため、しおりを作れません。"), PromptIcon::Error);
             return;
         }
-        if (m_engine.model().shioriFile.isEmpty())
+        if (m_engine.model().bookmarkFile.isEmpty())
             m_commands.run(CommandId::SaveBookmarkAs);
         else
             Q_EMIT overwriteBookmarkRequested();
@@ -313,10 +313,10 @@ QMenu *MainWindow::buildCommandMenu(MenuKind kind, const QString &caption)
     item(jump, CommandId::PreviousFile, QStringLiteral("前の画像へ(&P)"));
     item(jump, CommandId::Jump, QStringLiteral("ｼﾞｬﾝﾌﾟ先を指定(&S)..."));
     menu->addSeparator();
-    QMenu *shiori = submenu(popup ? QStringLiteral("しおり(&I)") : QStringLiteral("しおり(&B)"), "_Shiori");
-    item(shiori, CommandId::OpenBookmark, QStringLiteral("しおりを開く(&O)"));
-    item(shiori, CommandId::SaveBookmarkAs, QStringLiteral("名前を付けてしおりの保存(&A)"));
-    item(shiori, CommandId::SaveBookmark, QStringLiteral("しおりの上書き保存(&S)"));
+    QMenu *bookmarks = submenu(popup ? QStringLiteral("しおり(&I)") : QStringLiteral("しおり(&B)"), "_Shiori");
+    item(bookmarks, CommandId::OpenBookmark, QStringLiteral("しおりを開く(&O)"));
+    item(bookmarks, CommandId::SaveBookmarkAs, QStringLiteral("名前を付けてしおりの保存(&A)"));
+    item(bookmarks, CommandId::SaveBookmark, QStringLiteral("しおりの上書き保存(&S)"));
     menu->addSeparator();
     QMenu *movie = submenu(QStringLiteral("動画(&M)"), "_Movie");
     item(movie, CommandId::MoviePlay, QStringLiteral("再生(&P)"));

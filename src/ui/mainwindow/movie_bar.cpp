@@ -65,7 +65,7 @@ MovieBar::MovieBar(MainWindow &main, media::MoviePlayback &playback)
 
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
         m_playback.sliderValueChanged(value, m_slider->maximum(), m_settingSlider);
-        m_slider->setToolTip(m_playback.sliderToolTip());
+        m_slider->setToolTip(m_playback.currentSliderToolTip());
     });
     connect(m_slider, &QSlider::sliderPressed, this, [this] { m_sliderDrag = m_playback.sliderPressed(); });
     connect(m_slider, &QSlider::sliderReleased, this, [this] {
@@ -159,6 +159,6 @@ void MovieBar::moviebarEnable(bool enable)
 
 // The bar's own state: the layout may enable or disable the band while it is
 // shown or hidden, and that is no movie coming or going.
-bool MovieBar::isMoviebarEnabled() const { return m_enabled; }
+bool MovieBar::isMovieBarEnabled() const { return m_enabled; }
 
 } // namespace soramine::ui

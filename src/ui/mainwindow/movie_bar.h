@@ -33,7 +33,7 @@ public:
     void setSliderMaximum(int seconds) override;
     void setSliderValue(int seconds) override;
     void moviebarEnable(bool enable) override;
-    bool isMoviebarEnabled() const override;
+    bool isMovieBarEnabled() const override;
     bool isSliderDragged() const override { return m_sliderDrag != media::SliderDrag::None; }
 
 private:

@@ -175,16 +175,16 @@ QWidget *OptionPages::buildViewerPage()
     colour->addStretch();
     grid->addWidget(frame(QStringLiteral("背景色(&C)"), colour), 0, 0);
 
-    auto *shiori = new QVBoxLayout;
-    shiori->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("終了時にしおり保存の確認をしない(&S)")),
-                                     opt::chkNotConfirmSaveShiori));
+    auto *bookmarkBox = new QVBoxLayout;
+    bookmarkBox->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("終了時にしおり保存の確認をしない(&S)")),
+                                          opt::chkNotConfirmSaveShiori));
     auto *choice = new QHBoxLayout;
     choice->addSpacing(20);
     choice->addWidget(m_binder->bind(new QRadioButton(QStringLiteral("保存しない(&N)")), opt::optNotSave));
     choice->addWidget(m_binder->bind(new QRadioButton(QStringLiteral("必ず上書き保存(&A)")), opt::optOverWrite));
     choice->addStretch();
-    shiori->addLayout(choice);
-    grid->addWidget(frame(QStringLiteral("終了時のしおり保存確認"), shiori), 1, 0);
+    bookmarkBox->addLayout(choice);
+    grid->addWidget(frame(QStringLiteral("終了時のしおり保存確認"), bookmarkBox), 1, 0);
 
     auto *viewer = new QVBoxLayout;
     viewer->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("マウスの移動で隠れる(&M)")), opt::chkHideWithMouse));

@@ -458,17 +458,17 @@ void ViewerWindow::onResized()
         }
     } else {
         if (content)
-            updateScrollBars();
+            UpdateScrollBars();
         else
             m_picView->setGeometry(0, 0, std::max(0, m_metrics.viewWidth), std::max(0, m_metrics.viewHeight));
         m_resized = true;
     }
-    centerContent();
+    CenterContent();
     if (picture)
         m_surface->setVisible(wasVisible);
 }
 
-void ViewerWindow::updateScrollBars()
+void ViewerWindow::UpdateScrollBars()
 {
     ViewerContent *content = currentContent();
     if (!content)
@@ -502,7 +502,7 @@ void ViewerWindow::updateScrollBars()
     m_picView->resize(std::max(0, r.contentArea.width()), std::max(0, r.contentArea.height()));
 }
 
-void ViewerWindow::centerContent()
+void ViewerWindow::CenterContent()
 {
     if (ViewerContent *c = currentContent()) {
         const QRect r = c->contentRect();
@@ -512,43 +512,31 @@ void ViewerWindow::centerContent()
     }
 }
 
+core::DrawPlanInput ViewerWindow::drawPlanInput(QSize natural, QSize content, float aspect) const
+{
+    core::DrawPlanInput in;
+    in.natural = natural;
+    in.content = content;
+    in.aspect = aspect;
+    in.options = core::ReadSizingOptions(m_options);
+    in.metrics = m_metrics;
+    in.windowAt = placement().topLeft();
+    in.windowSize = size() + m_frameUsed;
+    in.horizontalBarHeight = horizontalBarHeight();
+    in.verticalBarWidth = verticalBarWidth();
+    return in;
+}
+
 QSize ViewerWindow::plannedDrawSize(QSize natural) const
 {
     if (natural.isEmpty())
         return QSize();
     try {
-        const core::SizingOptions o = core::ReadSizingOptions(m_options);
         const float aspect = static_cast<float>(natural.height()) / static_cast<float>(natural.width());
-        QSize size = natural;
-        bool stretched = false;
-        if (o.zoom) {
-            size = core::ZoomContent(natural, o.zoomText);
-            stretched = true;
-        }
-        if (o.fixFormSize) {
-            if (o.stretch) {
-                size = core::FitContentToArea(m_metrics.viewWidth, m_metrics.viewHeight, o.keepAspect, aspect).size();
-                stretched = true;
-            }
-        } else {
-            const QPoint at = placement().topLeft();
-            const QSize limits = core::ViewerSizeLimits(o, m_metrics, pixelsToTwips(at.x()), pixelsToTwips(at.y()));
-            const core::ViewerSize s = core::ComputeViewerSize(size, limits, m_metrics, o.stretch, aspect,
-                                                               horizontalBarHeight(), verticalBarWidth());
-            if (s.contentResized) {
-                size = s.content;
-                stretched = true;
-            }
-            if (o.stretch) { // the resize fits the content to the new client area
-                size = core::FitContentToArea(s.width - m_metrics.frameWidth, s.height - m_metrics.frameHeight,
-                                              o.keepAspect, aspect)
-                           .size();
-                stretched = true;
-            }
-        }
-        if (!stretched || size.isEmpty())
+        const core::DrawPlan plan = core::PlanDraw(drawPlanInput(natural, natural, aspect));
+        if (!plan.stretched || plan.drawRect.isEmpty())
             return QSize();
-        return size;
+        return plan.drawRect.size();
     } catch (const RuntimeError &) {
         return QSize(); // the step itself will report it
     }
@@ -630,48 +618,32 @@ void ViewerWindow::sizeAndPlace()
     ViewerContent *content = currentContent();
     if (!content)
         return;
-    const core::SizingOptions o = core::ReadSizingOptions(m_options);
+    const core::DrawPlan plan =
+        core::PlanDraw(drawPlanInput(content->naturalSize(), content->contentRect().size(), m.aspect));
 
-    // 1. Zoom.
-    if (o.zoom) {
-        const QSize z = core::ZoomContent(content->naturalSize(), o.zoomText);
+    // 1. Zoom, or the content scaled to the size limits.
+    if (plan.contentScaled) {
         content->setStretched(true);
-        content->setContentRect(QRect(content->contentRect().topLeft(), z));
+        content->setContentRect(QRect(content->contentRect().topLeft(), plan.content));
     }
-    // 2. Window size, or the content fitted into the fixed window.
-    if (o.fixFormSize) {
-        if (o.stretch)
-            content->setContentRect(
-                core::FitContentToArea(m_metrics.viewWidth, m_metrics.viewHeight, o.keepAspect, m.aspect));
-    } else {
-        const QPoint at = placement().topLeft();
-        const QSize limits = core::ViewerSizeLimits(o, m_metrics, pixelsToTwips(at.x()), pixelsToTwips(at.y()));
-        const core::ViewerSize s = core::ComputeViewerSize(content->contentRect().size(), limits, m_metrics, o.stretch,
-                                                           m.aspect, horizontalBarHeight(), verticalBarWidth());
-        if (s.contentResized) {
-            content->setStretched(true);
-            content->setContentRect(QRect(content->contentRect().topLeft(), s.content));
-        }
-        setWindowSize(s.width, s.height); // keeps its left and top
-    }
+    // 2. Window size (the resize fits stretched content to the client
+    // area), or the content fitted into the fixed window.
+    if (plan.resizeWindow)
+        setWindowSize(plan.windowSize.width(), plan.windowSize.height()); // keeps its left and top
+    else if (plan.fitToClient)
+        content->setContentRect(QRect(QPoint(0, 0), plan.drawRect.size()));
     // 3. Stretched drawing.
-    if (o.stretch)
+    if (plan.fitToClient)
         content->setStretched(true);
     // 4. Fixed location.
-    if (o.fixForm) {
-        const QSize windowPx = size() + m_frameUsed;
-        const QPoint at = placement().topLeft();
-        const core::TwipsPoint p =
-            core::PlaceViewer(o, m_metrics, {at.x() * qint64(kTwipsPerPixel), at.y() * qint64(kTwipsPerPixel)},
-                              pixelsToTwips(windowPx.width()), pixelsToTwips(windowPx.height()));
-        const QPoint outer(twipsToPixels(static_cast<double>(p.left)), twipsToPixels(static_cast<double>(p.top)));
-        m_placement.moveTopLeft(outer);
+    if (plan.moveWindow) {
+        m_placement.moveTopLeft(plan.windowAt);
         if (isVisible())
-            move(outer); // a hidden window goes there when it is shown
+            move(plan.windowAt); // a hidden window goes there when it is shown
     }
     // 5. Scroll bars, unless the resize has set them up.
     if (!m_resized)
-        updateScrollBars();
+        UpdateScrollBars();
     // 6. Origin and alignment.
     m_hsb->setValue(0);
     m_vsb->setValue(0);

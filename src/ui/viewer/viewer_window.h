@@ -72,7 +72,8 @@ public:
     void applyBackgroundColour();
 
     // How large a picture of this natural size will be drawn under the
-    // current options; invalid when it is drawn at its natural size.
+    // current options (the draw plan of core/viewer_sizing.h, which
+    // sizeAndPlace applies); invalid when it is drawn at its natural size.
     QSize plannedDrawSize(QSize natural) const;
     // The window-manager frame (window size less client size) the sizing uses.
     QSize frameExtent() const;
@@ -116,6 +117,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What the draw plan reads, as the window stands now.
+    core::DrawPlanInput drawPlanInput(QSize natural, QSize content, float aspect) const;
     ViewerContent *contentFor(core::DisplayKind kind) const;
     ViewerContent *currentContent() const;
     int statusBarHeight() const;
@@ -126,8 +129,8 @@ private:
     int verticalBarWidth() const;
     void layOutStatusBar();
     void onResized();
-    void updateScrollBars();
-    void centerContent();
+    void UpdateScrollBars();
+    void CenterContent();
     void setWindowSize(int width, int height);
     void cursorWatchTick();
     void watchFrame();

@@ -17,7 +17,7 @@ class SettingsStore;
 namespace soramine::bookmarks {
 
 // "しおりファイル(*.smb)|*.smb|All Files(*.*)|*.*" in file-dialog syntax.
-inline const QString kShioriFilter = QStringLiteral("しおりファイル (*.smb);;All Files (*)");
+inline const QString kBookmarkFilter = QStringLiteral("しおりファイル (*.smb);;All Files (*)");
 
 struct FileDialogRequest {
     QString title;
@@ -50,10 +50,10 @@ public:
 };
 
 inline const QString kOverwriteQuestion = QStringLiteral("しおりを上書き保存しますか？");
-inline const QString kNoDataForShiori = QStringLiteral("データがないため、しおりを作れません。");
+inline const QString kNoDataForBookmark = QStringLiteral("データがないため、しおりを作れません。");
 inline const QString kStopRunQuestion = QStringLiteral("現在の自動表示を中止してもよろしいですか？");
-inline const QString kSaveShioriTitle = QStringLiteral("しおりの保存");
-inline const QString kOpenShioriTitle = QStringLiteral("しおりを開く");
+inline const QString kSaveBookmarkTitle = QStringLiteral("しおりの保存");
+inline const QString kOpenBookmarkTitle = QStringLiteral("しおりを開く");
 inline const QString kDefaultProfile = QStringLiteral("（標準）");
 
 struct BookmarkServices {
@@ -72,20 +72,20 @@ public:
     // Offers to overwrite the open bookmark when the position has moved. At
     // exit the options chkNotConfirmSaveShiori / optOverWrite may answer
     // instead of the user.
-    void ConfirmSaveShiori(bool atExit);
+    void ConfirmSaveBookmark(bool atExit);
     // Asks for a file name and saves there.
-    void SaveShioriAs();
+    void SaveBookmarkAs();
     // The overwrite command: save-as when no bookmark is open, else writes it.
-    void SaveShiori();
+    void SaveBookmark();
     // Writes the bookmark; 0 on success, 1 after a failure was reported (the
     // old file, the bookmark state and the caption are then unchanged).
-    int WriteShiori(const QString &path);
+    int WriteBookmark(const QString &path);
     // Stops the run, offers to save, asks for a bookmark file and resumes it.
-    void OpenShiori();
+    void OpenBookmark();
     // Resumes the run of a bookmark file. False, with nothing changed, when
     // the file is no bookmark; false without beginning the run when it
     // cannot be read or its page is no number.
-    bool ReadShiori(const QString &path);
+    bool ReadBookmark(const QString &path);
 
 private:
     void setCaptionFor(const QString &path);

@@ -1,7 +1,7 @@
 // Bookmark files: saving, overwriting, the exit question, reading
 // hand-written, Shift_JIS and LF-only files, and failed writes.
-#include "bookmarks/shiori.h"
-#include "bookmarks/shiori_format.h"
+#include "bookmarks/bookmarks.h"
+#include "bookmarks/bookmark_format.h"
 #include "run_fixture.h"
 #include "settings/option_keys.h"
 #include "support/hostile_files.h"
@@ -55,7 +55,7 @@ public:
     QStringList calls;
 };
 
-class ShioriTest : public testing_support::RunFixture {
+class BookmarksTest : public testing_support::RunFixture {
 protected:
     Bookmarks bookmarks{BookmarkServices{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
@@ -81,8 +81,8 @@ protected:
         makeList(n);
         startAt(page);
         dialogs.answers.push_back(path);
-        bookmarks.SaveShioriAs();
-        ASSERT_EQ(model.shioriFile, path);
+        bookmarks.SaveBookmarkAs();
+        ASSERT_EQ(model.bookmarkFile, path);
         prompt.clear();
         dialogs.requests.clear();
     }
@@ -91,10 +91,10 @@ protected:
     FakeProfiles profiles;
 };
 
-TEST_F(ShioriTest, EmptyPlayListRefusesToSave)
+TEST_F(BookmarksTest, EmptyPlayListRefusesToSave)
 {
     using Save = void (Bookmarks::*)();
-    for (Save save : {&Bookmarks::SaveShioriAs, &Bookmarks::SaveShiori}) {
+    for (Save save : {&Bookmarks::SaveBookmarkAs, &Bookmarks::SaveBookmark}) {
         prompt.clear();
         (bookmarks.*save)();
         ASSERT_EQ(prompt.boxes().size(), 1);
@@ -106,7 +106,7 @@ TEST_F(ShioriTest, EmptyPlayListRefusesToSave)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(ShioriTest, SaveAsWritesTheFourLinesAndOneLinePerEntry)
+TEST_F(BookmarksTest, SaveAsWritesTheFourLinesAndOneLinePerEntry)
 {
     touch(inDir(QStringLiteral("写真/夏 1.png")));
     makeList(2);
@@ -119,7 +119,7 @@ TEST_F(ShioriTest, SaveAsWritesTheFourLinesAndOneLinePerEntry)
 
     const QString path = inDir(QStringLiteral("run"));
     dialogs.answers.push_back(path);
-    bookmarks.SaveShioriAs();
+    bookmarks.SaveBookmarkAs();
 
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_TRUE(dialogs.saves[0]);
@@ -132,25 +132,25 @@ TEST_F(ShioriTest, SaveAsWritesTheFourLinesAndOneLinePerEntry)
     // The name is used as typed: no extension is added.
     EXPECT_EQ(readBytes(path), expected(2, QStringLiteral("風景"), paths()));
     EXPECT_TRUE(prompt.boxes().isEmpty());
-    EXPECT_EQ(model.shioriFile, path);
-    EXPECT_EQ(model.shioriPage, 2);
+    EXPECT_EQ(model.bookmarkFile, path);
+    EXPECT_EQ(model.bookmarkPage, 2);
     EXPECT_EQ(main.caption, QStringLiteral("ソラミネ - run"));
     EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Shiori_Save")), dir.path() + QLatin1Char('/'));
 }
 
-TEST_F(ShioriTest, CancellingTheSaveDialogChangesNothing)
+TEST_F(BookmarksTest, CancellingTheSaveDialogChangesNothing)
 {
     makeList(2);
     startAt(1);
     main.caption = QStringLiteral("ソラミネ");
-    bookmarks.SaveShioriAs();
+    bookmarks.SaveBookmarkAs();
     EXPECT_EQ(dialogs.requests.size(), 1u);
-    EXPECT_TRUE(model.shioriFile.isEmpty());
+    EXPECT_TRUE(model.bookmarkFile.isEmpty());
     EXPECT_EQ(main.caption, QStringLiteral("ソラミネ"));
     EXPECT_FALSE(store.hasSection(QStringLiteral("InitDir")));
 }
 
-TEST_F(ShioriTest, SaveThenReadGivesTheSameListAndPosition)
+TEST_F(BookmarksTest, SaveThenReadGivesTheSameListAndPosition)
 {
     const QString path = inDir(QStringLiteral("a.smb"));
     profiles.selected = QStringLiteral("B");
@@ -161,73 +161,73 @@ TEST_F(ShioriTest, SaveThenReadGivesTheSameListAndPosition)
     model.playList.clear();
     profiles.selected = QStringLiteral("（標準）");
     main.caption = QStringLiteral("ソラミネ");
-    model.shioriFile.clear();
+    model.bookmarkFile.clear();
     options.setChecked(opt::chkMinWhenStart, false);
 
-    ASSERT_TRUE(bookmarks.ReadShiori(path));
+    ASSERT_TRUE(bookmarks.ReadBookmark(path));
     EXPECT_EQ(paths(), before);
     EXPECT_EQ(profiles.calls, QStringList{QStringLiteral("B,0")});
     EXPECT_EQ(profiles.selected, QStringLiteral("B"));
     EXPECT_TRUE(model.has(core::Running));
     EXPECT_EQ(model.page, 3);
-    EXPECT_EQ(model.shioriFile, path);
-    EXPECT_EQ(model.shioriPage, 3);
+    EXPECT_EQ(model.bookmarkFile, path);
+    EXPECT_EQ(model.bookmarkPage, 3);
     EXPECT_EQ(main.caption, QStringLiteral("ソラミネ - a.smb"));
     EXPECT_FALSE(main.minimized);
 }
 
-TEST_F(ShioriTest, ReadingMinimisesTheMainWindowWithChkMinWhenStart)
+TEST_F(BookmarksTest, ReadingMinimisesTheMainWindowWithChkMinWhenStart)
 {
     const QString path = inDir(QStringLiteral("a.smb"));
     savedRun(2, 1, path);
     for (const bool minimise : {true, false}) {
         engine->stopShow();
         options.setChecked(opt::chkMinWhenStart, minimise);
-        ASSERT_TRUE(bookmarks.ReadShiori(path));
+        ASSERT_TRUE(bookmarks.ReadBookmark(path));
         EXPECT_EQ(main.minimized, minimise);
     }
 }
 
 // A bookmark whose profile brings an option the run cannot use does not
 // start a run, and leaves the main window in view for the correction.
-TEST_F(ShioriTest, ReadingStartsNoRunFromInvalidOptions)
+TEST_F(BookmarksTest, ReadingStartsNoRunFromInvalidOptions)
 {
     const QString path = inDir(QStringLiteral("a.smb"));
     savedRun(2, 1, path);
     engine->stopShow();
     options.setChecked(opt::chkMinWhenStart, true);
     main.optionsValid = false;
-    EXPECT_TRUE(bookmarks.ReadShiori(path));
+    EXPECT_TRUE(bookmarks.ReadBookmark(path));
     EXPECT_EQ(model.runState, 0);
     EXPECT_FALSE(main.minimized);
     EXPECT_GE(main.optionChecks, 1);
 }
 
-TEST_F(ShioriTest, OverwriteWithoutAnOpenBookmarkAsksForAName)
+TEST_F(BookmarksTest, OverwriteWithoutAnOpenBookmarkAsksForAName)
 {
     makeList(2);
     startAt(1);
     const QString path = inDir(QStringLiteral("new.smb"));
     dialogs.answers.push_back(path);
-    bookmarks.SaveShiori();
+    bookmarks.SaveBookmark();
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_TRUE(dialogs.saves[0]);
-    EXPECT_EQ(model.shioriFile, path);
+    EXPECT_EQ(model.bookmarkFile, path);
     EXPECT_EQ(readBytes(path), expected(1, profiles.selected, paths()));
 }
 
-TEST_F(ShioriTest, OverwriteWithAnOpenBookmarkWritesWithoutADialog)
+TEST_F(BookmarksTest, OverwriteWithAnOpenBookmarkWritesWithoutADialog)
 {
     const QString path = inDir(QStringLiteral("a.smb"));
     savedRun(4, 1, path);
     engine->moveNext();
     engine->moveNext();
     ASSERT_EQ(model.page, 3);
-    bookmarks.SaveShiori();
+    bookmarks.SaveBookmark();
     EXPECT_TRUE(dialogs.requests.empty());
     EXPECT_TRUE(prompt.boxes().isEmpty());
     EXPECT_EQ(readBytes(path), expected(3, profiles.selected, paths()));
-    EXPECT_EQ(model.shioriPage, 3);
+    EXPECT_EQ(model.bookmarkPage, 3);
 }
 
 // The question before exit, before opening another bookmark and before a new list.
@@ -242,7 +242,7 @@ struct ConfirmCase {
     bool written;
 };
 
-class ConfirmTest : public ShioriTest, public ::testing::WithParamInterface<ConfirmCase> {};
+class ConfirmTest : public BookmarksTest, public ::testing::WithParamInterface<ConfirmCase> {};
 
 TEST_P(ConfirmTest, AsksOrActsOnTheExitOptions)
 {
@@ -256,7 +256,7 @@ TEST_P(ConfirmTest, AsksOrActsOnTheExitOptions)
         engine->moveNext();
     prompt.answer(c.answer);
 
-    bookmarks.ConfirmSaveShiori(c.atExit);
+    bookmarks.ConfirmSaveBookmark(c.atExit);
 
     if (c.asked) {
         ASSERT_EQ(prompt.boxes().size(), 1);
@@ -271,10 +271,10 @@ TEST_P(ConfirmTest, AsksOrActsOnTheExitOptions)
     }
     if (c.written) {
         EXPECT_EQ(readBytes(path), expected(1 + c.move, profiles.selected, paths()));
-        EXPECT_EQ(model.shioriPage, model.page);
+        EXPECT_EQ(model.bookmarkPage, model.page);
     } else {
         EXPECT_EQ(readBytes(path), saved);
-        EXPECT_EQ(model.shioriPage, 1);
+        EXPECT_EQ(model.bookmarkPage, 1);
     }
 }
 
@@ -304,7 +304,7 @@ public:
     }
 };
 
-TEST_F(ShioriTest, TheShowStandsStillWhileTheQuestionIsOpen)
+TEST_F(BookmarksTest, TheShowStandsStillWhileTheQuestionIsOpen)
 {
     options.setText(opt::txtMinutes, QStringLiteral("5"));
     for (const bool atExit : {true, false}) {
@@ -324,7 +324,7 @@ TEST_F(ShioriTest, TheShowStandsStillWhileTheQuestionIsOpen)
         };
         Bookmarks asking(BookmarkServices{engine.get(), &main, &profiles, &dialogs, &store, &ticking});
         clock.advance(3);
-        asking.ConfirmSaveShiori(atExit);
+        asking.ConfirmSaveBookmark(atExit);
 
         ASSERT_EQ(ticking.boxes().size(), 1) << atExit;
         EXPECT_EQ(model.page, 2) << atExit;
@@ -341,13 +341,13 @@ TEST_F(ShioriTest, TheShowStandsStillWhileTheQuestionIsOpen)
     }
 }
 
-TEST_F(ShioriTest, NoQuestionWithoutAnOpenBookmark)
+TEST_F(BookmarksTest, NoQuestionWithoutAnOpenBookmark)
 {
     makeList(3);
     startAt(1);
     engine->moveNext();
-    bookmarks.ConfirmSaveShiori(true);
-    bookmarks.ConfirmSaveShiori(false);
+    bookmarks.ConfirmSaveBookmark(true);
+    bookmarks.ConfirmSaveBookmark(false);
     EXPECT_TRUE(prompt.boxes().isEmpty());
 }
 
@@ -362,7 +362,7 @@ struct ReadCase {
 
 void PrintTo(const ReadCase &c, std::ostream *os) { *os << c.name; }
 
-class ReadTest : public ShioriTest, public ::testing::WithParamInterface<ReadCase> {};
+class ReadTest : public BookmarksTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ReadTest, FindsTheMarkersAnywhere)
 {
@@ -379,9 +379,9 @@ TEST_P(ReadTest, FindsTheMarkersAnywhere)
     const QString path = inDir(QStringLiteral("b.smb"));
     writeBytes(path, text.toUtf8());
 
-    ASSERT_TRUE(bookmarks.ReadShiori(path));
+    ASSERT_TRUE(bookmarks.ReadBookmark(path));
     EXPECT_EQ(paths(), expand(c.list).split(QLatin1Char('|')));
-    EXPECT_EQ(model.shioriPage, c.page);
+    EXPECT_EQ(model.bookmarkPage, c.page);
     EXPECT_EQ(profiles.calls, QStringList{QString::fromUtf8(c.profile) + QStringLiteral(",0")});
     EXPECT_TRUE(model.has(core::Running));
     EXPECT_EQ(model.page, c.page);
@@ -410,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"TextAfterTheMarkerOnItsLine", "Page=1\r\n[Files]   \r\n{1}\r\n", 1, "（標準）", "{1}"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(ShioriTest, ShiftJisBookmarkOpens)
+TEST_F(BookmarksTest, ShiftJisBookmarkOpens)
 {
     const QString folder = inDir(QStringLiteral("写真"));
     touch(folder + QStringLiteral("/夏.png"));
@@ -425,23 +425,23 @@ TEST_F(ShioriTest, ShiftJisBookmarkOpens)
     const QString path = inDir(QStringLiteral("sjis.smb"));
     writeBytes(path, bytes);
 
-    ASSERT_TRUE(bookmarks.ReadShiori(path));
+    ASSERT_TRUE(bookmarks.ReadBookmark(path));
     EXPECT_EQ(profiles.selected, QStringLiteral("風景"));
     EXPECT_EQ(paths(), (QStringList{folder + QStringLiteral("/夏.png"), folder + QStringLiteral("/ｶﾀｶﾅ.png")}));
     EXPECT_EQ(model.page, 2);
 }
 
-TEST_F(ShioriTest, Utf8WithByteOrderMarkOpens)
+TEST_F(BookmarksTest, Utf8WithByteOrderMarkOpens)
 {
     makeList(1);
     const QString path = inDir(QStringLiteral("bom.smb"));
     writeBytes(path, "\xEF\xBB\xBFPage=1\r\n[Files]\r\n" + file(1).toUtf8() + "\r\n");
     model.playList.clear();
-    ASSERT_TRUE(bookmarks.ReadShiori(path));
+    ASSERT_TRUE(bookmarks.ReadBookmark(path));
     EXPECT_EQ(paths(), QStringList{file(1)});
 }
 
-TEST_F(ShioriTest, FileWithoutFilesMarkerChangesNothingAndALaterSaveWorks)
+TEST_F(BookmarksTest, FileWithoutFilesMarkerChangesNothingAndALaterSaveWorks)
 {
     makeList(3);
     startAt(2);
@@ -450,81 +450,81 @@ TEST_F(ShioriTest, FileWithoutFilesMarkerChangesNothingAndALaterSaveWorks)
     main.caption = QStringLiteral("ソラミネ");
     const QStringList before = paths();
 
-    EXPECT_FALSE(bookmarks.ReadShiori(path));
+    EXPECT_FALSE(bookmarks.ReadBookmark(path));
     EXPECT_EQ(paths(), before);
     EXPECT_TRUE(profiles.calls.isEmpty());
-    EXPECT_TRUE(model.shioriFile.isEmpty());
+    EXPECT_TRUE(model.bookmarkFile.isEmpty());
     EXPECT_EQ(main.caption, QStringLiteral("ソラミネ"));
     EXPECT_EQ(model.page, 2);
     EXPECT_TRUE(prompt.boxes().isEmpty());
 
     // The file was let go of: saving over it succeeds.
     dialogs.answers.push_back(path);
-    bookmarks.SaveShioriAs();
+    bookmarks.SaveBookmarkAs();
     EXPECT_TRUE(prompt.boxes().isEmpty());
     EXPECT_EQ(readBytes(path), expected(2, profiles.selected, before));
 }
 
-TEST_F(ShioriTest, PageThatIsNoNumberFailsQuietlyBeforeAnythingChanges)
+TEST_F(BookmarksTest, PageThatIsNoNumberFailsQuietlyBeforeAnythingChanges)
 {
     makeList(2);
     for (const char *text : {"Page=zwei\r\n[Files]\r\n", "Page=99999999999\r\n[Files]\r\n", "Page=2[Files]"}) {
         const QString path = inDir(QStringLiteral("bad.smb"));
         writeBytes(path, QByteArray(text) + file(1).toUtf8() + "\r\n");
-        EXPECT_FALSE(bookmarks.ReadShiori(path)) << text;
+        EXPECT_FALSE(bookmarks.ReadBookmark(path)) << text;
         EXPECT_EQ(model.playList.count(), 2);
         EXPECT_TRUE(model.isStopped());
-        EXPECT_TRUE(model.shioriFile.isEmpty());
+        EXPECT_TRUE(model.bookmarkFile.isEmpty());
     }
     EXPECT_TRUE(prompt.boxes().isEmpty());
 }
 
-TEST_F(ShioriTest, BinaryFileIsNoBookmarkEvenWithTheMarkerInIt)
+TEST_F(BookmarksTest, BinaryFileIsNoBookmarkEvenWithTheMarkerInIt)
 {
     makeList(1);
     const QString path = inDir(QStringLiteral("picture.png"));
     writeBytes(path,
                QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + "Page=1\r\n[Files]\r\n" + file(1).toUtf8() + "\r\n");
     model.playList.clear();
-    EXPECT_FALSE(bookmarks.ReadShiori(path));
+    EXPECT_FALSE(bookmarks.ReadBookmark(path));
     EXPECT_TRUE(model.playList.isEmpty());
     EXPECT_TRUE(profiles.calls.isEmpty());
-    EXPECT_TRUE(model.shioriFile.isEmpty());
+    EXPECT_TRUE(model.bookmarkFile.isEmpty());
 }
 
-TEST_F(ShioriTest, FifoAndDeviceAreNoBookmarkAndDoNotBlock)
+TEST_F(BookmarksTest, FifoAndDeviceAreNoBookmarkAndDoNotBlock)
 {
     const QString fifo = soramine::testing::MakeFifo(inDir(QStringLiteral("fifo.smb")));
     for (const QString &path : {fifo, QStringLiteral("/dev/zero")}) {
-        EXPECT_FALSE(soramine::testing::ReturnsPromptly("ReadShiori", [&] { return bookmarks.ReadShiori(path); }))
+        EXPECT_FALSE(soramine::testing::ReturnsPromptly("ReadBookmark", [&] { return bookmarks.ReadBookmark(path); }))
             << path.toStdString();
     }
     EXPECT_TRUE(profiles.calls.isEmpty());
     EXPECT_TRUE(prompt.boxes().isEmpty());
 }
 
-TEST_F(ShioriTest, TextWithoutTheMarkerInItsHeadIsNoBookmark)
+TEST_F(BookmarksTest, TextWithoutTheMarkerInItsHeadIsNoBookmark)
 {
     makeList(1);
     const QByteArray list = "[Files]\r\n" + file(1).toUtf8() + "\r\n";
     const QString late = inDir(QStringLiteral("large.txt"));
-    writeBytes(late, QByteArray(kShioriHeadBytes, 'x') + "\r\n" + list);
+    writeBytes(late, QByteArray(kBookmarkHeadBytes, 'x') + "\r\n" + list);
     model.playList.clear();
-    EXPECT_FALSE(bookmarks.ReadShiori(late)) << "not read beyond its head";
+    EXPECT_FALSE(bookmarks.ReadBookmark(late)) << "not read beyond its head";
     EXPECT_TRUE(profiles.calls.isEmpty());
 
     // A long bookmark is read whole once its head shows it is one.
     QByteArray longList = "Page=2\r\nSettingName=B\r\n\r\n" + list;
     const QByteArray entry = file(1).toUtf8() + "\r\n";
-    while (longList.size() < 4 * kShioriHeadBytes)
+    while (longList.size() < 4 * kBookmarkHeadBytes)
         longList += entry;
     const QString big = inDir(QStringLiteral("big.smb"));
     writeBytes(big, longList);
-    ASSERT_TRUE(bookmarks.ReadShiori(big));
+    ASSERT_TRUE(bookmarks.ReadBookmark(big));
     EXPECT_EQ(model.playList.count(), (longList.size() - longList.indexOf(entry)) / entry.size());
 }
 
-TEST_F(ShioriTest, NamesThatAreNotUtf8AreSavedAndReadBackExactly)
+TEST_F(BookmarksTest, NamesThatAreNotUtf8AreSavedAndReadBackExactly)
 {
     const QString folder = dir.path() + QLatin1Char('/');
     const QByteArray names[] = {soramine::testing::kLatin1Name, soramine::testing::kShiftJisName, "\xed\xb3\xa9.png",
@@ -537,8 +537,8 @@ TEST_F(ShioriTest, NamesThatAreNotUtf8AreSavedAndReadBackExactly)
     startAt(2);
     const QString path = inDir(QStringLiteral("a.smb"));
     dialogs.answers.push_back(path);
-    bookmarks.SaveShioriAs();
-    ASSERT_EQ(model.shioriFile, path);
+    bookmarks.SaveBookmarkAs();
+    ASSERT_EQ(model.bookmarkFile, path);
     const QByteArray saved = readBytes(path);
     EXPECT_TRUE(saved.contains("/\xed\xb3\xa9.png\r\n")) << "the byte E9 in its escaped form";
     EXPECT_TRUE(saved.contains("/\xed\xb3\xad\xed\xb2\xb3\xed\xb2\xa9.png\r\n"))
@@ -546,7 +546,7 @@ TEST_F(ShioriTest, NamesThatAreNotUtf8AreSavedAndReadBackExactly)
 
     engine->stopShow();
     model.playList.clear();
-    ASSERT_TRUE(bookmarks.ReadShiori(path));
+    ASSERT_TRUE(bookmarks.ReadBookmark(path));
     ASSERT_EQ(model.playList.count(), 4);
     for (int i = 1; i <= 4; ++i) {
         const std::string_view native = model.playList.pathNative(i);
@@ -560,11 +560,11 @@ TEST_F(ShioriTest, NamesThatAreNotUtf8AreSavedAndReadBackExactly)
     // caption, and is not overwritten under another name.
     const QString rawBookmark = soramine::testing::RawNamedFile(folder, "\xe9.smb", saved);
     engine->stopShow();
-    ASSERT_TRUE(bookmarks.ReadShiori(rawBookmark));
+    ASSERT_TRUE(bookmarks.ReadBookmark(rawBookmark));
     EXPECT_EQ(main.caption, QStringLiteral("ソラミネ - \uFFFD.smb"));
     engine->moveNext();
     prompt.clear();
-    EXPECT_EQ(bookmarks.WriteShiori(rawBookmark), 1);
+    EXPECT_EQ(bookmarks.WriteBookmark(rawBookmark), 1);
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_TRUE(prompt.boxes()[0].text.startsWith(QStringLiteral("Error52\n")));
     EXPECT_EQ(readBytes(inDir(QStringLiteral("\uFFFD.smb"))), QByteArray("<missing>"));
@@ -573,16 +573,16 @@ TEST_F(ShioriTest, NamesThatAreNotUtf8AreSavedAndReadBackExactly)
         ::unlink(lists::EncodeName(p).constData());
 }
 
-TEST_F(ShioriTest, MissingFileIsNoBookmark)
+TEST_F(BookmarksTest, MissingFileIsNoBookmark)
 {
-    EXPECT_FALSE(bookmarks.ReadShiori(inDir(QStringLiteral("nothing.smb"))));
-    EXPECT_FALSE(bookmarks.ReadShiori(dir.path()));
+    EXPECT_FALSE(bookmarks.ReadBookmark(inDir(QStringLiteral("nothing.smb"))));
+    EXPECT_FALSE(bookmarks.ReadBookmark(dir.path()));
     EXPECT_TRUE(prompt.boxes().isEmpty());
 }
 
 using fakes::FileSizeLimit;
 
-TEST_F(ShioriTest, FailedWriteLeavesTheOldBookmarkWhole)
+TEST_F(BookmarksTest, FailedWriteLeavesTheOldBookmarkWhole)
 {
     const QString path = inDir(QStringLiteral("a.smb"));
     savedRun(3, 1, path);
@@ -596,7 +596,7 @@ TEST_F(ShioriTest, FailedWriteLeavesTheOldBookmarkWhole)
     int result = 0;
     {
         FileSizeLimit limit(static_cast<rlim_t>(saved.size() + 100));
-        result = bookmarks.WriteShiori(path);
+        result = bookmarks.WriteBookmark(path);
     }
     EXPECT_EQ(result, 1);
     EXPECT_EQ(readBytes(path), saved);
@@ -608,12 +608,12 @@ TEST_F(ShioriTest, FailedWriteLeavesTheOldBookmarkWhole)
     EXPECT_TRUE(b.text.startsWith(QStringLiteral("Error61\n"))) << b.text.toStdString();
     EXPECT_EQ(b.icon, PromptIcon::Error);
     EXPECT_EQ(b.title, QStringLiteral("Error-ソラミネ"));
-    EXPECT_EQ(model.shioriPage, 1);
-    EXPECT_EQ(model.shioriFile, path);
+    EXPECT_EQ(model.bookmarkPage, 1);
+    EXPECT_EQ(model.bookmarkFile, path);
     EXPECT_EQ(main.caption, QStringLiteral("caption before"));
 }
 
-TEST_F(ShioriTest, SaveAsThatCannotWriteReportsAndKeepsTheOpenBookmark)
+TEST_F(BookmarksTest, SaveAsThatCannotWriteReportsAndKeepsTheOpenBookmark)
 {
     const QString path = inDir(QStringLiteral("a.smb"));
     savedRun(2, 1, path);
@@ -626,38 +626,38 @@ TEST_F(ShioriTest, SaveAsThatCannotWriteReportsAndKeepsTheOpenBookmark)
     for (const auto &c : cases) {
         prompt.clear();
         dialogs.answers.push_back(inDir(QString::fromUtf8(c.target)));
-        bookmarks.SaveShioriAs();
+        bookmarks.SaveBookmarkAs();
         ASSERT_EQ(prompt.boxes().size(), 1) << c.target;
         EXPECT_TRUE(prompt.boxes()[0].text.startsWith(QString::fromUtf8(c.number)))
             << prompt.boxes()[0].text.toStdString();
-        EXPECT_EQ(model.shioriFile, path);
-        EXPECT_EQ(model.shioriPage, 1);
+        EXPECT_EQ(model.bookmarkFile, path);
+        EXPECT_EQ(model.bookmarkPage, 1);
         EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Shiori_Save")),
                   dir.path() + QLatin1Char('/'));
     }
 }
 
-TEST_F(ShioriTest, PathWithALineFeedIsNotWrittenAndTheOldBookmarkStays)
+TEST_F(BookmarksTest, PathWithALineFeedIsNotWrittenAndTheOldBookmarkStays)
 {
     const QString path = inDir(QStringLiteral("a.smb"));
     savedRun(3, 1, path);
     const QByteArray saved = readBytes(path);
     model.playList.add(inDir(QStringLiteral("two\nlines.png")));
     engine->moveNext();
-    EXPECT_EQ(bookmarks.WriteShiori(path), 1);
+    EXPECT_EQ(bookmarks.WriteBookmark(path), 1);
     EXPECT_EQ(readBytes(path), saved);
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_TRUE(prompt.boxes()[0].text.startsWith(QStringLiteral("Error52\n")));
     EXPECT_TRUE(prompt.boxes()[0].text.contains(QStringLiteral("4 番目")));
-    EXPECT_EQ(model.shioriPage, 1);
+    EXPECT_EQ(model.bookmarkPage, 1);
 }
 
-TEST_F(ShioriTest, OpenAsksBeforeStoppingARun)
+TEST_F(BookmarksTest, OpenAsksBeforeStoppingARun)
 {
     makeList(2);
     startAt(1);
     prompt.answer(PromptAnswer::Cancel);
-    bookmarks.OpenShiori();
+    bookmarks.OpenBookmark();
     ASSERT_EQ(prompt.boxes().size(), 1);
     const PromptBox &b = prompt.boxes()[0];
     EXPECT_EQ(b.text, QStringLiteral("現在の自動表示を中止してもよろしいですか？"));
@@ -667,23 +667,23 @@ TEST_F(ShioriTest, OpenAsksBeforeStoppingARun)
     EXPECT_TRUE(dialogs.requests.empty());
 }
 
-TEST_F(ShioriTest, OpenCancelledLeavesTheRunStopped)
+TEST_F(BookmarksTest, OpenCancelledLeavesTheRunStopped)
 {
     makeList(2);
     startAt(1);
     store.setValue(QStringLiteral("InitDir"), QStringLiteral("Shiori_Open"), QStringLiteral("/there/"));
     prompt.answer(PromptAnswer::Ok);
-    bookmarks.OpenShiori();
+    bookmarks.OpenBookmark();
     EXPECT_TRUE(model.isStopped());
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_FALSE(dialogs.saves[0]);
     EXPECT_EQ(dialogs.requests[0].title, QStringLiteral("しおりを開く"));
     EXPECT_EQ(dialogs.requests[0].initialFolder, QStringLiteral("/there/"));
-    EXPECT_EQ(dialogs.requests[0].filter, kShioriFilter);
+    EXPECT_EQ(dialogs.requests[0].filter, kBookmarkFilter);
     EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Shiori_Open")), QStringLiteral("/there/"));
 }
 
-TEST_F(ShioriTest, OpenAsksAboutTheMovedBookmarkDespiteTheExitOptionsAndReads)
+TEST_F(BookmarksTest, OpenAsksAboutTheMovedBookmarkDespiteTheExitOptionsAndReads)
 {
     const QString first = inDir(QStringLiteral("a.smb"));
     savedRun(3, 1, first);
@@ -700,29 +700,29 @@ TEST_F(ShioriTest, OpenAsksAboutTheMovedBookmarkDespiteTheExitOptionsAndReads)
     prompt.answer(PromptAnswer::Ok);  // stop the run
     prompt.answer(PromptAnswer::Yes); // save the moved bookmark
     dialogs.answers.push_back(second);
-    bookmarks.OpenShiori();
+    bookmarks.OpenBookmark();
 
     EXPECT_EQ(prompt.texts(),
               (QStringList{QStringLiteral("現在の自動表示を中止してもよろしいですか？"),
                            QStringLiteral("しおりを上書き保存しますか？")}));
     EXPECT_TRUE(readBytes(first).startsWith("Page=2\r\n"));
-    EXPECT_EQ(model.shioriFile, second);
+    EXPECT_EQ(model.bookmarkFile, second);
     EXPECT_EQ(model.page, 3);
     EXPECT_TRUE(model.has(core::Running));
     EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Shiori_Open")),
               inDir(QStringLiteral("other/")));
 }
 
-TEST_F(ShioriTest, OpenRemembersTheFolderEvenWhenTheFileIsNoBookmark)
+TEST_F(BookmarksTest, OpenRemembersTheFolderEvenWhenTheFileIsNoBookmark)
 {
     dialogs.answers.push_back(inDir(QStringLiteral("missing.smb")));
-    bookmarks.OpenShiori();
+    bookmarks.OpenBookmark();
     EXPECT_TRUE(prompt.boxes().isEmpty()) << "stopped runs are not asked about";
     EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Shiori_Open")), dir.path() + QLatin1Char('/'));
     EXPECT_TRUE(model.isStopped());
 }
 
-TEST(ShioriFormat, NumbersAreRoundedHalvesToEven)
+TEST(BookmarkFormat, NumbersAreRoundedHalvesToEven)
 {
     EXPECT_EQ(ParseNumber(QStringLiteral("2.5")), 2);
     EXPECT_EQ(ParseNumber(QStringLiteral("3.5")), 4);

@@ -1,4 +1,4 @@
-#include "shiori.h"
+#include "bookmarks.h"
 
 #include "core/engine.h"
 #include "platform/fs/path_functions.h"
@@ -7,7 +7,7 @@
 #include "platform/prompt.h"
 #include "settings/options_model.h"
 #include "settings/settings_store.h"
-#include "shiori_format.h"
+#include "bookmark_format.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,15 +63,15 @@ void Bookmarks::setCaptionFor(const QString &path)
     m_s.mainWindow->setCaption(kProgramTitle + QStringLiteral(" - ") + lists::DisplayName(lists::GetFileName(path)));
 }
 
-void Bookmarks::ConfirmSaveShiori(bool atExit)
+void Bookmarks::ConfirmSaveBookmark(bool atExit)
 {
     const core::RunModel &m = m_s.engine->model();
-    if (m.shioriFile.isEmpty() || m.shioriPage == m.page || m.playList.isEmpty())
+    if (m.bookmarkFile.isEmpty() || m.bookmarkPage == m.page || m.playList.isEmpty())
         return;
     settings::OptionsModel &options = m_s.engine->options();
     if (atExit && options.isChecked(opt::chkNotConfirmSaveShiori)) {
         if (options.isSelected(opt::optOverWrite))
-            WriteShiori(m.shioriFile);
+            WriteBookmark(m.bookmarkFile);
         return;
     }
     // The show stands still while the question is open, so the page saved is
@@ -82,46 +82,46 @@ void Bookmarks::ConfirmSaveShiori(bool atExit)
     const PromptAnswer a = m_s.prompt->show(
         PromptBox{kOverwriteQuestion, kProgramTitle, PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::No});
     if (a == PromptAnswer::Yes)
-        WriteShiori(m.shioriFile);
+        WriteBookmark(m.bookmarkFile);
     if (held && !m.exiting && m.has(core::Running) && !m.has(core::Paused) && !m.has(core::Hidden))
         m_s.engine->resumeClock();
 }
 
-void Bookmarks::SaveShioriAs()
+void Bookmarks::SaveBookmarkAs()
 {
     const core::RunModel &m = m_s.engine->model();
     if (m.playList.isEmpty()) {
-        m_s.prompt->message(kNoDataForShiori, PromptIcon::Error);
+        m_s.prompt->message(kNoDataForBookmark, PromptIcon::Error);
         return;
     }
     FileDialogRequest request;
-    request.title = kSaveShioriTitle;
+    request.title = kSaveBookmarkTitle;
     request.initialFolder = m_s.store->getValue(kInitDir, kSaveKey);
-    request.filter = kShioriFilter;
+    request.filter = kBookmarkFilter;
     request.confirmOverwrite = true;
     const QString path = m_s.fileDialogs->getSaveFileName(request);
     if (path.isEmpty())
         return;
-    if (WriteShiori(path) != 0)
+    if (WriteBookmark(path) != 0)
         return;
     m_s.engine->setBookmarkFile(path);
     m_s.store->setValue(kInitDir, kSaveKey, lists::GetFolderName(path));
 }
 
-void Bookmarks::SaveShiori()
+void Bookmarks::SaveBookmark()
 {
     const core::RunModel &m = m_s.engine->model();
     if (m.playList.isEmpty()) {
-        m_s.prompt->message(kNoDataForShiori, PromptIcon::Error);
+        m_s.prompt->message(kNoDataForBookmark, PromptIcon::Error);
         return;
     }
-    if (m.shioriFile.isEmpty())
-        SaveShioriAs();
+    if (m.bookmarkFile.isEmpty())
+        SaveBookmarkAs();
     else
-        WriteShiori(m.shioriFile);
+        WriteBookmark(m.bookmarkFile);
 }
 
-int Bookmarks::WriteShiori(const QString &path)
+int Bookmarks::WriteBookmark(const QString &path)
 {
     const core::RunModel &m = m_s.engine->model();
     if (const int bad = FindUnwritablePath(m.playList)) {
@@ -145,7 +145,7 @@ int Bookmarks::WriteShiori(const QString &path)
                 kProgramTitle));
         return 1;
     }
-    const QByteArray bytes = FormatShiori(m.page, m_s.profiles->selectedProfileName(), m.playList);
+    const QByteArray bytes = FormatBookmark(m.page, m_s.profiles->selectedProfileName(), m.playList);
 
     // The new text goes to a file beside the old one, which replaces it only
     // when everything was written: a failure leaves the old bookmark whole.
@@ -170,7 +170,7 @@ int Bookmarks::WriteShiori(const QString &path)
     return 0;
 }
 
-void Bookmarks::OpenShiori()
+void Bookmarks::OpenBookmark()
 {
     core::Engine &engine = *m_s.engine;
     if (engine.model().has(core::Running)) {
@@ -180,20 +180,20 @@ void Bookmarks::OpenShiori()
             return;
     }
     engine.stopShow();
-    ConfirmSaveShiori(false);
+    ConfirmSaveBookmark(false);
 
     FileDialogRequest request;
-    request.title = kOpenShioriTitle;
+    request.title = kOpenBookmarkTitle;
     request.initialFolder = m_s.store->getValue(kInitDir, kOpenKey);
-    request.filter = kShioriFilter;
+    request.filter = kBookmarkFilter;
     const QString path = m_s.fileDialogs->getOpenFileName(request);
     if (path.isEmpty())
         return;
-    ReadShiori(path);
+    ReadBookmark(path);
     m_s.store->setValue(kInitDir, kOpenKey, lists::GetFolderName(path));
 }
 
-bool Bookmarks::ReadShiori(const QString &path)
+bool Bookmarks::ReadBookmark(const QString &path)
 {
     // Every file named on the command line comes here first: only a regular
     // file is opened (a FIFO would block), and what is no bookmark is let go
@@ -202,7 +202,7 @@ bool Bookmarks::ReadShiori(const QString &path)
     QFile file;
     if (!lists::OpenRegularFile(path, file))
         return false;
-    const QByteArray head = file.peek(kShioriHeadBytes);
+    const QByteArray head = file.peek(kBookmarkHeadBytes);
     if (head.contains('\0') || !head.contains(kFilesMarker.toLatin1()))
         return false;
     const QByteArray bytes = file.readAll();
@@ -211,8 +211,8 @@ bool Bookmarks::ReadShiori(const QString &path)
     if (!readOk)
         return false;
 
-    ShioriContents contents;
-    if (ParseShiori(DecodeShioriText(bytes), &contents) != ParseResult::Ok)
+    BookmarkContents contents;
+    if (ParseBookmark(DecodeBookmarkText(bytes), &contents) != ParseResult::Ok)
         return false;
 
     core::Engine &engine = *m_s.engine;

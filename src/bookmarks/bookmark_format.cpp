@@ -1,4 +1,4 @@
-#include "shiori_format.h"
+#include "bookmark_format.h"
 
 #include "core/play_list.h"
 #include "platform/fs/native_name.h"
@@ -8,7 +8,7 @@
 
 namespace soramine::bookmarks {
 
-QByteArray FormatShiori(qint32 page, const QString &settingName, const core::PlayList &playList)
+QByteArray FormatBookmark(qint32 page, const QString &settingName, const core::PlayList &playList)
 {
     QByteArray out;
     const QByteArray head = "Page=" + QByteArray::number(page) + "\r\nSettingName=" + lists::EncodeListText(settingName)
@@ -33,7 +33,7 @@ int FindUnwritablePath(const core::PlayList &playList)
     return 0;
 }
 
-QString DecodeShioriText(const QByteArray &bytes)
+QString DecodeBookmarkText(const QByteArray &bytes)
 {
     QByteArrayView body(bytes);
     if (body.startsWith("\xEF\xBB\xBF"))
@@ -94,13 +94,13 @@ qsizetype nextLineEnd(const QString &text, qsizetype from, qsizetype *valueEnd)
 
 } // namespace
 
-ParseResult ParseShiori(const QString &text, ShioriContents *contents)
+ParseResult ParseBookmark(const QString &text, BookmarkContents *contents)
 {
     const qsizetype files = text.indexOf(kFilesMarker);
     if (files < 0)
         return ParseResult::NoFilesMarker;
 
-    ShioriContents c;
+    BookmarkContents c;
     const qsizetype page = text.indexOf(kPageMarker);
     if (page >= 0 && page < files) {
         const qsizetype from = page + kPageMarker.size();

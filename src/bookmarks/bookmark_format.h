@@ -19,10 +19,10 @@ inline const QString kPageMarker = QStringLiteral("Page=");
 inline const QString kSettingNameMarker = QStringLiteral("SettingName=");
 // A bookmark's "[Files]" line lies within this head of the file; a file
 // without it there is no bookmark, and is not read further.
-inline constexpr qint64 kShioriHeadBytes = 64 * 1024;
+inline constexpr qint64 kBookmarkHeadBytes = 64 * 1024;
 
 // The bytes of a bookmark file for this position, profile and play list.
-QByteArray FormatShiori(qint32 page, const QString &settingName, const core::PlayList &playList);
+QByteArray FormatBookmark(qint32 page, const QString &settingName, const core::PlayList &playList);
 
 // The first position whose path holds a line feed (such a path would come
 // back as two entries); 0 when every path can be written.
@@ -30,9 +30,9 @@ int FindUnwritablePath(const core::PlayList &playList);
 
 // The text of a bookmark file's bytes: UTF-8 when they are valid UTF-8 (a
 // leading byte-order mark is dropped), else Shift_JIS.
-QString DecodeShioriText(const QByteArray &bytes);
+QString DecodeBookmarkText(const QByteArray &bytes);
 
-struct ShioriContents {
+struct BookmarkContents {
     qint32 page = 1;
     std::optional<QString> settingName; // absent when the file names no profile
     QStringList paths;
@@ -49,7 +49,7 @@ enum class ParseResult {
 // "SettingName=" count only when their first occurrence lies before it.
 // Lines end with CR LF or LF alone; empty lines are skipped and a last line
 // without a line end is taken.
-ParseResult ParseShiori(const QString &text, ShioriContents *contents);
+ParseResult ParseBookmark(const QString &text, BookmarkContents *contents);
 
 // A number as the bookmark and the jump dialog accept it: blanks around it
 // allowed, an optional sign, decimal digits, optionally a fraction (rounded
