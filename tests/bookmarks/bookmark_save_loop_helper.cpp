@@ -41,7 +41,8 @@ int main(int argc, char **argv)
     QFile old(path);
     if (old.open(QIODevice::ReadOnly)) {
         bookmarks::BookmarkContents contents;
-        if (bookmarks::ParseBookmark(bookmarks::DecodeBookmarkText(old.readAll()), &contents) == bookmarks::ParseResult::Ok)
+        if (bookmarks::ParseBookmark(bookmarks::DecodeBookmarkText(old.readAll()), &contents)
+            == bookmarks::ParseResult::Ok)
             generation = contents.page;
     }
     const int first = generation + 1;
