@@ -39,8 +39,13 @@ def make_picture(path, size, c, noise):
          "-q:v", "3", path])
 
 
-def build_corpus(root, jobs):
+def build_corpus(root, jobs, start_only=False):
     marker = os.path.join(root, "complete")
+    one = os.path.join(root, "one")
+    if not os.path.exists(os.path.join(one, "h0000.jpg")):
+        # The floor of the start: a folder of one 1920x1080 picture.
+        os.makedirs(one, exist_ok=True)
+        make_picture(os.path.join(one, "h0000.jpg"), "1920x1080", colour(0), 30)
     if os.path.exists(marker):
         return
     os.makedirs(root, exist_ok=True)
@@ -52,11 +57,13 @@ def build_corpus(root, jobs):
     # 40 pictures of 6000x4000 (24 MP), strong noise: about 11 MB each, decoded like a photo.
     for i in range(40):
         tasks.append((os.path.join(big, "p%02d.jpg" % i), "6000x4000", colour(i), 40))
-    for i in range(1000):
+    for i in range(0 if start_only else 1000):
         tasks.append((os.path.join(hd, "h%04d.jpg" % i), "1920x1080", colour(i), 30))
     from concurrent.futures import ThreadPoolExecutor
     with ThreadPoolExecutor(jobs) as pool:
         list(pool.map(lambda t: make_picture(*t), tasks))
+    if start_only:
+        return
     # 100,000 files: the first by name is a picture, the rest are links to another one.
     many = os.path.join(root, "many")
     os.makedirs(many, exist_ok=True)
@@ -123,6 +130,20 @@ class Desktop:
                 p.kill()
                 p.wait()
         shutil.rmtree(self.home, ignore_errors=True)
+
+
+def shared_libraries(pid):
+    """How many shared libraries the process has mapped."""
+    names = set()
+    try:
+        with open(f"/proc/{pid}/maps") as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) >= 6 and ".so" in os.path.basename(parts[5]):
+                    names.add(parts[5])
+    except OSError:
+        return float("nan")
+    return len(names)
 
 
 def vm(pid, field):
@@ -230,7 +251,7 @@ def measure_start(viewer, workdir, watcher, mode, folder, want, walk=0):
             return {"error": "no picture drawn within 20 s (skipped from then on)"}
         first = (int(ans[1]) - t0) / 1e6
         time.sleep(0.5)
-        result = {"first": first, "hwm_first": vm(p.pid, "VmHWM"), "next": []}
+        result = {"first": first, "hwm_first": vm(p.pid, "VmHWM"), "libs": shared_libraries(p.pid), "next": []}
         for i in range(1, walk):
             # Let the viewer settle as a user would between two keys (decode-ahead may run).
             time.sleep(0.4)
@@ -264,6 +285,24 @@ def measure_idle(viewer, workdir, watcher):
         hwm = vm(p.pid, "VmRSS")
         stop(p)
         return hwm
+    finally:
+        desk.close()
+
+
+def measure_main_window(viewer, workdir, watcher):
+    """Start with no folder → the main window mapped (ms), and the shared libraries mapped then."""
+    desk = Desktop(workdir, watcher)
+    try:
+        viewer.prepare(desk, "fit")
+        desk.ask("mapwatch")
+        t0 = time.monotonic_ns()
+        p = subprocess.Popen([viewer.binary], env=desk.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        ans = desk.ask("mapwait 20000")
+        libs = shared_libraries(p.pid)
+        stop(p)
+        if ans[0] != "ok":
+            return None
+        return (int(ans[1]) - t0) / 1e6, libs
     finally:
         desk.close()
 
@@ -317,6 +356,8 @@ def mm(values):
 def fmt(pair, unit):
     if pair is None:
         return "—"
+    if unit == "n":
+        return f"{pair[0]:.0f} / {pair[1]:.0f}"
     if unit == "MB" or unit == "/s":
         return f"{pair[0]:.0f} / {pair[1]:.0f}" if unit == "MB" else f"{pair[0]:.1f} / {pair[1]:.1f}"
     return f"{pair[0]:.1f} / {pair[1]:.1f}"
@@ -329,14 +370,18 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--walk", type=int, default=40)
     ap.add_argument("--only", default="")
+    ap.add_argument("--start-only", action="store_true",
+                    help="only the start rows (main window, one picture, first 24 MP picture, libraries)")
     args = ap.parse_args()
     workdir = tempfile.mkdtemp(prefix="soramine-compare-")
     watcher = os.path.join(workdir, "pixel_watch")
     run(["cc", "-O2", "-o", watcher, os.path.join(HERE, "pixel_watch.c"), "-lX11",
          "/usr/lib/x86_64-linux-gnu/libXtst.so.6"])
     print("building the corpus in", args.corpus, "…", file=sys.stderr)
-    build_corpus(args.corpus, os.cpu_count() or 2)
-    big, hd, many = (os.path.join(args.corpus, x) for x in ("big", "hd", "many"))
+    build_corpus(args.corpus, os.cpu_count() or 2, args.start_only)
+    big, hd, many, one = (os.path.join(args.corpus, x) for x in ("big", "hd", "many", "one"))
+    if args.start_only:
+        args.walk = 0
 
     ours = Soramine(args.binary)
     viewers = [ours] + PEERS
@@ -357,6 +402,15 @@ def main():
     broken = set()
     for r in range(args.runs):
         for v in present:
+            if isinstance(v, Soramine):
+                mw = measure_main_window(v, workdir, watcher)
+                if mw:
+                    add("start → main window, no folder (ms)", v, mw[0])
+                    add("shared libraries mapped, main window (count)", v, mw[1])
+            res = measure_start(v, workdir, watcher, "fit", one, colour(0))
+            if res and "first" in res:
+                add("start → first picture, one 1920×1080 file, fit to window (ms)", v, res["first"])
+                add("shared libraries mapped after the first picture (count)", v, res["libs"])
             for mode in ("fit", "full"):
                 if v.name in broken:
                     continue
@@ -378,7 +432,7 @@ def main():
                     if isinstance(v, Soramine):
                         notes.append(f"soramine state log after the walk ({mode}): {res.get('page')} "
                                      f"(cross-check: page={args.walk} expected)")
-            if v.name in broken:
+            if v.name in broken or args.start_only:
                 continue
             res = measure_start(v, workdir, watcher, "fit", many, colour(0))
             if res and "first" in res:
@@ -387,13 +441,13 @@ def main():
         print(f"run {r + 1}/{args.runs} done", file=sys.stderr)
     for v in present:
         for _ in range(min(args.runs, 3)):
-            if v.name in broken:
+            if v.name in broken or args.start_only:
                 break
             s = measure_show(v, workdir, watcher, hd)
             if s:
                 add("slideshow at the shortest interval (pictures/s)", v, s[0])
                 add("slideshow memory (MB)", v, s[1])
-    if ours in present:
+    if ours in present and not args.start_only:
         for _ in range(min(args.runs, 3)):
             add("idle main window, no folder (RSS MB)", ours, measure_idle(ours, workdir, watcher))
     ref = sorted(os.listdir(big))[0]
@@ -406,7 +460,7 @@ def main():
     out.append("| | " + " | ".join(names) + " | best peer | ratio (min / median) |")
     out.append("|---|" + "---|" * (len(names) + 2))
     for row, per in rows.items():
-        unit = "MB" if "MB" in row else ("/s" if "pictures/s" in row else "ms")
+        unit = "MB" if "MB" in row else ("/s" if "pictures/s" in row else ("n" if "(count)" in row else "ms"))
         cells = [fmt(mm(per.get(n, [])), unit) for n in names]
         peers = {n: mm(per[n]) for n in per if n != "soramine" and mm(per[n])}
         best, ratio = "—", "—"
@@ -428,7 +482,10 @@ def main():
         out.append(f"| soramine fast mode / 20 files/s tick bound | {min(fast) / 20:.2f} / {statistics.median(fast) / 20:.2f} | | | |")
     print("\n".join(out))
     print()
-    print(f"Cells: min / median over runs (start rows: {args.runs} runs; next rows: the {args.walk - 1} steps of one walk).")
+    if args.walk > 1:
+        print(f"Cells: min / median over runs (start rows: {args.runs} runs; next rows: the {args.walk - 1} steps of one walk).")
+    else:
+        print(f"Cells: min / median over {args.runs} runs.")
     for n in notes:
         print("- " + n)
     shutil.rmtree(workdir, ignore_errors=True)

@@ -7,6 +7,10 @@
 //   keywait KEYSYM R G B TIMEOUT -> presses KEYSYM (XTest), then as wait; "ok T0 T"
 //   count SECONDS                -> "changes N": how often the colour shown
 //                                   changed (a new picture drawn) in that time
+//   mapwatch                     -> "armed": from now on top-level windows
+//                                   that are mapped are noted
+//   mapwait TIMEOUT_MS           -> "ok T" when the next top-level window
+//                                   (under openbox: its frame) was mapped
 //
 // The bench's pictures are one saturated colour each under noise, so a patch
 // whose mean is within a small distance of a picture's colour shows that
@@ -15,6 +19,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -116,6 +121,25 @@ static long countChanges(double seconds)
     return changes;
 }
 
+// The next MapNotify of a child of the root window, or -1 on time-out.
+static long long waitForMap(long timeoutMs)
+{
+    const long long end = nowNs() + timeoutMs * 1000000LL;
+    for (;;) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && event.xmap.event == root)
+                return nowNs();
+        }
+        const long long left = (end - nowNs()) / 1000000LL;
+        if (left <= 0)
+            return -1;
+        struct pollfd fd = {ConnectionNumber(display), POLLIN, 0};
+        poll(&fd, 1, left > 5 ? 5 : (int)left);
+    }
+}
+
 int main(void)
 {
     display = XOpenDisplay(NULL);
@@ -150,6 +174,16 @@ int main(void)
                 printf("timeout\n");
             else
                 printf("ok %lld %lld\n", t0, t);
+        } else if (strncmp(line, "mapwatch", 8) == 0) {
+            XSelectInput(display, root, SubstructureNotifyMask);
+            XSync(display, True); // what was mapped before does not count
+            printf("armed\n");
+        } else if (sscanf(line, "mapwait %ld", &timeout) == 1) {
+            const long long t = waitForMap(timeout);
+            if (t < 0)
+                printf("timeout\n");
+            else
+                printf("ok %lld\n", t);
         } else if (sscanf(line, "count %lf", &seconds) == 1) {
             printf("changes %ld\n", countChanges(seconds));
         } else {

@@ -11,6 +11,7 @@
 #include "media/video_renderer.h"
 #include "media/movie_playback.h"
 #include "media/movie_routes.h"
+#include "media/mpv_session.h"
 #include "app/file_functions_wiring.h"
 #include "app/main_window_adapters.h"
 #include "app/plugin_parts.h"
@@ -76,6 +77,10 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     wireHotKeys();
     wireWindows();
     InstallTestHooks(*m_engine);
+    // Without the movie module (or libmpv) movies and music cannot play;
+    // pictures go on. The user is told once, when the first one is asked for.
+    media::MpvSession::setUnavailableHandler(
+        [this](const QString &text) { m_prompt.message(text, PromptIcon::Exclamation); });
 }
 
 // The settings, the profiles, the engine, the two windows and the file lists.
@@ -247,6 +252,7 @@ void Application::wireWindows()
 
 Application::~Application()
 {
+    media::MpvSession::setUnavailableHandler(nullptr);
     m_functionPage.reset();
     m_routes.plugin = nullptr;
     m_engine->setRoutes(m_routes);

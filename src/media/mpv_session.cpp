@@ -1,15 +1,15 @@
 #include "mpv_session.h"
 
 #include "gl_frame_target.h"
+#include "mpv_module.h"
+#include "media/mpv_module/mpv_core.h"
 #include "platform/fs/native_name.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
 
 #include <clocale>
-#include <mpv/client.h>
-#include <mpv/render.h>
-#include <mpv/render_gl.h>
 
 namespace soramine::media {
 
@@ -18,97 +18,147 @@ namespace {
 // Properties whose changes the components follow.
 const char *const kObserved[] = {"pause", "time-pos", "idle-active", "playlist-pos", "chapter", "duration"};
 
+// The options every core starts with.
+const std::pair<const char *, const char *> kOptions[] = {
+    {"config", "no"},
+    {"vo", "libmpv"},
+    {"idle", "yes"},
+    {"terminal", "no"},
+    {"input-default-bindings", "no"},
+    {"input-vo-keyboard", "no"},
+    {"osc", "no"},
+    {"osd-level", "0"},
+    {"load-scripts", "no"},
+    {"ytdl", "no"},
+    {"audio-display", "no"},           // cover pictures of music are not video
+    {"audio-fallback-to-null", "yes"}, // without a sound device files still play
+    {"gpu-hwdec-interop", "no"},
+    {"hwdec", "no"},
+    {"keep-open", "no"},
+    // What one file may cost: the demuxer's packet queue (150 MiB ahead and
+    // 50 MiB behind by default) and the frame a decoder allocates (8K video
+    // fits; a picture claiming a billion pixels does not).
+    {"cache", "no"},
+    {"demuxer-max-bytes", "48MiB"},
+    {"demuxer-max-back-bytes", "8MiB"},
+    {"vd-lavc-o", "max_pixels=40000000"},
+};
+
+int g_liveCores = 0;
+QString g_coreError; // why the last core could not be made
+std::function<void(const QString &)> g_unavailable;
+bool g_unavailableTold = false;
+
+void TellUnavailable()
+{
+    if (g_unavailableTold || !g_unavailable || !QCoreApplication::instance())
+        return;
+    g_unavailableTold = true;
+    const QString text = QStringLiteral("動画と音楽を再生できません。\n") + MpvSession::errorString(kMpvUnavailable);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [text] {
+            if (g_unavailable)
+                g_unavailable(text);
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace
 
-MpvSession::MpvSession(VideoRenderer renderer, QObject *parent) : QObject(parent)
+MpvSession::MpvSession(VideoRenderer renderer, QObject *parent) : QObject(parent), m_wanted(renderer) {}
+
+int MpvSession::liveCores() { return g_liveCores; }
+
+void MpvSession::setUnavailableHandler(std::function<void(const QString &)> handler)
 {
+    g_unavailable = std::move(handler);
+}
+
+bool MpvSession::ensureCore()
+{
+    if (m_core)
+        return true;
+    if (m_coreFailed)
+        return false;
+    const MpvModuleApi *api = LoadMpvModule();
+    if (!api) {
+        m_coreFailed = true;
+        g_coreError.clear();
+        qWarning("Movies and music cannot be played: %s", qPrintable(MpvModuleError()));
+        TellUnavailable();
+        return false;
+    }
     // mpv refuses to start under a locale whose decimal separator is not ".".
     std::setlocale(LC_NUMERIC, "C");
-    m_mpv = mpv_create();
-    if (!m_mpv)
-        return;
-    const std::pair<const char *, const char *> options[] = {
-        {"config", "no"},
-        {"vo", "libmpv"},
-        {"idle", "yes"},
-        {"terminal", "no"},
-        {"input-default-bindings", "no"},
-        {"input-vo-keyboard", "no"},
-        {"osc", "no"},
-        {"osd-level", "0"},
-        {"load-scripts", "no"},
-        {"ytdl", "no"},
-        {"audio-display", "no"},           // cover pictures of music are not video
-        {"audio-fallback-to-null", "yes"}, // without a sound device files still play
-        {"gpu-hwdec-interop", "no"},
-        {"hwdec", "no"},
-        {"keep-open", "no"},
-        // What one file may cost: the demuxer's packet queue (150 MiB ahead
-        // and 50 MiB behind by default) and the frame a decoder allocates
-        // (8K video fits; a picture claiming a billion pixels does not).
-        {"cache", "no"},
-        {"demuxer-max-bytes", "48MiB"},
-        {"demuxer-max-back-bytes", "8MiB"},
-        {"vd-lavc-o", "max_pixels=40000000"},
-    };
-    for (const auto &[name, value] : options)
-        mpv_set_option_string(m_mpv, name, value);
-    if (mpv_initialize(m_mpv) < 0) {
-        mpv_terminate_destroy(m_mpv);
-        m_mpv = nullptr;
-        return;
+    std::vector<const char *> options;
+    for (const auto &[name, value] : kOptions) {
+        options.push_back(name);
+        options.push_back(value);
     }
+    options.push_back(nullptr);
+    options.push_back(nullptr);
+    m_core.reset(api->createCore(options.data()));
+    if (!m_core) {
+        m_coreFailed = true;
+        g_coreError = QStringLiteral("mpv を初期化できません。");
+        qWarning("Movies and music cannot be played: mpv does not start");
+        TellUnavailable();
+        return false;
+    }
+    ++g_liveCores;
+    for (const auto &[name, value] : m_pending)
+        m_core->setString(name.constData(), value.toUtf8().constData());
+    m_pending.clear();
     for (const char *name : kObserved)
-        mpv_observe_property(m_mpv, 0, name, MPV_FORMAT_NONE);
-    mpv_set_wakeup_callback(m_mpv, &MpvSession::wakeup, this);
-
-    createRenderer(renderer);
+        m_core->observe(name);
+    m_core->setWakeup(&MpvSession::wakeup, this);
+    createRenderer(m_wanted);
+    return true;
 }
 
 void MpvSession::createRenderer(VideoRenderer renderer)
 {
     if (renderer == VideoRenderer::OpenGl && !createOpenGlRenderer())
         qWarning("OpenGL video rendering is not available here; using the software renderer");
-    if (!m_render)
-        createSoftwareRenderer();
-    if (m_render)
-        mpv_render_context_set_update_callback(m_render, &MpvSession::renderUpdate, this);
+    if (!m_core->hasRenderer())
+        m_core->createSoftwareRenderer();
+    m_core->setRenderUpdate(&MpvSession::renderUpdate, this);
 }
 
 void MpvSession::freeRenderer()
 {
-    if (!m_render)
+    if (!m_core || !m_core->hasRenderer())
         return;
-    mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
     // The OpenGL renderer frees its objects in its own context.
     if (m_gl)
         m_gl->makeCurrent();
-    mpv_render_context_free(m_render);
-    m_render = nullptr;
+    m_core->freeRenderer();
     if (m_gl)
         m_gl->doneCurrent();
     m_gl.reset();
     m_frameDirty = false;
 }
 
+VideoRenderer MpvSession::renderer() const
+{
+    if (!self().ensureCore())
+        return VideoRenderer::Software;
+    return m_gl ? VideoRenderer::OpenGl : VideoRenderer::Software;
+}
+
 bool MpvSession::setRenderer(VideoRenderer renderer)
 {
-    if (!m_mpv || renderer == this->renderer())
-        return m_mpv != nullptr;
+    if (!m_core) {
+        m_wanted = renderer;
+        return !m_coreFailed;
+    }
+    m_wanted = renderer;
+    if (renderer == this->renderer())
+        return true;
     freeRenderer();
     createRenderer(renderer);
     return this->renderer() == renderer;
-}
-
-bool MpvSession::createSoftwareRenderer()
-{
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_SW)},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    if (mpv_render_context_create(&m_render, m_mpv, params) < 0)
-        m_render = nullptr;
-    return m_render != nullptr;
 }
 
 bool MpvSession::createOpenGlRenderer()
@@ -116,26 +166,18 @@ bool MpvSession::createOpenGlRenderer()
     std::unique_ptr<GlFrameTarget> target = GlFrameTarget::create();
     if (!target || !target->makeCurrent())
         return false;
-    mpv_opengl_init_params init{&GlFrameTarget::procAddress, target.get()};
-    // Advanced control stays off: with it, mpv waits on the render thread
-    // while a synchronous property read waits on mpv.
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL)},
-        {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &init},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    const int result = mpv_render_context_create(&m_render, m_mpv, params);
+    const bool made = m_core->createOpenGlRenderer(&GlFrameTarget::procAddress, target.get());
     target->doneCurrent();
-    if (result < 0) {
-        m_render = nullptr;
+    if (!made)
         return false;
-    }
     m_gl = std::move(target);
     return true;
 }
 
 QString MpvSession::rendererDescription() const
 {
+    if (!self().ensureCore())
+        return QStringLiteral("なし");
     if (m_gl)
         return QStringLiteral("OpenGL (%1)").arg(m_gl->rendererName());
     return QStringLiteral("ソフトウェア");
@@ -143,11 +185,12 @@ QString MpvSession::rendererDescription() const
 
 MpvSession::~MpvSession()
 {
-    if (!m_mpv)
+    if (!m_core)
         return;
-    mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
+    m_core->setWakeup(nullptr, nullptr);
     freeRenderer();
-    mpv_terminate_destroy(m_mpv);
+    m_core.reset();
+    --g_liveCores;
 }
 
 void MpvSession::wakeup(void *self)
@@ -166,7 +209,7 @@ void MpvSession::renderUpdate(void *self)
             s,
             [s] {
                 s->m_frameQueued = false;
-                if (s->m_render && (mpv_render_context_update(s->m_render) & MPV_RENDER_UPDATE_FRAME)) {
+                if (s->m_core && s->m_core->takeNewFrame()) {
                     s->m_frameDirty = true;
                     Q_EMIT s->frameReady();
                 }
@@ -178,8 +221,8 @@ bool MpvSession::takeFrameUpdate() { return m_frameDirty.exchange(false); }
 
 int MpvSession::command(const QStringList &args)
 {
-    if (!m_mpv)
-        return MPV_ERROR_UNINITIALIZED;
+    if (!ensureCore())
+        return kMpvUnavailable;
     // Paths among the arguments go as the file system's bytes.
     std::vector<QByteArray> utf8;
     utf8.reserve(args.size());
@@ -189,77 +232,101 @@ int MpvSession::command(const QStringList &args)
     for (const QByteArray &a : utf8)
         argv.push_back(a.constData());
     argv.push_back(nullptr);
-    return mpv_command(m_mpv, argv.data());
+    return m_core->command(argv.data());
+}
+
+QString MpvSession::pending(const char *name) const
+{
+    for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it)
+        if (it->first == name)
+            return it->second;
+    for (const auto &[option, value] : kOptions)
+        if (qstrcmp(option, name) == 0)
+            return QString::fromLatin1(value);
+    return QString();
 }
 
 int MpvSession::setProperty(const char *name, const QString &value)
 {
-    if (!m_mpv)
-        return MPV_ERROR_UNINITIALIZED;
-    return mpv_set_property_string(m_mpv, name, value.toUtf8().constData());
+    if (m_core)
+        return m_core->setString(name, value.toUtf8().constData());
+    if (m_coreFailed)
+        return kMpvUnavailable;
+    for (auto &[n, v] : m_pending)
+        if (n == name) {
+            v = value;
+            return 0;
+        }
+    m_pending.emplace_back(QByteArray(name), value);
+    return 0;
 }
 
 int MpvSession::setFlag(const char *name, bool value)
 {
-    if (!m_mpv)
-        return MPV_ERROR_UNINITIALIZED;
-    int flag = value ? 1 : 0;
-    return mpv_set_property(m_mpv, name, MPV_FORMAT_FLAG, &flag);
+    if (m_core)
+        return m_core->setFlag(name, value);
+    return setProperty(name, value ? QStringLiteral("yes") : QStringLiteral("no"));
 }
 
 int MpvSession::setDouble(const char *name, double value)
 {
-    if (!m_mpv)
-        return MPV_ERROR_UNINITIALIZED;
-    return mpv_set_property(m_mpv, name, MPV_FORMAT_DOUBLE, &value);
+    if (m_core)
+        return m_core->setDouble(name, value);
+    return setProperty(name, QString::number(value, 'g', 17));
 }
 
 QString MpvSession::stringProperty(const char *name) const
 {
-    if (!m_mpv)
+    if (!m_core)
+        return pending(name);
+    std::string text;
+    if (!m_core->getString(name, text))
         return QString();
-    char *text = mpv_get_property_string(m_mpv, name);
-    if (!text)
-        return QString();
-    QString result = QString::fromUtf8(text);
-    mpv_free(text);
-    return result;
+    return QString::fromStdString(text);
 }
 
 double MpvSession::doubleProperty(const char *name, double fallback) const
 {
+    if (!m_core) {
+        bool ok = false;
+        const double value = pending(name).toDouble(&ok);
+        return ok ? value : fallback;
+    }
     double value = 0;
-    if (!m_mpv || mpv_get_property(m_mpv, name, MPV_FORMAT_DOUBLE, &value) < 0)
-        return fallback;
-    return value;
+    return m_core->getDouble(name, value) ? value : fallback;
 }
 
 qint64 MpvSession::intProperty(const char *name, qint64 fallback) const
 {
+    if (!m_core) {
+        bool ok = false;
+        const qint64 value = pending(name).toLongLong(&ok);
+        return ok ? value : fallback;
+    }
     int64_t value = 0;
-    if (!m_mpv || mpv_get_property(m_mpv, name, MPV_FORMAT_INT64, &value) < 0)
-        return fallback;
-    return value;
+    return m_core->getInt(name, value) ? value : fallback;
 }
 
 bool MpvSession::flagProperty(const char *name, bool fallback) const
 {
-    int value = 0;
-    if (!m_mpv || mpv_get_property(m_mpv, name, MPV_FORMAT_FLAG, &value) < 0)
-        return fallback;
-    return value != 0;
+    if (!m_core) {
+        const QString value = pending(name);
+        return value == QLatin1String("yes") ? true : value == QLatin1String("no") ? false : fallback;
+    }
+    bool value = false;
+    return m_core->getFlag(name, value) ? value : fallback;
 }
 
 void MpvSession::drainEvents()
 {
     m_eventsQueued = false;
-    if (!m_mpv)
+    if (!m_core)
         return;
     for (;;) {
-        mpv_event *event = mpv_wait_event(m_mpv, 0);
-        if (event->event_id == MPV_EVENT_NONE)
+        const MpvCoreEvent event = m_core->waitEvent(0);
+        if (event.kind == MpvCoreEvent::Kind::None)
             return;
-        dispatch(*event);
+        dispatch(event);
     }
 }
 
@@ -267,7 +334,7 @@ bool MpvSession::waitFor(const std::function<bool()> &done, int timeoutMs)
 {
     if (done())
         return true;
-    if (!m_mpv)
+    if (!m_core)
         return false;
     QElapsedTimer timer;
     timer.start();
@@ -275,40 +342,28 @@ bool MpvSession::waitFor(const std::function<bool()> &done, int timeoutMs)
         const qint64 left = timeoutMs - timer.elapsed();
         if (left <= 0)
             return done();
-        mpv_event *event = mpv_wait_event(m_mpv, static_cast<double>(left) / 1000.0);
-        if (event->event_id != MPV_EVENT_NONE)
-            dispatch(*event);
+        const MpvCoreEvent event = m_core->waitEvent(static_cast<double>(left) / 1000.0);
+        if (event.kind != MpvCoreEvent::Kind::None)
+            dispatch(event);
         if (done())
             return true;
     }
 }
 
-void MpvSession::dispatch(const mpv_event &event)
+void MpvSession::dispatch(const MpvCoreEvent &event)
 {
-    switch (event.event_id) {
-    case MPV_EVENT_START_FILE: {
-        const auto *start = static_cast<const mpv_event_start_file *>(event.data);
-        Q_EMIT startFile(start ? start->playlist_entry_id : 0);
-        break;
-    }
-    case MPV_EVENT_FILE_LOADED: Q_EMIT fileLoaded(); break;
-    case MPV_EVENT_END_FILE: {
-        const auto *end = static_cast<const mpv_event_end_file *>(event.data);
-        Q_EMIT endFile(end->playlist_entry_id, static_cast<int>(end->reason), end->error);
-        break;
-    }
-    case MPV_EVENT_PROPERTY_CHANGE: {
-        const auto *change = static_cast<const mpv_event_property *>(event.data);
-        Q_EMIT propertyChanged(QString::fromUtf8(change->name));
-        break;
-    }
+    switch (event.kind) {
+    case MpvCoreEvent::Kind::StartFile: Q_EMIT startFile(event.entryId); break;
+    case MpvCoreEvent::Kind::FileLoaded: Q_EMIT fileLoaded(); break;
+    case MpvCoreEvent::Kind::EndFile: Q_EMIT endFile(event.entryId, event.reason, event.error); break;
+    case MpvCoreEvent::Kind::PropertyChange: Q_EMIT propertyChanged(QString::fromStdString(event.property)); break;
     default: break;
     }
 }
 
 QImage MpvSession::render(const QSize &size)
 {
-    if (!m_render || size.isEmpty())
+    if (!m_core || !m_core->hasRenderer() || size.isEmpty())
         return QImage();
     return m_gl ? renderOpenGl(size) : renderSoftware(size);
 }
@@ -320,15 +375,8 @@ QImage MpvSession::renderOpenGl(const QSize &size)
         m_gl->doneCurrent();
         return QImage();
     }
-    mpv_opengl_fbo target{static_cast<int>(fbo), size.width(), size.height(), 0};
-    int flip = 0; // our framebuffer is read back top row first
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_OPENGL_FBO, &target},
-        {MPV_RENDER_PARAM_FLIP_Y, &flip},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
     QImage image;
-    if (mpv_render_context_render(m_render, params) >= 0)
+    if (m_core->renderOpenGl(static_cast<int>(fbo), size.width(), size.height()) >= 0)
         image = m_gl->readBack();
     m_gl->doneCurrent();
     return image;
@@ -341,24 +389,32 @@ QImage MpvSession::renderSoftware(const QSize &size)
     QImage image(paddedWidth, size.height(), QImage::Format_RGBX8888);
     if (image.isNull())
         return QImage();
-    int sw[2] = {size.width(), size.height()};
-    size_t stride = static_cast<size_t>(image.bytesPerLine());
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_SW_SIZE, sw},        {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char *>("rgb0")},
-        {MPV_RENDER_PARAM_SW_STRIDE, &stride}, {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    if (mpv_render_context_render(m_render, params) < 0)
+    if (m_core->renderSoftware(size.width(), size.height(), static_cast<std::size_t>(image.bytesPerLine()),
+                               image.bits())
+        < 0)
         return QImage();
     return image;
 }
 
-QString MpvSession::errorString(int error) { return QString::fromUtf8(mpv_error_string(error)); }
+QString MpvSession::errorString(int error)
+{
+    if (error == kMpvUnavailable) {
+        if (!g_coreError.isEmpty())
+            return g_coreError;
+        return QStringLiteral("動画と音楽を再生する部品 (libmpv) を読み込めません: ") + MpvModuleError();
+    }
+    if (const MpvModuleApi *api = MpvModuleLoaded() ? LoadMpvModule() : nullptr)
+        return QString::fromUtf8(api->errorString(error));
+    return QStringLiteral("error %1").arg(error);
+}
 
 QString MpvSession::mpvVersion() const
 {
-    const unsigned long api = mpv_client_api_version();
-    QString text = QStringLiteral("libmpv %1.%2").arg(api >> 16).arg(api & 0xffff);
+    const MpvModuleApi *api = self().ensureCore() ? LoadMpvModule() : nullptr;
+    if (!api)
+        return QStringLiteral("libmpv なし");
+    const unsigned long version = api->clientApiVersion();
+    QString text = QStringLiteral("libmpv %1.%2").arg(version >> 16).arg(version & 0xffff);
     const QString core = stringProperty("mpv-version");
     if (!core.isEmpty())
         text += QStringLiteral(" (%1)").arg(core);
@@ -367,7 +423,7 @@ QString MpvSession::mpvVersion() const
 
 QString MpvSession::ffmpegVersion() const
 {
-    const QString version = stringProperty("ffmpeg-version");
+    const QString version = self().ensureCore() ? stringProperty("ffmpeg-version") : QString();
     return QStringLiteral("FFmpeg ") + (version.isEmpty() ? QStringLiteral("?") : version);
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program installed into a prefix of its own runs from there: it finds
 # the kit and the shipped plug-ins in its own library folder (a picture and a
-# GIF, which only a plug-in decodes, are shown) and the manual in its share
+# GIF, which only a plug-in decodes, are shown), the movie module there (a
+# clip plays) and the manual in its share
 # folder (Help opens the installed file). Everything the desktop needs is in
 # place: the menu entry, the icons, the file types, the metainfo, the man pages.
 # With SORAMINE_INSTALLED_BIN set (the package test), that program is checked
@@ -22,7 +23,7 @@ fi
 libdir=$(dirname "$(find "$prefix" -name libsoramine_spikit.so | head -n 1)")
 [ -n "$libdir" ] && [ "$libdir" != . ] || e2e_fail "the kit is not installed"
 e2e_log "library folder: $libdir"
-for f in "$libdir/soramine-spi-host" "$libdir/plugins/gif.spi" \
+for f in "$libdir/soramine-spi-host" "$libdir/plugins/gif.spi" "$libdir/libsoramine_mpv.so" \
          "$prefix/share/soramine/help/Soramine.html" "$prefix/share/applications/soramine.desktop" \
          "$prefix/share/icons/hicolor/scalable/apps/soramine.svg" "$prefix/share/icons/hicolor/48x48/apps/soramine.png" \
          "$prefix/share/metainfo/org.soramine.Soramine.metainfo.xml" "$prefix/share/mime/packages/soramine.xml" \
@@ -60,6 +61,15 @@ read -r x y w h <<<"$(stable_geometry "$gif")"
 [ "$w $h" = "240 160" ] || e2e_fail "the GIF's viewer is $w x $h, not 240 x 160"
 colour=$(import -window "$gif" png:- 2>/dev/null | convert - -format '%[pixel:p{120,80}]' info:)
 case $colour in srgb\(255,0,0\)|red) ;; *) e2e_fail "the GIF shows $colour, not red" ;; esac
+kill "$E2E_APP_PID"; wait "$E2E_APP_PID" 2>/dev/null
+
+# A clip plays: the program loads the movie module from its library folder.
+ffmpeg -v error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=3 -c:v libx264 -pix_fmt yuv420p \
+  "$pics/04-clip.mp4" || e2e_fail "ffmpeg failed"
+e2e_start "$pics/04-clip.mp4"
+viewer_id '^04-clip\.mp4$' 30 >/dev/null
+grep -qF "$(readlink -f "$libdir/libsoramine_mpv.so")" "/proc/$E2E_APP_PID/maps" \
+  || e2e_fail "the movie module was not loaded from $libdir"
 kill "$E2E_APP_PID"; wait "$E2E_APP_PID" 2>/dev/null
 
 # Help opens the installed manual: a stand-in browser notes what it is given.

@@ -19,6 +19,7 @@ TABLE = {
     'input':         ('',                   'input core settings platform'),
     'plugins':       ('Gui',                'plugins core settings platform'),
     'media':         ('Gui Widgets OpenGL', 'media core settings platform'),
+    'media/mpv_module': ('',                'media/mpv_module'),
     'ui/picture':    ('Gui',                'ui/picture plugins core settings platform'),
     'ui/viewer':     ('Gui Widgets',        'ui/viewer ui/picture media plugins core settings platform'),
     'ui':            ('Gui Widgets',        'ui input plugins media bookmarks lists core settings platform'),

@@ -1,11 +1,13 @@
 // The program's players: the renderer stored in the settings file is the one
 // the viewer's players draw with once the settings are loaded, and the movie
 // page's buttons open the players' own dialogs over the main window.
+#include "clips.h"
 #include "support/qt_application.h"
 
 #include "app/application.h"
 #include "media/media_player.h"
 #include "media/movie_playback.h"
+#include "media/mpv_session.h"
 #include "media/player_dialogs.h"
 #include "media/real_player.h"
 #include "media/video_renderer.h"
@@ -62,16 +64,31 @@ TEST(ApplicationPlayers, TheStoredRendererIsAppliedWhenTheSettingsLoad)
     QFile::remove(settingsFilePath());
 }
 
+// The players make their mpv cores on first use: a loaded program holds
+// none, and what the settings gave the players before reaches the core.
 TEST(ApplicationPlayers, ThePlayersTakeTheirStoredSettingsWhenTheSettingsLoad)
 {
-    WriteSettings("[Player]\nMediaPlayerVolume=35\nMediaPlayerMute=True\nRealPlayerVolume=60\n; end\n");
+    WriteSettings("[Player]\nMediaPlayerVolume=35\nMediaPlayerMute=True\nMediaPlayerHardwareDecoding=False\n"
+                  "RealPlayerVolume=60\n; end\n");
     ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
-    EXPECT_EQ(application.moviePlayback().mediaPlayer().volume(), 35);
-    EXPECT_TRUE(application.moviePlayback().mediaPlayer().isMuted());
+    media::MediaPlayer &mp = application.moviePlayback().mediaPlayer();
+    EXPECT_EQ(mp.volume(), 35);
+    EXPECT_TRUE(mp.isMuted());
+    EXPECT_FALSE(mp.hardwareDecoding());
     EXPECT_EQ(application.moviePlayback().realPlayer().volume(), 60);
     EXPECT_FALSE(application.moviePlayback().realPlayer().isMuted());
+    EXPECT_EQ(media::MpvSession::liveCores(), 0) << "a player made its mpv core before it was used";
+
+    mp.setFileName(soramine::testing::Clips::get().path(QStringLiteral("h264.mp4")));
+    EXPECT_EQ(mp.openState(), media::MediaOpenState::Open);
+    EXPECT_EQ(media::MpvSession::liveCores(), 1);
+    // Read back from the core now.
+    EXPECT_EQ(mp.volume(), 35);
+    EXPECT_TRUE(mp.isMuted());
+    EXPECT_FALSE(mp.hardwareDecoding());
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char(' ')).toStdString();
     QFile::remove(settingsFilePath());
 }
 

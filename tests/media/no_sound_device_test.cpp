@@ -31,7 +31,7 @@ protected:
 TEST_F(NoSoundDevice, MpvPlaysIntoItsNullOutput)
 {
     MpvSession session(VideoRenderer::Software, nullptr);
-    ASSERT_TRUE(session.isValid());
+    ASSERT_TRUE(session.ensureCore());
     ASSERT_EQ(session.command({QStringLiteral("loadfile"), clip("tone.wav")}), 0);
     ASSERT_TRUE(WaitUntil([&] { return session.doubleProperty("time-pos") > 0.2; }));
     const QString output = session.stringProperty("current-ao");

@@ -1,48 +1,14 @@
 #include "kit.h"
 
 #include "platform/fs/native_name.h"
+#include "platform/own_library.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <dlfcn.h>
-#include <link.h>
-
-#include <vector>
 
 namespace soramine::plugins {
-
-namespace {
-
-// A bare name is looked for in the folders the program's own libraries are
-// found in (its run path, LD_LIBRARY_PATH, the system's folders), as the
-// dynamic linker lists them for the program; a name with "/" is taken as it is.
-void *OpenLikeOwnLibraries(const QByteArray &name)
-{
-    if (name.contains('/'))
-        return dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL);
-    if (void *self = dlopen(nullptr, RTLD_LAZY)) {
-        Dl_serinfo size{};
-        if (dlinfo(self, RTLD_DI_SERINFOSIZE, &size) == 0 && size.dls_size >= sizeof(Dl_serinfo)) {
-            std::vector<char> buffer(size.dls_size);
-            auto *info = reinterpret_cast<Dl_serinfo *>(buffer.data());
-            *info = size;
-            if (dlinfo(self, RTLD_DI_SERINFO, info) == 0) {
-                for (unsigned i = 0; i < info->dls_cnt; ++i) {
-                    const QByteArray path = QByteArray(info->dls_serpath[i].dls_name) + '/' + name;
-                    if (void *library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL)) {
-                        dlclose(self);
-                        return library;
-                    }
-                }
-            }
-        }
-        dlclose(self);
-    }
-    return dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL);
-}
-
-} // namespace
 
 std::unique_ptr<Kit> Kit::Load(const QByteArray &name)
 {
@@ -52,7 +18,7 @@ std::unique_ptr<Kit> Kit::Load(const QByteArray &name)
     if (file.isEmpty())
         file = SPI_KIT_NAME;
     // The kit stays loaded for good.
-    void *library = OpenLikeOwnLibraries(file);
+    void *library = OpenOwnLibrary(file);
     if (!library)
         return nullptr;
     auto kit = std::make_unique<Kit>();

@@ -1,8 +1,11 @@
 #include "ui/mainwindow/icons.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+
+#include <utility>
 
 namespace soramine::ui {
 
@@ -125,9 +128,7 @@ QString themeName(const QString &key)
     return QString(); // the tray pictures are always our own, so they keep their colours
 }
 
-} // namespace
-
-QIcon CommandIcon(const QString &key)
+QIcon MakeIcon(const QString &key)
 {
     QIcon drawn;
     for (int size : {16, 24, 32, 48})
@@ -135,5 +136,55 @@ QIcon CommandIcon(const QString &key)
     const QString theme = themeName(key);
     return theme.isEmpty() ? drawn : QIcon::fromTheme(theme, drawn);
 }
+
+// Looks the icon up in the theme (or draws it) when it is first painted or
+// asked about, not when the menus and toolbars are built: a run that starts
+// with the main window minimised never pays for it.
+class DeferredIconEngine : public QIconEngine {
+public:
+    explicit DeferredIconEngine(QString key) : m_key(std::move(key)) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    QString iconName() override { return icon().name(); }
+    QString key() const override { return QStringLiteral("soramine-command"); }
+    QIconEngine *clone() const override { return new DeferredIconEngine(*this); }
+
+private:
+    const QIcon &icon()
+    {
+        if (!m_made) {
+            m_icon = MakeIcon(m_key);
+            m_made = true;
+        }
+        return m_icon;
+    }
+
+    QString m_key;
+    QIcon m_icon;
+    bool m_made = false;
+};
+
+} // namespace
+
+QIcon CommandIcon(const QString &key) { return QIcon(new DeferredIconEngine(key)); }
 
 } // namespace soramine::ui
