@@ -1,6 +1,7 @@
 #include "application.h"
 #include "app/start/command_line.h"
 #include "app/start/start_routine.h"
+#include "platform/heap_memory.h"
 #include "platform/own_environment.h"
 #include "platform/quit_signals.h"
 #include "platform/single_instance.h"
@@ -42,6 +43,7 @@ static bool AnswerInfoRequest(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    TuneHeapForPictures();
     if (AnswerInfoRequest(argc, argv))
         return 0;
     PreferXcbOnWayland();

@@ -82,8 +82,9 @@ public:
     void resumeBgm();
     void rememberBgmEntry();
 
-    // The slideshow tick, every 50 ms while the tick timer is enabled.
+    // The slideshow tick, every kTickMs while the tick timer is enabled.
     void tick();
+    static constexpr int kTickMs = 50;
 
     // The list positions the next `count` steps will show, in order, when
     // every one of them can be shown: forward or in reverse, round again

@@ -1,5 +1,6 @@
 #include "play_list_builder.h"
 
+#include "platform/heap_memory.h"
 #include "core/play_list.h"
 #include "file_list_file.h"
 #include "folder_scan.h"
@@ -75,6 +76,7 @@ bool PlayListBuilder::BuildPlayList(const SourceList &sources)
     m_progress.setStatusText(SortingText());
     m_events.letPendingEventsRun();
     OrderPlayList(m_playList, m_options, m_random, m_clock);
+    ReleaseFreeHeap(); // the folder walk's lists and the sort keys are gone
     return true;
 }
 

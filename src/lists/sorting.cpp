@@ -1,6 +1,7 @@
 #include "sorting.h"
 
 #include "core/play_list.h"
+#include "platform/fs/native_name.h"
 #include "platform/services.h"
 #include "settings/options_model.h"
 
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <numeric>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -199,6 +201,28 @@ std::vector<int> sortedIndex(size_t n, const std::function<QString(size_t)> &tex
 
 } // namespace
 
+namespace {
+
+// The length of the folder part all paths of positions lo … hi share (up to
+// and with its last "/"). Two paths that share it compare as what follows
+// it does: the keys of the rest are shorter and quicker to make.
+size_t SharedFolderLength(const core::PlayList &list, int lo, int hi)
+{
+    std::string_view shared = list.pathNative(lo);
+    for (int i = lo + 1; i <= hi && !shared.empty(); ++i) {
+        const std::string_view p = list.pathNative(i);
+        size_t k = 0;
+        const size_t most = std::min(shared.size(), p.size());
+        while (k < most && shared[k] == p[k])
+            ++k;
+        shared = shared.substr(0, k);
+    }
+    const size_t slash = shared.rfind('/');
+    return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+} // namespace
+
 void QuickSortPlayList(core::PlayList &list, int lo, int hi, SortOrder order)
 {
     lo = std::max(lo, 1);
@@ -206,8 +230,10 @@ void QuickSortPlayList(core::PlayList &list, int lo, int hi, SortOrder order)
     if (lo >= hi)
         return;
     const int n = hi - lo + 1;
+    const size_t folder = SharedFolderLength(list, lo, hi);
     const std::vector<int> index = sortedIndex(
-        static_cast<size_t>(n), [&](size_t i) { return list.path(lo + static_cast<int>(i)); }, order);
+        static_cast<size_t>(n),
+        [&](size_t i) { return DecodeName(list.pathNative(lo + static_cast<int>(i)).substr(folder)); }, order);
     if (n == list.count()) {
         list.permute(index);
         return;

@@ -137,6 +137,50 @@ TEST(Sorting, SameOrderAsThePlainPartitionScheme)
     }
 }
 
+TEST(Sorting, AFolderSharedByAllPathsSortsAsTheWholePaths)
+{
+    // The keys are made of what follows the folder all paths share; the
+    // order must be that of the whole paths, also for names whose first
+    // character's weight depends on what stands before it (a long vowel
+    // mark, an iteration mark, a combining mark) and for names that share
+    // more than the folder.
+    const QStringList fragments{QStringLiteral("ー"),   QStringLiteral("ゝ"),   QStringLiteral("\u3099"),
+                                QStringLiteral("カー"), QStringLiteral("かあ"), QStringLiteral("ｶｰ"),
+                                QStringLiteral("Ａ"),   QStringLiteral("a"),    QStringLiteral("B"),
+                                QStringLiteral("10"),   QStringLiteral("9"),    QStringLiteral("é"),
+                                QStringLiteral("e"),    QStringLiteral("-"),    QStringLiteral(" ")};
+    struct Case {
+        const char *what;
+        QString folder;
+        int count;
+    };
+    const Case cases[] = {
+        {"one folder", QStringLiteral("/写真/アルバム/"), 400},
+        {"the names share more than the folder", QStringLiteral("/p/img"), 300},
+        {"no folder at all", QString(), 300},
+        {"a folder ending in a long vowel mark", QStringLiteral("/データー/"), 300},
+        {"many, for the parallel keys", QStringLiteral("/home/user/pictures/"), 9000},
+    };
+    std::mt19937 gen(7);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList input;
+        for (int i = 0; i < c.count; ++i) {
+            QString name = c.folder;
+            for (int k = 0, n = 1 + int(gen() % 3); k < n; ++k)
+                name += fragments.at(int(gen() % fragments.size()));
+            input.append(name + QStringLiteral(".jpg"));
+        }
+        for (const SortOrder order : {kAscending, kDescending}) {
+            QStringList expected = input;
+            referenceSort(expected, 0, int(expected.size()) - 1, order);
+            core::PlayList list = playList(input);
+            QuickSortPlayList(list, 1, list.count(), order);
+            EXPECT_EQ(paths(list), expected);
+        }
+    }
+}
+
 TEST(Sorting, TrivialRangesAreLeftAlone)
 {
     core::PlayList one = playList({QStringLiteral("/b")});

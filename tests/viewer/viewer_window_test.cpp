@@ -152,7 +152,7 @@ TEST_F(ViewerTest, AWidePictureScrollsWithTheArrowKeys)
     EXPECT_EQ(content().topLeft(), QPoint(50, (viewer->metrics().viewHeight - 100) / 2));
 }
 
-TEST_F(ViewerTest, ScrollKeysKeepPriorityOverHotKeysOfTheProgramsWindows)
+TEST_F(ViewerTest, HotKeysOfTheProgramsWindowsWinOverScrollKeys)
 {
     // Right and Down bound as keys of the program's own windows.
     constexpr WindowId kTarget = 0x8001;
@@ -174,13 +174,27 @@ TEST_F(ViewerTest, ScrollKeysKeepPriorityOverHotKeysOfTheProgramsWindows)
     ASSERT_FALSE(h->isHidden());
     ASSERT_TRUE(viewer->verticalBar()->isHidden());
 
-    QTest::keyClick(viewer.get(), Qt::Key_Right);
-    EXPECT_EQ(h->value(), 1) << "the horizontal bar shows: Right scrolls";
-    QTest::keyClick(viewer.get(), Qt::Key_Down);
-    EXPECT_EQ(pressed, QList<int>{2}) << "no vertical bar: Down is the hot key";
-    EXPECT_TRUE(local.release(kTarget, 2));
-    QTest::keyClick(viewer.get(), Qt::Key_Down);
-    EXPECT_EQ(pressed.size(), 1);
+    // The window itself and a widget inside it holding the focus: the bound
+    // key reaches its target, the bar does not move.
+    QWidget *area = viewer->contentArea();
+    area->setFocusPolicy(Qt::StrongFocus);
+    for (QWidget *focus : {static_cast<QWidget *>(viewer.get()), area}) {
+        SCOPED_TRACE(focus->objectName().toStdString());
+        pressed.clear();
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Right);
+        EXPECT_EQ(pressed, QList<int>{1}) << "the horizontal bar shows: Right is still the hot key";
+        EXPECT_EQ(h->value(), 0);
+        QTest::keyClick(focus, Qt::Key_Down);
+        EXPECT_EQ(pressed, (QList<int>{1, 2}));
+    }
+
+    // Once released, the key scrolls again.
+    EXPECT_TRUE(local.release(kTarget, 1));
+    pressed.clear();
+    QTest::keyClick(area, Qt::Key_Right);
+    EXPECT_EQ(h->value(), 1);
+    EXPECT_TRUE(pressed.isEmpty());
     SetWindowProcedure(kTarget, nullptr);
 }
 
@@ -574,6 +588,26 @@ TEST_F(ViewerTest, TheNextPictureIsDecodedAhead)
     engine->moveNext();
     EXPECT_EQ(viewer->pictureRoute()->prefetchHits(), hits + 1);
     EXPECT_EQ(viewer->size().width(), 200);
+}
+
+TEST_F(ViewerTest, ANormalRunHoldsOnlyTheNextPictureAhead)
+{
+    QStringList files;
+    for (const char *name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
+        files << picture(QString::fromLatin1(name), 120, 90, "JPEG");
+    viewer->pictureRoute()->setAheadLimits(8, ui::PictureRoute::kAheadBudget);
+    start(files);
+    EXPECT_EQ(viewer->pictureRoute()->aheadPaths(), QStringList{files[1]});
+    // Decodes measured and steps taken: still one, the decodes end long
+    // before the interval does.
+    for (int step = 2; step <= 3; ++step) {
+        viewer->pictureRoute()->waitForPrefetch();
+        QCoreApplication::processEvents();
+        engine->moveNext();
+        EXPECT_EQ(viewer->surface()->path(), files[step - 1]);
+        EXPECT_EQ(viewer->pictureRoute()->aheadPaths(), QStringList{files[step]});
+        EXPECT_EQ(viewer->pictureRoute()->filesAhead(), 1);
+    }
 }
 
 TEST_F(ViewerTest, FastModeDecodesAheadTheRandomPicksToCome)

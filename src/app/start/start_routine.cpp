@@ -6,6 +6,7 @@
 #include "platform/fs/native_name.h"
 #include "lists/sorting.h"
 #include "platform/config_location.h"
+#include "platform/heap_memory.h"
 #include "platform/prompt.h"
 #include "settings/options_model.h"
 
@@ -77,14 +78,20 @@ bool StartFromPath(QString folder, const QString &file, const StartContext &cont
     if (!IsFolder(folder))
         return false;
 
+    // Straight into the play list's byte buffer: no text per entry.
     core::PlayList list;
-    QList<lists::FolderEntry> entries;
-    lists::ReadFolder(folder, &entries);
-    for (const lists::FolderEntry &e : entries)
-        if (!e.isFolder)
-            list.add(folder + e.name);
+    std::string path = lists::EncodeName(folder).toStdString();
+    const size_t folderLength = path.size();
+    lists::ReadFolderNative(folder, [&](std::string_view name, bool isFolder) {
+        if (isFolder)
+            return;
+        path.resize(folderLength);
+        path.append(name);
+        list.addNative(path);
+    });
 
     lists::OrderPlayList(list, options, *context.random, *context.clock);
+    ReleaseFreeHeap(); // the sort keys of a long list are gone
 
     qint32 first = 1;
     if (!file.isEmpty()) {

@@ -107,7 +107,7 @@ QString GetLongPath(const QString &path)
     return FileExists(abs) ? abs : QString();
 }
 
-bool ReadFolder(const QString &folder, QList<FolderEntry> *entries)
+bool ReadFolderNative(const QString &folder, const std::function<void(std::string_view name, bool isFolder)> &each)
 {
     const QByteArray native = EncodeName(folder);
     DIR *dir = ::opendir(native.constData());
@@ -117,19 +117,28 @@ bool ReadFolder(const QString &folder, QList<FolderEntry> *entries)
         const char *n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
             continue;
-        FolderEntry entry;
-        entry.name = DecodeName(std::string_view(n));
+        bool isFolder = false;
         if (e->d_type == DT_DIR) {
-            entry.isFolder = true;
+            isFolder = true;
         } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
             struct stat st;
             const QByteArray full = native + QByteArray(native.endsWith('/') ? "" : "/") + n;
-            entry.isFolder = ::stat(full.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+            isFolder = ::stat(full.constData(), &st) == 0 && S_ISDIR(st.st_mode);
         }
-        entries->append(std::move(entry));
+        each(std::string_view(n), isFolder);
     }
     ::closedir(dir);
     return true;
+}
+
+bool ReadFolder(const QString &folder, QList<FolderEntry> *entries)
+{
+    return ReadFolderNative(folder, [entries](std::string_view name, bool isFolder) {
+        FolderEntry entry;
+        entry.name = DecodeName(name);
+        entry.isFolder = isFolder;
+        entries->append(std::move(entry));
+    });
 }
 
 } // namespace soramine::lists

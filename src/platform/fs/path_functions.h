@@ -3,6 +3,9 @@
 // ends in "/", so a match's path is the folder followed by the entry name.
 #include <QString>
 
+#include <functional>
+#include <string_view>
+
 namespace soramine::lists {
 
 inline constexpr QChar kSeparator = QLatin1Char('/');
@@ -39,5 +42,8 @@ struct FolderEntry {
 };
 // Returns false when the folder cannot be read.
 bool ReadFolder(const QString &folder, QList<FolderEntry> *entries);
+// The same entries as the file system's bytes, one call each, with nothing
+// kept meanwhile (for folders of very many files).
+bool ReadFolderNative(const QString &folder, const std::function<void(std::string_view name, bool isFolder)> &each);
 
 } // namespace soramine::lists

@@ -3,7 +3,8 @@
 // or the main window) is active: each binding becomes a window shortcut of
 // those windows, which sends the target the same hot-key message as a
 // system-wide grab. No other program is asked for the key, so it cannot be
-// taken; the viewer's scrolling keys keep priority while its scroll bars show.
+// taken. A bound key wins over the viewer's own keys (its scrolling keys)
+// whichever widget of the window has the focus, as a system-wide grab does.
 #include "platform/key_grabber.h"
 
 #include <QKeySequence>

@@ -3,7 +3,10 @@
 #include "core/engine.h"
 #include "core/run_state.h"
 #include "platform/fs/path_functions.h"
+#include "settings/options_model.h"
+#include "ui/picture/ahead_plan.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QThread>
 
@@ -216,14 +219,20 @@ void PictureRoute::topUp()
         HandingOver();
         m_pool.start([promise, path, drawSize, context, this]() mutable {
             HandedOver();
-            promise->set_value(DecodePicture(path, drawSize));
+            QElapsedTimer clock;
+            clock.start();
+            DecodedPicture picture = DecodePicture(path, drawSize);
+            const qint64 ms = clock.elapsed();
+            const qint64 bytes = picture.ok ? BytesOf(picture) : 0;
+            promise->set_value(std::move(picture));
             promise.reset();
             // Room for the next one; the route is still there while the pool is.
             HandingOver();
             QMetaObject::invokeMethod(
                 context,
-                [this] {
+                [this, ms, bytes] {
                     HandedOver();
+                    noteDecode(ms, bytes);
                     topUp();
                 },
                 Qt::QueuedConnection);
@@ -231,6 +240,14 @@ void PictureRoute::topUp()
         m_ahead.insert(at, std::move(entry));
         ++busy;
     }
+}
+
+void PictureRoute::noteDecode(qint64 ms, qint64 bytes)
+{
+    if (bytes <= 0)
+        return; // a failed decode says nothing about the next ones
+    m_decodeMs = m_decodeMs == 0 ? ms : (m_decodeMs + ms + 1) / 2;
+    m_pictureBytes = bytes;
 }
 
 void PictureRoute::prefetchNext(const core::Engine &engine)
@@ -242,8 +259,20 @@ void PictureRoute::prefetchNext(const core::Engine &engine)
     }
     if (m.has(core::Hidden))
         return;
+    AheadNeeds needs;
+    bool ok = false;
+    const double seconds = engine.options().text(opt::txtMinutes).toDouble(&ok);
+    // No step comes sooner than the tick that takes it.
+    needs.tickMs = core::Engine::kTickMs;
+    needs.stepMs = ok && seconds > 0 ? std::max(needs.tickMs, qint64(std::min(seconds, 1e9) * 1000)) : 0;
+    needs.fast = m.has(core::Nonestop);
+    needs.decodeMs = m_decodeMs;
+    needs.parallel = m_parallel;
+    needs.pictureBytes = m_pictureBytes;
+    needs.capBytes = m_budget;
+    m_filesAhead = FilesAhead(needs);
     QStringList upcoming;
-    for (const int page : engine.upcomingPages(m.has(core::Nonestop) ? kFastAhead : kAhead)) {
+    for (const int page : engine.upcomingPages(m_filesAhead)) {
         const QString path = m.playList.path(page);
         if (core::DisplayExtension(path) != QLatin1String("gif") && !upcoming.contains(path))
             upcoming << path;

@@ -49,9 +49,13 @@ public:
     // ahead (decoded, or being decoded at their estimated size) stay within
     // aheadBudget() bytes; the nearest file is always allowed one.
     void decodeAhead(const QStringList &upcoming);
-    // Decodes ahead what the engine shows next: the next kAhead files, the
-    // next kFastAhead in fast mode; nothing is kept once the run stops.
+    // Decodes ahead what the engine shows next, as many files as FilesAhead
+    // finds the next steps need (from the interval, fast mode, the decode
+    // time last measured, the decodes at once and the last picture's size
+    // against aheadBudget()); nothing is kept once the run stops.
     void prefetchNext(const core::Engine &engine);
+    // The number of files the last prefetchNext asked for.
+    int filesAhead() const { return m_filesAhead; }
 
     // Waits until every decode ahead has finished (and lets go of the
     // pictures no longer wanted).
@@ -70,16 +74,11 @@ public:
     qint64 aheadBudget() const { return m_budget; }
     void setAheadLimits(int parallel, qint64 budget);
 
-    // How far the run is looked ahead: three files, so that the first
-    // ticks of fast mode find pictures ready; in fast mode, where one file
-    // takes longer to decode than the 50 ms tick, sixteen.
-    static constexpr int kAhead = 3;
-    static constexpr int kFastAhead = 16;
     // Decodes at once: also below QThread::idealThreadCount(). Six keep up
     // with 20 files a second even at 250 ms a decode; more would only slow
     // the nearest ones on a busy machine.
     static constexpr int kMaxParallel = 6;
-    // What the pictures held ahead may take.
+    // The most the pictures held ahead may take, however many the steps need.
     static constexpr qint64 kAheadBudget = qint64(256) * 1024 * 1024;
 
 private:
@@ -87,6 +86,7 @@ private:
     // Starts decodes for the wanted files, nearest first, within the limits.
     void topUp();
     int running() const;
+    void noteDecode(qint64 ms, qint64 bytes);
 
     struct Ahead {
         QString path;
@@ -102,6 +102,10 @@ private:
     int m_parallel;
     qint64 m_budget = kAheadBudget;
     int m_hits = 0;
+    // What the plan of the files ahead goes by.
+    int m_filesAhead = 1;
+    qint64 m_decodeMs = 0;     // the decodes ahead just measured, smoothed
+    qint64 m_pictureBytes = 0; // what the last picture decoded ahead takes
     QThreadPool m_pool;
     // Finished decodes tell the route on its own thread through this object.
     std::unique_ptr<QObject> m_context;

@@ -164,7 +164,7 @@ ViewerWindow::ViewerWindow(core::Engine &engine, settings::OptionsModel &options
     m_status->addWidget(m_page);
     m_status->addWidget(m_fileName, 1);
 
-    m_tick.setInterval(50);
+    m_tick.setInterval(core::Engine::kTickMs);
     m_tick.setTimerType(Qt::PreciseTimer);
     connect(&m_tick, &QTimer::timeout, this, [this] { m_engine.tick(); });
     m_cursorWatch.setInterval(50);
@@ -851,20 +851,6 @@ void ViewerWindow::keyPressEvent(QKeyEvent *event)
     if (!bar->isHidden())
         bar->setValue(std::clamp(bar->value() + step, bar->minimum(), bar->maximum()));
     event->accept();
-}
-
-bool ViewerWindow::event(QEvent *event)
-{
-    // While a scroll bar shows, its keys scroll, also when a hot key of the
-    // program's own windows uses them.
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (QScrollBar *bar = scrollBarForKey(key->key()); bar && !bar->isHidden()) {
-            event->accept();
-            return true;
-        }
-    }
-    return QWidget::event(event);
 }
 
 bool ViewerWindow::eventFilter(QObject *watched, QEvent *event)

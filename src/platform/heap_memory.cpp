@@ -1,0 +1,25 @@
+#include "platform/heap_memory.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace soramine {
+
+void TuneHeapForPictures()
+{
+#if defined(__GLIBC__)
+    // A fixed threshold (setting one turns the moving one off): blocks of
+    // 1 MiB and more are mapped; the pixels of a 512 x 512 picture and up.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
+}
+
+void ReleaseFreeHeap()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace soramine
