@@ -6,6 +6,7 @@
 #include "settings/profiles.h"
 #include "ui/mainwindow/main_window.h"
 #include "ui/options/option_pages.h"
+#include "ui/dialogs/preparation_progress.h"
 #include "ui/options/plugin_page.h"
 #include "ui/viewer/picture_surface.h"
 #include "ui/viewer/viewer_window.h"
@@ -27,6 +28,15 @@ bool PluginParts::create()
         return false;
     }
     ui::ViewerWindow *viewer = m_context.viewer;
+    // Making the Wine prefix on first use takes seconds: the user sees why the program waits.
+    m_preparation = std::make_unique<ui::PreparationProgress>(QList<QWidget *>{m_context.main, viewer});
+    m_kit->setPreparation([progress = m_preparation.get()](plugins::Preparation state) {
+        switch (state) {
+        case plugins::Preparation::Begin: progress->begin(); break;
+        case plugins::Preparation::Wait: progress->wait(); break;
+        case plugins::Preparation::End: progress->end(); break;
+        }
+    });
     // The picture goes to the viewer's surface at the bitmap's size, as it
     // is: the surface keeps it whole and never decodes the file again.
     m_susie->setPictureSink([viewer](const QString &path, QImage image) {

@@ -27,6 +27,7 @@ namespace soramine::ui {
 class MainWindow;
 class ViewerWindow;
 class PluginPage;
+class PreparationProgress;
 } // namespace soramine::ui
 
 namespace soramine::app {
@@ -52,9 +53,12 @@ public:
     core::DisplayRoute *route() const;
     plugins::Susie *manager() const { return m_susie.get(); }
     ui::PluginPage *page() const { return m_page; }
+    // The progress shown while the host for Windows plug-ins is first prepared.
+    ui::PreparationProgress *preparation() const { return m_preparation.get(); }
 
 private:
     PluginContext m_context;
+    std::unique_ptr<ui::PreparationProgress> m_preparation; // outlives the kit that reports to it
     std::unique_ptr<plugins::Kit> m_kit;
     std::unique_ptr<plugins::Susie> m_susie;
     std::unique_ptr<plugins::PluginRoute> m_route;

@@ -1,10 +1,14 @@
 // The plug-in parts at the main window's start-up: with a usable kit the
 // manager exists, the "Susie" tab is the eighth and the route is there;
 // without the kit, or with one that reports version 0, there is none of it,
-// and a stored eighth tab falls back to tab 1.
+// and a stored eighth tab falls back to tab 1. While the host for Windows
+// plug-ins is first prepared, a progress window shows and the main window is
+// disabled, and both are undone after.
 #include "app/start/main_form_state.h"
 #include "app/main_window_adapters.h"
 #include "app/plugin_parts.h"
+#include "fake_wine.h"
+#include "plugins/manager/susie.h"
 #include "settings/profiles.h"
 #include "settings/settings_store.h"
 #include "support/engine_rig.h"
@@ -12,6 +16,7 @@
 #include "support/qt_printers.h"
 #include "ui/mainwindow/main_window.h"
 #include "ui/options/option_pages.h"
+#include "ui/dialogs/preparation_progress.h"
 #include "ui/options/plugin_page.h"
 
 #include <QDir>
@@ -19,6 +24,7 @@
 #include <QTest>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace soramine;
@@ -104,4 +110,46 @@ TEST_F(PluginPartsTest, NoKitNoTab)
         EXPECT_EQ(profiles.plugins(), QStringList{QStringLiteral("/p/one.spi")});
         TearDown();
     }
+}
+
+TEST_F(PluginPartsTest, TheFirstPreparationOfWindowsPluginsShowsProgress)
+{
+    fakes::FakeWine wine(QStringLiteral(SORAMINE_TEST_KIT), fakes::FakeWine::Start::Ready, false);
+    start(QFile::encodeName(wine.kit()));
+    ASSERT_TRUE(created);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // The page's add button has the focus, as after its file dialog.
+    QWidget *add = parts->page()->findChild<QWidget *>(QStringLiteral("cmdSusie0"));
+    ASSERT_NE(add, nullptr);
+    window->optionPages()->setCurrentWidget(parts->page());
+    add->setFocus();
+    // Looked at while the kit waits: the pending events run meanwhile.
+    bool seen = false, shown = false, mainEnabled = true;
+    QString text;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (seen || !parts->preparation()->dialog())
+            return;
+        seen = true;
+        QProgressDialog *dialog = parts->preparation()->dialog();
+        shown = dialog->isVisible() && dialog->isEnabled();
+        text = dialog->labelText();
+        mainEnabled = window->isEnabled();
+        // A picture of it for review.
+        const QString out = qEnvironmentVariable("SORAMINE_ARTIFACTS");
+        if (!out.isEmpty() && QDir().mkpath(out))
+            dialog->grab().save(out + QStringLiteral("/wine-preparation.png"));
+        wine.go();
+    });
+    watch.start(10);
+    EXPECT_FALSE(parts->manager()->IsPlugin(wine.plugin())) << "the stand-in refuses it";
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(text.startsWith(ui::kPreparationText)) << text.toStdString();
+    EXPECT_FALSE(mainEnabled);
+    EXPECT_EQ(parts->preparation()->dialog(), nullptr);
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(window->focusWidget(), add) << "the focus is back where it was";
 }

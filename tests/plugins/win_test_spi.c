@@ -4,7 +4,8 @@
  * bits a pixel (8 or 24), for 8 bits a colour count and that many RGB
  * triplets, then the rows top-down without padding. SPI_KIND picks the kind:
  * good, crash (in GetPicture), hang (in GetPicture), japanese (Shift_JIS
- * texts). The good one also prints on its standard output. */
+ * texts), nomemory (refuses pictures in memory: files by name only). The
+ * good one also prints on its standard output (unless SPI_QUIET). */
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -15,6 +16,7 @@
 #define KIND_crash 2
 #define KIND_hang 3
 #define KIND_japanese 4
+#define KIND_nomemory 5
 #define CAT(a, b) a##b
 #define KIND(k) CAT(KIND_, k)
 
@@ -115,8 +117,14 @@ __declspec(dllexport) int __stdcall GetPicture(const char *buf, long len, unsign
 #elif KIND(SPI_KIND) == KIND_hang
     Sleep(INFINITE);
 #endif
+#if KIND(SPI_KIND) == KIND_nomemory
+    if ((flag & 7) == 1)
+        return -1; /* SPI_NO_FUNCTION */
+#endif
+#ifndef SPI_QUIET
     printf("decoding %s\n", (flag & 7) == 0 ? buf : "a picture in memory");
     fflush(stdout);
+#endif
     if ((flag & 7) == 1)
         return Decode((const unsigned char *)buf, (size_t)len, pHBInfo, pHBm);
     HANDLE f = CreateFileA(buf, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);

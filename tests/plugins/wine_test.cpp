@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -161,12 +162,40 @@ TEST_F(WineTest, DecodesPalettedAndTrueColourPicturesWithRowPadding)
     EXPECT_FALSE(susie.LoadPicture(write(QStringLiteral("cut.swp"), Swpx(5, 3, 24, {}, "short"))));
 }
 
+// Names the plug-in's code page cannot say go in memory; a plug-in that
+// refuses memory gets the file's 8.3 short name instead. "𠮷" is in no
+// ANSI code page, Shift_JIS included, so the fallback is always taken.
+// Wine makes a short name from a hash of the long one, so the folders above
+// the pictures have names that are their own short names ("swXXXXXX" in the
+// temporary folder): a crowded temporary folder then cannot lend one of them
+// a neighbour's short name.
 TEST_F(WineTest, APictureWithAJapaneseNameDecodes)
 {
-    QFile::copy(eight, dir.filePath(QStringLiteral("写真 ソラミネ.swp")));
-    list = {WinSpi("good")};
-    ASSERT_TRUE(susie.LoadPicture(dir.filePath(QStringLiteral("写真 ソラミネ.swp"))));
-    expectEight();
+    QTemporaryDir plain(QDir::tempPath() + QStringLiteral("/swXXXXXX"));
+    ASSERT_TRUE(plain.isValid());
+    ASSERT_TRUE(QDir(plain.path()).mkdir(QStringLiteral("旅行の写真")));
+    const QString names[] = {QStringLiteral("写真 ソラミネ.swp"), QStringLiteral("𠮷野家の写真.swp"),
+                             QStringLiteral("旅行の写真/𠮷野の夕焼け.swp")};
+    for (const char *plugin : {"good", "nomemory"}) {
+        list = {WinSpi(plugin)};
+        for (const QString &name : names) {
+            const QString path = plain.filePath(name);
+            QFile::remove(path);
+            ASSERT_TRUE(QFile::copy(eight, path));
+            shown = QImage();
+            EXPECT_EQ(susie.GetSupportPlugin(path), WinSpi(plugin)) << plugin << " " << name.toStdString();
+            ASSERT_TRUE(susie.LoadPicture(path)) << plugin << " " << name.toStdString();
+            expectEight();
+        }
+        // A broken picture fails by every way in, and the next one still decodes.
+        const QString cut = plain.filePath(QStringLiteral("𠮷 欠けた画像.swp"));
+        QFile::remove(cut);
+        ASSERT_TRUE(QFile::copy(write(QStringLiteral("cut.swp"), Swpx(5, 3, 24, {}, "short")), cut));
+        EXPECT_FALSE(susie.LoadPicture(cut)) << plugin;
+        EXPECT_TRUE(susie.LoadPicture(plain.filePath(names[1]))) << plugin;
+    }
+    list = {WinSpi("nomemory")};
+    EXPECT_TRUE(susie.LoadPicture(eight)) << "a plain name is said as it is";
 }
 
 TEST_F(WineTest, ACrashOrAHangCostsOnlyThatFile)

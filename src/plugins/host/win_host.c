@@ -46,6 +46,7 @@ typedef char ReplySize[sizeof(Reply) == 24 ? 1 : -1];
 #define PROTOCOL_VERSION 1u
 #define CRASHED_MARK 0x48535243u /* "CRSH": the plug-in crashed, the host ends */
 #define NEED_MEMORY 0x4d454d31   /* the path cannot be said in the code page: send the bytes */
+#define BY_SHORT_NAME 0x53484f52 /* a picture request's number: say the file by its 8.3 name */
 #define MAX_TEXT (1u << 30)
 #define HEAD_BYTES 2048
 
@@ -174,6 +175,38 @@ static char *Ansi(const WCHAR *w, int *exact)
     return a;
 }
 
+/* Whether the short name leads back to the file itself. Wine makes short
+ * names from a hash of the long one, so two names in a folder may share one;
+ * such a name could open another file. */
+static int LeadsBack(const WCHAR *brief, const WCHAR *path)
+{
+    static WCHAR back[32768];
+    DWORD n = GetLongPathNameW(brief, back, 32768);
+    return n > 0 && n < 32768 && lstrcmpiW(back, path) == 0;
+}
+
+/* The file's 8.3 name in the ANSI code page (malloc), NULL when it has none
+ * the code page can say or none that names only this file. Wine makes such
+ * names for every file. */
+static char *ShortAnsi(const WCHAR *path)
+{
+    DWORD n = GetShortPathNameW(path, NULL, 0);
+    if (n == 0)
+        return NULL;
+    WCHAR *w = malloc((size_t)n * sizeof(WCHAR));
+    if (!w)
+        return NULL;
+    DWORD got = GetShortPathNameW(path, w, n);
+    int exact = 0;
+    char *name = got > 0 && got < n && LeadsBack(w, path) ? Ansi(w, &exact) : NULL;
+    free(w);
+    if (name && !exact) {
+        free(name);
+        name = NULL;
+    }
+    return name;
+}
+
 /* A plug-in's text as UTF-8. Picture plug-ins come from Japanese Windows:
  * Shift_JIS (932) when the bytes are that, else the ANSI code page. */
 static int Utf8(const char *text, int size, char *out, int outSize)
@@ -256,6 +289,13 @@ static void Serve(const Request *request, char *text, uint32_t size)
             WCHAR *path = WindowsPath(text + headSize, (int)(size - headSize));
             int exact = 0;
             char *name = path ? Ansi(path, &exact) : NULL;
+            if (name && !exact) { /* the short name, when there is one the code page can say */
+                char *brief = ShortAnsi(path);
+                if (brief) {
+                    free(name);
+                    name = brief;
+                }
+            }
             InterlockedExchange(&g_inCall, 1);
             result = fn(name ? name : "", (DWORD)(uintptr_t)head) != 0;
             InterlockedExchange(&g_inCall, 0);
@@ -290,11 +330,17 @@ static void Serve(const Request *request, char *text, uint32_t size)
         if ((flag & 7) == 0) {
             WCHAR *path = WindowsPath(text, (int)size);
             int exact = 0;
-            name = path ? Ansi(path, &exact) : NULL;
+            if (request->number == BY_SHORT_NAME) {
+                /* Asked for after the bytes in memory failed. */
+                name = path ? ShortAnsi(path) : NULL;
+                exact = name != NULL;
+            } else {
+                name = path ? Ansi(path, &exact) : NULL;
+            }
             free(path);
             if (!name || !exact) {
                 free(name);
-                AnswerResult(NEED_MEMORY);
+                AnswerResult(request->number == BY_SHORT_NAME ? 6 /* SPI_FILE_READ_ERROR */ : NEED_MEMORY);
                 return;
             }
             buf = name;

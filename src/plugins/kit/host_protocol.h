@@ -38,11 +38,13 @@ inline constexpr std::size_t kMaxText = 65536;
 // (infoSize, then bitsSize). It starts with a ready reply. IsSupported gets
 // the file's first bytes (`length` of them) before the path in the text;
 // a picture whose path the plug-in's code page cannot say is asked for
-// again with its bytes (the memory flag).
+// again with its bytes (the memory flag), and when the plug-in fails with
+// those, once more by the file's 8.3 short name (`number` kByShortName).
 inline constexpr std::int32_t kReadyMagic = 0x59445253; // "SRDY"
 inline constexpr std::uint32_t kProtocolVersion = 1;
 inline constexpr std::uint32_t kCrashedMark = 0x48535243; // the plug-in crashed; the host ends
 inline constexpr std::int32_t kNeedMemory = 0x4d454d31;
+inline constexpr std::int32_t kByShortName = 0x53484f52;
 inline constexpr std::size_t kHeadBytes = 2048;
 inline constexpr std::size_t kMaxStreamText = std::size_t(1) << 30;
 

@@ -50,6 +50,42 @@ std::uint32_t g_generation = 0;
 int g_timeoutMs = -1;
 std::vector<Mapping> g_mappings;
 
+// Whether this thread is inside a call, holding g_mutex.
+thread_local bool t_inCall = false;
+
+// The kit's lock for one call. The preparation callback runs inside a call:
+// a call it makes on the same thread gets no lock and fails at once instead
+// of waiting for itself.
+class CallLock {
+public:
+    CallLock() : m_owned(!t_inCall)
+    {
+        if (m_owned) {
+            g_mutex.lock();
+            t_inCall = true;
+        }
+    }
+    ~CallLock()
+    {
+        if (m_owned) {
+            t_inCall = false;
+            g_mutex.unlock();
+        }
+    }
+    CallLock(const CallLock &) = delete;
+    CallLock &operator=(const CallLock &) = delete;
+    explicit operator bool() const { return m_owned; }
+
+private:
+    bool m_owned;
+};
+
+// Who hears of the first preparation of the Wine prefix (VBSetPrepareCallback).
+std::mutex g_prepareMutex;
+SpiPrepareCallback g_prepare = nullptr;
+intptr_t g_prepareData = 0;
+constexpr int kPrepareTickMs = 100;
+
 // The Windows host under Wine: its process, its standard input and output,
 // and its own run of generations (the top bit set, so handles of the two
 // hosts never meet). Once Wine has failed to start it, it is not tried again
@@ -305,8 +341,14 @@ bool WriteUntil(int fd, const void *data, std::size_t size, Clock::time_point de
     return true;
 }
 
+// Something to call about every kPrepareTickMs while a read waits.
+struct Ticker {
+    SpiPrepareCallback callback = nullptr;
+    intptr_t data = 0;
+};
+
 // Reads exactly size bytes before the deadline (deadline max: no limit).
-bool ReadUntil(int fd, void *data, std::size_t size, Clock::time_point deadline)
+bool ReadUntil(int fd, void *data, std::size_t size, Clock::time_point deadline, const Ticker *ticker = nullptr)
 {
     char *p = static_cast<char *>(data);
     while (size > 0) {
@@ -323,8 +365,15 @@ bool ReadUntil(int fd, void *data, std::size_t size, Clock::time_point deadline)
         if (errno != EAGAIN)
             return false;
         pollfd r{fd, POLLIN, 0};
-        const int wait = deadline == Clock::time_point::max() ? -1 : MillisecondsLeft(deadline);
+        int wait = deadline == Clock::time_point::max() ? -1 : MillisecondsLeft(deadline);
+        const bool ticking = ticker && ticker->callback && (wait < 0 || wait > kPrepareTickMs);
+        if (ticking)
+            wait = kPrepareTickMs;
         const int ready = poll(&r, 1, wait);
+        if (ready == 0 && ticking) {
+            ticker->callback(SPI_PREPARE_WAIT, ticker->data);
+            continue;
+        }
         if (ready == 0 || (ready < 0 && errno != EINTR))
             return false;
     }
@@ -332,10 +381,10 @@ bool ReadUntil(int fd, void *data, std::size_t size, Clock::time_point deadline)
 }
 
 // One framed reply; false on anything but a well-formed one in time.
-bool ReadReply(Reply *reply, std::string *text, Clock::time_point deadline)
+bool ReadReply(Reply *reply, std::string *text, Clock::time_point deadline, const Ticker *ticker = nullptr)
 {
     std::uint32_t head[2];
-    if (!ReadUntil(g_wineOut, head, sizeof head, deadline) || head[0] != sizeof *reply || head[1] > kMaxText
+    if (!ReadUntil(g_wineOut, head, sizeof head, deadline, ticker) || head[0] != sizeof *reply || head[1] > kMaxText
         || !ReadUntil(g_wineOut, reply, sizeof *reply, deadline))
         return false;
     text->resize(head[1]);
@@ -354,9 +403,16 @@ bool StartWine()
     const std::string prefix = WinePrefix();
     if (program.empty() || host.empty() || prefix.empty() || access(host.c_str(), R_OK) != 0)
         return false;
-    // Creating the prefix takes a while (seconds); starting in one, about one second.
+    // Creating the prefix takes a while (seconds, on a slow machine minutes),
+    // which the preparation callback hears of; starting in one, about one second.
     struct stat st {};
     const bool fresh = stat((prefix + "/system.reg").c_str(), &st) != 0;
+    Ticker ticker;
+    if (fresh) {
+        std::lock_guard lock(g_prepareMutex);
+        ticker.callback = g_prepare;
+        ticker.data = g_prepareData;
+    }
     int input[2], output[2];
     if (pipe2(input, O_CLOEXEC) != 0)
         return false;
@@ -417,10 +473,16 @@ bool StartWine()
     const auto deadline = Clock::now() + std::chrono::seconds(fresh ? 180 : 30);
     Reply ready;
     std::string text;
-    if (!ReadReply(&ready, &text, deadline) || ready.result != kReadyMagic || ready.pad != kProtocolVersion) {
+    if (ticker.callback)
+        ticker.callback(SPI_PREPARE_BEGIN, ticker.data);
+    const bool started =
+        ReadReply(&ready, &text, deadline, &ticker) && ready.result == kReadyMagic && ready.pad == kProtocolVersion;
+    if (!started)
         StopWine();
+    if (ticker.callback)
+        ticker.callback(SPI_PREPARE_END, ticker.data);
+    if (!started)
         return false;
-    }
     g_wineUnavailable = false;
     if (++g_wineGeneration >= kWineBit)
         g_wineGeneration = 1;
@@ -542,9 +604,18 @@ int32_t VBGetSplaySubsetVersion(void)
     return !path.empty() && access(path.c_str(), X_OK) == 0 ? 1 : 0;
 }
 
+void VBSetPrepareCallback(SpiPrepareCallback callback, intptr_t data)
+{
+    std::lock_guard lock(g_prepareMutex);
+    g_prepare = callback;
+    g_prepareData = data;
+}
+
 void VBSetCallTimeout(int32_t milliseconds)
 {
-    std::lock_guard lock(g_mutex);
+    const CallLock lock;
+    if (!lock)
+        return;
     if (milliseconds > 0)
         g_timeoutMs = milliseconds;
 }
@@ -553,7 +624,9 @@ intptr_t VBLoadPlugin(const char *path)
 {
     if (!path || !*path)
         return 0;
-    std::lock_guard lock(g_mutex);
+    const CallLock lock;
+    if (!lock)
+        return 0;
     Request request;
     request.op = Op::Load;
     Reply reply;
@@ -574,7 +647,9 @@ void VBFreePlugin(intptr_t *handle)
 {
     if (!handle || *handle == 0)
         return;
-    std::lock_guard lock(g_mutex);
+    const CallLock lock;
+    if (!lock)
+        return;
     if (const std::uint32_t module = ModuleOf(*handle)) {
         Request request;
         request.op = Op::Free;
@@ -593,7 +668,9 @@ int32_t VBGetPluginInfoOrg(intptr_t handle, int32_t infono, char *buf, int32_t b
 {
     if (buf && buflen > 0)
         buf[0] = '\0';
-    std::lock_guard lock(g_mutex);
+    const CallLock lock;
+    if (!lock)
+        return 0;
     const std::uint32_t module = ModuleOf(handle);
     if (!module || !buf || buflen <= 0)
         return 0;
@@ -623,7 +700,9 @@ int32_t VBGetPluginInfoOrg(intptr_t handle, int32_t infono, char *buf, int32_t b
 
 int32_t VBIsSupportedOrg(intptr_t handle, const char *path, int32_t fd)
 {
-    std::lock_guard lock(g_mutex);
+    const CallLock lock;
+    if (!lock)
+        return 0;
     const std::uint32_t module = ModuleOf(handle);
     if (!module || !path || fd < 0)
         return 0;
@@ -657,7 +736,9 @@ int32_t VBIsSupportedOrg(intptr_t handle, const char *path, int32_t fd)
 
 int32_t VBConfigurationDlgOrg(intptr_t handle, uintptr_t parent, int32_t fnc)
 {
-    std::lock_guard lock(g_mutex);
+    const CallLock lock;
+    if (!lock)
+        return SPI_OTHER_ERROR;
     const std::uint32_t module = ModuleOf(handle);
     if (!module)
         return SPI_NO_FUNCTION;
@@ -684,7 +765,9 @@ int32_t VBGetPictureOrg(intptr_t handle, const char *path, int64_t offset, uint3
         *info = nullptr;
     if (bits)
         *bits = nullptr;
-    std::lock_guard lock(g_mutex);
+    const CallLock lock;
+    if (!lock)
+        return SPI_OTHER_ERROR;
     const std::uint32_t module = ModuleOf(handle);
     if (!module || !path || !info || !bits)
         return SPI_OTHER_ERROR;
@@ -706,10 +789,17 @@ int32_t VBGetPictureOrg(intptr_t handle, const char *path, int64_t offset, uint3
             std::string bytes;
             if (!ReadWholeFile(path, offset, &bytes))
                 return SPI_FILE_READ_ERROR;
-            request.length = std::int32_t((flags & ~7u) | SPI_INPUT_MEMORY);
-            request.value = 0;
-            if (!CallWine(request, bytes, &reply, TimeoutMs(), nullptr, &picture))
+            Request memory = request;
+            memory.length = std::int32_t((flags & ~7u) | SPI_INPUT_MEMORY);
+            memory.value = 0;
+            if (!CallWine(memory, bytes, &reply, TimeoutMs(), nullptr, &picture))
                 return SPI_OTHER_ERROR;
+            if (reply.result != SPI_ALL_RIGHT && reply.pad != kCrashedMark) {
+                // A plug-in that cannot take memory (or fails with it) gets the file's short name.
+                request.number = kByShortName;
+                if (!CallWine(request, path, &reply, TimeoutMs(), nullptr, &picture))
+                    return SPI_OTHER_ERROR;
+            }
         }
         if (reply.result != SPI_ALL_RIGHT || !picture)
             return reply.result == SPI_ALL_RIGHT || reply.result == kNeedMemory ? SPI_OUT_OF_ORDER : reply.result;
@@ -762,7 +852,9 @@ void VBFreePictureMemory(void *block)
 {
     if (!block)
         return;
-    std::lock_guard lock(g_mutex);
+    const CallLock lock;
+    if (!lock)
+        return;
     char *p = static_cast<char *>(block);
     for (auto it = g_mappings.begin(); it != g_mappings.end(); ++it) {
         if (p >= it->base && p <= it->base + it->size) {
@@ -777,7 +869,9 @@ void VBFreePictureMemory(void *block)
 
 size_t VBPictureMemorySize(const void *block)
 {
-    std::lock_guard lock(g_mutex);
+    const CallLock lock;
+    if (!lock)
+        return 0;
     const char *p = static_cast<const char *>(block);
     for (const Mapping &m : g_mappings) {
         if (p == m.base)

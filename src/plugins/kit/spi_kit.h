@@ -57,6 +57,18 @@ SPI_EXPORT size_t VBPictureMemorySize(const void *block);
  * waits for the user, may take ten minutes. */
 SPI_EXPORT void VBSetCallTimeout(int32_t milliseconds);
 
+/* The first start of the host for Windows plug-ins makes the program's Wine
+ * prefix, which takes seconds (on a slow machine minutes). The call that
+ * starts it reports that on its own thread while it waits: SPI_PREPARE_BEGIN
+ * once, SPI_PREPARE_WAIT about every 100 ms, SPI_PREPARE_END once, also
+ * when the start failed. The callback may let the program's events run; a
+ * call to the kit from inside it fails at once. NULL: no reports. */
+#define SPI_PREPARE_BEGIN 0
+#define SPI_PREPARE_WAIT 1
+#define SPI_PREPARE_END 2
+typedef void (*SpiPrepareCallback)(int32_t state, intptr_t data);
+SPI_EXPORT void VBSetPrepareCallback(SpiPrepareCallback callback, intptr_t data);
+
 typedef int32_t (*VBGetSplaySubsetVersionFn)(void);
 typedef intptr_t (*VBLoadPluginFn)(const char *);
 typedef void (*VBFreePluginFn)(intptr_t *);
@@ -68,6 +80,7 @@ typedef int32_t (*VBGetPictureOrgFn)(intptr_t, const char *, int64_t, uint32_t, 
 typedef void (*VBFreePictureMemoryFn)(void *);
 typedef size_t (*VBPictureMemorySizeFn)(const void *);
 typedef void (*VBSetCallTimeoutFn)(int32_t);
+typedef void (*VBSetPrepareCallbackFn)(SpiPrepareCallback, intptr_t);
 
 #ifdef __cplusplus
 }

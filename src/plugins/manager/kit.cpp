@@ -31,12 +31,34 @@ std::unique_ptr<Kit> Kit::Load(const QByteArray &name)
         || !get(f.info, "VBGetPluginInfoOrg") || !get(f.isSupported, "VBIsSupportedOrg")
         || !get(f.configure, "VBConfigurationDlgOrg") || !get(f.picture, "VBGetPictureOrg")
         || !get(f.freePicture, "VBFreePictureMemory") || !get(f.pictureSize, "VBPictureMemorySize")
-        || !get(f.setTimeout, "VBSetCallTimeout"))
+        || !get(f.setTimeout, "VBSetCallTimeout") || !get(f.setPrepareCallback, "VBSetPrepareCallback"))
         return nullptr;
     Dl_info where{};
     if (dladdr(reinterpret_cast<void *>(f.version), &where) && where.dli_fname)
         kit->m_folder = QFileInfo(lists::DecodeName(QByteArray(where.dli_fname))).absolutePath() + QLatin1Char('/');
     return kit;
+}
+
+Kit::~Kit()
+{
+    if (m_preparation)
+        m_fn.setPrepareCallback(nullptr, 0);
+}
+
+void Kit::setPreparation(std::function<void(Preparation)> report)
+{
+    m_preparation = std::move(report);
+    if (!m_preparation) {
+        m_fn.setPrepareCallback(nullptr, 0);
+        return;
+    }
+    m_fn.setPrepareCallback(
+        [](int32_t state, intptr_t data) {
+            const Kit *kit = reinterpret_cast<const Kit *>(data);
+            if (kit->m_preparation)
+                kit->m_preparation(static_cast<Preparation>(state));
+        },
+        reinterpret_cast<intptr_t>(this));
 }
 
 } // namespace soramine::plugins

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace soramine::plugins {
@@ -20,7 +21,11 @@ struct KitFunctions {
     VBFreePictureMemoryFn freePicture = nullptr;
     VBPictureMemorySizeFn pictureSize = nullptr;
     VBSetCallTimeoutFn setTimeout = nullptr;
+    VBSetPrepareCallbackFn setPrepareCallback = nullptr;
 };
+
+// What the kit reports while it first prepares the host for Windows plug-ins.
+enum class Preparation { Begin = SPI_PREPARE_BEGIN, Wait = SPI_PREPARE_WAIT, End = SPI_PREPARE_END };
 
 class Kit {
 public:
@@ -33,10 +38,17 @@ public:
     const KitFunctions &functions() const { return m_fn; }
     // The folder the kit was loaded from, ending in "/".
     QString folder() const { return m_folder; }
+    // Who hears of the first preparation of the Windows plug-ins' host: on
+    // the thread of the kit call that waits for it, Begin, Wait about every
+    // 100 ms, End. It must not call the kit. An empty function: nobody.
+    void setPreparation(std::function<void(Preparation)> report);
+
+    ~Kit();
 
 private:
     KitFunctions m_fn;
     QString m_folder;
+    std::function<void(Preparation)> m_preparation;
 };
 
 } // namespace soramine::plugins

@@ -71,6 +71,24 @@ bool ReadInput(const char *buf, std::int64_t len, std::uint32_t flag, std::vecto
     return ok;
 }
 
+std::int32_t AnswerPicture(const char *buf, std::int64_t len, std::uint32_t flag, void **info, void **bits,
+                           SpiProgressCallback progress, std::intptr_t data, DecodeFunction decode)
+{
+    if (!info || !bits)
+        return SPI_OTHER_ERROR;
+    *info = nullptr;
+    *bits = nullptr;
+    std::vector<std::uint8_t> input;
+    if (!ReadInput(buf, len, flag, &input))
+        return SPI_FILE_READ_ERROR;
+    if (progress && progress(0, 1, data))
+        return SPI_ABORT;
+    const std::int32_t result = decode(input, info, bits);
+    if (result == SPI_ALL_RIGHT && progress)
+        progress(1, 1, data);
+    return result;
+}
+
 bool Dib24::create(int width, int height)
 {
     if (width <= 0 || height <= 0 || std::int64_t(width) * height > kMaxPixels)

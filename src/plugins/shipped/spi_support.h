@@ -1,7 +1,7 @@
 #pragma once
 // What the plug-ins we ship share: answering GetPluginInfo from a table,
-// reading the input (a file at an offset, or a memory block), and building
-// a 24-bit DIB of RGB pixels.
+// reading the input (a file at an offset, or a memory block), GetPicture's
+// steps around the decoder, and building a 24-bit DIB of RGB pixels.
 #include "plugins/spi.h"
 
 #include <cstddef>
@@ -21,6 +21,14 @@ std::size_t ReadHead(std::int32_t fd, void *buffer, std::size_t size);
 // than maxBytes.
 bool ReadInput(const char *buf, std::int64_t len, std::uint32_t flag, std::vector<std::uint8_t> *data,
                std::size_t maxBytes = std::size_t(1) << 30);
+
+// A plug-in's decoder: the whole input to a DIB in malloc'ed blocks; an SPI_ result.
+using DecodeFunction = std::int32_t (*)(const std::vector<std::uint8_t> &input, void **info, void **bits);
+
+// The whole of GetPicture: reads the input (ReadInput), reports 0 of 1 (the
+// caller may abort there), decodes, and reports 1 of 1 after a picture.
+std::int32_t AnswerPicture(const char *buf, std::int64_t len, std::uint32_t flag, void **info, void **bits,
+                           SpiProgressCallback progress, std::intptr_t data, DecodeFunction decode);
 
 // A 24-bit bottom-up DIB of width x height pixels with malloc'ed blocks;
 // row(y) gives the start of picture row y (0 = top) to fill with blue,

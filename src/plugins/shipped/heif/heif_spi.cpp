@@ -124,19 +124,7 @@ int32_t IsSupported(const char *, int32_t fd)
 int32_t GetPicture(const char *buf, int64_t len, uint32_t flag, void **info, void **bits, SpiProgressCallback progress,
                    intptr_t data)
 {
-    if (!info || !bits)
-        return SPI_OTHER_ERROR;
-    *info = nullptr;
-    *bits = nullptr;
-    std::vector<std::uint8_t> input;
-    if (!ReadInput(buf, len, flag, &input))
-        return SPI_FILE_READ_ERROR;
-    if (progress && progress(0, 1, data))
-        return SPI_ABORT;
-    const int32_t result = Decode(input, info, bits);
-    if (result == SPI_ALL_RIGHT && progress)
-        progress(1, 1, data);
-    return result;
+    return AnswerPicture(buf, len, flag, info, bits, progress, data, Decode);
 }
 
 } // extern "C"
