@@ -34,8 +34,14 @@ DisplayKind ShowFile(const QString &path, const DisplayRoutes &routes, const set
     if (extension == QLatin1String("gif"))
         return DisplayKind::Nothing; // GIF files are shown only through a plug-in
 
-    if (routes.picture && routes.picture->accept(path) == RouteResult::Shown)
-        return DisplayKind::Picture;
+    if (routes.picture) {
+        // A broken picture is refused there and goes to no movie route.
+        switch (routes.picture->accept(path)) {
+        case RouteResult::Shown: return DisplayKind::Picture;
+        case RouteResult::Refused: return DisplayKind::Nothing;
+        case RouteResult::Declined: break;
+        }
+    }
 
     if (options.checkState(opt::chkMp_PlayRealAudio) == 1 && IsRealPlayerExtension(extension) && routes.realPlayer) {
         // A clip that opened without a picture is refused outright; one that

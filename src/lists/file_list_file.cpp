@@ -139,15 +139,22 @@ int AppendFileListEntries(const QString &path, core::PlayList &list)
 
 bool WriteFileList(const QString &path, const QStringList &lines, RuntimeError *error)
 {
+    // Always a new file beside the old one, renamed over it once it is whole:
+    // where no new file can be made (a folder the user may not write, even
+    // when the list itself may be written) the save fails and the old list
+    // stays as it was, rather than being rewritten in place.
+    const QFileInfo info(path);
     QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) {
+    if (info.isDir() || !file.open(QIODevice::WriteOnly)) {
         if (error) {
-            const QFileInfo info(path);
             if (!info.absoluteDir().exists())
                 *error = RuntimeError::fromNumber(ErrPathNotFound);
             else if (info.isDir())
                 *error = RuntimeError(75, QStringLiteral("パス名が無効です。"));
+            else if (info.exists() && info.isWritable())
+                *error = RuntimeError(ErrPermissionDenied,
+                                      QStringLiteral("フォルダに書き込めないため保存できません。"
+                                                     "元のファイルはそのまま残っています。"));
             else
                 *error = RuntimeError::fromNumber(ErrPermissionDenied);
         }

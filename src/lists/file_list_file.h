@@ -39,8 +39,10 @@ bool ReadFileListLines(QIODevice &device, QStringList &lines, RuntimeError *erro
 // a read error ends the reading and the lines read before it stay. Returns
 // the number added.
 int AppendFileListEntries(const QString &path, core::PlayList &list);
-// Writes every line followed by CR LF. The file is replaced only when all
-// of it was written. On failure fills `error` and returns false.
+// Writes every line followed by CR LF into a new file in the same folder,
+// renamed over the old one only when all of it was written: a folder where
+// no new file can be made refuses the save (the old file stays whole). On
+// failure fills `error` and returns false.
 bool WriteFileList(const QString &path, const QStringList &lines, RuntimeError *error = nullptr);
 
 // The message of a failed open or save in the editor: "Error", the number,

@@ -35,6 +35,13 @@ const std::pair<const char *, const char *> kOptions[] = {
     {"gpu-hwdec-interop", "no"},
     {"hwdec", "no"},
     {"keep-open", "no"},
+    // What one file may cost: the demuxer's packet queue (150 MiB ahead and
+    // 50 MiB behind by default) and the frame a decoder allocates (8K video
+    // fits; a picture claiming a billion pixels does not).
+    {"cache", "no"},
+    {"demuxer-max-bytes", "48MiB"},
+    {"demuxer-max-back-bytes", "8MiB"},
+    {"vd-lavc-o", "max_pixels=40000000"},
 };
 
 int g_liveCores = 0;

@@ -101,6 +101,21 @@ TEST_F(DispatchTest, RealPlayerDeclineFallsThroughButRefusalEnds)
     EXPECT_EQ(media.calls, 1);
 }
 
+TEST_F(DispatchTest, APictureTheLoaderRefusesGoesToNoMovieRoute)
+{
+    const QString p = make(QStringLiteral("broken.rm"));
+    real.result = RouteResult::Shown;
+    media.result = RouteResult::Shown;
+    picture.result = RouteResult::Declined; // not a picture: the movie routes follow
+    EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::RealPlayerMovie);
+    picture.result = RouteResult::Refused; // a broken picture
+    EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::Nothing);
+    options.setChecked(soramine::opt::chkMp_PlayRealAudio, false);
+    EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::Nothing);
+    EXPECT_EQ(real.calls, 1);
+    EXPECT_EQ(media.calls, 0);
+}
+
 TEST_F(DispatchTest, AllMovieOptionsOffLeavesOnlyPictures)
 {
     const QString movie = make(QStringLiteral("m.mp4"));

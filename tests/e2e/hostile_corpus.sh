@@ -30,8 +30,11 @@ e2e_log "going round over $count of the corpus's files"
 
 hwm_kb=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$E2E_APP_PID/status")
 e2e_log "peak memory (VmHWM): $((hwm_kb / 1024)) MiB"
-# The sanitizer build's own overhead included; the bomb alone would take 1.5 GiB.
-[ "$hwm_kb" -lt $((1200 * 1024)) ] || e2e_fail "peak memory $((hwm_kb / 1024)) MiB"
+# The sanitizer build's own overhead included (its allocator keeps up to
+# 256 MiB of freed memory): about 375 MiB here. Broken pictures never reach
+# the movie route, whose demuxer and decoder are bounded; the bomb alone
+# would take 1.5 GiB, mpv on the broken pictures 50 MiB and more.
+[ "$hwm_kb" -lt $((480 * 1024)) ] || e2e_fail "peak memory $((hwm_kb / 1024)) MiB"
 
 # Quit on request: the main window is closed as the window manager closes it.
 main=$(xdotool search --all --pid "$E2E_APP_PID" --name '^ソラミネ' 2>/dev/null | head -n 1)

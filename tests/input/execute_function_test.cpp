@@ -75,7 +75,7 @@ TEST_P(ExecuteFunctionTable, CallsTheOperationWithTheDestination)
 INSTANTIATE_TEST_SUITE_P(Stored, ExecuteFunctionTable, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(ExecuteFunction, UrlsGoneFilesAndOtherNumbersDoNothing)
+TEST(ExecuteFunction, UrlsAndOtherNumbersDoNothing)
 {
     soramine::testing::TempTree tree;
     settings::MemorySettingsStore store;
@@ -85,11 +85,38 @@ TEST(ExecuteFunction, UrlsGoneFilesAndOtherNumbersDoNothing)
     ScriptedPrompt prompt;
     FileFunctions functions(store, ops, prompt);
     EXPECT_FALSE(functions.execute(1, QStringLiteral("http://example.com/a.jpg")));
-    EXPECT_FALSE(functions.execute(1, tree.path(QStringLiteral("gone.jpg"))));
     EXPECT_FALSE(functions.execute(1, QString()));
     EXPECT_FALSE(functions.execute(10, tree.file(QStringLiteral("here.jpg"))));
     EXPECT_TRUE(ops.calls.isEmpty());
     EXPECT_TRUE(prompt.boxes().isEmpty());
+}
+
+TEST(ExecuteFunction, AFileGoneMeanwhileIsAnErrorExceptForAProgramToStart)
+{
+    soramine::testing::TempTree tree;
+    const QString gone = tree.path(QStringLiteral("gone.jpg"));
+    const QString keep = tree.folder(QStringLiteral("keep"));
+    const struct {
+        QString value;
+        QString text; // empty: no box
+    } cases[] = {
+        {QStringLiteral("CP|") + keep, kSourceMissing.arg(kWordCopy, gone)},
+        {QStringLiteral("MV|") + keep, kSourceMissing.arg(kWordMove, gone)},
+        {QStringLiteral("RM|"), kTrashSourceMissing.arg(gone)},
+        {QStringLiteral("ST|/bin/true"), QString()},
+    };
+    for (const auto &c : cases) {
+        settings::MemorySettingsStore store;
+        store.setValue(kFunctionSection, QStringLiteral("1"), c.value);
+        RecordingOperations ops;
+        ScriptedPrompt prompt;
+        FileFunctions functions(store, ops, prompt);
+        EXPECT_FALSE(functions.execute(1, gone)) << c.value.toStdString();
+        EXPECT_TRUE(ops.calls.isEmpty()) << c.value.toStdString();
+        EXPECT_EQ(prompt.texts(), c.text.isEmpty() ? QStringList() : QStringList{c.text}) << c.value.toStdString();
+        EXPECT_EQ(prompt.boxes().value(0).icon, c.text.isEmpty() ? PromptIcon{} : PromptIcon::Error)
+            << c.value.toStdString();
+    }
 }
 
 TEST(ExecuteFunction, EmptyTargetOfCopyAndMoveIsRefused)

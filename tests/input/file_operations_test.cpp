@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <utility>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -240,12 +242,85 @@ TEST_P(Transfer, CancelledCopyLeavesNothingUnderAnyName)
     EXPECT_EQ(contents(existing).size(), 5 * 1024 * 1024);
 }
 
-TEST_P(Transfer, GoneSourceDoesNothing)
+TEST_P(Transfer, GoneSourceIsAnErrorAndCreatesNothing)
 {
     const QString keep = tree.folder(QStringLiteral("keep"));
-    EXPECT_FALSE(run(tree.path(QStringLiteral("gone.jpg")), keep + QStringLiteral("gone.jpg")));
-    EXPECT_TRUE(prompt.boxes().isEmpty());
+    const QString gone = tree.path(QStringLiteral("gone.jpg"));
+    EXPECT_FALSE(run(gone, keep + QStringLiteral("gone.jpg")));
+    EXPECT_EQ(prompt.texts(), QStringList{kSourceMissing.arg(word(), gone)});
+    EXPECT_EQ(prompt.boxes().value(0).icon, PromptIcon::Error);
     EXPECT_EQ(entries(keep), QStringList());
+}
+
+// A progress that lets something happen to the source at its first report.
+class MeddlingProgress : public CopyProgressPort {
+public:
+    void begin(const QString &, qint64) override {}
+    bool advance(qint64) override
+    {
+        if (meddle)
+            std::exchange(meddle, nullptr)();
+        return true;
+    }
+    void end() override {}
+    std::function<void()> meddle;
+};
+
+TEST_P(Transfer, SourceThatChangesMidwayIsNeverLostNorHalfCopied)
+{
+    // Through /dev/shm the move copies too, and reports its progress.
+    QTemporaryDir shm(QStringLiteral("/dev/shm/soramine-test-XXXXXX"));
+    ASSERT_TRUE(shm.isValid());
+    if (moves() && statOf(shm.path()).st_dev == statOf(tree.root()).st_dev)
+        GTEST_SKIP() << "/dev/shm is on the temporary folder's file system";
+    const QString file = shm.path() + QStringLiteral("/big.mp4");
+    const QString keep = tree.folder(QStringLiteral("keep"));
+    const QString destination = keep + QStringLiteral("big.mp4");
+    const QByteArray original(4 * 1024 * 1024 + 5, 'o');
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    MeddlingProgress progress;
+    ops.setProgress(&progress);
+    ops.setProgressThreshold(1024 * 1024);
+    const QString replaced = kSourceNotRemoved.arg(file, kSourceReplaced.arg(word()));
+    const struct {
+        const char *name;
+        std::function<void()> meddle;
+        bool done;           // the operation reports success
+        QByteArray atTarget; // what the destination holds afterwards ("<missing>": nothing)
+        QByteArray atSource; // what the source holds afterwards
+        QString text;        // the error box, if any
+    } cases[] = {
+        // Removed: it was read to its end all the same, so the copy is whole.
+        {"removed", [&] { QFile::remove(file); }, true, original, "<missing>", QString()},
+        // Shortened: neither the old file nor the new one; the source stays.
+        {"shortened", [&] { ::truncate(QFile::encodeName(file).constData(), 1000); }, false, "<missing>",
+         original.left(1000), kCopyFailed.arg(word(), destination, kSourceChanged.arg(word()))},
+        // Replaced by another file: the copy is the file that was read; a
+        // move leaves the new one where it is.
+        {"replaced",
+         [&] {
+             write(file + QStringLiteral(".other"), "another file");
+             ::rename(QFile::encodeName(file + QStringLiteral(".other")).constData(),
+                      QFile::encodeName(file).constData());
+         },
+         !moves(), original, "another file", moves() ? replaced : QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.clear();
+        QFile::remove(destination);
+        ASSERT_TRUE(write(file, original));
+        progress.meddle = c.meddle;
+        EXPECT_EQ(run(file, destination), c.done);
+        EXPECT_EQ(prompt.texts(), c.text.isEmpty() ? QStringList() : QStringList{c.text});
+        EXPECT_EQ(contents(destination), c.atTarget);
+        EXPECT_EQ(contents(file), c.atSource);
+        EXPECT_EQ(entries(keep), c.atTarget == "<missing>" ? QStringList() : QStringList{QStringLiteral("big.mp4")})
+            << "no part file left";
+    }
 }
 
 TEST_P(Transfer, DiskFullHalfwayLeavesTheOldFileAndNoPart)

@@ -7,6 +7,7 @@
 #include "platform/fs/native_name.h"
 #include "lists/temp_tree.h"
 #include "platform/prompt.h"
+#include "support/write_faults.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -177,6 +178,34 @@ TEST_F(Trash, NoTrashToBeHadFailsVisiblyAndTheFileStays)
         EXPECT_EQ(contents(file), "keep me");
     }
     EXPECT_EQ(entries(tree.path(QStringLiteral("elsewhere"))), QStringList());
+}
+
+TEST_F(Trash, GoneFileOrFullDiskFailsVisiblyAndLosesNothing)
+{
+    ScriptedPrompt prompt;
+    LocalFileOperations ops{prompt};
+    const QString gone = tree.path(QStringLiteral("gone.jpg"));
+    EXPECT_FALSE(ops.deleteFile(gone));
+    EXPECT_EQ(prompt.texts(), QStringList{kTrashSourceMissing.arg(gone)}) << "no question for a file that is gone";
+    EXPECT_EQ(prompt.boxes().value(0).icon, PromptIcon::Error);
+
+    // The trash's own record cannot be written on a full disk: the file stays
+    // where it was, and no record of it is left behind.
+    const QString file = tree.bytes(QStringLiteral("a.jpg"), "keep me");
+    prompt.clear();
+    prompt.answer(PromptAnswer::Yes);
+    bool done = true;
+    {
+        fakes::FileSizeLimit full(8);
+        done = ops.deleteFile(file);
+    }
+    EXPECT_FALSE(done);
+    ASSERT_EQ(prompt.boxes().size(), 2);
+    EXPECT_TRUE(prompt.boxes().at(1).text.startsWith(kTrashFailed.arg(file, QString())))
+        << prompt.texts().join('|').toStdString();
+    EXPECT_EQ(contents(file), "keep me");
+    EXPECT_EQ(entries(trash() + QStringLiteral("/files")), QStringList());
+    EXPECT_EQ(entries(trash() + QStringLiteral("/info")), QStringList());
 }
 
 TEST_F(Trash, ConfirmationAnsweredNoLeavesTheFile)

@@ -111,18 +111,32 @@ TEST(FileListFiles, FullDiskOrReadOnlyFolderKeepsTheOldListWhole)
     EXPECT_EQ(back, (QStringList{QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")}));
     EXPECT_EQ(entries(), before) << "no half-written file left";
 
-    // A new list in a folder the user may not write.
+    // A folder the user may not write: a new list is refused, and so is a
+    // list the user may write in it, which is never rewritten in place (a
+    // cut-off write would lose it).
     const QString locked = tree.path(QStringLiteral("locked"));
     ASSERT_TRUE(QDir().mkpath(locked));
+    const QString writable = locked + QStringLiteral("/writable.txt");
+    ASSERT_TRUE(WriteFileList(writable, {QStringLiteral("/old.jpg")}));
+    ASSERT_EQ(::chmod(QFile::encodeName(writable).constData(), 0666), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(tree.path(QString())).constData(), 0755), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
     {
         fakes::AsNobody nobody;
         if (nobody.permissionsApply()) {
             EXPECT_FALSE(WriteFileList(locked + QStringLiteral("/new.txt"), many, &error));
-            EXPECT_TRUE(QDir(locked).isEmpty());
+            EXPECT_EQ(error.number, ErrPermissionDenied);
+            error = RuntimeError(0, QString());
+            EXPECT_FALSE(WriteFileList(writable, many, &error));
+            EXPECT_EQ(error.number, ErrPermissionDenied);
+            EXPECT_TRUE(error.description.contains(QStringLiteral("フォルダ"))) << error.description.toStdString();
         }
     }
+    QStringList kept;
+    ASSERT_TRUE(ReadFileListLines(writable, kept));
+    EXPECT_EQ(kept.size(), 1) << "the old list was rewritten";
+    EXPECT_EQ(kept.value(0), QStringLiteral("/old.jpg"));
+    EXPECT_EQ(QDir(locked).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("writable.txt")});
     ::chmod(QFile::encodeName(locked).constData(), 0755);
 }
 

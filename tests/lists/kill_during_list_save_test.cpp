@@ -3,15 +3,11 @@
 // than a generation already seen, and never a mixture.
 #include "lists/file_list_file.h"
 
+#include "support/kill_during_save.h"
+
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <csignal>
-#include <poll.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -37,44 +33,18 @@ TEST(KillDuringListSave, FileIsAlwaysOneWholeGeneration)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.path() + QStringLiteral("/list.txt");
-    const QByteArray file = QFile::encodeName(path);
-    QRandomGenerator rng(1147);
     int lastGeneration = 0;
-    for (int round = 0; round < 40; ++round) {
-        int pipeFds[2];
-        ASSERT_EQ(::pipe(pipeFds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::dup2(pipeFds[1], STDOUT_FILENO);
-            ::close(pipeFds[0]);
-            ::close(pipeFds[1]);
-            execl(LIST_SAVE_LOOP_HELPER, LIST_SAVE_LOOP_HELPER, file.constData(), static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        ::close(pipeFds[1]);
-        // Mostly killed during the writes after the first; every fifth round
-        // wherever it is, the first write included.
-        if (round % 5 != 4) {
-            pollfd p{pipeFds[0], POLLIN, 0};
-            ASSERT_EQ(::poll(&p, 1, 20000), 1) << "the helper did not start writing";
-        }
-        ::close(pipeFds[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(rng.bounded(0, 30000)));
-        ASSERT_EQ(::kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the helper ended by itself, status " << status;
-
-        if (!QFileInfo::exists(path) && lastGeneration == 0)
-            continue; // killed before its first write
-        QStringList lines;
-        ASSERT_TRUE(soramine::lists::ReadFileListLines(path, lines)) << "round " << round;
-        int generation = 0;
-        ASSERT_TRUE(isWholeGeneration(lines, &generation)) << "round " << round;
-        EXPECT_GE(generation, lastGeneration) << "a written list was lost";
-        lastGeneration = generation;
-    }
+    soramine::testing::KillAtRandomMomentsDuringSave(
+        LIST_SAVE_LOOP_HELPER, QFile::encodeName(path), 40, 1147, [&](int round) {
+            if (!QFileInfo::exists(path) && lastGeneration == 0)
+                return; // killed before its first write
+            QStringList lines;
+            ASSERT_TRUE(soramine::lists::ReadFileListLines(path, lines)) << "round " << round;
+            int generation = 0;
+            ASSERT_TRUE(isWholeGeneration(lines, &generation)) << "round " << round;
+            EXPECT_GE(generation, lastGeneration) << "a written list was lost";
+            lastGeneration = generation;
+        });
     EXPECT_GT(lastGeneration, 0);
 }
 

@@ -62,6 +62,8 @@ public:
     // list.m3u naming them. chapters.mka: 3 s of sound in 3 chapters of 1 s.
     // corrupt.mp4 and corrupt.rm: bytes that are no media. text.txt.
     // halves.mp4: 2 s, 160 x 120, red above, blue below (no sound).
+    // giant.mkv: one frame of 8000 x 6000 (48 megapixels, beyond what a
+    // player decodes), 140 KB.
     Clips()
     {
         const QString d = m_dir.path();
@@ -86,6 +88,8 @@ public:
         ffmpeg({"-f", "lavfi", "-i",
                 "color=c=blue:s=160x120:d=2:r=25 [b]; color=c=red:s=160x60:d=2:r=25 [r]; [b][r] overlay=0:0 [out0]",
                 "-c:v", "libx264", "-pix_fmt", "yuv420p", d + "/halves.mp4"});
+        ffmpeg({"-f", "lavfi", "-i", "color=c=black:s=8000x6000:d=1:r=1", "-frames:v", "1", "-c:v", "png",
+                d + "/giant.mkv"});
         QByteArray junk;
         for (int i = 0; i < 4096; ++i)
             junk.append(static_cast<char>((i * 7919 + 13) % 251));

@@ -97,7 +97,9 @@ TEST_P(MediaPlayerSources, SourcesWithoutPictureOrUnreadable)
 INSTANTIATE_TEST_SUITE_P(, MediaPlayerSources,
                          ::testing::Values(BadSource{"tone.wav", false, true}, BadSource{"still.png", false, true},
                                            BadSource{"corrupt.mp4", true, false}, BadSource{"text.txt", true, false},
-                                           BadSource{"missing.mp4", true, false}),
+                                           BadSource{"missing.mp4", true, false},
+                                           // A frame too large to decode: refused, not decoded into memory.
+                                           BadSource{"giant.mkv", true, false}),
                          [](const auto &info) {
                              QString n = QString::fromLatin1(info.param.name);
                              n.replace(QLatin1Char('.'), QLatin1Char('_'));

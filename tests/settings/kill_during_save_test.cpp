@@ -3,15 +3,12 @@
 // than a state already seen, and never a mixture.
 #include "settings/ini_settings_store.h"
 
+#include "support/kill_during_save.h"
+
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <csignal>
-#include <poll.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
+#include <cstdio>
 
 using soramine::settings::IniSettingsStore;
 
@@ -46,49 +43,23 @@ TEST(KillDuringSave, FileIsAlwaysOneWholeState)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.path() + QStringLiteral("/settings.ini");
-    const QByteArray file = QFile::encodeName(path);
-    QRandomGenerator rng(4711);
     int lastGeneration = 0;
     int cutShort = 0;
-    for (int round = 0; round < 60; ++round) {
-        int pipeFds[2];
-        ASSERT_EQ(::pipe(pipeFds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::dup2(pipeFds[1], STDOUT_FILENO);
-            ::close(pipeFds[0]);
-            ::close(pipeFds[1]);
-            execl(SAVE_LOOP_HELPER, SAVE_LOOP_HELPER, file.constData(), static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        ::close(pipeFds[1]);
-        // Mostly wait until the helper has saved once (it starts slowly in
-        // the sanitizer build), then kill it during the saves that follow;
-        // every fifth round it is killed wherever it is, the first save included.
-        if (round % 5 != 4) {
-            pollfd p{pipeFds[0], POLLIN, 0};
-            ASSERT_EQ(::poll(&p, 1, 20000), 1) << "the helper did not start saving";
-        }
-        ::close(pipeFds[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(rng.bounded(0, 30000)));
-        ASSERT_EQ(::kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the helper ended by itself, status " << status;
-        if (QFileInfo::exists(path + QStringLiteral(".new")))
-            ++cutShort;
-
-        IniSettingsStore s(path);
-        const auto r = s.load();
-        if (r.status == IniSettingsStore::LoadStatus::Missing && lastGeneration == 0)
-            continue; // killed before its first save
-        ASSERT_EQ(r.status, IniSettingsStore::LoadStatus::Loaded) << "round " << round << ": " << r.error.toStdString();
-        int generation = 0;
-        ASSERT_TRUE(isWholeGeneration(s, &generation)) << "round " << round;
-        EXPECT_GE(generation, lastGeneration) << "a saved state was lost";
-        lastGeneration = generation;
-    }
+    soramine::testing::KillAtRandomMomentsDuringSave(
+        SAVE_LOOP_HELPER, QFile::encodeName(path), 60, 4711, [&](int round) {
+            if (QFileInfo::exists(path + QStringLiteral(".new")))
+                ++cutShort;
+            IniSettingsStore s(path);
+            const auto r = s.load();
+            if (r.status == IniSettingsStore::LoadStatus::Missing && lastGeneration == 0)
+                return; // killed before its first save
+            ASSERT_EQ(r.status, IniSettingsStore::LoadStatus::Loaded)
+                << "round " << round << ": " << r.error.toStdString();
+            int generation = 0;
+            ASSERT_TRUE(isWholeGeneration(s, &generation)) << "round " << round;
+            EXPECT_GE(generation, lastGeneration) << "a saved state was lost";
+            lastGeneration = generation;
+        });
     EXPECT_GT(lastGeneration, 0);
     RecordProperty("killed_while_writing", cutShort);
     std::printf("kills that left a half-written new file: %d of 60; last generation %d\n", cutShort, lastGeneration);

@@ -389,8 +389,43 @@ TEST_F(HostilePictures, TinyFilesClaimingHugePicturesAreRefusedBeforeAllocating)
         if (peak >= 0) {
             EXPECT_LT(peak, 8 << 20) << "allocated for the claimed picture";
         }
-        EXPECT_EQ(route.accept(path), RouteResult::Declined);
+        // A picture by its content: no movie route gets it.
+        EXPECT_EQ(route.accept(path), RouteResult::Refused);
     }
+}
+
+// What makes a file a picture by its content: the signatures of the
+// formats, never the heads of movie and sound files.
+TEST(PictureSignature, PicturesButNoMoviesNorSounds)
+{
+    const struct {
+        QByteArray head;
+        bool picture;
+    } cases[] = {
+        {Encoded(Gradient(8, 8), "PNG"), true},
+        {Encoded(Gradient(8, 8), "JPEG", 80), true},
+        {Encoded(Gradient(8, 8), "BMP"), true},
+        {Encoded(Gradient(8, 8), "TIFF"), true},
+        {Encoded(Gradient(8, 8), "WEBP", 80), true},
+        {Encoded(Gradient(8, 8), "PPM"), true},
+        {QByteArray("GIF89a\x08\0\x08\0"), true},
+        {QByteArray("\0\0\0\x18"
+                    "ftypmp42\0\0\0\0mp42isom",
+                    24),
+         false},                                                                 // MP4
+        {QByteArray("\x1A\x45\xDF\xA3\x01\0\0\0\0\0\0\x1F\x42\x86", 14), false}, // Matroska, WebM
+        {QByteArray("RIFF\x24\0\0\0AVI LIST", 16), false},
+        {QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16), false},
+        {QByteArray("OggS\0\x02\0\0\0\0", 10), false},
+        {QByteArray("ID3\x04\0\0\0\0\0\0"), false},
+        {QByteArray("\0\0\x01\xBA\x44\0\x04\0", 8), false}, // MPEG program stream
+        {QByteArray("BM plain text that starts like a bitmap"), false},
+        {QByteArray("P6x not a picture"), false},
+        {QByteArray("\xFF\xD8"), false}, // too short to tell
+        {QByteArray(), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(HasPictureSignature(c.head), c.picture) << c.head.left(12).toHex().toStdString();
 }
 
 // Large pictures that are what they claim still show: a 24-megapixel
@@ -431,6 +466,7 @@ TEST_F(HostilePictures, FilesCutShortAreRefusedInEveryFormat)
     const struct {
         const char *name;
         QByteArray bytes;
+        bool signature = true; // known by its first bytes
     } cases[] = {
         {"rgb.bmp", Encoded(picture, "BMP")},
         {"rle.bmp", Bmp8(picture, true)},
@@ -444,12 +480,12 @@ TEST_F(HostilePictures, FilesCutShortAreRefusedInEveryFormat)
         {"lossy.webp", Encoded(picture, "WEBP", 80)},
         {"lossless.webp", Encoded(clear, "WEBP", 100)},
         {"rgba.png", Encoded(clear, "PNG")},
-        {"bits.xbm", Encoded(picture.convertToFormat(QImage::Format_Mono), "XBM")},
+        {"bits.xbm", Encoded(picture.convertToFormat(QImage::Format_Mono), "XBM"), false},
         {"grey.pgm", Encoded(picture.convertToFormat(QImage::Format_Grayscale8), "PGM")},
         {"colour.ppm", Encoded(picture, "PPM")},
-        {"bits.wbmp", Encoded(picture.convertToFormat(QImage::Format_Mono), "WBMP")},
-        {"colours.xpm", Encoded(picture.convertToFormat(QImage::Format_Indexed8), "XPM")},
-        {"icon.ico", Encoded(picture.scaled(64, 64), "ICO")},
+        {"bits.wbmp", Encoded(picture.convertToFormat(QImage::Format_Mono), "WBMP"), false},
+        {"colours.xpm", Encoded(picture.convertToFormat(QImage::Format_Indexed8), "XPM"), false},
+        {"icon.ico", Encoded(picture.scaled(64, 64), "ICO"), false},
     };
     QWidget target;
     PictureSurface surface(&target);
@@ -465,7 +501,10 @@ TEST_F(HostilePictures, FilesCutShortAreRefusedInEveryFormat)
                                       c.bytes.left(static_cast<qsizetype>(c.bytes.size() * kept)));
             EXPECT_FALSE(DecodePicture(cut).ok) << kept;
             EXPECT_FALSE(DecodePicture(cut, QSize(60, 40)).ok) << kept;
-            EXPECT_EQ(route.accept(cut), RouteResult::Declined) << kept;
+            // Formats known by a signature are refused outright (no movie
+            // route gets them); the others, which a movie route would not
+            // read either, are only declined.
+            EXPECT_EQ(route.accept(cut), c.signature ? RouteResult::Refused : RouteResult::Declined) << kept;
         }
     }
     EXPECT_EQ(surface.path(), dir.filePath("icon.ico"));

@@ -157,7 +157,7 @@ TEST_F(PictureFiles, BrokenFilesFailQuickly)
     EXPECT_LT(timer.elapsed(), 20000);          // a generous bound: hanging is the fault looked for
 }
 
-TEST_F(PictureFiles, TheRouteDeclinesWhatItCannotShowAndLeavesTheSurface)
+TEST_F(PictureFiles, TheRouteDeclinesOrRefusesWhatItCannotShowAndLeavesTheSurface)
 {
     QWidget target;
     PictureSurface surface(&target);
@@ -166,8 +166,12 @@ TEST_F(PictureFiles, TheRouteDeclinesWhatItCannotShowAndLeavesTheSurface)
     EXPECT_EQ(QSize(surface.width(), surface.height()), QSize(400, 300));
     const QString fifo = path("pipe.jpg");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const char *name : {"truncated.jpg", "truncated.png", "empty.jpg", "text.jpg", "huge.png", "pipe.jpg"})
+    // Files that are no pictures go on to the other routes; pictures that do
+    // not decode are refused, so that no movie route gets them.
+    for (const char *name : {"empty.jpg", "text.jpg", "pipe.jpg"})
         EXPECT_EQ(route.accept(path(name)), RouteResult::Declined) << name;
+    for (const char *name : {"truncated.jpg", "truncated.png", "huge.png"})
+        EXPECT_EQ(route.accept(path(name)), RouteResult::Refused) << name;
     // A failed load leaves the stored size as it was.
     EXPECT_EQ(QSize(surface.width(), surface.height()), QSize(400, 300));
     EXPECT_EQ(surface.path(), path("good.png"));
@@ -292,7 +296,7 @@ TEST_F(DecodeAhead, FollowsTheRunsOrderAndDropsWhatIsNoLongerWanted)
     EXPECT_EQ(route.aheadPaths(), paths({"c.jpg", "truncated.jpg", "a.jpg"}));
     // Broken files are still refused when their decode ahead was tried.
     EXPECT_EQ(route.accept(path("text.jpg")), RouteResult::Declined);
-    EXPECT_EQ(route.accept(path("truncated.jpg")), RouteResult::Declined);
+    EXPECT_EQ(route.accept(path("truncated.jpg")), RouteResult::Refused);
     EXPECT_EQ(route.prefetchHits(), 1);
     EXPECT_EQ(surface.path(), path("d.jpg"));
 

@@ -27,6 +27,9 @@ inline const QString kConfirmOverwrite = QStringLiteral("%1 は既にありま�
 inline const QString kCopyFailed = QStringLiteral("%1できませんでした。\n%2\n%3");
 inline const QString kSourceNotRemoved =
     QStringLiteral("コピーはできましたが、移動元のファイルを削除できませんでした。\n%1\n%2");
+inline const QString kSourceMissing = QStringLiteral("%1元のファイルが見つかりません。\n%2");
+inline const QString kSourceChanged = QStringLiteral("%1している間に%1元のファイルが変更されました。");
+inline const QString kSourceReplaced = QStringLiteral("%1している間に%1元に別のファイルが置かれました。");
 inline const QString kProgressLabel = QStringLiteral("%1 を%2しています…");
 inline const QString kProgressCancel = QStringLiteral("キャンセル");
 
@@ -34,6 +37,7 @@ inline const QString kProgressCancel = QStringLiteral("キャンセル");
 inline const QString kConfirmTrash = QStringLiteral("ごみ箱に移動しますか？\n%1");
 inline const QString kTrashFailed =
     QStringLiteral("ごみ箱に移動できませんでした。ファイルはそのまま残っています。\n%1\n%2");
+inline const QString kTrashSourceMissing = QStringLiteral("ごみ箱に移動するファイルが見つかりません。\n%1");
 inline const QString kNoTrashFolder =
     QStringLiteral("このファイルのあるファイルシステムにはごみ箱がなく、作ることもできません。");
 

@@ -44,13 +44,22 @@ bool FileFunctions::execute(int number, const QString &path)
     const QString value = m_store.getValue(kFunctionSection, QString::number(number));
     if (value.isEmpty())
         return false;
-    struct stat st;
-    if (::lstat(lists::EncodeName(path).constData(), &st) != 0)
-        return false; // moved or deleted meanwhile
-    m_running = true;
-    const auto done = qScopeGuard([this] { m_running = false; });
     const StoredFunction stored = SplitFunctionValue(value);
     const FunctionOperation operation = FunctionFromCode(stored.code.toUpper());
+    struct stat st;
+    if (::lstat(lists::EncodeName(path).constData(), &st) != 0) {
+        // Moved or deleted meanwhile (by an earlier function, say): said so,
+        // except for a program to start, which fails silently.
+        if (operation == FunctionOperation::Copy || operation == FunctionOperation::Move)
+            m_prompt.message(kSourceMissing.arg(operation == FunctionOperation::Copy ? kWordCopy : kWordMove,
+                                                lists::DisplayName(path)),
+                             PromptIcon::Error);
+        else if (operation == FunctionOperation::Delete)
+            m_prompt.message(kTrashSourceMissing.arg(lists::DisplayName(path)), PromptIcon::Error);
+        return false;
+    }
+    m_running = true;
+    const auto done = qScopeGuard([this] { m_running = false; });
     QString target = stored.path;
     switch (operation) {
     case FunctionOperation::Copy:

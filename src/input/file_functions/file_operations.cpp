@@ -76,8 +76,13 @@ bool LocalFileOperations::transfer(Kind kind, const QString &source, const QStri
     const QByteArray to = lists::EncodeName(destination);
 
     struct stat src;
-    if (::stat(from.constData(), &src) != 0 || !S_ISREG(src.st_mode))
-        return false; // gone meanwhile: nothing to do
+    if (::stat(from.constData(), &src) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return error(kSourceMissing.arg(word, lists::DisplayName(source)));
+        return error(kCopyFailed.arg(word, lists::DisplayName(destination), reason(errno)));
+    }
+    if (!S_ISREG(src.st_mode))
+        return error(kCopyFailed.arg(word, lists::DisplayName(destination), reason(EINVAL)));
 
     // The folder without its "/": with it a file named like the folder is "not a folder" too.
     QString folder = lists::GetFolderName(destination);
@@ -102,28 +107,40 @@ bool LocalFileOperations::transfer(Kind kind, const QString &source, const QStri
     }
 
     QString why;
+    struct stat copied {};
     if (kind == Kind::Move) {
         if (::rename(from.constData(), to.constData()) == 0) {
             syncFolder(folderOf(to));
             return true;
         }
+        struct stat still;
+        if (errno == ENOENT && ::lstat(from.constData(), &still) != 0)
+            return error(kSourceMissing.arg(word, lists::DisplayName(source)));
         if (errno != EXDEV)
             return error(kCopyFailed.arg(word, lists::DisplayName(destination), reason(errno)));
     }
-    switch (copyContents(kind, from, to, &why)) {
+    switch (copyContents(kind, from, to, &copied, &why)) {
     case CopyResult::Cancelled: return false;
     case CopyResult::Failed: return error(kCopyFailed.arg(word, lists::DisplayName(destination), why));
     case CopyResult::Done: break;
     }
-    if (kind == Kind::Move && ::unlink(from.constData()) != 0)
+    if (kind == Kind::Copy)
+        return true;
+    // The source is removed only when it is still the file that was copied:
+    // one put in its place meanwhile stays. One removed meanwhile is whole at
+    // the destination (it was read to its end), which is what the move wanted.
+    struct stat now;
+    if (::lstat(from.constData(), &now) == 0 && (now.st_dev != copied.st_dev || now.st_ino != copied.st_ino))
+        return error(kSourceNotRemoved.arg(lists::DisplayName(source), kSourceReplaced.arg(word)));
+    if (::unlink(from.constData()) != 0 && errno != ENOENT)
         return error(kSourceNotRemoved.arg(lists::DisplayName(source), reason(errno)));
-    if (kind == Kind::Move)
-        syncFolder(folderOf(from));
+    syncFolder(folderOf(from));
     return true;
 }
 
 LocalFileOperations::CopyResult LocalFileOperations::copyContents(Kind kind, const QByteArray &source,
-                                                                  const QByteArray &destination, QString *error)
+                                                                  const QByteArray &destination, struct stat *copied,
+                                                                  QString *error)
 {
     Fd in{::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     struct stat st;
@@ -199,6 +216,20 @@ LocalFileOperations::CopyResult LocalFileOperations::copyContents(Kind kind, con
     }
     endProgress();
 
+    // A source that another program shortened, lengthened or rewrote while it
+    // was read would give a copy that is neither the old file nor the new.
+    struct stat after;
+    if (::fstat(in.fd, &after) != 0)
+        return failWith(errno);
+    if (done != after.st_size || after.st_size != st.st_size || after.st_mtim.tv_sec != st.st_mtim.tv_sec
+        || after.st_mtim.tv_nsec != st.st_mtim.tv_nsec) {
+        ::close(out.release());
+        ::unlink(temp.constData());
+        *error = kSourceChanged.arg(kind == Kind::Copy ? kWordCopy : kWordMove);
+        return CopyResult::Failed;
+    }
+    *copied = st;
+
     // The source's permissions and times, then everything on disk before the rename.
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::fchmod(out.fd, st.st_mode & 07777) != 0 || ::futimens(out.fd, times) != 0 || ::fsync(out.fd) != 0)
@@ -222,8 +253,10 @@ LocalFileOperations::CopyResult LocalFileOperations::copyContents(Kind kind, con
 bool LocalFileOperations::deleteFile(const QString &path)
 {
     struct stat st;
-    if (::lstat(lists::EncodeName(path).constData(), &st) != 0)
+    if (::lstat(lists::EncodeName(path).constData(), &st) != 0) {
+        m_prompt.message(kTrashSourceMissing.arg(lists::DisplayName(path)), PromptIcon::Error);
         return false;
+    }
     const PromptAnswer answer = m_prompt.show(PromptBox{kConfirmTrash.arg(lists::DisplayName(path)), kProgramTitle,
                                                         PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::Yes});
     if (answer != PromptAnswer::Yes)

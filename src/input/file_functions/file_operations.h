@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+struct stat;
+
 namespace soramine {
 class Prompt;
 }
@@ -59,9 +61,12 @@ private:
     enum class Kind { Copy, Move };
     bool transfer(Kind kind, const QString &source, const QString &destination);
     // Copies the contents into a new file beside the destination, with the
-    // source's permissions and times, flushed, then renamed over it.
+    // source's permissions and times, flushed, then renamed over it. A source
+    // that changed while it was read fails the copy. `copied`: the status of
+    // the file that was copied.
     enum class CopyResult { Done, Cancelled, Failed };
-    CopyResult copyContents(Kind kind, const QByteArray &source, const QByteArray &destination, QString *error);
+    CopyResult copyContents(Kind kind, const QByteArray &source, const QByteArray &destination, struct stat *copied,
+                            QString *error);
 
     Prompt &m_prompt;
     CopyProgressPort *m_progress;

@@ -579,6 +579,37 @@ FileStamp StampOf(const QString &path)
     return s;
 }
 
+bool HasPictureSignature(QByteArrayView head)
+{
+    const auto le32 = [&](qsizetype at) {
+        return quint32(quint8(head[at])) | quint32(quint8(head[at + 1])) << 8 | quint32(quint8(head[at + 2])) << 16
+            | quint32(quint8(head[at + 3])) << 24;
+    };
+    if (head.startsWith("\xFF\xD8\xFF") || head.startsWith("\x89PNG\r\n\x1A\n") || head.startsWith("GIF87a")
+        || head.startsWith("GIF89a") || head.startsWith("II*\0") || head.startsWith("MM\0*"))
+        return true;
+    // Netpbm: "P1" to "P7" and a blank.
+    if (head.size() >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '7'
+        && (head[2] == ' ' || head[2] == '\n' || head[2] == '\r' || head[2] == '\t'))
+        return true;
+    if (head.size() >= 12 && head.startsWith("RIFF") && head.sliced(8, 4) == QByteArrayView("WEBP"))
+        return true;
+    // "BM" alone is too short a signature: the size of a known header follows.
+    if (head.size() >= 18 && head.startsWith("BM")) {
+        const quint32 info = le32(14);
+        return info == 12 || info == 40 || info == 52 || info == 56 || info == 64 || info == 108 || info == 124;
+    }
+    return false;
+}
+
+bool IsPictureContent(const QString &path)
+{
+    QFile file;
+    if (!lists::OpenRegularFile(path, file))
+        return false;
+    return HasPictureSignature(file.read(32));
+}
+
 PictureHeader ReadPictureHeader(const QString &path)
 {
     PictureHeader header;

@@ -7,6 +7,7 @@
 // structure says, and a picture larger than its file can carry (a tiny file
 // that claims a huge picture) or than kMaxPicturePixels, which is refused
 // before anything is allocated for it. Safe to call from a worker thread.
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QImage>
 #include <QSize>
@@ -43,6 +44,13 @@ struct PictureHeader {
 // bytes alone; regular files only. Not ok for a picture that would be
 // refused for its size.
 PictureHeader ReadPictureHeader(const QString &path);
+
+// Whether the bytes begin as a picture format's file does (JPEG, PNG, GIF,
+// BMP, TIFF, WebP, Netpbm, by their signatures): such a file that does not decode is
+// a broken picture, not a movie.
+bool HasPictureSignature(QByteArrayView head);
+// The same for a regular file's first bytes; false for anything else.
+bool IsPictureContent(const QString &path);
 
 struct DecodedPicture {
     bool ok = false;

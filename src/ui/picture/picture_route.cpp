@@ -14,9 +14,33 @@
 #include <chrono>
 #include <optional>
 
+// Qt's thread pool and its queued calls hand work between threads under
+// locks of their own, which ThreadSanitizer cannot see in a Qt that is not
+// built with it: the hand-overs are told to it here (nothing in other builds).
+#if defined(__SANITIZE_THREAD__)
+#define SORAMINE_TELL_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SORAMINE_TELL_TSAN 1
+#endif
+#endif
+#ifdef SORAMINE_TELL_TSAN
+extern "C" void __tsan_release(void *address);
+extern "C" void __tsan_acquire(void *address);
+#endif
+
 namespace soramine::ui {
 
 namespace {
+
+#ifdef SORAMINE_TELL_TSAN
+char g_handOver;
+void HandingOver() { __tsan_release(&g_handOver); }
+void HandedOver() { __tsan_acquire(&g_handOver); }
+#else
+void HandingOver() {}
+void HandedOver() {}
+#endif
 
 // Whether a picture decoded for one draw size serves another.
 bool Serves(const DecodedPicture &d, QSize drawSize)
@@ -116,13 +140,21 @@ core::RouteResult PictureRoute::accept(const QString &path)
             }
         }
     }
+    // A file that is a picture by its content but does not decode (cut
+    // short, a bomb, too large) is refused: the movie routes would spend
+    // hundreds of megabytes on it, or show half a picture as a movie.
+    const auto notShown = [&] {
+        return IsPictureContent(path) ? core::RouteResult::Refused : core::RouteResult::Declined;
+    };
     if (!decoded) {
         const PictureHeader header = ReadPictureHeader(path);
         if (!header.ok)
-            return core::RouteResult::Declined;
+            return notShown();
         decoded = DecodePicture(path, plan(header.natural));
     }
-    if (!decoded->ok || !m_surface->loadPic(std::move(*decoded)))
+    if (!decoded->ok)
+        return notShown();
+    if (!m_surface->loadPic(std::move(*decoded)))
         return core::RouteResult::Declined;
     return core::RouteResult::Shown;
 }
@@ -184,7 +216,9 @@ void PictureRoute::topUp()
         auto promise = std::make_shared<std::promise<DecodedPicture>>();
         entry.result = promise->get_future().share();
         QObject *context = m_context.get();
+        HandingOver();
         m_pool.start([promise, path, drawSize, context, this]() mutable {
+            HandedOver();
             QElapsedTimer clock;
             clock.start();
             DecodedPicture picture = DecodePicture(path, drawSize);
@@ -193,9 +227,11 @@ void PictureRoute::topUp()
             promise->set_value(std::move(picture));
             promise.reset();
             // Room for the next one; the route is still there while the pool is.
+            HandingOver();
             QMetaObject::invokeMethod(
                 context,
                 [this, ms, bytes] {
+                    HandedOver();
                     noteDecode(ms, bytes);
                     topUp();
                 },
