@@ -69,8 +69,25 @@ e2e_setup() {
   trap e2e_cleanup EXIT
   trap 'e2e_fail "(see the failure above)"' USR1
   # Xvfb picks a free display itself; when another server takes the same
-  # one at the same moment, it is started again.
-  local fifo=$E2E_DIR/displayfd attempt display= xvfb
+  # one at the same moment, it is started again. A server starting beside
+  # ours can also take the display's socket from under it after our first
+  # check (openbox then cannot open the display and ends at once): then the
+  # server and openbox are started afresh.
+  local try
+  for try in 1 2 3; do
+    e2e_start_x && return 0
+    e2e_log "openbox could not open $DISPLAY (try $try): starting the X server again"
+    cat "$E2E_DIR/openbox.log" >&2
+    e2e_cleanup
+    E2E_PIDS=()
+  done
+  e2e_fail "openbox did not start"
+}
+
+# One try of e2e_setup: a private Xvfb and openbox on it. Fails (status 1)
+# when openbox ends without managing the screen.
+e2e_start_x() {
+  local fifo=$E2E_DIR/displayfd attempt display= xvfb wm
   for attempt in 1 2 3 4 5; do
     rm -f "$fifo"; mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 ${E2E_SCREEN:-1280x1024x24} -nolisten tcp 3>"$fifo" >"$E2E_DIR/xvfb.log" 2>&1 &
@@ -89,10 +106,12 @@ e2e_setup() {
   [ -n "$display" ] || e2e_fail "Xvfb did not start"
   export DISPLAY=":$display"
   openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
-  E2E_PIDS+=($!)
+  wm=$!
+  E2E_PIDS+=($wm)
   local i
   for i in $(seq 1 600); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$wm" 2>/dev/null || return 1
     sleep 0.1
   done
   e2e_log "openbox log:"; cat "$E2E_DIR/openbox.log" >&2
