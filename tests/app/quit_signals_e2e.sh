@@ -6,8 +6,12 @@
 source "$SORAMINE_SOURCE_DIR/tests/e2e/lib.sh"
 e2e_setup
 # The exit status is the program's own: the sanitizer build's leak report
-# ignores what system libraries keep (see the file).
+# ignores what system libraries keep (see the file). A signal can come while
+# Qt's D-Bus thread is still connecting; what it leaves is allocated deep in
+# Qt, where the fast unwinder loses the stack before the frame that names the
+# library, so the leak report unwinds fully here.
 export LSAN_OPTIONS=suppressions=$SORAMINE_SOURCE_DIR/tests/lsan.supp
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0
 
 pics=$E2E_DIR/pictures
 e2e_pictures "$pics" a.png=320x200 b.png=200x300
