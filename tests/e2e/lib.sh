@@ -50,12 +50,13 @@ e2e_cleanup() {
   # The test ends only when every process it started is gone: an X server
   # still shutting down would remove the socket of the next test's server,
   # which may have been given the same display.
+  # (Safe under set -e: a process already gone is no error.)
   local pid i
-  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${E2E_PIDS[@]}"; do
     for i in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
   done
   return 0
 }
