@@ -4,6 +4,7 @@
 #include "platform/prompt.h"
 #include "plugins/manager/kit.h"
 #include "plugins/manager/susie.h"
+#include "settings/option_keys.h"
 #include "settings/options_model.h"
 #include "settings/profiles.h"
 #include "settings/settings_store.h"
@@ -229,7 +230,7 @@ TEST_F(PluginPageTest, CaptionsAndTheUseCheckBox)
         ASSERT_NE(page->button(i), nullptr);
         EXPECT_EQ(page->button(i)->text(), captions.at(i));
     }
-    auto *use = page->findChild<QCheckBox *>(QStringLiteral("chkUseSusiePlugin"));
+    auto *use = page->findChild<QCheckBox *>(opt::chkUseSusiePlugin);
     ASSERT_NE(use, nullptr);
     EXPECT_EQ(use->text(), QStringLiteral("Susie Plug-inを使って画像を表示する(&P)"));
     EXPECT_FALSE(use->isChecked());

@@ -3,6 +3,7 @@
 #include "platform/fs/path_functions.h"
 #include "platform/prompt.h"
 #include "plugins/manager/susie.h"
+#include "settings/option_keys.h"
 #include "settings/settings_store.h"
 #include "ui/options/option_binder.h"
 
@@ -46,7 +47,7 @@ PluginPage::PluginPage(plugins::Susie &susie, QStringList &list, settings::Optio
     buttons->addStretch(1);
 
     auto *use = m_binder->bind(new QCheckBox(QStringLiteral("Susie Plug-inを使って画像を表示する(&P)"), this),
-                               QStringLiteral("chkUseSusiePlugin"));
+                               opt::chkUseSusiePlugin);
     auto *grid = new QGridLayout(this);
     grid->addWidget(m_lstSusie, 0, 0);
     grid->addLayout(buttons, 0, 1);
