@@ -137,6 +137,20 @@ void StopHost()
     g_pid = -1;
 }
 
+// Spawn attributes for a host: it does not take the program's blocked
+// signals or handlers.
+void InitHostSpawnAttributes(posix_spawnattr_t *attributes)
+{
+    posix_spawnattr_init(attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(attributes, &none);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(attributes, &all);
+    posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+}
+
 bool StartHost()
 {
     if (g_pid > 0)
@@ -149,15 +163,7 @@ bool StartHost()
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pair[1], kSocketFd);
     posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // The host does not take the program's blocked signals or handlers.
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    InitHostSpawnAttributes(&attributes);
     char *argv[] = {const_cast<char *>(path.c_str()), nullptr};
     pid_t pid = -1;
     const int failed = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
@@ -443,14 +449,7 @@ bool StartWine()
     posix_spawn_file_actions_adddup2(&actions, input[0], 0);
     posix_spawn_file_actions_adddup2(&actions, output[1], 1);
     posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    InitHostSpawnAttributes(&attributes);
     char *argv[] = {const_cast<char *>(program.c_str()), const_cast<char *>(host.c_str()), nullptr};
     pid_t pid = -1;
     const int failed = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp.data());
