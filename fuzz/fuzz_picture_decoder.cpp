@@ -2,8 +2,8 @@
 // own reader reads it too, at the same size with the EXIF orientation
 // applied; decoded for a smaller draw size it is never below that size; the
 // header's natural size is the decoded one; the memory estimate is never
-// below what the decode holds; and a JPEG or PNG cut before its end marker,
-// or cut in half, never decodes.
+// below what the decode holds; and a JPEG or PNG cut before its (first) end
+// marker, or cut in half, never decodes.
 #include "fuzz_support.h"
 #include "ui/picture/picture_decoder.h"
 
@@ -33,13 +33,20 @@ qint64 heldBytes(const ui::DecodedPicture &p)
     return p.image.sizeInBytes() + (p.scaled.isNull() ? 0 : p.scaled.sizeInBytes());
 }
 
-// Where the picture's end marker begins: before it the file is partial.
+// A place at or before the picture's end marker: cut there, the file is
+// partial. Not the last marker in the file: bytes after a whole picture may
+// hold the same bytes again (a second copy of the tail, an appended file),
+// and the picture before them is whole. In a JPEG the first end marker
+// after the first scan header can only be the real one or lie before it;
+// likewise a PNG's first "IEND" after its signature.
 qsizetype endMarker(const QByteArray &data, const QByteArray &format)
 {
-    if (format == "jpeg")
-        return data.lastIndexOf("\xff\xd9");
+    if (format == "jpeg") {
+        const qsizetype scan = data.indexOf("\xff\xda", 2);
+        return data.indexOf("\xff\xd9", scan < 0 ? 2 : scan);
+    }
     if (format == "png") {
-        const qsizetype at = data.lastIndexOf("IEND");
+        const qsizetype at = data.indexOf("IEND", 8);
         return at >= 4 ? at - 4 : -1;
     }
     return -1;

@@ -32,7 +32,9 @@ run_one() { # target seconds
        -artifact_prefix="$found/" "$corpus" >"$found/run.log" 2>&1; then
     echo "$name: clean, $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$found/run.log" | grep -o '[0-9]*$') executions in ${secs} s"
   else
-    echo "$name: FOUND something (kept in $found)"; tail -30 "$found/run.log"; return 1
+    echo "$name: FOUND something (kept in $found)"
+    grep -m1 -A1 '^check failed' "$found/run.log" || true # what a target's own check says
+    tail -30 "$found/run.log"; return 1
   fi
 }
 
