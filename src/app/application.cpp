@@ -89,10 +89,18 @@ void Application::wireCore()
     m_store = std::make_unique<settings::IniSettingsStore>(settingsFilePath());
     m_profiles = std::make_unique<settings::Profiles>(*m_store, m_options, m_prompt,
                                                       [this] { return m_model.has(core::Running); });
-    core::EngineServices services{&m_options, &m_prompt, &m_clock, &m_random, &m_events};
+    core::EngineServices services{&m_options, &m_prompt, &m_clock, &m_random, &m_events, &m_hold};
     m_engine = std::make_unique<core::Engine>(m_model, services);
     m_viewer = std::make_unique<ui::ViewerWindow>(*m_engine, m_options);
     m_main = std::make_unique<ui::MainWindow>(*m_engine, m_prompt);
+    // A command that comes while a plug-in call waits (from the tray, a hot
+    // key or a timer; what the user clicks waits in the queue) runs after it.
+    m_main->commands().setGate([this](core::commands::CommandId id) {
+        if (!m_hold.isHeld())
+            return false;
+        m_hold.runOrDefer([this, id] { m_main->commands().run(id); });
+        return true;
+    });
     m_viewerState = std::make_unique<ViewerState>(*m_viewer);
     m_main->setProfiles(m_profiles.get());
     m_mainForm = std::make_unique<MainFormAdapter>(
@@ -182,7 +190,7 @@ void Application::wireRoutes()
     m_engine->setRoutes(m_routes);
     // The plug-in route goes first in the chain once the manager exists.
     m_plugins = std::make_unique<PluginParts>(
-        PluginContext{m_main.get(), m_viewer.get(), m_profiles.get(), &m_options, m_store.get(), &m_prompt});
+        PluginContext{m_main.get(), m_viewer.get(), m_profiles.get(), &m_options, m_store.get(), &m_prompt, &m_hold});
     m_mainForm->setPluginManagerFactory([this] {
         if (m_plugins->create()) {
             m_routes.plugin = m_plugins->route();
@@ -295,6 +303,10 @@ void Application::quitOnSignal()
 {
     if (m_model.exiting)
         return;
+    if (m_hold.isHeld()) {
+        m_hold.runOrDefer([this] { quitOnSignal(); });
+        return;
+    }
     QWidget *blocking = QApplication::activePopupWidget();
     if (!blocking)
         blocking = QApplication::activeModalWidget();

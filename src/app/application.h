@@ -1,6 +1,7 @@
 #pragma once
 // Owns the program's long-lived parts and wires them together: the run
 // model, the options model, the services, the engine and the two windows.
+#include "core/call_hold.h"
 #include "core/engine.h"
 #include "core/run_state.h"
 #include "platform/prompt.h"
@@ -57,6 +58,8 @@ public:
     // Ends the program as closing the main window does (for SIGTERM and its
     // kin): open menus and modal boxes are closed first (a box gets its
     // cancel answer), then the main window, which runs the exit procedure.
+    // Asked while a plug-in call waits, it ends the program once the call
+    // has returned.
     void quitOnSignal();
     // The exit procedure has run.
     bool isExiting() const { return m_model.exiting; }
@@ -73,6 +76,9 @@ public:
     input::FileFunctions &fileFunctions() { return *m_fileFunctions; }
     HotKeyWiring &hotKeys() { return *m_hotKeys; }
     PluginParts &pluginParts() { return *m_plugins; }
+    // Held while a plug-in call waits long: the run, the commands and the
+    // exit wait for it to return.
+    core::CallHold &callHold() { return m_hold; }
     Random &random() { return m_random; }
     const Clock &clock() const { return m_clock; }
 
@@ -92,6 +98,7 @@ private:
     SystemClock m_clock;
     StdRandom m_random;
     QtEventPump m_events;
+    core::CallHold m_hold;
     // Made here; the engine writes the run model, the movie playback the
     // movie state, everything else reads them.
     core::RunModel m_model;

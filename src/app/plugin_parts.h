@@ -11,8 +11,9 @@ namespace soramine {
 class Prompt;
 }
 namespace soramine::core {
+class CallHold;
 class Engine;
-}
+} // namespace soramine::core
 namespace soramine::settings {
 class OptionsModel;
 class Profiles;
@@ -28,6 +29,7 @@ class MainWindow;
 class ViewerWindow;
 class PluginPage;
 class PreparationProgress;
+class BusyWait;
 } // namespace soramine::ui
 
 namespace soramine::app {
@@ -39,7 +41,13 @@ struct PluginContext {
     settings::OptionsModel *options = nullptr;
     settings::SettingsStore *store = nullptr;
     Prompt *prompt = nullptr;
+    // Held while a plug-in call waits long (nullptr: the parts keep their own).
+    core::CallHold *hold = nullptr;
 };
+
+// How long a plug-in call may take before the windows show that the program
+// waits for it (and are drawn meanwhile).
+inline constexpr int kPluginWaitDelayMs = 300;
 
 class PluginParts {
 public:
@@ -55,10 +63,14 @@ public:
     ui::PluginPage *page() const { return m_page; }
     // The progress shown while the host for Windows plug-ins is first prepared.
     ui::PreparationProgress *preparation() const { return m_preparation.get(); }
+    // What the windows do while a plug-in call waits long.
+    ui::BusyWait *busyWait() const { return m_busy.get(); }
 
 private:
     PluginContext m_context;
-    std::unique_ptr<ui::PreparationProgress> m_preparation; // outlives the kit that reports to it
+    std::unique_ptr<core::CallHold> m_ownHold;              // without one of the program
+    std::unique_ptr<ui::PreparationProgress> m_preparation; // these two outlive the kit that reports to them
+    std::unique_ptr<ui::BusyWait> m_busy;
     std::unique_ptr<plugins::Kit> m_kit;
     std::unique_ptr<plugins::Susie> m_susie;
     std::unique_ptr<plugins::PluginRoute> m_route;

@@ -1,5 +1,6 @@
 #include "engine.h"
 
+#include "call_hold.h"
 #include "platform/fs/path_functions.h"
 #include "platform/fs/native_name.h"
 #include "platform/errors.h"
@@ -101,8 +102,19 @@ void Engine::setMainWindow(MainWindowPort *mainWindow) { m_main = mainWindow ? m
 void Engine::setMovies(MoviePort *movies) { m_movies = movies ? movies : &g_nullMovies; }
 void Engine::setBgm(BgmPort *bgm) { m_bgm = bgm ? bgm : &g_nullBgm; }
 
+template <typename Operation>
+bool Engine::heldBack(Operation operation)
+{
+    if (!m_services.hold || !m_services.hold->isHeld())
+        return false;
+    m_services.hold->runOrDefer(std::move(operation));
+    return true;
+}
+
 void Engine::startShow()
 {
+    if (heldBack([this] { startShow(); }))
+        return;
     // The run reads the numeric options at every step: it starts only from
     // valid ones.
     if (!m_main->checkOptionsBeforeRun())
@@ -130,6 +142,8 @@ void Engine::startShow()
 
 void Engine::stopShow()
 {
+    if (heldBack([this] { stopShow(); }))
+        return;
     m_model.runState = 0;
     rememberBgmEntry();
     m_bgm->close();
@@ -151,6 +165,8 @@ void Engine::stopShow()
 
 void Engine::showNextFile()
 {
+    if (heldBack([this] { showNextFile(); }))
+        return;
     try {
         showNextFileSteps();
     } catch (const RuntimeError &error) {
@@ -306,6 +322,8 @@ void Engine::presentFile(const QString &path, DisplayKind kind, int count)
 
 void Engine::tick()
 {
+    if (m_services.hold && m_services.hold->isHeld())
+        return;
     RunModel &m = m_model;
     try {
         const MovieState &movie = m_movies->movieState();
@@ -381,6 +399,8 @@ void Engine::resumeClock()
 
 void Engine::pauseShow()
 {
+    if (heldBack([this] { pauseShow(); }))
+        return;
     RunModel &m = m_model;
     if (!m.has(Running) || m.has(Paused) || m.has(Hidden))
         return;
@@ -397,6 +417,8 @@ void Engine::pauseShow()
 
 void Engine::resumeShow()
 {
+    if (heldBack([this] { resumeShow(); }))
+        return;
     RunModel &m = m_model;
     if (!m.has(Paused) || m.has(Hidden))
         return;
@@ -413,6 +435,8 @@ void Engine::resumeShow()
 
 void Engine::hideViewer(bool hiddenByMouse)
 {
+    if (heldBack([this, hiddenByMouse] { hideViewer(hiddenByMouse); }))
+        return;
     RunModel &m = m_model;
     if (!m.has(Running) || m.has(Hidden))
         return;
@@ -429,6 +453,8 @@ void Engine::hideViewer(bool hiddenByMouse)
 
 void Engine::unhideViewer()
 {
+    if (heldBack([this] { unhideViewer(); }))
+        return;
     RunModel &m = m_model;
     if (!m.has(Hidden))
         return;
@@ -444,6 +470,8 @@ void Engine::unhideViewer()
 
 void Engine::toggleNonestop()
 {
+    if (heldBack([this] { toggleNonestop(); }))
+        return;
     if (!m_model.has(Running))
         return;
     m_model.runState ^= Nonestop;
@@ -452,6 +480,8 @@ void Engine::toggleNonestop()
 
 void Engine::toggleReverse()
 {
+    if (heldBack([this] { toggleReverse(); }))
+        return;
     RunModel &m = m_model;
     if (m.has(Reverse)) {
         m.runState &= static_cast<quint16>(~Reverse);
@@ -465,6 +495,8 @@ void Engine::toggleReverse()
 
 void Engine::moveFirst()
 {
+    if (heldBack([this] { moveFirst(); }))
+        return;
     if (!m_model.has(Running) || m_model.has(Hidden))
         return;
     m_model.nextPage = 1;
@@ -473,6 +505,8 @@ void Engine::moveFirst()
 
 void Engine::moveLast()
 {
+    if (heldBack([this] { moveLast(); }))
+        return;
     if (!m_model.has(Running) || m_model.has(Hidden))
         return;
     m_model.nextPage = m_model.playList.count();
@@ -481,6 +515,8 @@ void Engine::moveLast()
 
 void Engine::moveNext()
 {
+    if (heldBack([this] { moveNext(); }))
+        return;
     if (!m_model.has(Running) || m_model.has(Hidden))
         return;
     showNextFile();
@@ -488,6 +524,8 @@ void Engine::moveNext()
 
 void Engine::movePrevious()
 {
+    if (heldBack([this] { movePrevious(); }))
+        return;
     if (!m_model.has(Running) || m_model.has(Hidden))
         return;
     m_model.nextPage += m_model.has(Reverse) ? 2 : -2;
@@ -496,6 +534,8 @@ void Engine::movePrevious()
 
 void Engine::removeCurrentFile()
 {
+    if (heldBack([this] { removeCurrentFile(); }))
+        return;
     RunModel &m = m_model;
     if (m.runState == 0)
         return;
@@ -522,6 +562,8 @@ void Engine::setExiting() { m_model.exiting = true; }
 
 void Engine::minimizeToTray()
 {
+    if (heldBack([this] { minimizeToTray(); }))
+        return;
     RunModel &m = m_model;
     if (!options().isChecked(opt::chkShowTaskTray) || !m_main->isTrayAvailable())
         return;

@@ -23,12 +23,17 @@ class OptionsModel;
 
 namespace soramine::core {
 
+class CallHold;
+
 struct EngineServices {
     settings::OptionsModel *options = nullptr;
     Prompt *prompt = nullptr;
     Clock *clock = nullptr;
     Random *random = nullptr;
     EventPump *events = nullptr;
+    // Held while the program waits for a plug-in (optional): the run does
+    // not move meanwhile (see Engine::tick and the run operations).
+    CallHold *hold = nullptr;
 };
 
 inline const QString kNoShowableFile = QStringLiteral("表示可能なファイルがありません。");
@@ -82,7 +87,11 @@ public:
     void resumeBgm();
     void rememberBgmEntry();
 
-    // The slideshow tick, every kTickMs while the tick timer is enabled.
+    // The slideshow tick, every kTickMs while the tick timer is enabled. It
+    // does nothing while the hold is held; the run operations above (start,
+    // stop, show next, pause, resume, hide, unhide, the toggles, the moves,
+    // remove, to the tray) asked for then are carried out once the call that
+    // waits has returned.
     void tick();
     static constexpr int kTickMs = 50;
 
@@ -103,6 +112,9 @@ private:
     void presentFile(const QString &path, DisplayKind kind, int count);
     int pickPosition(int count);
     void notify() { Q_EMIT stateChanged(); }
+    // True when the hold is held: the operation is kept for later.
+    template <typename Operation>
+    bool heldBack(Operation operation);
     void noShowableFileLeft();
     bool randomPick() const;
 

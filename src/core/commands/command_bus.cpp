@@ -19,6 +19,8 @@ bool CommandBus::run(CommandId id)
     const std::function<void()> handler = m_handlers[static_cast<std::size_t>(id)];
     if (!handler)
         return false;
+    if (m_gate && m_gate(id))
+        return true;
     handler();
     return true;
 }

@@ -22,9 +22,14 @@ public:
     bool hasHandler(CommandId id) const;
     // False, and nothing happens, when the command has no handler.
     bool run(CommandId id);
+    // Asked before each command with a handler runs: a gate that answers
+    // true has taken the command to run it later (through run again, while
+    // the program waits for a plug-in). An empty gate takes nothing.
+    void setGate(std::function<bool(CommandId)> gate) { m_gate = std::move(gate); }
 
 private:
     std::vector<std::function<void()>> m_handlers; // by CommandId
+    std::function<bool(CommandId)> m_gate;
 };
 
 } // namespace soramine::core::commands

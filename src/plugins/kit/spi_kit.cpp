@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,12 +51,78 @@ std::uint32_t g_generation = 0;
 int g_timeoutMs = -1;
 std::vector<Mapping> g_mappings;
 
+using Clock = std::chrono::steady_clock;
+
 // Whether this thread is inside a call, holding g_mutex.
 thread_local bool t_inCall = false;
 
-// The kit's lock for one call. The preparation callback runs inside a call:
-// a call it makes on the same thread gets no lock and fails at once instead
-// of waiting for itself.
+// Who hears of calls that wait long (VBSetWaitCallback).
+std::mutex g_waitMutex;
+SpiWaitCallback g_wait = nullptr;
+intptr_t g_waitData = 0;
+int g_waitDelayMs = 0;
+constexpr int kWaitTickMs = 100;
+
+// What one call reports while it waits: the begin once it has waited the
+// delay, then a tick every kWaitTickMs, the end as it returns.
+class WaitReport {
+public:
+    WaitReport()
+    {
+        std::lock_guard lock(g_waitMutex);
+        m_callback = g_wait;
+        m_data = g_waitData;
+        m_delay = std::chrono::milliseconds(g_waitDelayMs);
+        m_due = Clock::now() + m_delay;
+    }
+    ~WaitReport()
+    {
+        if (m_begun)
+            m_callback(SPI_WAIT_END, m_data);
+    }
+    WaitReport(const WaitReport &) = delete;
+    WaitReport &operator=(const WaitReport &) = delete;
+
+    // At most `wait` ms (-1: no limit), and no longer than until the next report.
+    int limit(int wait) const
+    {
+        if (!m_callback)
+            return wait;
+        const auto due = std::chrono::ceil<std::chrono::milliseconds>(m_due - Clock::now()).count();
+        const int until = int(std::clamp<long long>(due, 0, INT_MAX));
+        return wait < 0 ? until : std::min(wait, until);
+    }
+    // Reports when a report is due.
+    void report()
+    {
+        if (!m_callback || Clock::now() < m_due)
+            return;
+        const bool begun = m_begun;
+        m_begun = true;
+        m_callback(begun ? SPI_WAIT_TICK : SPI_WAIT_BEGIN, m_data);
+        m_due = Clock::now() + std::chrono::milliseconds(kWaitTickMs);
+    }
+    // The wait so far was reported otherwise (the first preparation): it starts again.
+    void restart()
+    {
+        if (!m_begun)
+            m_due = Clock::now() + m_delay;
+    }
+
+private:
+    SpiWaitCallback m_callback = nullptr;
+    intptr_t m_data = 0;
+    std::chrono::milliseconds m_delay{0};
+    Clock::time_point m_due;
+    bool m_begun = false;
+};
+
+// The report of the call this thread is in, if any.
+thread_local WaitReport *t_report = nullptr;
+
+// The kit's lock for one call, and the call's wait report. The callbacks run
+// inside a call: a call they make on the same thread gets no lock and fails
+// at once instead of waiting for itself.
 class CallLock {
 public:
     CallLock() : m_owned(!t_inCall)
@@ -63,11 +130,15 @@ public:
         if (m_owned) {
             g_mutex.lock();
             t_inCall = true;
+            m_report.emplace();
+            t_report = &*m_report;
         }
     }
     ~CallLock()
     {
         if (m_owned) {
+            m_report.reset(); // the end, still inside the call
+            t_report = nullptr;
             t_inCall = false;
             g_mutex.unlock();
         }
@@ -78,7 +149,31 @@ public:
 
 private:
     bool m_owned;
+    std::optional<WaitReport> m_report;
 };
+
+// poll() for one descriptor until it is ready or the deadline (max: none)
+// has passed, reporting the call's wait meanwhile; EINTR is retried. Returns
+// poll()'s result (0: the deadline passed).
+int PollReporting(pollfd *p, Clock::time_point deadline)
+{
+    for (;;) {
+        int left = -1;
+        if (deadline != Clock::time_point::max()) {
+            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            left = int(std::clamp<long long>(ms, 0, INT_MAX));
+        }
+        const int wait = t_report ? t_report->limit(left) : left;
+        const int ready = poll(p, 1, wait);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0 && wait != left) {
+            t_report->report();
+            continue;
+        }
+        return ready;
+    }
+}
 
 // Who hears of the first preparation of the Wine prefix (VBSetPrepareCallback).
 std::mutex g_prepareMutex;
@@ -217,23 +312,11 @@ bool Call(const Request &request, const std::string &text, int fd, Reply *reply,
         StopHost();
         return false;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
-    for (;;) {
-        int wait = -1;
-        if (timeout >= 0) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            wait = int(std::max<long long>(0, left.count()));
-        }
-        pollfd p{g_socket, POLLIN, 0};
-        const int ready = poll(&p, 1, wait);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0) {
-            StopHost(); // hung
-            return false;
-        }
-        break;
+    const auto deadline = timeout < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeout);
+    pollfd p{g_socket, POLLIN, 0};
+    if (PollReporting(&p, deadline) <= 0) {
+        StopHost(); // hung
+        return false;
     }
     std::string ignored;
     if (ReceiveMessage(g_socket, reply, sizeof *reply, answer ? answer : &ignored, replyFd) != 1) {
@@ -244,8 +327,6 @@ bool Call(const Request &request, const std::string &text, int fd, Reply *reply,
 }
 
 // --- The Windows host under Wine ---
-
-using Clock = std::chrono::steady_clock;
 
 int MillisecondsLeft(Clock::time_point deadline)
 {
@@ -340,8 +421,8 @@ bool WriteUntil(int fd, const void *data, std::size_t size, Clock::time_point de
         if (n < 0 && errno != EAGAIN)
             return false;
         pollfd w{fd, POLLOUT, 0};
-        const int ready = poll(&w, 1, MillisecondsLeft(deadline));
-        if (ready == 0 || (ready < 0 && errno != EINTR) || (w.revents & (POLLERR | POLLHUP)))
+        const int ready = PollReporting(&w, deadline);
+        if (ready <= 0 || (w.revents & (POLLERR | POLLHUP)))
             return false;
     }
     return true;
@@ -371,8 +452,13 @@ bool ReadUntil(int fd, void *data, std::size_t size, Clock::time_point deadline,
         if (errno != EAGAIN)
             return false;
         pollfd r{fd, POLLIN, 0};
+        if (!ticker || !ticker->callback) {
+            if (PollReporting(&r, deadline) <= 0)
+                return false;
+            continue;
+        }
         int wait = deadline == Clock::time_point::max() ? -1 : MillisecondsLeft(deadline);
-        const bool ticking = ticker && ticker->callback && (wait < 0 || wait > kPrepareTickMs);
+        const bool ticking = wait < 0 || wait > kPrepareTickMs;
         if (ticking)
             wait = kPrepareTickMs;
         const int ready = poll(&r, 1, wait);
@@ -478,8 +564,11 @@ bool StartWine()
         ReadReply(&ready, &text, deadline, &ticker) && ready.result == kReadyMagic && ready.pad == kProtocolVersion;
     if (!started)
         StopWine();
-    if (ticker.callback)
+    if (ticker.callback) {
         ticker.callback(SPI_PREPARE_END, ticker.data);
+        if (t_report)
+            t_report->restart();
+    }
     if (!started)
         return false;
     g_wineUnavailable = false;
@@ -608,6 +697,14 @@ void VBSetPrepareCallback(SpiPrepareCallback callback, intptr_t data)
     std::lock_guard lock(g_prepareMutex);
     g_prepare = callback;
     g_prepareData = data;
+}
+
+void VBSetWaitCallback(SpiWaitCallback callback, int32_t delay, intptr_t data)
+{
+    std::lock_guard lock(g_waitMutex);
+    g_wait = callback;
+    g_waitData = data;
+    g_waitDelayMs = std::max<int32_t>(delay, 0);
 }
 
 void VBSetCallTimeout(int32_t milliseconds)

@@ -69,6 +69,21 @@ SPI_EXPORT void VBSetCallTimeout(int32_t milliseconds);
 typedef void (*SpiPrepareCallback)(int32_t state, intptr_t data);
 SPI_EXPORT void VBSetPrepareCallback(SpiPrepareCallback callback, intptr_t data);
 
+/* A call that waits for its plug-in longer than a moment (a large picture,
+ * a plug-in that hangs until the time-out, the start of the host) reports
+ * that on its own thread: SPI_WAIT_BEGIN once it has waited delay
+ * milliseconds, SPI_WAIT_TICK about every 100 ms after, SPI_WAIT_END as it
+ * returns (only after a SPI_WAIT_BEGIN). The callback may let the program's
+ * events run at SPI_WAIT_BEGIN and SPI_WAIT_TICK (not at SPI_WAIT_END: the
+ * call is about to return); a call to the kit from inside it fails at once.
+ * The first preparation of the Windows host goes to the prepare callback
+ * instead, when there is one. NULL: no reports. */
+#define SPI_WAIT_BEGIN 0
+#define SPI_WAIT_TICK 1
+#define SPI_WAIT_END 2
+typedef void (*SpiWaitCallback)(int32_t state, intptr_t data);
+SPI_EXPORT void VBSetWaitCallback(SpiWaitCallback callback, int32_t delay, intptr_t data);
+
 typedef int32_t (*VBGetSplaySubsetVersionFn)(void);
 typedef intptr_t (*VBLoadPluginFn)(const char *);
 typedef void (*VBFreePluginFn)(intptr_t *);
@@ -81,6 +96,7 @@ typedef void (*VBFreePictureMemoryFn)(void *);
 typedef size_t (*VBPictureMemorySizeFn)(const void *);
 typedef void (*VBSetCallTimeoutFn)(int32_t);
 typedef void (*VBSetPrepareCallbackFn)(SpiPrepareCallback, intptr_t);
+typedef void (*VBSetWaitCallbackFn)(SpiWaitCallback, int32_t, intptr_t);
 
 #ifdef __cplusplus
 }

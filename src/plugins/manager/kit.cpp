@@ -33,6 +33,7 @@ std::unique_ptr<Kit> Kit::Load(const QByteArray &name)
         || !get(f.freePicture, "VBFreePictureMemory") || !get(f.pictureSize, "VBPictureMemorySize")
         || !get(f.setTimeout, "VBSetCallTimeout") || !get(f.setPrepareCallback, "VBSetPrepareCallback"))
         return nullptr;
+    get(f.setWaitCallback, "VBSetWaitCallback");
     Dl_info where{};
     if (dladdr(reinterpret_cast<void *>(f.version), &where) && where.dli_fname)
         kit->m_folder = QFileInfo(lists::DecodeName(QByteArray(where.dli_fname))).absolutePath() + QLatin1Char('/');
@@ -43,6 +44,8 @@ Kit::~Kit()
 {
     if (m_preparation)
         m_fn.setPrepareCallback(nullptr, 0);
+    if (m_waits)
+        m_fn.setWaitCallback(nullptr, 0, 0);
 }
 
 void Kit::setPreparation(std::function<void(Preparation)> report)
@@ -59,6 +62,25 @@ void Kit::setPreparation(std::function<void(Preparation)> report)
                 kit->m_preparation(static_cast<Preparation>(state));
         },
         reinterpret_cast<intptr_t>(this));
+}
+
+bool Kit::setCallWaits(std::function<void(CallWait)> report, int delayMs)
+{
+    if (!m_fn.setWaitCallback)
+        return false;
+    m_waits = std::move(report);
+    if (!m_waits) {
+        m_fn.setWaitCallback(nullptr, 0, 0);
+        return true;
+    }
+    m_fn.setWaitCallback(
+        [](int32_t state, intptr_t data) {
+            const Kit *kit = reinterpret_cast<const Kit *>(data);
+            if (kit->m_waits)
+                kit->m_waits(static_cast<CallWait>(state));
+        },
+        delayMs, reinterpret_cast<intptr_t>(this));
+    return true;
 }
 
 } // namespace soramine::plugins

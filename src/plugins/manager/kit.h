@@ -22,10 +22,13 @@ struct KitFunctions {
     VBPictureMemorySizeFn pictureSize = nullptr;
     VBSetCallTimeoutFn setTimeout = nullptr;
     VBSetPrepareCallbackFn setPrepareCallback = nullptr;
+    VBSetWaitCallbackFn setWaitCallback = nullptr; // an older kit may lack it: no wait reports then
 };
 
 // What the kit reports while it first prepares the host for Windows plug-ins.
 enum class Preparation { Begin = SPI_PREPARE_BEGIN, Wait = SPI_PREPARE_WAIT, End = SPI_PREPARE_END };
+// What the kit reports while one of its calls waits long for the plug-in.
+enum class CallWait { Begin = SPI_WAIT_BEGIN, Tick = SPI_WAIT_TICK, End = SPI_WAIT_END };
 
 class Kit {
 public:
@@ -42,6 +45,12 @@ public:
     // the thread of the kit call that waits for it, Begin, Wait about every
     // 100 ms, End. It must not call the kit. An empty function: nobody.
     void setPreparation(std::function<void(Preparation)> report);
+    // Who hears of calls that wait long for their plug-in: on the thread of
+    // the call, Begin once it has waited delayMs, Tick about every 100 ms
+    // after, End as it returns (the report must not run events then). It
+    // must not call the kit. An empty function: nobody. False when the kit
+    // cannot report waits.
+    bool setCallWaits(std::function<void(CallWait)> report, int delayMs);
 
     ~Kit();
 
@@ -49,6 +58,7 @@ private:
     KitFunctions m_fn;
     QString m_folder;
     std::function<void(Preparation)> m_preparation;
+    std::function<void(CallWait)> m_waits;
 };
 
 } // namespace soramine::plugins
