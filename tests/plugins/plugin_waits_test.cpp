@@ -1,0 +1,127 @@
+// The whole program while a picture plug-in hangs until the time-out: the
+// windows are still drawn and its timers run, the busy cursor shows, the
+// run does not step (a stray tick, a command from the tray), and what was
+// asked meanwhile (a pause, then a quit) happens, in that order, only after
+// the call has returned.
+#include "support/qt_application.h"
+
+#include "app/application.h"
+#include "app/plugin_parts.h"
+#include "core/commands/command_bus.h"
+#include "platform/config_location.h"
+#include "platform/prompt.h"
+#include "support/qt_printers.h"
+#include "ui/dialogs/busy_wait.h"
+#include "ui/mainwindow/main_window.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace soramine;
+
+namespace {
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST(PluginWaits, WhileAPluginHangsTheWindowsAreDrawnAndTheRunWaitsForIt)
+{
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    {
+        QFile hangs(pictures.filePath(QStringLiteral("a.good")));
+        ASSERT_TRUE(hangs.open(QIODevice::WriteOnly));
+        hangs.write("GOOD picture");
+    }
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(pictures.filePath(QStringLiteral("b.png"))));
+    QDir().mkpath(settingsFolder());
+    {
+        QFile settings(settingsFilePath());
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        settings.write("[Main]\nSettingList=（標準）\nSettingName=（標準）\n[Options]\nchkUseSusiePlugin=1\n"
+                       "SusiePlugin1=" SORAMINE_TEST_SPI_DIR "/hang.spi\noptNoSort=False\noptSortByFileName=True\n"
+                       "txtMinutes=0.01\n; end\n");
+    }
+    qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
+    qputenv("SORAMINE_PLUGIN_TIMEOUT_MS", "1500");
+
+    ScriptedPrompt prompt;
+    app::Application application(prompt);
+    application.load();
+    ASSERT_NE(application.pluginParts().route(), nullptr) << "the kit is there";
+    ui::MainWindow &main = application.mainWindow();
+    PaintCounter counter;
+    main.installEventFilter(&counter);
+    const core::RunModel &model = application.engine().model();
+
+    // Looked at by a timer of the main window while the plug-in hangs.
+    int during = 0, paintsAtFirst = -1, paintsAtLast = -1;
+    bool cursorBusy = false, stepped = false, pausedEarly = false, exitedEarly = false;
+    int shownAtFirst = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!application.pluginParts().busyWait()->isWaiting())
+            return;
+        ++during;
+        cursorBusy = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        if (during == 1) {
+            shownAtFirst = model.page;
+            paintsAtFirst = counter.paints;
+            main.update();
+            // What a stray tick, the tray's pause and a quit signal would do.
+            application.engine().tick();
+            application.commands().run(core::commands::CommandId::Pause);
+            application.quitOnSignal();
+        }
+        paintsAtLast = counter.paints;
+        stepped |= model.page != shownAtFirst || model.playList.count() != 2;
+        pausedEarly |= model.has(core::Paused);
+        exitedEarly |= application.isExiting();
+    });
+    watch.start(20);
+    // The pause comes after the call has returned, before the exit.
+    bool pausedAfter = false;
+    QObject::connect(&application.engine(), &core::Engine::stateChanged, [&] {
+        if (model.has(core::Paused) && !application.callHold().isHeld()
+            && !application.pluginParts().busyWait()->isWaiting() && !application.isExiting())
+            pausedAfter = true;
+    });
+
+    application.ActOnCommandLine(pictures.path());
+    EXPECT_GE(during, 3) << "the timer ran while the plug-in hung";
+    EXPECT_GT(paintsAtLast, paintsAtFirst) << "the main window was drawn meanwhile";
+    EXPECT_TRUE(cursorBusy);
+    EXPECT_EQ(shownAtFirst, 1);
+    EXPECT_FALSE(stepped) << "the run did not step inside the call";
+    EXPECT_FALSE(pausedEarly);
+    EXPECT_FALSE(exitedEarly) << "the quit waited for the call";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor is back";
+    // The call has returned; what was asked meanwhile runs from the event loop.
+    for (int i = 0; i < 200 && !application.isExiting(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(pausedAfter);
+    EXPECT_TRUE(application.isExiting());
+    EXPECT_EQ(application.callHold().deferred(), 0);
+
+    qunsetenv("SORAMINE_PLUGIN_KIT");
+    qunsetenv("SORAMINE_PLUGIN_TIMEOUT_MS");
+    QFile::remove(settingsFilePath());
+}
+
+} // namespace
