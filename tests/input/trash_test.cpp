@@ -24,19 +24,10 @@
 
 using namespace soramine;
 using namespace soramine::input;
+using soramine::testing::contents;
+using soramine::testing::entries;
 
 namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 unsigned modeOf(const QString &path)
 {
