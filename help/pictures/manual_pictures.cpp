@@ -15,6 +15,7 @@
 #include "platform/prompt.h"
 #include "settings/option_keys.h"
 #include "settings/options_model.h"
+#include "support/event_waits.h"
 #include "ui/dialogs/jump_dialog.h"
 #include "ui/dialogs/qt_prompt.h"
 #include "ui/lists/add_folder_dialog.h"
@@ -27,7 +28,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLinearGradient>
@@ -36,8 +36,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QThread>
-#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
@@ -48,6 +46,8 @@
 using namespace soramine;
 namespace opt = settings::opt;
 using core::commands::CommandId;
+using soramine::testing::WaitUntil;
+using soramine::testing::WithModalDialog;
 
 namespace {
 
@@ -59,20 +59,9 @@ void Fault(const QString &what)
     ++g_faults;
 }
 
-// Runs events until done() holds (false after timeoutMs: a loaded build
-// machine may be slow, and the wait ends as soon as it holds).
-bool WaitUntil(const std::function<bool()> &done, int timeoutMs = 30000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
+// A loaded build machine may be slow: waits end as soon as what they wait
+// for holds, after this long at the most.
+constexpr int kPatienceMs = 30000;
 
 class Pictures {
 public:
@@ -83,7 +72,7 @@ public:
     void save(QWidget *w, const QString &name)
     {
         w->show();
-        if (!WaitUntil([w] { return w->windowHandle() && w->windowHandle()->isExposed(); }))
+        if (!WaitUntil([w] { return w->windowHandle() && w->windowHandle()->isExposed(); }, kPatienceMs))
             Fault(name + QStringLiteral(": the window was never shown"));
         QCoreApplication::processEvents();
         write(w->grab().toImage(), name);
@@ -185,20 +174,10 @@ void SaveMenu(Pictures &pictures, QMenu *menu, QWidget *over, const QString &nam
 // the given page and cancels it.
 void SaveAddFolderDialog(Pictures &pictures, const std::function<void()> &command, int page, const QString &name)
 {
-    bool seen = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<ui::AddFolderDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll.stop();
-        seen = true;
-        dialog->ShowFolderPage(page);
-        pictures.save(dialog, name);
-        dialog->reject();
+    const bool seen = WithModalDialog<ui::AddFolderDialog>(command, [&](ui::AddFolderDialog &dialog) {
+        dialog.ShowFolderPage(page);
+        pictures.save(&dialog, name);
     });
-    poll.start(5);
-    command();
     if (!seen)
         Fault(name + QStringLiteral(": the command opened no dialog"));
 }
@@ -345,7 +324,8 @@ void DrawAll(const QString &out, const QString &scratch)
     application.ActOnCommandLine(folder);
     const core::RunModel &model = engine.model();
     ui::ViewerWindow &viewer = application.viewer();
-    if (!WaitUntil([&] { return model.displayKind == core::DisplayKind::Picture && viewer.isVisible(); })) {
+    if (!WaitUntil([&] { return model.displayKind == core::DisplayKind::Picture && viewer.isVisible(); },
+                   kPatienceMs)) {
         Fault(QStringLiteral("the slideshow showed no picture"));
         return;
     }
@@ -360,7 +340,7 @@ void DrawAll(const QString &out, const QString &scratch)
     pictures.save(jump.get(), QStringLiteral("jump.png"));
     jump->hide();
     main.commands().run(CommandId::StartStop);
-    WaitUntil([&] { return model.isStopped(); });
+    WaitUntil([&] { return model.isStopped(); }, kPatienceMs);
 
     // A movie: the viewer playing it and the movie bar.
     application.ActOnCommandLine(clip);
@@ -369,7 +349,7 @@ void DrawAll(const QString &out, const QString &scratch)
         return model.displayKind == core::DisplayKind::RealPlayerMovie ? playback.realPlayer().position() / 1000.0
                                                                        : playback.mediaPlayer().currentPosition();
     };
-    if (!WaitUntil([&] { return IsMovie(model) && viewer.isVisible() && position() > 0.5; })) {
+    if (!WaitUntil([&] { return IsMovie(model) && viewer.isVisible() && position() > 0.5; }, kPatienceMs)) {
         Fault(QStringLiteral("the slideshow did not play the clip"));
         return;
     }
@@ -379,7 +359,7 @@ void DrawAll(const QString &out, const QString &scratch)
     main.SetLayout(2);
     pictures.save(&main, QStringLiteral("movie-bar.png"));
     main.commands().run(CommandId::StartStop);
-    WaitUntil([&] { return model.isStopped(); });
+    WaitUntil([&] { return model.isStopped(); }, kPatienceMs);
     main.SetLayout(4);
 }
 
