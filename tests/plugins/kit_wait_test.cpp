@@ -6,6 +6,7 @@
 // once. The first preparation of a Wine prefix goes to its own report.
 #include "fake_wine.h"
 #include "plugins/manager/kit.h"
+#include "support/plugin_kit.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ using namespace soramine::plugins;
 
 namespace {
 
-QByteArray Spi(const char *name) { return QByteArray(SORAMINE_TEST_SPI_DIR "/") + name + ".spi"; }
+QByteArray Spi(const char *name) { return QFile::encodeName(soramine::testing::Spi(name)); }
 
 struct Recorded {
     std::vector<CallWait> states;

@@ -10,6 +10,7 @@
 #include "core/commands/command_bus.h"
 #include "platform/config_location.h"
 #include "platform/prompt.h"
+#include "support/event_waits.h"
 #include "support/qt_printers.h"
 #include "ui/dialogs/busy_wait.h"
 #include "ui/mainwindow/main_window.h"
@@ -113,10 +114,8 @@ TEST(PluginWaits, WhileAPluginHangsTheWindowsAreDrawnAndTheRunWaitsForIt)
     EXPECT_FALSE(exitedEarly) << "the quit waited for the call";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor is back";
     // The call has returned; what was asked meanwhile runs from the event loop.
-    for (int i = 0; i < 200 && !application.isExiting(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(soramine::testing::WaitUntil([&] { return application.isExiting(); }));
     EXPECT_TRUE(pausedAfter);
-    EXPECT_TRUE(application.isExiting());
     EXPECT_EQ(application.callHold().deferred(), 0);
 
     qunsetenv("SORAMINE_PLUGIN_KIT");
