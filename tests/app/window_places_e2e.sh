@@ -73,9 +73,7 @@ for start in 1 2 3; do
     main=$(window_starting ソラミネ)
     xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
     sleep 0.3
-    e2e_key alt+o
-    sleep 0.3
-    e2e_key s
+    e2e_menu alt+o s
     e2e_expect_state '^state=0 ' 10
   fi
   quit_program
@@ -110,9 +108,7 @@ for start in 1 2; do
   main=$(e2e_wait_window_named ソラミネ)
   xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
   sleep 0.3
-  e2e_key alt+v
-  sleep 0.3
-  e2e_key f
+  e2e_menu alt+v f
   editor=$(e2e_wait_window_named ﾌｧｲﾙﾘｽﾄの作成)
   read -r x y w h <<<"$(outer "$editor")"
   e2e_log "start $start: the editor at $x,$y, ${w}x$h with its frame"
@@ -120,15 +116,11 @@ for start in 1 2; do
   # Closed (ﾌｧｲﾙ > 閉じる) and opened again.
   xdotool windowactivate --sync "$editor" >/dev/null 2>&1 || true
   sleep 0.3
-  e2e_key alt+f
-  sleep 0.3
-  e2e_key c
+  e2e_menu alt+f c
   e2e_wait_until 10 bash -c "! xwininfo -id $editor | grep -q IsViewable" || e2e_fail "the editor did not close"
   xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
   sleep 0.3
-  e2e_key alt+v
-  sleep 0.3
-  e2e_key f
+  e2e_menu alt+v f
   editor=$(e2e_wait_window_named ﾌｧｲﾙﾘｽﾄの作成) # opened again
   read -r x y w h <<<"$(outer "$editor")"
   [ "$x $y" = "$want" ] || e2e_fail "start $start: opened again, the editor's frame is at $x,$y"
