@@ -371,7 +371,7 @@ e2e_menu() {
   mark=$(e2e_menu_mark)
   while [ $# -gt 1 ]; do e2e_menu_key "$1"; shift; done
   e2e_key "$1"
-  e2e_wait_until 20 bash -c "tail -n +$((mark + 1)) '$E2E_MENUS' | awk '/^show /{n++} /^hide /{n--} END{exit n > 0}'" \
+  e2e_wait_until 20 bash -c "tail -n +$((mark + 1)) '$E2E_MENUS' | awk '/^show /{n++} /^hide /{n--} END{exit (n > 0)}'" \
     || e2e_fail "the menus stayed open after $1; menus since: $(tail -n +$((mark + 1)) "$E2E_MENUS" | tr '\n' ';')"
 }
 
