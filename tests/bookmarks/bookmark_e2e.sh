@@ -28,7 +28,7 @@ main=$(main_window 'ソラミネ - ')
 step() {
   local before
   before=$(e2e_window_name "$viewer")
-  xdotool windowactivate --sync "$main" >/dev/null 2>&1
+  e2e_activate "$main"
   e2e_menu alt+o j n
   e2e_wait_until 10 bash -c "[ \"\$(xdotool getwindowname $viewer)\" != '$before' ]" \
     || e2e_fail "the step did not move on from $before"

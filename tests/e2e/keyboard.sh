@@ -32,13 +32,13 @@ e2e_expect_focus chkMinWhenStart
 # The check box toggles when its click ends, on its own 100 ms timer.
 sleep 0.3
 
+focus_mark=$(wc -l <"$E2E_FOCUS")
 e2e_menu alt+o s
 e2e_expect_state '^state=1 page=1 count=3 ' 20
 # The viewer takes the focus when it comes up; then the main window gets it back.
 e2e_wait_window '^[abc]\.png$' 20 >/dev/null
-sleep 1
-xdotool windowactivate --sync "$main"
-sleep 0.5
+e2e_wait_until 10 bash -c "tail -n +$((focus_mark + 1)) '$E2E_FOCUS' | grep -qx 'focus='" || e2e_fail "the viewer did not take the focus"
+e2e_activate "$main"
 e2e_menu alt+o p
 e2e_expect_state '^state=3 page=1 ' 10
 e2e_menu alt+o j n

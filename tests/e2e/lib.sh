@@ -387,3 +387,15 @@ e2e_expect_focus() {
     e2e_wait_until "$timeout" test -s "$E2E_FOCUS" || e2e_fail "no widget of the program got the focus within ${timeout}s"
   fi
 }
+
+# e2e_activate ID: activates the program's window ID and, unless it was the
+# active window already, waits until the program has moved the keyboard
+# focus (a widget of that window takes it).
+e2e_activate() {
+  local mark
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+  mark=$(wc -l <"$E2E_FOCUS" | tr -d ' ')
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  e2e_wait_until 10 bash -c "[ \$(wc -l <'$E2E_FOCUS') -gt $mark ]" \
+    || e2e_fail "window $1 ($(xdotool getwindowname "$1" 2>/dev/null)) did not take the focus (last: $(e2e_focused))"
+}
