@@ -89,12 +89,16 @@ QPixmap draw(const QString &key, int size)
     } else if (key == QLatin1String("pophint")) {
         p.setBrush(QColor(0xff, 0xf4, 0xb0));
         p.drawEllipse(QRectF(4, 4, 24, 24));
+        // The regular face with an outline looks bold and needs no bold face
+        // loaded beside the one every window already uses (2.4 MB for CJK).
         QFont f = p.font();
         f.setPixelSize(18);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(ink);
-        p.drawText(QRectF(4, 4, 24, 24), Qt::AlignCenter, QStringLiteral("?"));
+        QPainterPath mark;
+        mark.addText(0, 0, f, QStringLiteral("?"));
+        mark.translate(QPointF(16, 16) - mark.boundingRect().center());
+        p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(ink);
+        p.drawPath(mark);
     }
     return pm;
 }
