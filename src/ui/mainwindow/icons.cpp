@@ -89,16 +89,19 @@ QPixmap draw(const QString &key, int size)
     } else if (key == QLatin1String("pophint")) {
         p.setBrush(QColor(0xff, 0xf4, 0xb0));
         p.drawEllipse(QRectF(4, 4, 24, 24));
-        // The regular face with an outline looks bold and needs no bold face
-        // loaded beside the one every window already uses (2.4 MB for CJK).
-        QFont f = p.font();
-        f.setPixelSize(18);
-        QPainterPath mark;
-        mark.addText(0, 0, f, QStringLiteral("?"));
-        mark.translate(QPointF(16, 16) - mark.boundingRect().center());
-        p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        // The mark is drawn, not set in a bold face: a bold face loaded
+        // for it alone would take 2.4 MB for CJK fonts, in every idle window.
+        QPainterPath hook;
+        hook.arcMoveTo(QRectF(11.2, 7.6, 9.6, 9.6), 160);
+        hook.arcTo(QRectF(11.2, 7.6, 9.6, 9.6), 160, -220);
+        hook.lineTo(16, 17.4);
+        hook.lineTo(16, 19.2);
+        p.setPen(QPen(ink, 3.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(hook);
+        p.setPen(Qt::NoPen);
         p.setBrush(ink);
-        p.drawPath(mark);
+        p.drawEllipse(QPointF(16, 23.4), 2.0, 2.0);
     }
     return pm;
 }
