@@ -381,8 +381,8 @@ def main():
     watcher = os.path.join(workdir, "pixel_watch")
     run(["cc", "-O2", "-o", watcher, os.path.join(HERE, "pixel_watch.c"), "-lX11",
          "/usr/lib/x86_64-linux-gnu/libXtst.so.6"])
-    print("building the corpus in", args.corpus, "…", file=sys.stderr)
     if not args.idle_only:
+        print("building the corpus in", args.corpus, "…", file=sys.stderr)
         build_corpus(args.corpus, os.cpu_count() or 2, args.start_only)
     big, hd, many, one = (os.path.join(args.corpus, x) for x in ("big", "hd", "many", "one"))
     if args.start_only or args.idle_only:
