@@ -21,15 +21,8 @@ std::int32_t Decode(const std::vector<std::uint8_t> &p, void **info, void **bits
     Dib24 dib;
     if (!dib.create(width, height))
         return SPI_NO_MEMORY;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t *in = p.data() + 9 + std::size_t(y) * std::size_t(width) * 3;
-        std::uint8_t *out = dib.row(y);
-        for (int x = 0; x < width; ++x) { // RGB to BGR
-            out[3 * x] = in[3 * x + 2];
-            out[3 * x + 1] = in[3 * x + 1];
-            out[3 * x + 2] = in[3 * x];
-        }
-    }
+    for (int y = 0; y < height; ++y)
+        dib.setRow(y, p.data() + 9 + std::size_t(y) * std::size_t(width) * 3, 3);
     dib.release(info, bits);
     return SPI_ALL_RIGHT;
 }

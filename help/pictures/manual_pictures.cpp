@@ -21,6 +21,7 @@
 #include "platform/prompt.h"
 #include "settings/option_keys.h"
 #include "settings/options_model.h"
+#include "support/event_waits.h"
 #include "ui/dialogs/jump_dialog.h"
 #include "ui/dialogs/qt_prompt.h"
 #include "ui/lists/add_folder_dialog.h"
@@ -33,11 +34,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,8 +47,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QThread>
-#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QWindow>
@@ -63,6 +60,8 @@
 using namespace soramine;
 namespace opt = settings::opt;
 using core::commands::CommandId;
+using soramine::testing::WaitUntil;
+using soramine::testing::WithModalDialog;
 
 namespace {
 
@@ -74,20 +73,9 @@ void Fault(const QString &what)
     ++g_faults;
 }
 
-// Runs events until done() holds (false after timeoutMs: a loaded build
-// machine may be slow, and the wait ends as soon as it holds).
-bool WaitUntil(const std::function<bool()> &done, int timeoutMs = 30000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
+// A loaded build machine may be slow: waits end as soon as what they wait
+// for holds, after this long at the most.
+constexpr int kPatienceMs = 30000;
 
 // Shows the paths a window holds as seen from the root the pictures are
 // made in (below it a path reads as on a system laid out the same way); a
@@ -161,7 +149,7 @@ public:
     void save(QWidget *w, const QString &name)
     {
         w->show();
-        if (!WaitUntil([w] { return w->windowHandle() && w->windowHandle()->isExposed(); }))
+        if (!WaitUntil([w] { return w->windowHandle() && w->windowHandle()->isExposed(); }, kPatienceMs))
             Fault(name + QStringLiteral(": the window was never shown"));
         const QStringList left = ShowFromRoot(w, m_root);
         if (!left.isEmpty())
@@ -289,42 +277,35 @@ bool FolderTreeShows(QWidget *dialog, const QString &root)
 // the given page and cancels it.
 void SaveAddFolderDialog(Pictures &pictures, const std::function<void()> &command, int page, const QString &name)
 {
-    bool seen = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<ui::AddFolderDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll.stop();
-        seen = true;
-        dialog->ShowFolderPage(page);
-        if (auto *tree = dialog->findChild<QTreeView *>())
+    const bool seen = WithModalDialog<ui::AddFolderDialog>(command, [&](ui::AddFolderDialog &dialog) {
+        dialog.ShowFolderPage(page);
+        auto *tree = dialog.findChild<QTreeView *>();
+        if (tree)
             if (auto *folders = qobject_cast<QFileSystemModel *>(tree->model()))
                 tree->setRootIndex(folders->index(pictures.root()));
-        if (!WaitUntil([&] { return FolderTreeShows(dialog, pictures.root()); }))
+        if (!WaitUntil([&] { return FolderTreeShows(&dialog, pictures.root()); }, kPatienceMs))
             Fault(name + QStringLiteral(": the folder tree never showed the folder"));
         // The folder in the middle of the tree, and still there after the
         // events that were pending (a folder read late scrolls the tree).
-        if (auto *tree = dialog->findChild<QTreeView *>()) {
+        if (tree) {
             int steady = 0;
-            const bool centred = WaitUntil([&] {
-                tree->scrollTo(tree->currentIndex(), QAbstractItemView::PositionAtCenter);
-                QCoreApplication::processEvents();
-                const QRect item = tree->visualRect(tree->currentIndex());
-                const QRect view = tree->viewport()->rect();
-                const bool middle =
-                    view.contains(item) && std::abs(item.center().y() - view.center().y()) <= item.height();
-                steady = middle ? steady + 1 : 0;
-                return steady >= 3;
-            });
+            const bool centred = WaitUntil(
+                [&] {
+                    tree->scrollTo(tree->currentIndex(), QAbstractItemView::PositionAtCenter);
+                    QCoreApplication::processEvents();
+                    const QRect item = tree->visualRect(tree->currentIndex());
+                    const QRect view = tree->viewport()->rect();
+                    const bool middle =
+                        view.contains(item) && std::abs(item.center().y() - view.center().y()) <= item.height();
+                    steady = middle ? steady + 1 : 0;
+                    return steady >= 3;
+                },
+                kPatienceMs);
             if (!centred)
                 Fault(name + QStringLiteral(": the folder tree never showed the folder in its middle"));
         }
-        pictures.save(dialog, name);
-        dialog->reject();
+        pictures.save(&dialog, name);
     });
-    poll.start(5);
-    command();
     if (!seen)
         Fault(name + QStringLiteral(": the command opened no dialog"));
 }
@@ -478,7 +459,8 @@ void DrawAll(const QString &out, const QString &root, const QString &home)
     application.ActOnCommandLine(folder);
     const core::RunModel &model = engine.model();
     ui::ViewerWindow &viewer = application.viewer();
-    if (!WaitUntil([&] { return model.displayKind == core::DisplayKind::Picture && viewer.isVisible(); })) {
+    if (!WaitUntil([&] { return model.displayKind == core::DisplayKind::Picture && viewer.isVisible(); },
+                   kPatienceMs)) {
         Fault(QStringLiteral("the slideshow showed no picture"));
         return;
     }
@@ -493,7 +475,7 @@ void DrawAll(const QString &out, const QString &root, const QString &home)
     pictures.save(jump.get(), QStringLiteral("jump.png"));
     jump->hide();
     main.commands().run(CommandId::StartStop);
-    WaitUntil([&] { return model.isStopped(); });
+    WaitUntil([&] { return model.isStopped(); }, kPatienceMs);
 
     // A movie: the viewer playing it and the movie bar.
     application.ActOnCommandLine(clip);
@@ -502,7 +484,7 @@ void DrawAll(const QString &out, const QString &root, const QString &home)
         return model.displayKind == core::DisplayKind::RealPlayerMovie ? playback.realPlayer().position() / 1000.0
                                                                        : playback.mediaPlayer().currentPosition();
     };
-    if (!WaitUntil([&] { return IsMovie(model) && viewer.isVisible() && position() > 0.5; })) {
+    if (!WaitUntil([&] { return IsMovie(model) && viewer.isVisible() && position() > 0.5; }, kPatienceMs)) {
         Fault(QStringLiteral("the slideshow did not play the clip"));
         return;
     }
@@ -516,14 +498,14 @@ void DrawAll(const QString &out, const QString &root, const QString &home)
         playback.realPlayer().setPosition(2000);
     else
         playback.mediaPlayer().setCurrentPosition(2.0);
-    if (!WaitUntil([&] { return std::abs(position() - 2.0) < 0.01 && player.framesRendered() > frames; }))
+    if (!WaitUntil([&] { return std::abs(position() - 2.0) < 0.01 && player.framesRendered() > frames; }, kPatienceMs))
         Fault(QStringLiteral("the clip did not stop at two seconds"));
     QCoreApplication::processEvents();
     pictures.save(&viewer, QStringLiteral("viewer-movie.png"));
     main.SetLayout(2);
     pictures.save(&main, QStringLiteral("movie-bar.png"));
     main.commands().run(CommandId::StartStop);
-    WaitUntil([&] { return model.isStopped(); });
+    WaitUntil([&] { return model.isStopped(); }, kPatienceMs);
     main.SetLayout(4);
 }
 

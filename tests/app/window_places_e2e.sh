@@ -107,15 +107,13 @@ quit_program
 want="0 0"
 for start in 1 2; do
   e2e_start
-  e2e_wait_until 20 e2e_window_named ソラミネ || e2e_fail "no main window"
-  main=$(e2e_window_named ソラミネ)
+  main=$(e2e_wait_window_named ソラミネ)
   xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
   sleep 0.3
   e2e_key alt+v
   sleep 0.3
   e2e_key f
-  e2e_wait_until 20 e2e_window_named ﾌｧｲﾙﾘｽﾄの作成 || e2e_fail "no file-list editor"
-  editor=$(e2e_window_named ﾌｧｲﾙﾘｽﾄの作成)
+  editor=$(e2e_wait_window_named ﾌｧｲﾙﾘｽﾄの作成)
   read -r x y w h <<<"$(outer "$editor")"
   e2e_log "start $start: the editor at $x,$y, ${w}x$h with its frame"
   [ "$x $y" = "$want" ] || e2e_fail "start $start: the editor's frame is at $x,$y instead of $want"
@@ -131,8 +129,7 @@ for start in 1 2; do
   e2e_key alt+v
   sleep 0.3
   e2e_key f
-  e2e_wait_until 20 e2e_window_named ﾌｧｲﾙﾘｽﾄの作成 || e2e_fail "the file-list editor did not open again"
-  editor=$(e2e_window_named ﾌｧｲﾙﾘｽﾄの作成)
+  editor=$(e2e_wait_window_named ﾌｧｲﾙﾘｽﾄの作成) # opened again
   read -r x y w h <<<"$(outer "$editor")"
   [ "$x $y" = "$want" ] || e2e_fail "start $start: opened again, the editor's frame is at $x,$y"
   if [ $start = 1 ]; then

@@ -8,8 +8,7 @@ e2e_setup
 
 corpus=$E2E_DIR/hostile
 python3 "$(dirname "$0")/make_hostile_corpus.py" "$corpus" >/dev/null || e2e_fail "the corpus was not made"
-mkdir -p "$XDG_CONFIG_HOME/soramine"
-printf '[Options]\ntxtMinutes=0\nchkLoop=1\nchkMinWhenStart=0\n; end\n' >"$XDG_CONFIG_HOME/soramine/settings.ini"
+e2e_settings '[Options]' txtMinutes=0 chkLoop=1 chkMinWhenStart=0
 # Questions (saving a bookmark on the way out) are answered No.
 for i in 1 2 3 4 5; do echo No; done >"$E2E_ANSWERS"
 

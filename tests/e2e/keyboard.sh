@@ -9,8 +9,7 @@ pics="$E2E_DIR/my pictures"
 e2e_pictures "$pics" a.png=320x200 b.png=200x300 c.png=240x240
 
 e2e_start
-e2e_wait_until 20 e2e_window_named ソラミネ || e2e_fail "no main window"
-main=$(e2e_window_named ソラミネ)
+main=$(e2e_wait_window_named ソラミネ)
 xdotool windowactivate --sync "$main"
 sleep 0.5
 

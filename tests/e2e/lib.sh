@@ -279,6 +279,45 @@ e2e_window_named() {
   return 1
 }
 
+# e2e_wait_window_named TEXT [TIMEOUT]: waits for the window e2e_window_named
+# finds and prints its id.
+e2e_wait_window_named() {
+  local timeout=${2:-20}
+  e2e_wait_until "$timeout" e2e_window_named "$1" \
+    || e2e_fail "no window named '$1' within ${timeout}s; windows: $(e2e_window_names | grep . | tr '\n' ';')"
+  e2e_window_named "$1"
+}
+
+# e2e_shown_until_end REGEX LAST [TRIES]: watches a running slideshow (every
+# 0.2 s, at most TRIES times, 150 by default) until, after a window named
+# LAST was shown, no window whose name matches REGEX is left; fails when the
+# program ends on the way or the run does not reach its end. Prints the
+# names shown, each once, sorted and separated by spaces.
+e2e_shown_until_end() {
+  local re=$1 last=$2 tries=${3:-150} seen=$E2E_DIR/seen.txt ended= i names
+  : > "$seen"
+  for i in $(seq 1 "$tries"); do
+    names=$(e2e_window_names | grep -E "$re" || true)
+    [ -n "$names" ] && echo "$names" >> "$seen"
+    e2e_app_running || e2e_fail "the program ended (crash?)"
+    if [ -z "$names" ] && grep -q -- "$last" "$seen"; then ended=1; break; fi
+    sleep 0.2
+  done
+  [ -n "$ended" ] || e2e_fail "the run did not reach its end; shown: $(sort -u "$seen" | tr '\n' ' ')"
+  sort -u "$seen" | tr '\n' ' ' | sed 's/ $//'
+}
+
+# e2e_settings LINE...: the settings file the program reads at start, these
+# lines as they stand (sections included), with the closing "; end".
+e2e_settings() {
+  local folder=$XDG_CONFIG_HOME/soramine line
+  mkdir -p "$folder"
+  {
+    for line in "$@"; do printf '%s\n' "$line"; done
+    printf '; end\n'
+  } > "$folder/settings.ini"
+}
+
 # e2e_expect_state REGEX [TIMEOUT]: waits until the last run-state line matches.
 e2e_expect_state() {
   local re=$1 timeout=${2:-20}

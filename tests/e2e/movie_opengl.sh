@@ -12,9 +12,8 @@ mkdir -p "$files"
 ffmpeg -v error -y -f lavfi \
   -i "color=c=blue:s=320x240:d=6:r=25 [b]; color=c=red:s=320x120:d=6:r=25 [r]; [b][r] overlay=0:0 [out0]" \
   -c:v libx264 -pix_fmt yuv420p "$files/m.mp4" || e2e_fail "ffmpeg failed"
-mkdir -p "$XDG_CONFIG_HOME/soramine"
 settings=$XDG_CONFIG_HOME/soramine/settings.ini
-printf '[Player]\nVideoRenderer=OpenGL\n; end\n' >"$settings"
+e2e_settings '[Player]' VideoRenderer=OpenGL
 
 e2e_movie_in_viewer "$files/m.mp4" movie 320 240
 read -r x y w h <<<"$E2E_AREA"

@@ -14,9 +14,7 @@ e2e_setup
 pics=$E2E_DIR/pictures
 e2e_pictures "$pics" a.png=320x200 b.png=200x300
 # Longer than any test step: the run stays on its first file.
-mkdir -p "$XDG_CONFIG_HOME/soramine"
-printf '[Main]\nSettingList=（標準）\nSettingName=（標準）\n[Options]\ntxtMinutes=600\n; end\n' \
-  >"$XDG_CONFIG_HOME/soramine/settings.ini"
+e2e_settings '[Main]' 'SettingList=（標準）' 'SettingName=（標準）' '[Options]' txtMinutes=600
 # More than Qt's double-click interval (400 ms) between two separate clicks.
 click_gap() { sleep 0.6; }
 

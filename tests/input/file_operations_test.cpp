@@ -21,20 +21,10 @@
 
 using namespace soramine;
 using namespace soramine::input;
+using soramine::testing::contents;
+using soramine::testing::entries;
 
 namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-// Every entry of a folder, so a test sees left-over temporary files.
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 struct stat statOf(const QString &path)
 {

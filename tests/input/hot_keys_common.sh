@@ -5,13 +5,7 @@ source "$SORAMINE_SOURCE_DIR/tests/e2e/lib.sh"
 # (LINES are written as they stand, sections included); the profile shows a
 # file for a long time, so only hot keys move the run.
 hot_key_settings() {
-  local folder=$XDG_CONFIG_HOME/soramine line
-  mkdir -p "$folder"
-  {
-    printf '[Options]\ntxtMinutes=1000\nchkMinWhenStart=0\noptNoSort=False\noptSortByFileName=True\n'
-    for line in "$@"; do printf '%s\n' "$line"; done
-    printf '; end\n'
-  } > "$folder/settings.ini"
+  e2e_settings '[Options]' txtMinutes=1000 chkMinWhenStart=0 optNoSort=False optSortByFileName=True "$@"
 }
 
 # other_window: starts another program's window, gives it the focus and

@@ -1,4 +1,4 @@
-// The trash as the freedesktop.org specification has it, in a private
+// The trash as the freedesktop.org trash standard has it, in a private
 // $XDG_DATA_HOME: names, encodings, collisions, and failures that leave the
 // file where it was.
 #include "input/file_functions/file_function_texts.h"
@@ -24,19 +24,10 @@
 
 using namespace soramine;
 using namespace soramine::input;
+using soramine::testing::contents;
+using soramine::testing::entries;
 
 namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 unsigned modeOf(const QString &path)
 {

@@ -2,20 +2,19 @@
 // the hot-key message also with Num Lock on, every key code of a key sym is
 // grabbed, and a combination another client holds in any lock variant fails
 // and leaves nothing grabbed.
+#include "support/event_waits.h"
 #include "support/qt_application.h"
 
 #include "platform/x11/x11_key_grabber.h"
 #include "platform/x11/x11_keys.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
-#include <functional>
 #include <gtest/gtest.h>
 #include <xcb/xproto.h>
 
 using namespace soramine;
+using soramine::testing::WaitUntil;
 
 namespace {
 
@@ -25,16 +24,6 @@ const QString kHelper = QStringLiteral(SORAMINE_GRAB_HELPER);
 void Xdotool(const QStringList &args)
 {
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0) << args.join(QLatin1Char(' ')).toStdString();
-}
-
-// Lets events run until the condition holds or the time is up.
-bool WaitFor(const std::function<bool()> &condition, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
 }
 
 QStringList Probe(const char *keysym, int mask)
@@ -70,13 +59,13 @@ TEST_F(X11GrabberTest, AGrabbedCombinationArrivesAlsoWithNumLockOn)
     ASSERT_NE(grabber->numLockMask(), 0) << "the server's keyboard has Num Lock on a modifier";
     ASSERT_TRUE(grabber->grab(kTarget, 0xC001, 3, 'A'));
     Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
-    ASSERT_TRUE(WaitFor([this] { return presses.size() == 1; }));
+    ASSERT_TRUE(WaitUntil([this] { return presses.size() == 1; }));
     EXPECT_EQ(presses[0].first, 0xC001);
     EXPECT_EQ(presses[0].second, MakeLong(3, 'A'));
 
     Xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
     Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
-    EXPECT_TRUE(WaitFor([this] { return presses.size() == 2; })) << "Num Lock on";
+    EXPECT_TRUE(WaitUntil([this] { return presses.size() == 2; })) << "Num Lock on";
     Xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
 
     // Other modifiers are another combination.
@@ -84,7 +73,7 @@ TEST_F(X11GrabberTest, AGrabbedCombinationArrivesAlsoWithNumLockOn)
     EXPECT_TRUE(grabber->release(kTarget, 0xC001));
     EXPECT_FALSE(grabber->release(kTarget, 0xC001));
     Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
-    WaitFor([] { return false; }, 500);
+    WaitUntil([] { return false; }, 500);
     EXPECT_EQ(presses.size(), 2) << "neither Shift+Ctrl+Alt+A nor a released key arrive";
 }
 
@@ -129,9 +118,9 @@ TEST_F(X11GrabberTest, AfterAKeyboardMappingChangeTheKeyIsGrabbedAgain)
     // xdotool maps a spare key code for a key sym the keyboard lacks, and
     // takes it back afterwards: two mapping changes.
     Xdotool({QStringLiteral("key"), QStringLiteral("braille_dots_1")});
-    ASSERT_TRUE(WaitFor([this] { return grabber->mappingChanges() >= 1; })) << "no mapping change seen";
+    ASSERT_TRUE(WaitUntil([this] { return grabber->mappingChanges() >= 1; })) << "no mapping change seen";
     Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
-    EXPECT_TRUE(WaitFor([this] { return presses.size() == 1; }));
+    EXPECT_TRUE(WaitUntil([this] { return presses.size() == 1; }));
     EXPECT_TRUE(grabber->release(kTarget, 0xC006));
     for (const QString &line : Probe("0x61", XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1))
         EXPECT_TRUE(line.endsWith(QLatin1String(" ok"))) << line.toStdString();

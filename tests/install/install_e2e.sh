@@ -82,8 +82,7 @@ chmod +x "$E2E_DIR/bin/xdg-open"
 : > "$E2E_DIR/opened.txt"
 viewer_options
 PATH=$E2E_DIR/bin:$PATH e2e_start
-e2e_wait_until 30 e2e_window_named ソラミネ || e2e_fail "no main window"
-main=$(e2e_window_named ソラミネ)
+main=$(e2e_wait_window_named ソラミネ 30)
 xdotool windowactivate --sync "$main"
 sleep 0.5
 e2e_screenshot main-window

@@ -18,6 +18,19 @@
 
 namespace soramine::testing {
 
+// What a file holds, "<missing>" when it cannot be read.
+inline QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Every entry of a folder, so a test sees left-over temporary files.
+inline QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 class TempTree {
 public:
     TempTree()

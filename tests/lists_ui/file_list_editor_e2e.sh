@@ -12,20 +12,7 @@ convert -size 32x32 xc:blue "$pics/b.jpg"
 convert -size 32x32 xc:green "$pics/sub/c.png"
 out=$E2E_DIR/list.txt
 
-# The id of the program's visible window with exactly this name (names are
-# compared as text: xdotool's own patterns are not reliable with Japanese).
-named() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$E2E_APP_PID" --name '' 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && { echo "$w"; return 0; }
-  done
-  return 1
-}
-wait_named() {
-  e2e_wait_until 20 named "$1" || e2e_fail "no window named '$1'; windows: $(e2e_window_names | grep . | tr '\n' ';')"
-  named "$1"
-}
-gone() { ! named "$1" >/dev/null; }
+gone() { ! e2e_window_named "$1" >/dev/null; }
 
 # Gives a window the focus by clicking into its margin.
 focus() {
@@ -34,17 +21,17 @@ focus() {
 }
 
 e2e_start
-main=$(wait_named ソラミネ)
+main=$(e2e_wait_window_named ソラミネ)
 focus "$main"
 e2e_key alt+v
 sleep 0.3
 e2e_key f
-editor=$(wait_named ﾌｧｲﾙﾘｽﾄの作成)
+editor=$(e2e_wait_window_named ﾌｧｲﾙﾘｽﾄの作成)
 focus "$editor"
 e2e_key alt+f
 sleep 0.3
 e2e_key d
-dialog=$(wait_named フォルダの選択)
+dialog=$(e2e_wait_window_named フォルダの選択)
 focus "$dialog"
 # The folder box (its label's access key), then OK.
 e2e_key alt+f
@@ -60,7 +47,7 @@ focus "$editor"
 e2e_key alt+f
 sleep 0.3
 e2e_key s
-save=$(wait_named ファイルリストの保存)
+save=$(e2e_wait_window_named ファイルリストの保存)
 sleep 0.5
 xdotool type --delay 5 "$out"
 e2e_key Return

@@ -12,32 +12,10 @@ convert -size 320x200 xc:'#3070c0' "$pics/a.png"
 convert -size 200x300 xc:'#c07030' "$pics/b.png"
 convert -size 200x300 xc:'#c07030' "$pics/c.jpg"
 
-folder=$XDG_CONFIG_HOME/soramine
-file=$folder/settings.ini
-mkdir -p "$folder"
-cat > "$file" <<INI
-[Main]
-SettingList=（標準）|旅行
-SettingName=旅行
-[Options_旅行]
-chkMinWhenStart=0
-[List_旅行]
-File1=$pics/
-Describe1=T ﾌｫﾙﾀﾞ(*.png)
-File2=$pics/c.jpg
-Describe2=F 画像/動画ﾌｧｲﾙ
-; end
-INI
-
-# The program's visible window with exactly this name (names are compared as
-# text: xdotool's own patterns are not reliable with Japanese).
-named() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$E2E_APP_PID" --name '' 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && { echo "$w"; return 0; }
-  done
-  return 1
-}
+file=$XDG_CONFIG_HOME/soramine/settings.ini
+e2e_settings '[Main]' 'SettingList=（標準）|旅行' SettingName=旅行 \
+  '[Options_旅行]' chkMinWhenStart=0 \
+  '[List_旅行]' "File1=$pics/" 'Describe1=T ﾌｫﾙﾀﾞ(*.png)' "File2=$pics/c.jpg" 'Describe2=F 画像/動画ﾌｧｲﾙ'
 # Gives a window the focus by clicking into its lower right corner.
 focus() {
   local x y w h
@@ -47,8 +25,7 @@ focus() {
 }
 
 e2e_start
-e2e_wait_until 20 named ソラミネ || e2e_fail "no main window"
-main=$(named ソラミネ)
+main=$(e2e_wait_window_named ソラミネ)
 focus "$main"
 e2e_key alt+o
 sleep 0.3

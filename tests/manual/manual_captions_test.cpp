@@ -3,6 +3,7 @@
 // tray menus, toolbars, settings pages and dialogs are walked, and each
 // caption must appear in help/Soramine.html. A control added without a
 // word in the manual fails here.
+#include "support/event_waits.h"
 #include "support/qt_application.h"
 
 #include "app/application.h"
@@ -44,6 +45,7 @@
 #include <memory>
 
 using namespace soramine;
+using soramine::testing::WithModalDialog;
 
 namespace {
 
@@ -284,27 +286,6 @@ QList<QStringList> ManualTableRows(const QString &html, const QString &anchor)
     return rows;
 }
 
-// Runs inspect on the add-folder dialog as soon as the command opens it,
-// then cancels the dialog.
-bool InspectAddFolderDialog(const std::function<void()> &command,
-                            const std::function<void(ui::AddFolderDialog &)> &inspect)
-{
-    bool seen = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<ui::AddFolderDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll.stop();
-        seen = true;
-        inspect(*dialog);
-        dialog->reject();
-    });
-    poll.start(5);
-    command();
-    return seen;
-}
-
 // What the manual's add-folder tables give as each field's value when the
 // dialog opens, against the dialog as the list page and the file-list editor
 // open it.
@@ -380,19 +361,19 @@ TEST(Manual, TheAddFolderDialogOpensWithTheValuesTheManualGives)
 
     auto *panel = application.mainWindow().findChild<ui::SourceListPanel *>();
     ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(
-        InspectAddFolderDialog([&] { panel->AddFolderCommand(); }, [&](ui::AddFolderDialog &d) { check(d, basic, 1); }))
+    EXPECT_TRUE(WithModalDialog<ui::AddFolderDialog>([&] { panel->AddFolderCommand(); },
+                                                     [&](ui::AddFolderDialog &d) { check(d, basic, 1); }))
         << "the list page's 追加 → ﾌｫﾙﾀﾞの追加 opened no dialog";
 
     ui::FileListEditorServices services;
     services.store = &application.store();
     services.prompt = &prompt;
     ui::FileListEditor editor(services);
-    EXPECT_TRUE(InspectAddFolderDialog([&] { editor.AddFolderWithDialog(QString()); },
-                                       [&](ui::AddFolderDialog &d) {
-                                           check(d, basic, 2);
-                                           check(d, extended, 2);
-                                       }))
+    EXPECT_TRUE(WithModalDialog<ui::AddFolderDialog>([&] { editor.AddFolderWithDialog(QString()); },
+                                                     [&](ui::AddFolderDialog &d) {
+                                                         check(d, basic, 2);
+                                                         check(d, extended, 2);
+                                                     }))
         << "the file-list editor's folder command opened no dialog";
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Media files made with ffmpeg at test time, once per test program, in a
 // temporary folder; and small helpers for waiting on the players' events.
+#include "support/event_waits.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -8,7 +10,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -23,20 +24,6 @@ inline QApplication &EnsureApp()
     if (!app)
         ADD_FAILURE() << "no QApplication: include support/qt_application.h in the test program";
     return *app;
-}
-
-// Runs the event loop until the condition holds or the time is up.
-inline bool WaitUntil(const std::function<bool()> &done, int timeoutMs = 8000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 // Lets the event loop run for this long.
@@ -119,6 +106,9 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The path of a test clip (made on first use).
+inline QString Clip(const char *name) { return Clips::get().path(QString::fromLatin1(name)); }
+
 // A fresh player component for each test, and the test clips' paths.
 template <class Player>
 class PlayerTest : public ::testing::Test {
@@ -128,9 +118,20 @@ protected:
         EnsureApp();
         player = std::make_unique<Player>();
     }
-    static QString clip(const char *name) { return Clips::get().path(QString::fromLatin1(name)); }
+    static QString clip(const char *name) { return Clip(name); }
 
     std::unique_ptr<Player> player;
+};
+
+// A player that opens what it is given without starting to play it.
+template <class Player>
+class StoppedPlayerTest : public PlayerTest<Player> {
+protected:
+    void SetUp() override
+    {
+        PlayerTest<Player>::SetUp();
+        this->player->setAutoStart(false);
+    }
 };
 
 } // namespace soramine::testing

@@ -18,20 +18,13 @@
 
 using namespace soramine::media;
 using soramine::testing::EnsureApp;
-using soramine::testing::PlayerTest;
 using soramine::testing::RunEvents;
+using soramine::testing::StoppedPlayerTest;
 using soramine::testing::WaitUntil;
 
 namespace {
 
-class MediaPlayerTest : public PlayerTest<MediaPlayer> {
-protected:
-    void SetUp() override
-    {
-        PlayerTest::SetUp();
-        player->setAutoStart(false);
-    }
-};
+using MediaPlayerTest = StoppedPlayerTest<MediaPlayer>;
 
 TEST_F(MediaPlayerTest, SettingTheFileNameOpensTheMovieBeforeReturning)
 {

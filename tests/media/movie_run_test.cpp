@@ -125,7 +125,7 @@ protected:
     QString shown() const { return model.playList.path(model.page); }
     media::MediaPlayer &mp() { return *movies->mpView(); }
     media::RealPlayer &ra() { return *movies->raView(); }
-    QString clip(const char *n) { return Clips::get().path(QString::fromLatin1(n)); }
+    QString clip(const char *n) { return soramine::testing::Clip(n); }
 
     TestClock clock;
     SystemClock wallClock;

@@ -14,19 +14,12 @@
 
 using namespace soramine::media;
 using soramine::testing::EnsureApp;
-using soramine::testing::PlayerTest;
+using soramine::testing::StoppedPlayerTest;
 using soramine::testing::WaitUntil;
 
 namespace {
 
-class NoSoundDevice : public PlayerTest<MediaPlayer> {
-protected:
-    void SetUp() override
-    {
-        PlayerTest::SetUp();
-        player->setAutoStart(false);
-    }
-};
+using NoSoundDevice = StoppedPlayerTest<MediaPlayer>;
 
 TEST_F(NoSoundDevice, MpvPlaysIntoItsNullOutput)
 {

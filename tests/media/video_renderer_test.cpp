@@ -104,7 +104,7 @@ protected:
             GTEST_SKIP() << "needs an X server (run under x11_run.sh)";
         ASSERT_TRUE(ProbeOpenGl().available) << "no OpenGL on the X server (Mesa's libgl1-mesa-dri missing?)";
     }
-    static QString clip(const char *name) { return Clips::get().path(QString::fromLatin1(name)); }
+    static QString clip(const char *name) { return soramine::testing::Clip(name); }
 
     // Plays halves.mp4 and returns a frame from its middle.
     static QImage playHalves(MediaPlayer &player)

@@ -2,17 +2,14 @@
 // the tests: what each operation answers, which plug-in decodes a file, and
 // that a plug-in that crashes, hangs or hands over a broken picture costs
 // only that file.
-#include "plugins/manager/kit.h"
-#include "plugins/manager/susie.h"
 #include "platform/fs/native_name.h"
-#include "platform/prompt.h"
+#include "support/plugin_kit.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <fcntl.h>
@@ -22,57 +19,25 @@
 
 using namespace soramine;
 using namespace soramine::plugins;
+using soramine::testing::Spi;
 
 namespace {
 
-QString Spi(const char *name)
-{
-    return QStringLiteral(SORAMINE_TEST_SPI_DIR "/") + QLatin1String(name) + QStringLiteral(".spi");
-}
-
-class ManagerTest : public ::testing::Test {
+class ManagerTest : public soramine::testing::KitTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_kit = Kit::Load(SORAMINE_TEST_KIT).release();
-        ASSERT_NE(s_kit, nullptr);
-        s_kit->functions().setTimeout(kTimeoutMs);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_kit;
-        s_kit = nullptr;
-    }
+    static void SetUpTestSuite() { LoadKit(kTimeoutMs); }
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        susie.setPictureSink([this](const QString &path, QImage image) {
-            shownPath = path;
-            shown = std::move(image);
-            return true;
-        });
+        KitTest::SetUp();
+        if (HasFatalFailure())
+            return;
         good = write("picture.good", "GOOD picture");
         other = write("other.png", "not for the good plug-in");
     }
-    QString write(const QString &name, const QByteArray &content)
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        return path;
-    }
 
     static constexpr int kTimeoutMs = 2000;
-    static inline Kit *s_kit = nullptr;
-    QTemporaryDir dir;
-    QStringList list;
-    ScriptedPrompt prompt;
-    Susie susie{*s_kit, list, prompt};
     QString good;
     QString other;
-    QImage shown;
-    QString shownPath;
 };
 
 } // namespace
@@ -217,19 +182,7 @@ TEST_F(ManagerTest, FilesThatCannotBeOpenedExclusivelyGoToNoPlugin)
 
 TEST_F(ManagerTest, ABrokenPluginCostsOnlyThatFile)
 {
-    const char *const broken[] = {"failing", "oversized", "nopicture", "crash", "hang"};
-    for (const char *name : broken) {
-        list = {Spi(name)};
-        shown = QImage();
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(susie.LoadPicture(good)) << name;
-        EXPECT_TRUE(shown.isNull()) << name;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kTimeoutMs + 3000)) << name;
-        // The next file shows (the host is started again when it had to go).
-        list = {Spi("good")};
-        EXPECT_TRUE(susie.LoadPicture(good)) << "after " << name;
-        EXPECT_EQ(shown.size(), QSize(3, 2)) << "after " << name;
-    }
+    expectEachCostsOnlyThatFile(Spi, {"failing", "oversized", "nopicture", "crash", "hang"}, good, QSize(3, 2));
 }
 
 TEST_F(ManagerTest, KitResultsForBrokenPlugins)

@@ -1,13 +1,11 @@
 // The "Susie" page: adding plug-ins (one at a time, through the dialog and
 // by automatic search), their order and what it decides, the buttons'
 // messages, and the list kept with the profile.
-#include "platform/prompt.h"
-#include "plugins/manager/kit.h"
-#include "plugins/manager/susie.h"
 #include "settings/option_keys.h"
 #include "settings/options_model.h"
 #include "settings/profiles.h"
 #include "settings/settings_store.h"
+#include "support/plugin_kit.h"
 #include "support/qt_application.h"
 #include "support/qt_printers.h"
 #include "ui/options/plugin_page.h"
@@ -17,39 +15,25 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace soramine;
 using namespace soramine::plugins;
 using namespace soramine::ui;
+using soramine::testing::Spi;
 
 namespace {
 
-QString Spi(const char *name)
-{
-    return QStringLiteral(SORAMINE_TEST_SPI_DIR "/") + QLatin1String(name) + QStringLiteral(".spi");
-}
-
-class PluginPageTest : public ::testing::Test {
+class PluginPageTest : public soramine::testing::KitTest {
 protected:
-    static void SetUpTestSuite() { s_kit = Kit::Load(SORAMINE_TEST_KIT).release(); }
-    static void TearDownTestSuite()
-    {
-        delete s_kit;
-        s_kit = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_NE(s_kit, nullptr);
-        ASSERT_TRUE(dir.isValid());
+        KitTest::SetUp();
+        if (HasFatalFailure())
+            return;
         folder = dir.path() + QLatin1Char('/');
         susie.setPluginFolders({folder});
-        susie.setPictureSink([this](const QString &, QImage image) {
-            shown = std::move(image);
-            return true;
-        });
-        page = std::make_unique<PluginPage>(susie, plugins, options, prompt, store,
+        page = std::make_unique<PluginPage>(susie, list, options, prompt, store,
                                             [this](QWidget *, const ChooserRequest &r, ChooserAnswer *a) {
                                                 requests << r;
                                                 if (answers.isEmpty())
@@ -77,18 +61,12 @@ protected:
         return target;
     }
 
-    static inline Kit *s_kit = nullptr;
-    QTemporaryDir dir;
     QString folder;
-    QStringList plugins;
     settings::OptionsModel options;
-    ScriptedPrompt prompt;
     settings::MemorySettingsStore store;
-    Susie susie{*s_kit, plugins, prompt};
     std::unique_ptr<PluginPage> page;
     QList<ChooserRequest> requests;
     QList<QStringList> answers;
-    QImage shown;
 };
 
 } // namespace
@@ -104,7 +82,7 @@ TEST_F(PluginPageTest, AddsPictureFiltersOnceWhateverTheLetterCase)
     EXPECT_FALSE(page->AddSusiePlugin(Spi("unresolved")));
     EXPECT_TRUE(page->AddSusiePlugin(Spi("all")));
     EXPECT_EQ(items(), (QStringList{good, Spi("all")}));
-    EXPECT_EQ(plugins, items()) << "the profile's list follows the page";
+    EXPECT_EQ(list, items()) << "the profile's list follows the page";
     EXPECT_EQ(page->list()->item(0)->sizeHint().width(), kPluginListExtent);
     EXPECT_TRUE(prompt.boxes().isEmpty());
 }
@@ -180,7 +158,7 @@ TEST_F(PluginPageTest, TheUpperOfTwoAcceptingPluginsDecodesUntilItMovesDown)
     page->button(3)->click(); // ↓(&D)
     EXPECT_EQ(items(), (QStringList{Spi("all"), Spi("good")}));
     EXPECT_TRUE(page->list()->item(1)->isSelected());
-    EXPECT_EQ(plugins, items());
+    EXPECT_EQ(list, items());
     ASSERT_TRUE(susie.LoadPicture(picture));
     EXPECT_EQ(shown.size(), QSize(1, 1));
 
@@ -192,7 +170,7 @@ TEST_F(PluginPageTest, TheUpperOfTwoAcceptingPluginsDecodesUntilItMovesDown)
 
     page->button(1)->click(); // 削除(&R)
     EXPECT_EQ(items(), QStringList{Spi("all")});
-    EXPECT_EQ(plugins, items());
+    EXPECT_EQ(list, items());
 }
 
 TEST_F(PluginPageTest, SettingsAndAboutButtons)
@@ -243,7 +221,7 @@ TEST_F(PluginPageTest, CaptionsAndTheUseCheckBox)
 TEST_F(PluginPageTest, APageFollowsTheProfileThatLoads)
 {
     settings::Profiles profiles(store, options, prompt, [] { return false; });
-    profiles.setPluginList(&plugins);
+    profiles.setPluginList(&list);
     QObject::connect(&profiles, &settings::Profiles::pluginsLoaded, page.get(), &PluginPage::reloadList);
     store.setValue(QStringLiteral("Options"), QStringLiteral("SusiePlugin1"), Spi("all"));
     store.setValue(QStringLiteral("Options"), QStringLiteral("SusiePlugin2"), Spi("good"));

@@ -40,19 +40,11 @@ run_folder() {
   : > "$E2E_STATE"
   e2e_start "$pics"
   e2e_wait_window a-first 30 >/dev/null
-  local seen=$E2E_DIR/seen.txt ended= i names
-  : > "$seen"
-  for i in $(seq 1 200); do
-    names=$(e2e_window_names | grep -E '\.(png|gif|heic|avif|jxl)$' || true)
-    [ -n "$names" ] && echo "$names" >> "$seen"
-    e2e_app_running || e2e_fail "the program ended (crash?)"
-    if [ -z "$names" ] && grep -q z-last "$seen"; then ended=1; break; fi
-    sleep 0.2
-  done
-  [ -n "$ended" ] || e2e_fail "the run did not reach its end; shown: $(sort -u "$seen" | tr '\n' ' ')"
+  local shown
+  shown=$(e2e_shown_until_end '\.(png|gif|heic|avif|jxl)$' z-last 200)
   kill "$E2E_APP_PID" 2>/dev/null
   wait "$E2E_APP_PID" 2>/dev/null
-  sort -u "$seen" | tr '\n' ' ' | sed 's/ $//'
+  echo "$shown"
 }
 
 # 1. The shipped plug-ins, listed, and used.

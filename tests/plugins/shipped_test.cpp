@@ -2,9 +2,7 @@
 // decodes its format upright at its own size, the GIF plug-in takes the
 // first frame with transparency on the background colour, and broken files
 // are refused without taking the plug-in host down.
-#include "platform/prompt.h"
-#include "plugins/manager/kit.h"
-#include "plugins/manager/susie.h"
+#include "support/plugin_kit.h"
 #include "support/qt_printers.h"
 
 #include <gif_lib.h>
@@ -16,18 +14,13 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace soramine;
 using namespace soramine::plugins;
+using soramine::testing::Shipped;
 
 namespace {
-
-QString Shipped(const char *name)
-{
-    return QStringLiteral(SORAMINE_SHIPPED_SPI_DIR "/") + QLatin1String(name) + QStringLiteral(".spi");
-}
 
 bool Near(QRgb a, QRgb b, int tolerance = 48)
 {
@@ -37,25 +30,16 @@ bool Near(QRgb a, QRgb b, int tolerance = 48)
 
 const QRgb kRed = qRgb(255, 0, 0), kBlue = qRgb(0, 0, 255);
 
-class ShippedTest : public ::testing::Test {
+class ShippedTest : public soramine::testing::KitTest {
 protected:
-    static void SetUpTestSuite() { s_kit = Kit::Load(SORAMINE_TEST_KIT).release(); }
-    static void TearDownTestSuite()
-    {
-        delete s_kit;
-        s_kit = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_NE(s_kit, nullptr);
-        ASSERT_TRUE(dir.isValid());
+        KitTest::SetUp();
+        if (HasFatalFailure())
+            return;
         for (const char *name : {"gif", "heif", "jxl"})
             if (QFileInfo::exists(Shipped(name)))
                 list << Shipped(name);
-        susie.setPictureSink([this](const QString &, QImage image) {
-            shown = std::move(image);
-            return true;
-        });
     }
     QString path(const QString &name) const { return dir.filePath(name); }
     // Runs a tool of the test machine; false when it is not there or fails.
@@ -85,13 +69,6 @@ protected:
         EXPECT_TRUE(Near(shown.pixel(8, 24), kRed)) << what << " " << std::hex << shown.pixel(8, 24);
         EXPECT_TRUE(Near(shown.pixel(56, 24), kBlue)) << what << " " << std::hex << shown.pixel(56, 24);
     }
-
-    static inline Kit *s_kit = nullptr;
-    QTemporaryDir dir;
-    QStringList list;
-    ScriptedPrompt prompt;
-    Susie susie{*s_kit, list, prompt};
-    QImage shown;
 };
 
 } // namespace

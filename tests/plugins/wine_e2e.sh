@@ -24,14 +24,12 @@ with open(sys.argv[1], "wb") as f:
 PY
 
 # The main window opens on the "Susie" page (the eighth tab), plug-ins off.
-folder=$XDG_CONFIG_HOME/soramine
-ini=$folder/settings.ini
-mkdir -p "$folder"
-printf '[Main]\nSettingList=（標準）\nSettingName=（標準）\nTab=8\n[Options]\ntxtMinutes=3\nchkShowStatusbar=0\nchkUseSusiePlugin=0\n; end\n' >"$ini"
+ini=$XDG_CONFIG_HOME/soramine/settings.ini
+e2e_settings '[Main]' 'SettingList=（標準）' 'SettingName=（標準）' Tab=8 \
+  '[Options]' txtMinutes=3 chkShowStatusbar=0 chkUseSusiePlugin=0
 
 e2e_start
-e2e_wait_until 20 e2e_window_named ソラミネ || e2e_fail "no main window"
-main=$(e2e_window_named ソラミネ)
+main=$(e2e_wait_window_named ソラミネ)
 xdotool windowactivate --sync "$main"
 sleep 0.5
 

@@ -5,33 +5,23 @@
 // hang costing only that file, Windows and native plug-ins in one list, and
 // the state without Wine (run as its own test with SORAMINE_WINE pointing
 // at nothing).
-#include "plugins/manager/kit.h"
-#include "plugins/manager/susie.h"
-#include "platform/prompt.h"
+#include "support/plugin_kit.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdlib>
 
 using namespace soramine;
 using namespace soramine::plugins;
+using soramine::testing::Spi;
 
 namespace {
 
-QString WinSpi(const char *name)
-{
-    return QStringLiteral(SORAMINE_TEST_WINSPI_DIR "/") + QLatin1String(name) + QStringLiteral(".spi");
-}
-QString NativeSpi(const char *name)
-{
-    return QStringLiteral(SORAMINE_TEST_SPI_DIR "/") + QLatin1String(name) + QStringLiteral(".spi");
-}
+QString WinSpi(const char *name) { return soramine::testing::SpiIn(SORAMINE_TEST_WINSPI_DIR, name); }
 
 bool WithoutWine()
 {
@@ -59,33 +49,23 @@ QByteArray Swpx(int width, int height, int bits, const QList<QRgb> &palette, con
     return out + rows;
 }
 
-class WineTest : public ::testing::Test {
+class WineTest : public soramine::testing::KitTest {
 protected:
     static void SetUpTestSuite()
     {
         // One prefix for the whole build: it is made once (seconds), then reused.
         setenv("SORAMINE_WINE_PREFIX", SORAMINE_TEST_WINE_PREFIX, 1);
-        s_kit = Kit::Load(SORAMINE_TEST_KIT).release();
-        ASSERT_NE(s_kit, nullptr);
-        s_kit->functions().setTimeout(kTimeoutMs);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_kit;
-        s_kit = nullptr;
+        LoadKit(kTimeoutMs);
     }
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
+        KitTest::SetUp();
+        if (HasFatalFailure())
+            return;
         if (WithoutWine()
             != (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
                 == "WithoutWineAWindowsPluginIsNoPlugin"))
             GTEST_SKIP() << "for the other run";
-        susie.setPictureSink([this](const QString &path, QImage image) {
-            shownPath = path;
-            shown = std::move(image);
-            return true;
-        });
         // 8 bits, 5 wide (rows of 5 bytes padded to 8), 3 high.
         eight = write(QStringLiteral("eight.swp"),
                       Swpx(5, 3, 8, {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)},
@@ -98,14 +78,6 @@ protected:
         for (int i = 0; i < 6; ++i)
             rows += QByteArray::fromRawData("\x10\x20\x30\xff\x00\x80", 6).mid((i % 2) * 3, 3);
         truecolour = write(QStringLiteral("true.swp"), Swpx(3, 2, 24, {}, rows));
-    }
-    QString write(const QString &name, const QByteArray &content)
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        return path;
     }
     void expectEight()
     {
@@ -120,15 +92,8 @@ protected:
     }
 
     static constexpr int kTimeoutMs = 4000;
-    static inline Kit *s_kit = nullptr;
-    QTemporaryDir dir;
-    QStringList list;
-    ScriptedPrompt prompt;
-    Susie susie{*s_kit, list, prompt};
     QString eight;
     QString truecolour;
-    QImage shown;
-    QString shownPath;
 };
 
 } // namespace
@@ -200,24 +165,14 @@ TEST_F(WineTest, APictureWithAJapaneseNameDecodes)
 
 TEST_F(WineTest, ACrashOrAHangCostsOnlyThatFile)
 {
-    for (const char *name : {"crash", "hang"}) {
-        list = {WinSpi(name)};
-        shown = QImage();
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(susie.LoadPicture(eight)) << name;
-        EXPECT_TRUE(shown.isNull()) << name;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kTimeoutMs + 3000)) << name;
-        list = {WinSpi("good")};
-        EXPECT_TRUE(susie.LoadPicture(eight)) << "after " << name;
-        EXPECT_EQ(shown.size(), QSize(5, 3)) << "after " << name;
-    }
+    expectEachCostsOnlyThatFile(WinSpi, {"crash", "hang"}, eight, QSize(5, 3));
 }
 
 TEST_F(WineTest, WindowsAndNativePluginsInOneList)
 {
     const QString native = write(QStringLiteral("picture.good"), "GOOD picture");
-    list = {NativeSpi("good"), WinSpi("good")};
-    EXPECT_EQ(susie.GetSupportPlugin(native), NativeSpi("good"));
+    list = {Spi("good"), WinSpi("good")};
+    EXPECT_EQ(susie.GetSupportPlugin(native), Spi("good"));
     EXPECT_EQ(susie.GetSupportPlugin(eight), WinSpi("good"));
     ASSERT_TRUE(susie.LoadPicture(native));
     EXPECT_EQ(shown.size(), QSize(3, 2));
@@ -229,7 +184,7 @@ TEST_F(WineTest, WithoutWineAWindowsPluginIsNoPlugin)
 {
     EXPECT_FALSE(susie.IsPlugin(WinSpi("good")));
     EXPECT_EQ(susie.GetPluginAPIVersion(WinSpi("good")), QString());
-    list = {WinSpi("good"), NativeSpi("good")};
+    list = {WinSpi("good"), Spi("good")};
     EXPECT_FALSE(susie.LoadPicture(eight));
     EXPECT_TRUE(susie.LoadPicture(write(QStringLiteral("picture.good"), "GOOD picture"))) << "native ones still work";
 }

@@ -40,11 +40,5 @@ window_visible() { [ -n "$(e2e_find_window "$1")" ]; }
 # viewer_options NAME=VALUE ...: the default profile's options in the
 # settings file the program reads at start.
 viewer_options() {
-  local folder=$XDG_CONFIG_HOME/soramine kv
-  mkdir -p "$folder"
-  {
-    printf '[Main]\nSettingList=（標準）\nSettingName=（標準）\n[Options]\n'
-    for kv in "$@"; do printf '%s\n' "$kv"; done
-    printf '; end\n'
-  } > "$folder/settings.ini"
+  e2e_settings '[Main]' 'SettingList=（標準）' 'SettingName=（標準）' '[Options]' "$@"
 }

@@ -46,20 +46,9 @@ viewer_options txtMinutes=1 optNoSort=False optSortByFileName=True
 e2e_start "$pics"
 
 e2e_wait_window a-good 20 >/dev/null
-seen=$E2E_DIR/seen.txt
-: > "$seen"
-ended=
-for i in $(seq 1 150); do
-  names=$(e2e_window_names | grep -E '\.(png|jpg|bmp)$' || true)
-  [ -n "$names" ] && echo "$names" >> "$seen"
-  e2e_app_running || e2e_fail "the program ended (crash?)"
-  if [ -z "$names" ] && grep -q g-good "$seen"; then ended=1; break; fi
-  sleep 0.2
-done
-[ -n "$ended" ] || e2e_fail "the run did not reach its end; shown: $(sort -u "$seen" | tr '\n' ' ')"
-shown=$(sort -u "$seen" | tr '\n' ' ')
+shown=$(e2e_shown_until_end '\.(png|jpg|bmp)$' g-good)
 e2e_log "shown: $shown"
-[ "$shown" = "a-good.png g-good.jpg " ] || e2e_fail "shown: $shown"
+[ "$shown" = "a-good.png g-good.jpg" ] || e2e_fail "shown: $shown"
 grep -q '表示可能なファイルがありません' "$E2E_PROMPTS" && e2e_fail "reported no showable file although two were shown"
 sleep 1
 e2e_app_running || e2e_fail "the program ended after the run"

@@ -117,6 +117,22 @@ bool Dib24::create(int width, int height)
     return true;
 }
 
+void Dib24::setRow(int y, const std::uint8_t *pixels, int channels)
+{
+    std::uint8_t *out = row(y);
+    for (int x = 0; x < m_width; ++x, pixels += channels, out += 3) {
+        if (channels == 4) {
+            const int a = pixels[3];
+            for (int ch = 0; ch < 3; ++ch)
+                out[2 - ch] = std::uint8_t((pixels[ch] * a + 255 * (255 - a) + 127) / 255);
+        } else {
+            out[0] = pixels[2];
+            out[1] = pixels[1];
+            out[2] = pixels[0];
+        }
+    }
+}
+
 void Dib24::release(void **info, void **bits)
 {
     *info = m_info;

@@ -38,6 +38,9 @@ class Dib24 {
 public:
     bool create(int width, int height);
     std::uint8_t *row(int y) { return m_bits + std::size_t(m_height - 1 - y) * m_stride; }
+    // Fills picture row y from width() pixels of RGB (channels 3) or RGBA
+    // (channels 4, laid over white) bytes.
+    void setRow(int y, const std::uint8_t *pixels, int channels);
     int width() const { return m_width; }
     int height() const { return m_height; }
     // Hands the blocks over to GetPicture's caller.

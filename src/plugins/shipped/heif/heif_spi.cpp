@@ -82,26 +82,8 @@ int32_t Decode(const std::vector<std::uint8_t> &data, void **info, void **bits)
     Dib24 dib;
     if (!dib.create(width, height))
         return SPI_NO_MEMORY;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t *in = plane + std::size_t(y) * std::size_t(stride);
-        std::uint8_t *out = dib.row(y);
-        for (int x = 0; x < width; ++x) {
-            int r, g, b;
-            if (alpha) {
-                const int a = in[4 * x + 3];
-                r = (in[4 * x] * a + 255 * (255 - a) + 127) / 255;
-                g = (in[4 * x + 1] * a + 255 * (255 - a) + 127) / 255;
-                b = (in[4 * x + 2] * a + 255 * (255 - a) + 127) / 255;
-            } else {
-                r = in[3 * x];
-                g = in[3 * x + 1];
-                b = in[3 * x + 2];
-            }
-            out[3 * x] = std::uint8_t(b);
-            out[3 * x + 1] = std::uint8_t(g);
-            out[3 * x + 2] = std::uint8_t(r);
-        }
-    }
+    for (int y = 0; y < height; ++y)
+        dib.setRow(y, plane + std::size_t(y) * std::size_t(stride), alpha ? 4 : 3);
     dib.release(info, bits);
     return SPI_ALL_RIGHT;
 }

@@ -39,15 +39,8 @@ int32_t ToDib(const std::vector<std::uint8_t> &pixels, int width, int height, vo
     Dib24 dib;
     if (!dib.create(width, height))
         return SPI_NO_MEMORY;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t *in = pixels.data() + std::size_t(y) * std::size_t(width) * 4;
-        std::uint8_t *out = dib.row(y);
-        for (int x = 0; x < width; ++x) {
-            const int a = in[4 * x + 3];
-            for (int ch = 0; ch < 3; ++ch)
-                out[3 * x + 2 - ch] = std::uint8_t((in[4 * x + ch] * a + 255 * (255 - a) + 127) / 255);
-        }
-    }
+    for (int y = 0; y < height; ++y)
+        dib.setRow(y, pixels.data() + std::size_t(y) * std::size_t(width) * 4, 4);
     dib.release(info, bits);
     return SPI_ALL_RIGHT;
 }
