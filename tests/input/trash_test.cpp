@@ -1,4 +1,4 @@
-// The trash as the freedesktop.org specification has it, in a private
+// The trash as the freedesktop.org trash standard has it, in a private
 // $XDG_DATA_HOME: names, encodings, collisions, and failures that leave the
 // file where it was.
 #include "input/file_functions/file_function_texts.h"

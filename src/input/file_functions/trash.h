@@ -1,5 +1,5 @@
 #pragma once
-// Moving a file into the trash as the freedesktop.org Trash specification
+// Moving a file into the trash as the freedesktop.org trash standard
 // describes it: the home trash under $XDG_DATA_HOME for files on its file
 // system, else the trash at the top of the file's own file system
 // ($topdir/.Trash/$uid when .Trash is a sticky folder and not a link, else
