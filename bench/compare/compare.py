@@ -356,6 +356,8 @@ def mm(values):
 def fmt(pair, unit):
     if pair is None:
         return "—"
+    if unit == "RSS":
+        return f"{pair[0]:.1f} / {pair[1]:.1f}"
     if unit == "n":
         return f"{pair[0]:.0f} / {pair[1]:.0f}"
     if unit == "MB" or unit == "/s":
@@ -372,15 +374,18 @@ def main():
     ap.add_argument("--only", default="")
     ap.add_argument("--start-only", action="store_true",
                     help="only the start rows (main window, one picture, first 24 MP picture, libraries)")
+    ap.add_argument("--idle-only", action="store_true",
+                    help="only the idle main window's memory (no corpus needed)")
     args = ap.parse_args()
     workdir = tempfile.mkdtemp(prefix="soramine-compare-")
     watcher = os.path.join(workdir, "pixel_watch")
     run(["cc", "-O2", "-o", watcher, os.path.join(HERE, "pixel_watch.c"), "-lX11",
          "/usr/lib/x86_64-linux-gnu/libXtst.so.6"])
-    print("building the corpus in", args.corpus, "…", file=sys.stderr)
-    build_corpus(args.corpus, os.cpu_count() or 2, args.start_only)
+    if not args.idle_only:
+        print("building the corpus in", args.corpus, "…", file=sys.stderr)
+        build_corpus(args.corpus, os.cpu_count() or 2, args.start_only)
     big, hd, many, one = (os.path.join(args.corpus, x) for x in ("big", "hd", "many", "one"))
-    if args.start_only:
+    if args.start_only or args.idle_only:
         args.walk = 0
 
     ours = Soramine(args.binary)
@@ -400,7 +405,7 @@ def main():
         rows.setdefault(row, {}).setdefault(viewer.name, []).append(value)
 
     broken = set()
-    for r in range(args.runs):
+    for r in range(0 if args.idle_only else args.runs):
         for v in present:
             if isinstance(v, Soramine):
                 mw = measure_main_window(v, workdir, watcher)
@@ -447,12 +452,14 @@ def main():
             if s:
                 add("slideshow at the shortest interval (pictures/s)", v, s[0])
                 add("slideshow memory (MB)", v, s[1])
-    if ours in present and not args.start_only:
-        for _ in range(min(args.runs, 3)):
+    if ours in present:
+        for _ in range(args.runs if args.idle_only else min(args.runs, 3)):
             add("idle main window, no folder (RSS MB)", ours, measure_idle(ours, workdir, watcher))
-    ref = sorted(os.listdir(big))[0]
-    dj_full = djpeg_ms(os.path.join(big, ref), None, args.runs)
-    dj_q = djpeg_ms(os.path.join(big, ref), "1/4", args.runs)
+    dj_full, dj_q = [], []
+    if not args.idle_only:
+        ref = sorted(os.listdir(big))[0]
+        dj_full = djpeg_ms(os.path.join(big, ref), None, args.runs)
+        dj_q = djpeg_ms(os.path.join(big, ref), "1/4", args.runs)
 
     names = [v.name for v in present]
     higher_better = lambda row: "pictures/s" in row
@@ -460,7 +467,7 @@ def main():
     out.append("| | " + " | ".join(names) + " | best peer | ratio (min / median) |")
     out.append("|---|" + "---|" * (len(names) + 2))
     for row, per in rows.items():
-        unit = "MB" if "MB" in row else ("/s" if "pictures/s" in row else ("n" if "(count)" in row else "ms"))
+        unit = "RSS" if "RSS MB" in row else "MB" if "MB" in row else ("/s" if "pictures/s" in row else ("n" if "(count)" in row else "ms"))
         cells = [fmt(mm(per.get(n, [])), unit) for n in names]
         peers = {n: mm(per[n]) for n in per if n != "soramine" and mm(per[n])}
         best, ratio = "—", "—"
@@ -472,8 +479,9 @@ def main():
             if o:
                 ratio = f"{o[0] / peers[bn][0]:.2f} / {o[1] / peers[bn][1]:.2f}"
         out.append(f"| {row} | " + " | ".join(cells) + f" | {best} | {ratio} |")
-    out.append(f"| djpeg full, 24 MP (ms) | {fmt(mm(dj_full), 'ms')} | | | |")
-    out.append(f"| djpeg -scale 1/4, 24 MP (ms) | {fmt(mm(dj_q), 'ms')} | | | |")
+    if dj_full:
+        out.append(f"| djpeg full, 24 MP (ms) | {fmt(mm(dj_full), 'ms')} | | | |")
+        out.append(f"| djpeg -scale 1/4, 24 MP (ms) | {fmt(mm(dj_q), 'ms')} | | | |")
     nxt = rows.get("next key → next 24 MP picture drawn, fit to window (ms)", {}).get("soramine")
     if nxt:
         out.append(f"| soramine next (fit, median) / djpeg 1/4 (median) | {statistics.median(nxt) / statistics.median(dj_q):.2f} | | | |")

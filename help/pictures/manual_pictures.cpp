@@ -4,6 +4,12 @@
 // manual shows is put into the state its text describes and written as PNG
 // into the folder given on the command line (help/images beside the manual).
 //
+// Everything it makes lives below a temporary folder laid out like a
+// system's root: the home /home/user with its pictures, and the plug-in kit
+// with the shipped plug-ins copied to where the package installs them. The
+// pictures show paths from that root, so they read like a user's and do not
+// change from one build to the next.
+//
 // Usage: soramine-manual-pictures OUTPUT_DIR
 #include "app/application.h"
 #include "core/commands/command_table.h"
@@ -29,15 +35,23 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTreeView>
+#include <QTreeWidget>
 #include <QWindow>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -63,9 +77,72 @@ void Fault(const QString &what)
 // for holds, after this long at the most.
 constexpr int kPatienceMs = 30000;
 
+// Shows the paths a window holds as seen from the root the pictures are
+// made in (below it a path reads as on a system laid out the same way); a
+// folder tree shows that root's folders. Returns the texts that still hold
+// the root, which no picture may show.
+QStringList ShowFromRoot(QWidget *top, const QString &root)
+{
+    const auto shown = [&root](QString text) { return text.replace(root, QString()); };
+    QList<QWidget *> widgets = top->findChildren<QWidget *>();
+    widgets.prepend(top);
+    QStringList left;
+    const auto check = [&](const QString &text) {
+        if (text.contains(root))
+            left << text;
+    };
+    for (QWidget *w : std::as_const(widgets)) {
+        if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            if (edit->text().contains(root))
+                edit->setText(shown(edit->text()));
+            check(edit->text());
+        } else if (auto *label = qobject_cast<QLabel *>(w)) {
+            if (label->text().contains(root))
+                label->setText(shown(label->text()));
+            check(label->text());
+        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            for (int i = 0; i < combo->count(); ++i) {
+                // A volume the root lies on is the root's own "/".
+                const QString data = combo->itemData(i).toString();
+                if (data.startsWith(QLatin1Char('/')) && (root + QLatin1Char('/')).startsWith(data))
+                    combo->setItemText(i, QStringLiteral("/"));
+                else
+                    combo->setItemText(i, shown(combo->itemText(i)));
+                check(combo->itemText(i));
+            }
+        } else if (auto *list = qobject_cast<QListWidget *>(w)) {
+            for (int i = 0; i < list->count(); ++i) {
+                list->item(i)->setText(shown(list->item(i)->text()));
+                check(list->item(i)->text());
+            }
+        } else if (auto *tree = qobject_cast<QTreeWidget *>(w)) {
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                for (int c = 0; c < tree->columnCount(); ++c) {
+                    QTreeWidgetItem *item = tree->topLevelItem(i);
+                    item->setText(c, shown(item->text(c)));
+                    check(item->text(c));
+                }
+        } else if (auto *view = qobject_cast<QTreeView *>(w)) {
+            auto *folders = qobject_cast<QFileSystemModel *>(view->model());
+            if (folders && view->rootIndex() != folders->index(root))
+                view->setRootIndex(folders->index(root));
+        } else if (auto *menu = qobject_cast<QMenu *>(w)) {
+            for (QAction *action : menu->actions()) {
+                action->setText(shown(action->text()));
+                check(action->text());
+            }
+        } else if (auto *bar = qobject_cast<QStatusBar *>(w)) {
+            if (bar->currentMessage().contains(root))
+                bar->showMessage(shown(bar->currentMessage()));
+            check(bar->currentMessage());
+        }
+    }
+    return left;
+}
+
 class Pictures {
 public:
-    explicit Pictures(QString folder) : m_folder(std::move(folder)) {}
+    Pictures(QString folder, QString root) : m_folder(std::move(folder)), m_root(std::move(root)) {}
 
     // Shows the window (when it is not shown yet), lets it lay itself out and
     // writes what it draws.
@@ -74,9 +151,14 @@ public:
         w->show();
         if (!WaitUntil([w] { return w->windowHandle() && w->windowHandle()->isExposed(); }, kPatienceMs))
             Fault(name + QStringLiteral(": the window was never shown"));
+        const QStringList left = ShowFromRoot(w, m_root);
+        if (!left.isEmpty())
+            Fault(name + QStringLiteral(": shows the temporary root in \"%1\"").arg(left.first()));
         QCoreApplication::processEvents();
         write(w->grab().toImage(), name);
     }
+
+    const QString &root() const { return m_root; }
 
     void write(const QImage &picture, const QString &name)
     {
@@ -86,6 +168,7 @@ public:
 
 private:
     QString m_folder;
+    QString m_root;
 };
 
 // A landscape for the slideshow: a sky, two ridges and a sun, in the colours
@@ -170,12 +253,57 @@ void SaveMenu(Pictures &pictures, QMenu *menu, QWidget *over, const QString &nam
     menu->hide();
 }
 
+// Whether the folder tree shows the folder the dialog starts in, with every
+// folder on the way there read (the model reads them in the background).
+bool FolderTreeShows(QWidget *dialog, const QString &root)
+{
+    auto *tree = dialog->findChild<QTreeView *>();
+    auto *folders = tree ? qobject_cast<QFileSystemModel *>(tree->model()) : nullptr;
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("txtFolderName"));
+    if (!folders || !name)
+        return true;
+    const QString folder = name->text();
+    if (folders->filePath(tree->currentIndex()) != folder)
+        return false;
+    for (QString path = folder; path.startsWith(root); path = QFileInfo(path).path()) {
+        const int subfolders = QDir(path).entryList(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden).size();
+        if (folders->rowCount(folders->index(path)) != subfolders)
+            return false;
+    }
+    return true;
+}
+
 // Runs the command that opens the add-folder dialog, writes the dialog on
 // the given page and cancels it.
 void SaveAddFolderDialog(Pictures &pictures, const std::function<void()> &command, int page, const QString &name)
 {
     const bool seen = WithModalDialog<ui::AddFolderDialog>(command, [&](ui::AddFolderDialog &dialog) {
         dialog.ShowFolderPage(page);
+        auto *tree = dialog.findChild<QTreeView *>();
+        if (tree)
+            if (auto *folders = qobject_cast<QFileSystemModel *>(tree->model()))
+                tree->setRootIndex(folders->index(pictures.root()));
+        if (!WaitUntil([&] { return FolderTreeShows(&dialog, pictures.root()); }, kPatienceMs))
+            Fault(name + QStringLiteral(": the folder tree never showed the folder"));
+        // The folder in the middle of the tree, and still there after the
+        // events that were pending (a folder read late scrolls the tree).
+        if (tree) {
+            int steady = 0;
+            const bool centred = WaitUntil(
+                [&] {
+                    tree->scrollTo(tree->currentIndex(), QAbstractItemView::PositionAtCenter);
+                    QCoreApplication::processEvents();
+                    const QRect item = tree->visualRect(tree->currentIndex());
+                    const QRect view = tree->viewport()->rect();
+                    const bool middle =
+                        view.contains(item) && std::abs(item.center().y() - view.center().y()) <= item.height();
+                    steady = middle ? steady + 1 : 0;
+                    return steady >= 3;
+                },
+                kPatienceMs);
+            if (!centred)
+                Fault(name + QStringLiteral(": the folder tree never showed the folder in its middle"));
+        }
         pictures.save(&dialog, name);
     });
     if (!seen)
@@ -187,9 +315,9 @@ bool IsMovie(const core::RunModel &m)
     return m.displayKind == core::DisplayKind::MediaPlayerMovie || m.displayKind == core::DisplayKind::RealPlayerMovie;
 }
 
-void DrawAll(const QString &out, const QString &scratch)
+void DrawAll(const QString &out, const QString &root, const QString &home)
 {
-    Pictures pictures(out);
+    Pictures pictures(out, root);
     ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
@@ -200,10 +328,11 @@ void DrawAll(const QString &out, const QString &scratch)
     main.resize(640, 480);
 
     // What the pictures show: a folder of pictures, a file list, a clip.
-    const QString folder = scratch + QStringLiteral("/Pictures");
-    const QString movies = scratch + QStringLiteral("/Movies");
-    QDir().mkpath(folder);
-    QDir().mkpath(movies);
+    const QString folder = home + QStringLiteral("/ピクチャ/風景");
+    const QString movies = home + QStringLiteral("/ビデオ");
+    const QString documents = home + QStringLiteral("/ドキュメント");
+    for (const QString &path : {folder, movies, documents, home + QStringLiteral("/ミュージック")})
+        QDir().mkpath(path);
     const struct {
         const char *name;
         QSize size;
@@ -218,7 +347,7 @@ void DrawAll(const QString &out, const QString &scratch)
         files << folder + QLatin1Char('/') + QString::fromUtf8(v.name);
         Landscape(v.size, v.sky, v.ridge, v.sun).save(files.last());
     }
-    const QString fileList = scratch + QStringLiteral("/好きな順.txt");
+    const QString fileList = documents + QStringLiteral("/好きな順.txt");
     {
         QFile list(fileList);
         if (list.open(QIODevice::WriteOnly))
@@ -240,6 +369,9 @@ void DrawAll(const QString &out, const QString &scratch)
     panel->DropPaths({folder, fileList});
     if (pages->count() != 8)
         Fault(QStringLiteral("the plug-in kit did not load: the Susie page is missing"));
+    // The name column as wide as its paths, as a user would drag it.
+    ShowFromRoot(&main, root);
+    panel->view()->resizeColumnToContents(0);
     for (int i = 0; i < pages->count(); ++i) {
         pages->setCurrentIndex(i);
         pictures.save(&main, QStringLiteral("page%1.png").arg(i + 1));
@@ -271,12 +403,15 @@ void DrawAll(const QString &out, const QString &scratch)
     choose("lstHotKey", QStringLiteral("F8"));
     pictures.save(&main, QStringLiteral("task-keys.png"));
     options.setComboIndex(opt::cmbFunction_Operate, 1);
-    options.setText(opt::txtFunction_Path, scratch + QStringLiteral("/お気に入り/"));
+    // Wide enough for the function's path to read.
+    options.setText(opt::txtFunction_Path, home + QStringLiteral("/お気に入り/"));
     choose("lstHotKey_Function", QStringLiteral("機能0"));
+    main.resize(960, main.height());
     pictures.save(&main, QStringLiteral("task-functions.png"));
+    main.resize(640, main.height());
 
     // Music: the page filled in and the player band shown.
-    options.setText(opt::txtBGM, scratch + QStringLiteral("/Music/散歩道.m3u"));
+    options.setText(opt::txtBGM, home + QStringLiteral("/ミュージック/散歩道.m3u"));
     options.setChecked(opt::chkBGM_Enable, true);
     pages->setCurrentIndex(4);
     main.SetLayout(4);
@@ -354,6 +489,17 @@ void DrawAll(const QString &out, const QString &scratch)
         return;
     }
     main.commands().run(CommandId::MoviePause);
+    // The same frame in every build: the clip paused at two seconds.
+    const bool real = model.displayKind == core::DisplayKind::RealPlayerMovie;
+    media::PlayerComponent &player = real ? static_cast<media::PlayerComponent &>(playback.realPlayer())
+                                          : static_cast<media::PlayerComponent &>(playback.mediaPlayer());
+    const qint64 frames = player.framesRendered();
+    if (real)
+        playback.realPlayer().setPosition(2000);
+    else
+        playback.mediaPlayer().setCurrentPosition(2.0);
+    if (!WaitUntil([&] { return std::abs(position() - 2.0) < 0.01 && player.framesRendered() > frames; }, kPatienceMs))
+        Fault(QStringLiteral("the clip did not stop at two seconds"));
     QCoreApplication::processEvents();
     pictures.save(&viewer, QStringLiteral("viewer-movie.png"));
     main.SetLayout(2);
@@ -377,30 +523,81 @@ static void QuietOffscreen(QtMsgType type, const QMessageLogContext &context, co
         g_standardHandler(type, context, message);
 }
 
+// Copies the plug-in kit (the library the program loads), the hosts beside
+// it and its plug-in folder into `folder`, and points the program at the copy.
+static bool CopyPluginKit(const QString &kit, const QString &folder)
+{
+    const QFileInfo from(kit);
+    const QDir source = from.absoluteDir();
+    QStringList files = {from.fileName()};
+    for (const QString &host : {QStringLiteral("soramine-spi-host"), QStringLiteral("soramine-spi-winhost.exe")})
+        if (source.exists(host))
+            files << host;
+    for (const QString &plugin : QDir(source.filePath(QStringLiteral("plugins"))).entryList(QDir::Files, QDir::Name))
+        files << QStringLiteral("plugins/") + plugin;
+    QDir().mkpath(folder + QStringLiteral("/plugins"));
+    for (const QString &file : std::as_const(files)) {
+        if (!QFile::copy(source.filePath(file), folder + QLatin1Char('/') + file)) {
+            std::fprintf(stderr, "soramine-manual-pictures: cannot copy %s\n", qPrintable(source.filePath(file)));
+            return false;
+        }
+    }
+    qputenv("SORAMINE_PLUGIN_KIT", (folder + QLatin1Char('/') + from.fileName()).toLocal8Bit());
+    return true;
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: soramine-manual-pictures OUTPUT_DIR\n");
         return 2;
     }
-    // Settings, bookmarks and the instance lock go to a home of its own,
-    // which is removed afterwards; the windows are drawn offscreen.
-    QByteArray home = QDir::tempPath().toLocal8Bit() + "/soramine-pictures-XXXXXX";
-    if (!mkdtemp(home.data())) {
+    // Settings, bookmarks and the instance lock go to a home of its own below
+    // a root of its own, which is removed afterwards; the windows are drawn
+    // offscreen.
+    QByteArray made = QDir::tempPath().toLocal8Bit() + "/soramine-pictures-XXXXXX";
+    if (!mkdtemp(made.data())) {
         std::perror("mkdtemp");
         return 1;
     }
-    for (const char *dir : {"config", "data", "cache", "runtime"}) {
-        const QByteArray path = home + '/' + dir;
-        QDir().mkpath(QString::fromLocal8Bit(path));
-        QFile::setPermissions(QString::fromLocal8Bit(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    qputenv("HOME", home);
-    qputenv("XDG_CONFIG_HOME", home + "/config");
-    qputenv("XDG_DATA_HOME", home + "/data");
-    qputenv("XDG_CACHE_HOME", home + "/cache");
-    qputenv("XDG_RUNTIME_DIR", home + "/runtime");
+    const QString root = QString::fromLocal8Bit(made);
+    const QString home = root + QStringLiteral("/home/user");
+    for (const char *dir : {"bin",
+                            "boot",
+                            "dev",
+                            "etc",
+                            "home/user/.config",
+                            "home/user/.local/share",
+                            "home/user/.cache",
+                            "lib",
+                            "media",
+                            "mnt",
+                            "opt",
+                            "proc",
+                            "root",
+                            "run/user/1000",
+                            "sbin",
+                            "srv",
+                            "sys",
+                            "tmp",
+                            "usr/bin",
+                            "usr/share",
+                            "var"})
+        QDir().mkpath(root + QLatin1Char('/') + QLatin1String(dir));
+    QFile::setPermissions(root + QStringLiteral("/run/user/1000"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("HOME", home.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/.cache")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/run/user/1000")).toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The kit, its hosts and the shipped plug-ins, where the package puts them.
+    const QString kit = QString::fromLocal8Bit(qgetenv("SORAMINE_PLUGIN_KIT"));
+    if (!kit.isEmpty() && !CopyPluginKit(kit, root + QStringLiteral(SORAMINE_INSTALLED_LIB_DIR))) {
+        QDir(root).removeRecursively();
+        return 1;
+    }
     g_standardHandler = qInstallMessageHandler(QuietOffscreen);
 
     int result = 0;
@@ -409,14 +606,15 @@ int main(int argc, char **argv)
         QCoreApplication::setApplicationName(QStringLiteral("soramine"));
         QGuiApplication::setQuitOnLastWindowClosed(false);
         ui::installJapaneseTranslation();
-        const QString out = QString::fromLocal8Bit(argv[1]);
+        // Absolute: the folder dialogs' pictures move the current folder.
+        const QString out = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
         if (!QDir().mkpath(out)) {
             Fault(out + QStringLiteral(": cannot be made"));
         } else {
-            DrawAll(out, QString::fromLocal8Bit(home) + QStringLiteral("/ソラミネ"));
+            DrawAll(out, root, home);
         }
         result = g_faults == 0 ? 0 : 1;
     }
-    QDir(QString::fromLocal8Bit(home)).removeRecursively();
+    QDir(root).removeRecursively();
     return result;
 }

@@ -4,12 +4,48 @@
 #include "core/run_state.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
+#include <QMenu>
 #include <QWidget>
 
 #include <memory>
 
 namespace soramine::app {
+
+namespace {
+
+// Notes every menu that is shown or hidden, so that a test presses an item's
+// key only once its menu is open.
+class MenuLog : public QObject {
+public:
+    MenuLog(const QString &path, QObject *parent) : QObject(parent), m_path(path) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Hide)
+            return false;
+        auto *menu = qobject_cast<QMenu *>(watched);
+        if (!menu)
+            return false;
+        QString name = menu->objectName();
+        if (name.isEmpty())
+            name = menu->title();
+        if (name.isEmpty() && menu->parent())
+            name = menu->parent()->objectName();
+        QFile f(m_path);
+        if (f.open(QIODevice::Append | QIODevice::WriteOnly))
+            f.write((type == QEvent::Show ? "show " : "hide ") + name.toUtf8() + '\n');
+        return false;
+    }
+
+private:
+    QString m_path;
+};
+
+} // namespace
 
 void InstallTestHooks(core::Engine &engine)
 {
@@ -42,6 +78,10 @@ void InstallTestHooks(core::Engine &engine)
                 f.write("focus=" + now->objectName().toUtf8() + '\n');
         });
     }
+
+    const QString menuLog = qEnvironmentVariable("SORAMINE_MENU_LOG");
+    if (!menuLog.isEmpty())
+        qApp->installEventFilter(new MenuLog(menuLog, qApp));
 }
 
 } // namespace soramine::app

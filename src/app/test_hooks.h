@@ -4,7 +4,12 @@
 //   SORAMINE_STATE_LOG  a file that gets one line per change of the run state
 //                       (flags, page, count, display kind, tray, tray picture);
 //   SORAMINE_FOCUS_LOG  a file that gets the object name of every widget that
-//                       takes the keyboard focus.
+//                       takes the keyboard focus;
+//   SORAMINE_MENU_LOG   a file that gets a line each time a menu (of a menu
+//                       bar, a sub-menu, a pop-up or the tray menu) is shown
+//                       ("show <name>") or hidden ("hide <name>"), named by
+//                       its object name, else its title, else its parent's
+//                       object name.
 namespace soramine::core {
 class Engine;
 }

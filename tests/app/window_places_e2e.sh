@@ -71,11 +71,8 @@ for start in 1 2 3; do
   [ "$x $y" = "300 200" ] || e2e_fail "start $start: the viewer is at $x,$y, not where the user put it (300,200)"
   if [ $start = 2 ]; then
     main=$(window_starting ソラミネ)
-    xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
-    sleep 0.3
-    e2e_key alt+o
-    sleep 0.3
-    e2e_key s
+    e2e_activate "$main"
+    e2e_menu alt+o s
     e2e_expect_state '^state=0 ' 10
   fi
   quit_program
@@ -108,27 +105,18 @@ want="0 0"
 for start in 1 2; do
   e2e_start
   main=$(e2e_wait_window_named ソラミネ)
-  xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
-  sleep 0.3
-  e2e_key alt+v
-  sleep 0.3
-  e2e_key f
+  e2e_activate "$main"
+  e2e_menu alt+v f
   editor=$(e2e_wait_window_named ﾌｧｲﾙﾘｽﾄの作成)
   read -r x y w h <<<"$(outer "$editor")"
   e2e_log "start $start: the editor at $x,$y, ${w}x$h with its frame"
   [ "$x $y" = "$want" ] || e2e_fail "start $start: the editor's frame is at $x,$y instead of $want"
   # Closed (ﾌｧｲﾙ > 閉じる) and opened again.
-  xdotool windowactivate --sync "$editor" >/dev/null 2>&1 || true
-  sleep 0.3
-  e2e_key alt+f
-  sleep 0.3
-  e2e_key c
+  e2e_activate "$editor"
+  e2e_menu alt+f c
   e2e_wait_until 10 bash -c "! xwininfo -id $editor | grep -q IsViewable" || e2e_fail "the editor did not close"
-  xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
-  sleep 0.3
-  e2e_key alt+v
-  sleep 0.3
-  e2e_key f
+  e2e_activate "$main"
+  e2e_menu alt+v f
   editor=$(e2e_wait_window_named ﾌｧｲﾙﾘｽﾄの作成) # opened again
   read -r x y w h <<<"$(outer "$editor")"
   [ "$x $y" = "$want" ] || e2e_fail "start $start: opened again, the editor's frame is at $x,$y"

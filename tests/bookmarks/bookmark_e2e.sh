@@ -23,10 +23,15 @@ viewer=$(e2e_wait_window '^[a-d]\.png$' 20)
 e2e_wait_until 20 main_window 'ソラミネ - ' || e2e_fail "no main window"
 main=$(main_window 'ソラミネ - ')
 
-# Two steps with the main window's control menu: 制御(&O) > ｼﾞｬﾝﾌﾟ(&J) > 次の画像へ(&N).
+# Two steps with the main window's control menu: 制御(&O) > ｼﾞｬﾝﾌﾟ(&J) > 次の画像へ(&N);
+# each is done when the viewer shows another file.
 step() {
-  xdotool windowactivate --sync "$main" >/dev/null 2>&1
-  e2e_key alt+o; sleep 0.3; e2e_key j; sleep 0.3; e2e_key n; sleep 0.5
+  local before
+  before=$(e2e_window_name "$viewer")
+  e2e_activate "$main"
+  e2e_menu alt+o j n
+  e2e_wait_until 10 bash -c "[ \"\$(xdotool getwindowname $viewer)\" != '$before' ]" \
+    || e2e_fail "the step did not move on from $before"
 }
 step; step
 third=$(e2e_window_name "$viewer")
@@ -38,7 +43,7 @@ e2e_key ctrl+s
 e2e_wait_until 10 main_window 'しおりの保存' || e2e_fail "no save dialog"
 dialog=$(main_window 'しおりの保存')
 xdotool windowactivate --sync "$dialog" >/dev/null 2>&1
-sleep 0.3
+e2e_expect_focus fileNameEdit
 xdotool type --delay 20 "$bookmark"
 e2e_key Return
 e2e_wait_until 10 test -f "$bookmark" || e2e_fail "no bookmark was written"

@@ -11,51 +11,39 @@ e2e_pictures "$pics" a.png=320x200 b.png=200x300 c.png=240x240
 e2e_start
 main=$(e2e_wait_window_named ソラミネ)
 xdotool windowactivate --sync "$main"
-sleep 0.5
+e2e_expect_focus
 
 # Tab 1: the source list. "追加" opens the add menu, D the folder dialog.
 e2e_tab_to cmdAdd
-e2e_key space
-sleep 0.5
-e2e_key d
+e2e_menu space d
 e2e_wait_until 10 bash -c "[ \"\$(tail -n 1 '$E2E_FOCUS')\" != 'focus=cmdAdd' ]" || e2e_fail "the add-folder dialog did not open"
-sleep 0.5
 e2e_key alt+f
-sleep 0.2
+e2e_expect_focus txtFolderName
 e2e_key ctrl+a
 xdotool type --delay 20 "$pics"
 e2e_key Return
-sleep 0.8
+e2e_expect_focus cmdAdd
 e2e_screenshot source-added
 
 # Tab 3: the run must not minimise the window, so the menus stay at hand.
 e2e_key ctrl+Tab ctrl+Tab
-sleep 0.3
 e2e_key alt+w
+e2e_expect_focus chkMinWhenStart
+# The check box toggles when its click ends, on its own 100 ms timer.
 sleep 0.3
 
-e2e_key alt+o
-sleep 0.3
-e2e_key s
+focus_mark=$(wc -l <"$E2E_FOCUS")
+e2e_menu alt+o s
 e2e_expect_state '^state=1 page=1 count=3 ' 20
 # The viewer takes the focus when it comes up; then the main window gets it back.
 e2e_wait_window '^[abc]\.png$' 20 >/dev/null
-sleep 1
-xdotool windowactivate --sync "$main"
-sleep 0.5
-e2e_key alt+o
-sleep 0.3
-e2e_key p
+e2e_wait_until 10 bash -c "tail -n +$((focus_mark + 1)) '$E2E_FOCUS' | grep -qx 'focus='" || e2e_fail "the viewer did not take the focus"
+e2e_activate "$main"
+e2e_menu alt+o p
 e2e_expect_state '^state=3 page=1 ' 10
-e2e_key alt+o
-sleep 0.3
-e2e_key j
-sleep 0.3
-e2e_key n
+e2e_menu alt+o j n
 e2e_expect_state '^state=3 page=2 ' 10
-e2e_key alt+o
-sleep 0.3
-e2e_key s
+e2e_menu alt+o s
 e2e_expect_state '^state=0 page=2 ' 10
 e2e_key ctrl+q
 e2e_wait_until 20 bash -c "! kill -0 $E2E_APP_PID 2>/dev/null" || e2e_fail "the program did not end"

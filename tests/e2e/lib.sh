@@ -9,6 +9,7 @@
 #   e2e_expect_prompt '複数起動'     # waits for a message box with that text
 #   e2e_expect_state 'state=3 '     # waits for a run-state line (see below)
 #   m=$(e2e_state_mark); …; e2e_expect_state_since "$m" 'state=3 '  # one that came after m
+#   e2e_menu alt+o j n              # 制御 > ｼﾞｬﾝﾌﾟ > 次の画像へ, each key once its menu is open
 #   e2e_screenshot viewer           # $E2E_ARTIFACTS/<test>-viewer.png
 #   e2e_pass
 #
@@ -17,6 +18,8 @@
 # $E2E_ANSWERS, one answer per line (Ok, Cancel, Yes, No, text:...).
 # Every change of the run state is appended to $E2E_STATE as one line:
 #   state=<flags> page=<n> count=<n> kind=<display kind> tray=<0|1> picture=<0 Play,1 Pause,2 Stop>
+# Every menu shown or hidden is appended to $E2E_MENUS ("show <name>",
+# "hide <name>"; the menu's object name, else its title).
 set -u
 
 E2E_NAME=$(basename "$0" .sh)
@@ -25,6 +28,7 @@ E2E_PROMPTS=$E2E_DIR/prompts.log
 E2E_ANSWERS=$E2E_DIR/answers.txt
 E2E_STATE=$E2E_DIR/state.log
 E2E_FOCUS=$E2E_DIR/focus.log
+E2E_MENUS=$E2E_DIR/menus.log
 E2E_ARTIFACTS=${E2E_ARTIFACTS:-$E2E_DIR/artifacts}
 E2E_PIDS=()
 E2E_APP_PID=
@@ -66,6 +70,7 @@ e2e_setup() {
   : > "$E2E_PROMPTS"
   : > "$E2E_STATE"
   : > "$E2E_FOCUS"
+  : > "$E2E_MENUS"
   [ -f "$E2E_ANSWERS" ] || : > "$E2E_ANSWERS"
   trap e2e_cleanup EXIT
   trap 'e2e_fail "(see the failure above)"' USR1
@@ -135,7 +140,7 @@ e2e_pictures() {
 # e2e_start ARGS...: starts the program in the background.
 e2e_start() {
   SORAMINE_PROMPT_LOG=$E2E_PROMPTS SORAMINE_PROMPT_ANSWERS=$E2E_ANSWERS SORAMINE_STATE_LOG=$E2E_STATE SORAMINE_FOCUS_LOG=$E2E_FOCUS \
-    "$SORAMINE_BIN" "$@" >>"$E2E_DIR/app.log" 2>&1 &
+    SORAMINE_MENU_LOG=$E2E_MENUS "$SORAMINE_BIN" "$@" >>"$E2E_DIR/app.log" 2>&1 &
   E2E_APP_PID=$!
   E2E_PIDS+=($E2E_APP_PID)
 }
@@ -344,3 +349,53 @@ e2e_screenshot() {
 
 # e2e_key KEYS...: sends keys to the focused window.
 e2e_key() { xdotool key --clearmodifiers "$@"; }
+
+# e2e_menu_mark: the number of menu-log lines so far.
+e2e_menu_mark() { wc -l <"$E2E_MENUS" | tr -d ' '; }
+
+# e2e_menu_key KEY [TIMEOUT]: presses KEY and waits until a menu is shown
+# after it (a menu bar's access key, a sub-menu's key, a button's menu).
+e2e_menu_key() {
+  local mark timeout=${2:-20}
+  mark=$(e2e_menu_mark)
+  e2e_key "$1"
+  e2e_wait_until "$timeout" bash -c "tail -n +$((mark + 1)) '$E2E_MENUS' | grep -q '^show '" \
+    || e2e_fail "$1 opened no menu within ${timeout}s; menus since: $(tail -n +$((mark + 1)) "$E2E_MENUS" | tr '\n' ';') focus: $(e2e_focused)"
+}
+
+# e2e_menu KEY... ITEM: opens a menu with each KEY in turn, each once the one
+# before is open, then presses ITEM and waits until every menu opened on
+# the way is closed again (a menu closes before its item's command runs).
+e2e_menu() {
+  local mark
+  mark=$(e2e_menu_mark)
+  while [ $# -gt 1 ]; do e2e_menu_key "$1"; shift; done
+  e2e_key "$1"
+  e2e_wait_until 20 bash -c "tail -n +$((mark + 1)) '$E2E_MENUS' | awk '/^show /{n++} /^hide /{n--} END{exit (n > 0)}'" \
+    || e2e_fail "the menus stayed open after $1; menus since: $(tail -n +$((mark + 1)) "$E2E_MENUS" | tr '\n' ';')"
+}
+
+# e2e_expect_focus [NAME] [TIMEOUT]: waits until the widget named NAME has the
+# keyboard focus (without NAME: until any widget of the program has it, that
+# is until one of its windows is active).
+e2e_expect_focus() {
+  local name=${1:-} timeout=${2:-20}
+  if [ -n "$name" ]; then
+    e2e_wait_until "$timeout" bash -c "[ \"\$(tail -n 1 '$E2E_FOCUS')\" = 'focus=$name' ]" \
+      || e2e_fail "$name did not get the focus within ${timeout}s (last: $(e2e_focused))"
+  else
+    e2e_wait_until "$timeout" test -s "$E2E_FOCUS" || e2e_fail "no widget of the program got the focus within ${timeout}s"
+  fi
+}
+
+# e2e_activate ID: activates the program's window ID and, unless it was the
+# active window already, waits until the program has moved the keyboard
+# focus (a widget of that window takes it).
+e2e_activate() {
+  local mark
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+  mark=$(wc -l <"$E2E_FOCUS" | tr -d ' ')
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  e2e_wait_until 10 bash -c "[ \$(wc -l <'$E2E_FOCUS') -gt $mark ]" \
+    || e2e_fail "window $1 ($(xdotool getwindowname "$1" 2>/dev/null)) did not take the focus (last: $(e2e_focused))"
+}

@@ -16,7 +16,7 @@ e2e_run /uninstall
 e2e_expect_prompt '複数起動できません' 5
 
 kill -9 "$first"
-sleep 0.5
+wait "$first" 2>/dev/null
 e2e_start
 e2e_wait_window '^ソラミネ$' 20 >/dev/null || e2e_fail "a stale lock locked the user out"
 kill "$E2E_APP_PID"; wait "$E2E_APP_PID" 2>/dev/null

@@ -84,12 +84,10 @@ viewer_options
 PATH=$E2E_DIR/bin:$PATH e2e_start
 main=$(e2e_wait_window_named ソラミネ 30)
 xdotool windowactivate --sync "$main"
-sleep 0.5
+e2e_expect_focus
 e2e_screenshot main-window
 # ﾍﾙﾌﾟ(&H) > 目次(&C)
-e2e_key alt+h
-sleep 0.5
-e2e_key c
+e2e_menu alt+h c
 e2e_wait_until 20 grep -q . "$E2E_DIR/opened.txt" || e2e_fail "Help opened nothing"
 opened=$(head -n 1 "$E2E_DIR/opened.txt")
 e2e_log "Help opened: $opened"

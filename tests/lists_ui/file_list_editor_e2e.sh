@@ -17,25 +17,21 @@ gone() { ! e2e_window_named "$1" >/dev/null; }
 # Gives a window the focus by clicking into its margin.
 focus() {
   xdotool mousemove --window "$1" 3 3 click 1
-  sleep 0.4
+  e2e_wait_until 10 bash -c "[ \"\$(xdotool getactivewindow)\" = $1 ]" || e2e_fail "a click did not activate window $1"
 }
 
 e2e_start
 main=$(e2e_wait_window_named ソラミネ)
 focus "$main"
-e2e_key alt+v
-sleep 0.3
-e2e_key f
+e2e_menu alt+v f
 editor=$(e2e_wait_window_named ﾌｧｲﾙﾘｽﾄの作成)
 focus "$editor"
-e2e_key alt+f
-sleep 0.3
-e2e_key d
+e2e_menu alt+f d
 dialog=$(e2e_wait_window_named フォルダの選択)
 focus "$dialog"
 # The folder box (its label's access key), then OK.
 e2e_key alt+f
-sleep 0.2
+e2e_expect_focus txtFolderName
 e2e_key ctrl+a
 xdotool type --delay 20 "$pics"
 sleep 0.3
@@ -44,11 +40,9 @@ e2e_key Return
 e2e_wait_until 10 gone フォルダの選択 || e2e_fail "the add-folder dialog stayed open"
 e2e_screenshot editor
 focus "$editor"
-e2e_key alt+f
-sleep 0.3
-e2e_key s
+e2e_menu alt+f s
 save=$(e2e_wait_window_named ファイルリストの保存)
-sleep 0.5
+e2e_expect_focus fileNameEdit
 xdotool type --delay 5 "$out"
 e2e_key Return
 e2e_wait_until 10 test -s "$out" || e2e_fail "no list was written"

@@ -21,15 +21,13 @@ focus() {
   local x y w h
   read -r x y w h <<<"$(e2e_client_geometry "$1")"
   xdotool mousemove --window "$1" $((w - 3)) $((h - 3)) click 1
-  sleep 0.4
+  e2e_wait_until 10 bash -c "[ \"\$(xdotool getactivewindow)\" = $1 ]" || e2e_fail "a click did not activate window $1"
 }
 
 e2e_start
 main=$(e2e_wait_window_named ソラミネ)
 focus "$main"
-e2e_key alt+o
-sleep 0.3
-e2e_key s
+e2e_menu alt+o s
 # Only the checked folder row counts, with its mask.
 e2e_expect_state 'state=1 .*count=2 '
 e2e_screenshot running

@@ -31,13 +31,13 @@ e2e_settings '[Main]' 'SettingList=（標準）' 'SettingName=（標準）' Tab=
 e2e_start
 main=$(e2e_wait_window_named ソラミネ)
 xdotool windowactivate --sync "$main"
-sleep 0.5
+e2e_expect_focus
 
 # 追加(&A): the file dialog; the plug-in's path goes into its name field.
 e2e_tab_to cmdSusie0
 e2e_key space
 e2e_wait_until 10 bash -c "[ \"\$(tail -n 1 '$E2E_FOCUS')\" != 'focus=cmdSusie0' ]" || e2e_fail "the file dialog did not open"
-sleep 0.5
+e2e_expect_focus fileNameEdit
 e2e_screenshot add-dialog
 xdotool type --delay 20 "$spi"
 e2e_key Return

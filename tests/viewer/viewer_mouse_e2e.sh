@@ -31,7 +31,7 @@ xdotool click 3
 e2e_wait_until 5 e2e_popup_menu || e2e_fail "the right button did not open the pop-up menu"
 e2e_screenshot popup
 xdotool key Escape
-e2e_wait_until 5 bash -c '! e2e_popup_menu' 2>/dev/null || sleep 1
+e2e_wait_until 10 bash -c "tail -n 1 '$E2E_MENUS' | grep -qx 'hide mnuPopup'" || e2e_fail "Escape did not close the pop-up menu"
 window_visible a400x300 || e2e_fail "the viewer went with the pop-up menu"
 
 # The close box: the run ends, the viewer goes, the program and its main window stay.

@@ -1,6 +1,7 @@
 #include "ui/lists/source_list_panel.h"
 
 #include "ui/lists/add_folder_dialog.h"
+#include "ui/lists/plain_header_view.h"
 #include "platform/prompt.h"
 
 #include <QDesktopServices>
@@ -30,6 +31,7 @@ SourceListPanel::SourceListPanel(const SourceListServices &services, QWidget *pa
     }
     m_view = new QTreeWidget(this);
     m_view->setObjectName(QStringLiteral("lvwFileList"));
+    PlainHeaderView::Install(m_view);
     m_view->setColumnCount(2);
     m_view->setHeaderLabels({QStringLiteral("ﾌｧｲﾙ/ﾌｫﾙﾀﾞ名"), QStringLiteral("種類")});
     m_view->headerItem()->setData(0, Qt::UserRole, lists::kNameColumn);

@@ -89,12 +89,19 @@ QPixmap draw(const QString &key, int size)
     } else if (key == QLatin1String("pophint")) {
         p.setBrush(QColor(0xff, 0xf4, 0xb0));
         p.drawEllipse(QRectF(4, 4, 24, 24));
-        QFont f = p.font();
-        f.setPixelSize(18);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(ink);
-        p.drawText(QRectF(4, 4, 24, 24), Qt::AlignCenter, QStringLiteral("?"));
+        // The mark is drawn, not set in a bold face: a bold face loaded
+        // for it alone would take 2.4 MB for CJK fonts, in every idle window.
+        QPainterPath hook;
+        hook.arcMoveTo(QRectF(11.2, 7.6, 9.6, 9.6), 160);
+        hook.arcTo(QRectF(11.2, 7.6, 9.6, 9.6), 160, -220);
+        hook.lineTo(16, 17.4);
+        hook.lineTo(16, 19.2);
+        p.setPen(QPen(ink, 3.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(hook);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawEllipse(QPointF(16, 23.4), 2.0, 2.0);
     }
     return pm;
 }

@@ -1,0 +1,86 @@
+// The idle main window loads no bold face: Qt loads a face, and maps its
+// file, only when text is measured or drawn in it, and a bold CJK face
+// costs 2.4 MB resident. Its own process, since what is mapped stays.
+#include "support/qt_application.h"
+
+#include "app/application.h"
+#include "platform/prompt.h"
+#include "ui/mainwindow/main_window.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QSet>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace soramine;
+
+namespace {
+
+// The font files the process has mapped whose names say they are bold.
+QStringList MappedBoldFaces()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(no /proc/self/maps)")};
+    QSet<QString> found;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const int slash = line.indexOf('/');
+        if (slash < 0)
+            continue;
+        const QString path = QString::fromLocal8Bit(line.mid(slash));
+        const QString name = path.section(QLatin1Char('/'), -1);
+        if (path.contains(QLatin1String("/fonts/")) && name.contains(QLatin1String("Bold")))
+            found.insert(path);
+    }
+    return found.values();
+}
+
+// Shows the window and waits until it has painted itself. (Not grab():
+// it sends the pending resize events to hidden children too, and so lays
+// out menus the user has not opened.)
+void ShowAndPaint(QWidget *w)
+{
+    struct PaintSeen : QObject {
+        bool seen = false;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            seen = seen || e->type() == QEvent::Paint;
+            return false;
+        }
+    } paint;
+    w->installEventFilter(&paint);
+    w->show();
+    QElapsedTimer timer;
+    timer.start();
+    while (!paint.seen && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    w->removeEventFilter(&paint);
+    ASSERT_TRUE(paint.seen) << "the window never painted";
+}
+
+TEST(IdleFonts, TheMainWindowShownAndPaintedLoadsNoBoldFace)
+{
+    ScriptedPrompt prompt;
+    app::Application application(prompt);
+    application.load();
+    ShowAndPaint(&application.mainWindow());
+    const QStringList idle = MappedBoldFaces();
+
+    // The probe sees a bold face once Qt loads one: a plain tree view's
+    // header measures its Japanese captions in bold.
+    QTreeWidget plain;
+    plain.setHeaderLabels({QStringLiteral("ﾌｧｲﾙ/ﾌｫﾙﾀﾞ名"), QStringLiteral("種類")});
+    ShowAndPaint(&plain);
+    (void)plain.header()->sizeHint();
+    if (MappedBoldFaces().isEmpty())
+        GTEST_SKIP() << "no bold face for Japanese text is installed";
+
+    EXPECT_TRUE(idle.isEmpty()) << "the idle main window mapped " << idle.join(QStringLiteral(", ")).toStdString();
+}
+
+} // namespace
