@@ -493,12 +493,24 @@ void DrawAll(const QString &out, const QString &root, const QString &home)
     const bool real = model.displayKind == core::DisplayKind::RealPlayerMovie;
     media::PlayerComponent &player = real ? static_cast<media::PlayerComponent &>(playback.realPlayer())
                                           : static_cast<media::PlayerComponent &>(playback.mediaPlayer());
-    const qint64 frames = player.framesRendered();
+    // The position reads two seconds as soon as the seek is asked for, and
+    // a frame from before it may still be drawn after that: wait for the
+    // frame itself. At two seconds (the 10th of 5 a second) the ball spans
+    // 72 to 120 of the clip's 320 pixels, so both places below are inside
+    // it, and in the frames beside it one of them is not.
+    const auto showsFrameAtTwoSeconds = [&] {
+        const QImage frame = player.currentFrame();
+        const auto inBall = [&](double x) {
+            const QColor c = frame.pixelColor(int(frame.width() * x), int(frame.height() * 0.55));
+            return c.blue() > c.red() + 60;
+        };
+        return !frame.isNull() && inBall(75.0 / 320) && inBall(117.0 / 320);
+    };
     if (real)
         playback.realPlayer().setPosition(2000);
     else
         playback.mediaPlayer().setCurrentPosition(2.0);
-    if (!WaitUntil([&] { return std::abs(position() - 2.0) < 0.01 && player.framesRendered() > frames; }, kPatienceMs))
+    if (!WaitUntil([&] { return std::abs(position() - 2.0) < 0.01 && showsFrameAtTwoSeconds(); }, kPatienceMs))
         Fault(QStringLiteral("the clip did not stop at two seconds"));
     QCoreApplication::processEvents();
     pictures.save(&viewer, QStringLiteral("viewer-movie.png"));

@@ -28,11 +28,18 @@ for name in a640x400 b300x520 c160x160 d1000x300; do
   [ "$bar" = "$status" ] || e2e_fail "$name: status bar $bar high, before $status"
 done
 
-id=$(viewer_id e2000x300) || exit 1
-read -r x y w h <<<"$(stable_geometry "$id")"
+viewer_id e2000x300 >/dev/null || exit 1
 # openbox sets the frame's extents after it has framed the window (and
-# passes through none while it decorates it again): wait for the real ones.
-e2e_wait_until 10 framed "$id" || e2e_fail "wide picture: the window manager never told its frame"
+# passes through none while it decorates it again): wait for the real ones,
+# on whichever window shows the picture then, before its place is read.
+wide_framed() { local w; w=$(e2e_find_window e2000x300) && [ -n "$w" ] && framed "$w"; }
+e2e_wait_until 30 wide_framed || {
+  id=$(e2e_find_window e2000x300)
+  e2e_fail "wide picture: the window manager never told its frame (window ${id:-gone}: $(xprop -id "${id:-0}" _NET_FRAME_EXTENTS WM_STATE _NET_WM_STATE 2>&1 | tr '\n' ' '); windows: $(e2e_window_names | tr '\n' ';'))"
+}
+id=$(e2e_find_window e2000x300)
+read -r x y w h <<<"$(stable_geometry "$id")"
+e2e_wait_until 30 framed "$id" || e2e_fail "wide picture: its frame went while it settled"
 read -r fl fr ft fb <<<"$(frame_extents "$id")"
 e2e_log "e2000x300: client ${w}x${h} at $x,$y, frame $fl $fr $ft $fb"
 # Limited by the work area's right edge (the whole window within 1280 pixels).
