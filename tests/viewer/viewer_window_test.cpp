@@ -618,7 +618,12 @@ TEST_F(ViewerTest, FastModeDecodesAheadTheRandomPicksToCome)
     for (const char *name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"})
         files << picture(QString::fromLatin1(name), 120, 90, "JPEG");
     viewer->pictureRoute()->setAheadLimits(8, ui::PictureRoute::kAheadBudget);
-    start(files);
+    // No events run before fast mode begins: on an idle machine the first
+    // decode ahead would end and be measured meanwhile.
+    for (const QString &p : files)
+        model.playList.add(p);
+    model.nextPage = 1;
+    engine->startShow();
     EXPECT_EQ(viewer->surface()->path(), files[0]); // 0.0 picks the first
     engine->toggleNonestop();
     // 0.7, 0.3, 0.9, 0.5, then round again: each file once, in that order.
