@@ -53,6 +53,15 @@ std::vector<Mapping> g_mappings;
 
 using Clock = std::chrono::steady_clock;
 
+// poll()'s time-out until the deadline (max: none, -1).
+int PollTimeout(Clock::time_point deadline)
+{
+    if (deadline == Clock::time_point::max())
+        return -1;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return int(std::clamp<long long>(left, 0, INT_MAX));
+}
+
 // Whether this thread is inside a call, holding g_mutex.
 thread_local bool t_inCall = false;
 
@@ -158,11 +167,7 @@ private:
 int PollReporting(pollfd *p, Clock::time_point deadline)
 {
     for (;;) {
-        int left = -1;
-        if (deadline != Clock::time_point::max()) {
-            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            left = int(std::clamp<long long>(ms, 0, INT_MAX));
-        }
+        const int left = PollTimeout(deadline);
         const int wait = t_report ? t_report->limit(left) : left;
         const int ready = poll(p, 1, wait);
         if (ready < 0 && errno == EINTR)
@@ -328,12 +333,6 @@ bool Call(const Request &request, const std::string &text, int fd, Reply *reply,
 
 // --- The Windows host under Wine ---
 
-int MillisecondsLeft(Clock::time_point deadline)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return int(std::clamp<long long>(left, 0, INT_MAX));
-}
-
 // The Wine program: SORAMINE_WINE, else "wine" on the PATH; empty when there is none.
 std::string WineProgram()
 {
@@ -457,7 +456,7 @@ bool ReadUntil(int fd, void *data, std::size_t size, Clock::time_point deadline,
                 return false;
             continue;
         }
-        int wait = deadline == Clock::time_point::max() ? -1 : MillisecondsLeft(deadline);
+        int wait = PollTimeout(deadline);
         const bool ticking = wait < 0 || wait > kPrepareTickMs;
         if (ticking)
             wait = kPrepareTickMs;
