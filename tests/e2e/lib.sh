@@ -375,13 +375,16 @@ e2e_menu() {
     || e2e_fail "the menus stayed open after $1; menus since: $(tail -n +$((mark + 1)) "$E2E_MENUS" | tr '\n' ';')"
 }
 
+# e2e_has_focus NAME: whether the widget named NAME has the keyboard focus.
+e2e_has_focus() { [ "$(e2e_focused)" = "$1" ]; }
+
 # e2e_expect_focus [NAME] [TIMEOUT]: waits until the widget named NAME has the
 # keyboard focus (without NAME: until any widget of the program has it, that
 # is until one of its windows is active).
 e2e_expect_focus() {
   local name=${1:-} timeout=${2:-20}
   if [ -n "$name" ]; then
-    e2e_wait_until "$timeout" bash -c "[ \"\$(tail -n 1 '$E2E_FOCUS')\" = 'focus=$name' ]" \
+    e2e_wait_until "$timeout" e2e_has_focus "$name" \
       || e2e_fail "$name did not get the focus within ${timeout}s (last: $(e2e_focused))"
   else
     e2e_wait_until "$timeout" test -s "$E2E_FOCUS" || e2e_fail "no widget of the program got the focus within ${timeout}s"

@@ -43,7 +43,7 @@ xdotool type --delay 20 "$spi"
 e2e_key Return
 # The dialog closes once the plug-in was asked for its version (under Wine;
 # a new prefix is made first, which may take a while).
-e2e_wait_until 240 bash -c "[ \"\$(tail -n 1 '$E2E_FOCUS')\" = 'focus=cmdSusie0' ]" || e2e_fail "the file dialog did not close"
+e2e_wait_until 240 e2e_has_focus cmdSusie0 || e2e_fail "the file dialog did not close"
 e2e_screenshot added
 e2e_tab_to chkUseSusiePlugin
 e2e_key space
