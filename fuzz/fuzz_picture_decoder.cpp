@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 using namespace soramine;
 
@@ -64,10 +63,6 @@ void expectNotDecoded(const QByteArray &cut, const char *what)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    // Qt converts and scales large images on its global thread pool, whose
-    // idle threads end after 30 s. A thread ending while the leak check
-    // stops the process can crash the leak checker's tracer: keep them.
-    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {}); // the readers' warnings
     folder = new QTemporaryDir;
     return 0;
