@@ -78,6 +78,9 @@ TEST_F(ManagerTest, FolderListingKeepsLoadablePluginsOnly)
     const QString folder = dir.filePath(QStringLiteral("folder"));
     for (const char *name : {"good", "archive", "unresolved"})
         ASSERT_TRUE(QFile::copy(Spi(name), folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".spi")));
+    // More of them, made in an order unlike their names'.
+    for (const char *name : {"zeta", "Beta", "_under", "alpha"})
+        ASSERT_TRUE(QFile::copy(Spi("good"), folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".spi")));
     QFile text(folder + QStringLiteral("/text.spi"));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("text");
@@ -88,9 +91,12 @@ TEST_F(ManagerTest, FolderListingKeepsLoadablePluginsOnly)
 
     QStringList files{QStringLiteral("left over")};
     const int last = susie.GetPluginFileName(folder, files); // without the trailing "/"
-    files.sort();
-    EXPECT_EQ(files, (QStringList{folder + QStringLiteral("/archive.spi"), folder + QStringLiteral("/good.spi")}));
-    EXPECT_EQ(last, 1);
+    // In name order, upper-cased: "_" comes after the letters.
+    QStringList expected;
+    for (const char *name : {"alpha", "archive", "Beta", "good", "zeta", "_under"})
+        expected.append(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".spi"));
+    EXPECT_EQ(files, expected);
+    EXPECT_EQ(last, 5);
     EXPECT_EQ(susie.GetPluginFileName(dir.filePath(QStringLiteral("folder/sub.spi")), files), -1);
     EXPECT_TRUE(files.isEmpty());
     EXPECT_EQ(susie.GetPluginFileName(dir.filePath(QStringLiteral("none")), files), -1);

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -106,6 +108,11 @@ int Susie::GetPluginFileName(const QString &path, QStringList &files) const
     QList<lists::FolderEntry> entries;
     if (!lists::ReadFolder(folder, &entries))
         return -1;
+    // In the order of the names compared upper-cased, code unit by code unit,
+    // as a Windows folder lists them, whatever order this file system keeps.
+    std::stable_sort(entries.begin(), entries.end(), [](const lists::FolderEntry &a, const lists::FolderEntry &b) {
+        return a.name.toUpper() < b.name.toUpper();
+    });
     for (const lists::FolderEntry &e : entries) {
         if (e.isFolder || !e.name.endsWith(QLatin1String(".spi"), Qt::CaseInsensitive))
             continue;
