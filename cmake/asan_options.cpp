@@ -13,7 +13,4 @@
 // has encountered a fatal error") after every test has passed. Without the
 // hook the blocks are found as what they are, heap blocks reachable from the
 // thread's own static block, and scanned like any other.
-extern "C" const char *__asan_default_options()
-{
-    return "intercept_tls_get_addr=0";
-}
+extern "C" const char *__asan_default_options() { return "intercept_tls_get_addr=0"; }
