@@ -273,7 +273,11 @@ TEST_F(AddFolderDialogTest, TheFolderListShowsTheGivenFolder)
                 && tree->viewport()->rect().contains(tree->visualRect(current))
                 && tree->selectionModel()->isSelected(current);
         };
-        EXPECT_TRUE(QTest::qWaitFor(shown, 5000)) << qPrintable(model->filePath(tree->currentIndex()));
+        EXPECT_TRUE(QTest::qWaitFor(shown, 5000))
+            << qPrintable(model->filePath(tree->currentIndex())) << " expanded "
+            << tree->isExpanded(tree->currentIndex()) << " in view "
+            << tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())) << " selected "
+            << tree->selectionModel()->isSelected(tree->currentIndex());
         // Meanwhile the folder name stays the one given.
         EXPECT_EQ(edit(QStringLiteral("txtFolderName"))->text(), target);
     });

@@ -185,6 +185,11 @@ AddFolderDialog::AddFolderDialog(settings::SettingsStore &store, Prompt &prompt,
         if (loaded == m_revealing || m_revealing.startsWith(below))
             revealFolder();
     });
+    // The model sorts the rows it has added a moment after the folder was
+    // read, and a folder read later adds rows above: either may move the
+    // folder out of view again.
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &AddFolderDialog::revealFolderLater);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &AddFolderDialog::revealFolderLater);
     // Only the user's moves in the folder list change the folder name: the
     // folder model fills itself in the background, and the list may move its
     // current item meanwhile.
@@ -247,6 +252,22 @@ void AddFolderDialog::revealFolder()
     m_dir->setCurrentIndex(index);
     m_dir->scrollTo(index);
     m_dir->expand(index);
+}
+
+// Once for a burst of changes, after the view has taken them in.
+void AddFolderDialog::revealFolderLater()
+{
+    if (m_revealing.isEmpty() || m_revealQueued)
+        return;
+    m_revealQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_revealQueued = false;
+            if (!m_revealing.isEmpty())
+                revealFolder();
+        },
+        Qt::QueuedConnection);
 }
 
 void AddFolderDialog::onDriveChanged(int index)

@@ -53,6 +53,7 @@ private:
     void fillFilterFields();
     void setFolderList(const QString &path);
     void revealFolder();
+    void revealFolderLater();
     void fillDrives();
     void onDriveChanged(int index);
     void onOk();
@@ -65,6 +66,7 @@ private:
     bool m_ok = false;
     bool m_validating = false;
     QString m_revealing; // the folder the list is being brought to
+    bool m_revealQueued = false;
 
     QTabBar *m_tabs;
     QList<QWidget *> m_pages;
