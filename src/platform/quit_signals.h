@@ -12,7 +12,8 @@ namespace soramine {
 class QuitSignals : public QObject {
     Q_OBJECT
 public:
-    // Catches the three signals while the object lives; at most one object
+    // Catches the three signals while the object lives, except one that is
+    // ignored when it is made (that one stays ignored); at most one object
     // at a time. Returns with the signals left as they were when the pipe
     // cannot be made (isActive() is then false).
     explicit QuitSignals(QObject *parent = nullptr);
