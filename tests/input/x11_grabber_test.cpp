@@ -73,8 +73,12 @@ TEST_F(X11GrabberTest, AGrabbedCombinationArrivesAlsoWithNumLockOn)
     EXPECT_TRUE(grabber->release(kTarget, 0xC001));
     EXPECT_FALSE(grabber->release(kTarget, 0xC001));
     Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
-    WaitUntil([] { return false; }, 500);
-    EXPECT_EQ(presses.size(), 2) << "neither Shift+Ctrl+Alt+A nor a released key arrive";
+    // The server delivers key events in order: once a later grabbed key has
+    // arrived, the two before it would have arrived first.
+    ASSERT_TRUE(grabber->grab(kTarget, 0xC007, 3, 'C'));
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+c")});
+    ASSERT_TRUE(WaitUntil([this] { return !presses.isEmpty() && presses.last().first == 0xC007; }));
+    EXPECT_EQ(presses.size(), 3) << "neither Shift+Ctrl+Alt+A nor a released key arrive";
 }
 
 TEST_F(X11GrabberTest, EveryKeyCodeOfTheKeySymIsGrabbed)
