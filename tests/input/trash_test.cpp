@@ -19,6 +19,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -310,6 +312,13 @@ TEST_F(Trash, FileOnAnotherFileSystemGoesToTheTrashAtItsTop)
         GTEST_SKIP() << "/dev/shm is on the home trash's file system";
     const QByteArray top = MountTop(QFile::encodeName(shm.path()));
     ASSERT_FALSE(top.isEmpty());
+    // The trash at the top is shared with every other run of this test on
+    // the machine: one at a time (a lock on the top folder), or one run
+    // removes the trash another is moving its file into.
+    const int lock = ::open(top.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    const auto unlock = qScopeGuard([lock] { ::close(lock); });
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
     // The trash made here is removed again when this test made it.
     const QString made = QFile::decodeName(top) + QStringLiteral("/.Trash-%1").arg(::geteuid());
     const bool existed = QFile::exists(made);
