@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLockFile>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -186,6 +187,11 @@ TEST(Manual, WhatsThisLinksOpenTheManualAtTheirSection)
     ASSERT_NE(loop, nullptr);
     // The manual where the program looks for it (beside the test program).
     const QString manual = ui::MainWindow::ManualPath();
+    // Every run of this test program puts its manual there: one at a time,
+    // or one removes the manual another is about to open.
+    QLockFile lock(QFileInfo(manual).path() + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    ASSERT_TRUE(lock.lock());
     ASSERT_TRUE(QDir().mkpath(QFileInfo(manual).path()));
     QFile::remove(manual);
     ASSERT_TRUE(
