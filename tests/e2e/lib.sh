@@ -10,7 +10,7 @@
 #   e2e_expect_state 'state=3 '     # waits for a run-state line (see below)
 #   m=$(e2e_state_mark); …; e2e_expect_state_since "$m" 'state=3 '  # one that came after m
 #   e2e_menu alt+o j n              # 制御 > ｼﾞｬﾝﾌﾟ > 次の画像へ, each key once its menu is open
-#   e2e_screenshot viewer           # $E2E_ARTIFACTS/<test>-viewer.png
+#   e2e_screenshot viewer           # $E2E_ARTIFACTS/<test>-viewer.png (read it back at $(e2e_shot viewer))
 #   e2e_pass
 #
 # Message boxes are not shown: the program appends each to $E2E_PROMPTS
@@ -342,9 +342,17 @@ e2e_expect_state_since() {
     || e2e_fail "no run-state line /$re/ came; since then: $(tail -n +$((mark + 1)) "$E2E_STATE" | tr '\n' ';')"
 }
 
+# e2e_shot NAME: the test's own copy of the screenshot NAME, to read back
+# (the one in $E2E_ARTIFACTS may be another run's of the same test).
+e2e_shot() { echo "$E2E_DIR/shots/$E2E_NAME-$1.png"; }
+
 e2e_screenshot() {
-  mkdir -p "$E2E_ARTIFACTS"
-  import -window root "$E2E_ARTIFACTS/$E2E_NAME-$1.png" 2>/dev/null
+  local shot
+  shot=$(e2e_shot "$1")
+  mkdir -p "$E2E_ARTIFACTS" "$E2E_DIR/shots"
+  import -window root "$shot" 2>/dev/null || return 1
+  # Into the artifacts whole (renamed there), never half written.
+  cp "$shot" "$E2E_ARTIFACTS/.$E2E_NAME-$1.png.$$" && mv -f "$E2E_ARTIFACTS/.$E2E_NAME-$1.png.$$" "$E2E_ARTIFACTS/$E2E_NAME-$1.png"
 }
 
 # e2e_key KEYS...: sends keys to the focused window.

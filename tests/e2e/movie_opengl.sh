@@ -18,7 +18,7 @@ e2e_settings '[Player]' VideoRenderer=OpenGL
 e2e_movie_in_viewer "$files/m.mp4" movie 320 240
 read -r x y w h <<<"$E2E_AREA"
 # A loaded machine may draw the first frames late: look again for a while.
-shot=$E2E_ARTIFACTS/$E2E_NAME-movie.png
+shot=$(e2e_shot movie)
 red='^srgb\((2[3-5][0-9]),([0-9]|[1-3][0-9]),([0-9]|[1-3][0-9])\)$'
 blue='^srgb\(([0-9]|[1-3][0-9]),([0-9]|[1-3][0-9]),(2[3-5][0-9])\)$'
 for attempt in $(seq 1 10); do

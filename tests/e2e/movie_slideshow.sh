@@ -22,7 +22,7 @@ clip_then_picture() {
   viewer=$E2E_VIEWER
   read -r x y w h <<<"$E2E_AREA"
   # Inside the content area: the test picture's many colours, not a flat background.
-  colours=$(convert "$E2E_ARTIFACTS/$E2E_NAME-$2.png" -crop "300x220+$((x + 10))+$((y + 10))" +repage \
+  colours=$(convert "$(e2e_shot "$2")" -crop "300x220+$((x + 10))+$((y + 10))" +repage \
     -colors 64 -unique-colors -format '%w' info:)
   e2e_log "colours in the content area ($3): $colours"
   [ "$colours" -ge 6 ] || e2e_fail "no frame of the $3 in the viewer (only $colours colours)"
