@@ -284,6 +284,28 @@ e2e_window_named() {
   return 1
 }
 
+# e2e_main_window: the id of the program's visible main window (named
+# "ソラミネ", or "ソラミネ - " and what it shows).
+e2e_main_window() {
+  local w
+  for w in $(xdotool search --all --onlyvisible --pid "$E2E_APP_PID" --name '' 2>/dev/null); do
+    case "$(xdotool getwindowname "$w" 2>/dev/null)" in ソラミネ | "ソラミネ - "*) echo "$w"; return 0 ;; esac
+  done
+  return 1
+}
+
+# e2e_alive_after_events: the program is still there once it has handled
+# what came before: a menu asked for now opens and closes (a program on its
+# way out would be gone first). Activates the main window.
+e2e_alive_after_events() {
+  local main
+  e2e_wait_until 20 e2e_main_window || e2e_fail "no main window; windows: $(e2e_window_names | grep . | tr '\n' ';')"
+  main=$(e2e_main_window)
+  e2e_activate "$main"
+  e2e_menu alt+o Escape
+  e2e_app_running || e2e_fail "the program ended"
+}
+
 # e2e_wait_window_named TEXT [TIMEOUT]: waits for the window e2e_window_named
 # finds and prints its id.
 e2e_wait_window_named() {

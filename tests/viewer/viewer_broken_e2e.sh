@@ -50,8 +50,9 @@ shown=$(e2e_shown_until_end '\.(png|jpg|bmp)$' g-good)
 e2e_log "shown: $shown"
 [ "$shown" = "a-good.png g-good.jpg" ] || e2e_fail "shown: $shown"
 grep -q '表示可能なファイルがありません' "$E2E_PROMPTS" && e2e_fail "reported no showable file although two were shown"
-sleep 1
-e2e_app_running || e2e_fail "the program ended after the run"
+# The run has ended (state 0), and the program is still there.
+e2e_expect_state '^state=0 ' 20
+e2e_alive_after_events
 
 # The hostile files again with the movie routes off (the files the picture
 # loader refuses go on to the movie player, which takes memory of its own):

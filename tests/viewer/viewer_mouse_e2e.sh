@@ -43,8 +43,9 @@ e2e_screenshot before-close
 xdotool click 1
 e2e_wait_until 5 bash -c "! xdotool search --all --onlyvisible --pid $E2E_APP_PID --name a400x300 | grep -q ." \
   || e2e_fail "the close box did not end the run"
-sleep 2
-e2e_app_running || e2e_fail "the program ended with the viewer"
+# The run has ended (state 0), and the program is still there.
+e2e_expect_state '^state=0 ' 10
+e2e_alive_after_events
 window_visible b500x200 && e2e_fail "the run went on after the close box"
 window_visible 'ソラミネ' || e2e_fail "the main window is gone"
 e2e_pass
