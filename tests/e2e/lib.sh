@@ -213,16 +213,18 @@ e2e_tray_icon() {
 }
 
 # e2e_movie_in_viewer FILE SHOT WIDTH HEIGHT: starts the program with the
-# movie FILE, waits for the viewer named after it, lets the clip play and
-# takes the screenshot SHOT; the viewer's client area must hold WIDTH x
-# HEIGHT. Sets E2E_VIEWER (its window) and E2E_AREA ("X Y WIDTH HEIGHT").
+# movie FILE, waits for the viewer named after it until its client area
+# holds WIDTH x HEIGHT, and takes the screenshot SHOT (the first frames may
+# come later: the caller looks again). Sets E2E_VIEWER (its window) and
+# E2E_AREA ("X Y WIDTH HEIGHT").
 e2e_movie_in_viewer() {
   local name pattern
   name=$(basename "$1")
   pattern="^$(sed 's/[.[\*^$]/\\&/g' <<<"$name")\$"
   e2e_start "$1"
   E2E_VIEWER=$(e2e_wait_window "$pattern" 20)
-  sleep 1.5
+  holds() { local x y w h; read -r x y w h <<<"$(e2e_client_geometry "$E2E_VIEWER")"; [ "${w:-0}" -ge "$1" ] && [ "${h:-0}" -ge "$2" ]; }
+  e2e_wait_until 10 holds "$3" "$4"
   e2e_screenshot "$2"
   E2E_AREA=$(e2e_client_geometry "$E2E_VIEWER")
   e2e_log "viewer client area: $E2E_AREA"

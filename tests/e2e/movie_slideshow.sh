@@ -21,9 +21,18 @@ clip_then_picture() {
   e2e_movie_in_viewer "$1" "$2" 320 240
   viewer=$E2E_VIEWER
   read -r x y w h <<<"$E2E_AREA"
-  # Inside the content area: the test picture's many colours, not a flat background.
-  colours=$(convert "$(e2e_shot "$2")" -crop "300x220+$((x + 10))+$((y + 10))" +repage \
-    -colors 64 -unique-colors -format '%w' info:)
+  # Inside the content area: the test picture's many colours, not a flat
+  # background. A loaded machine may draw the first frames late: look again
+  # while the clip is still the one shown.
+  local attempt
+  for attempt in $(seq 1 20); do
+    colours=$(convert "$(e2e_shot "$2")" -crop "300x220+$((x + 10))+$((y + 10))" +repage \
+      -colors 64 -unique-colors -format '%w' info:)
+    [ "${colours:-0}" -ge 6 ] && break
+    [ "$(e2e_window_name "$viewer")" = "$(basename "$1")" ] || break
+    sleep 0.3
+    e2e_screenshot "$2"
+  done
   e2e_log "colours in the content area ($3): $colours"
   [ "$colours" -ge 6 ] || e2e_fail "no frame of the $3 in the viewer (only $colours colours)"
   # When the clip has ended a picture follows (by default at once, before the 10-second interval).
