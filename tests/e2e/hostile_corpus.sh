@@ -35,11 +35,11 @@ e2e_log "peak memory (VmHWM): $((hwm_kb / 1024)) MiB"
 # would take 1.5 GiB, mpv on the broken pictures 50 MiB and more.
 [ "$hwm_kb" -lt $((480 * 1024)) ] || e2e_fail "peak memory $((hwm_kb / 1024)) MiB"
 
-# Quit on request: the main window is closed as the window manager closes it.
+# Quit on request: the window manager is asked to close the main window
+# (_NET_CLOSE_WINDOW, as its close box does). Not Alt+F4: that closes the
+# active window, and the viewer takes the focus each time it comes up.
 main=$(xdotool search --all --pid "$E2E_APP_PID" --name '^ソラミネ' 2>/dev/null | head -n 1)
 [ -n "$main" ] || e2e_fail "no main window"
-xdotool windowactivate --sync "$main" 2>/dev/null || true
-e2e_wait_until 20 bash -c "xdotool getactivewindow 2>/dev/null | grep -qx '$main'" || e2e_log "the main window did not take the focus"
-e2e_key alt+F4
+wmctrl -i -c "$main" || e2e_fail "the window manager was not asked to close the main window"
 e2e_wait_until 60 bash -c "! kill -0 $E2E_APP_PID 2>/dev/null" || e2e_fail "the program did not end when asked"
 e2e_pass
