@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -662,6 +663,11 @@ namespace {
 TEST_F(MainWindowTest, HelpContentsSaysWhereTheManualIsWhenItCannotBeShown)
 {
     const QString manual = ui::MainWindow::ManualPath();
+    // Every run of this test program looks for its manual there: one at a
+    // time, or one puts a manual where another expects none, or removes it.
+    QLockFile lock(QFileInfo(manual).path() + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    ASSERT_TRUE(lock.lock());
     QFile::remove(manual); // none beside the test program, even after a run that broke off
     QList<QUrl> opened;
     bool browser = false;
