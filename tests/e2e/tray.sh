@@ -41,7 +41,13 @@ for attempt in 1 2 3 4 5; do
   kill "$E2E_APP_PID"; wait "$E2E_APP_PID" 2>/dev/null
 done
 e2e_expect_state_since "$mark" '^state=1 page=1 .* tray=1 picture=1$' 1
-e2e_wait_until 20 e2e_tray_icon || e2e_fail "no tray icon"
+tray_windows() {
+  local w
+  for w in $(xdotool search --classname soramine 2>/dev/null); do
+    xwininfo -id "$w" | awk -v w="$w" '/Width:|Height:|Map State:/ {v = v " " $NF} END {print w v}'
+  done | tr '\n' ';'
+}
+e2e_wait_until 20 e2e_tray_icon || e2e_fail "no tray icon; the program's windows: $(tray_windows) tray host: $(tr '\n' ';' <"$E2E_DIR/trayer.log") windows: $(xwininfo -root -tree | grep -E '"(panel|soramine)"|\(has no name\).* 2[0-9]x2[0-9]' | tr -s ' ' | tr '\n' ';')"
 icon=$(e2e_tray_icon)
 e2e_screenshot tray
 main=$(xdotool search --all --pid "$E2E_APP_PID" --name '^ソラミネ - ' | head -n 1)
