@@ -139,8 +139,11 @@ e2e_pictures() {
 
 # e2e_start ARGS...: starts the program in the background.
 e2e_start() {
+  # Started as from a desktop or a terminal, not as a script's background
+  # job, which would have SIGINT and SIGQUIT ignored (and the program keeps
+  # a signal ignored that it was started with ignored).
   SORAMINE_PROMPT_LOG=$E2E_PROMPTS SORAMINE_PROMPT_ANSWERS=$E2E_ANSWERS SORAMINE_STATE_LOG=$E2E_STATE SORAMINE_FOCUS_LOG=$E2E_FOCUS \
-    SORAMINE_MENU_LOG=$E2E_MENUS "$SORAMINE_BIN" "$@" >>"$E2E_DIR/app.log" 2>&1 &
+    SORAMINE_MENU_LOG=$E2E_MENUS env --default-signal=INT,QUIT "$SORAMINE_BIN" "$@" >>"$E2E_DIR/app.log" 2>&1 &
   E2E_APP_PID=$!
   E2E_PIDS+=($E2E_APP_PID)
 }
