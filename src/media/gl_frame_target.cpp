@@ -85,7 +85,8 @@ unsigned GlFrameTarget::bindFramebuffer(const QSize &size)
         gl->glGenFramebuffers(1, &m_fbo);
         gl->glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
         gl->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture, 0);
-        if (gl->glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE || gl->glGetError() != GL_NO_ERROR) {
+        if (gl->glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE
+            || gl->glGetError() != GL_NO_ERROR) {
             gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
             releaseFramebuffer();
             return 0;
