@@ -17,7 +17,10 @@ bool IsRealPlayerExtension(const QString &extension)
     return list.contains(extension);
 }
 
-DisplayKind ShowFile(const QString &path, const DisplayRoutes &routes, const settings::OptionsModel &options)
+namespace {
+
+DisplayKind OfferToRoutes(const QString &path, const DisplayRoutes &routes, const settings::OptionsModel &options,
+                          const std::function<void()> &resetViewer)
 {
     if (!lists::FileExists(path))
         return DisplayKind::Nothing;
@@ -27,8 +30,9 @@ DisplayKind ShowFile(const QString &path, const DisplayRoutes &routes, const set
         return DisplayKind::Nothing;
 
     if (options.checkState(opt::chkUseSusiePlugin) == 1 && routes.plugin
-        && routes.plugin->accept(path) == RouteResult::Shown)
+        && routes.plugin->acceptKeepingShown(path, resetViewer) == RouteResult::Shown)
         return DisplayKind::Picture;
+    resetViewer(); // the other routes put the file straight into the viewer
 
     const QString extension = DisplayExtension(path);
     if (extension == QLatin1String("gif"))
@@ -58,6 +62,24 @@ DisplayKind ShowFile(const QString &path, const DisplayRoutes &routes, const set
         return DisplayKind::MediaPlayerMovie;
 
     return DisplayKind::Nothing;
+}
+
+} // namespace
+
+DisplayKind ShowFile(const QString &path, const DisplayRoutes &routes, const settings::OptionsModel &options,
+                     const std::function<void()> &resetViewer)
+{
+    bool reset = false;
+    const std::function<void()> resetOnce = [&] {
+        if (reset)
+            return;
+        reset = true;
+        if (resetViewer)
+            resetViewer();
+    };
+    const DisplayKind kind = OfferToRoutes(path, routes, options, resetOnce);
+    resetOnce(); // a file no route took leaves the viewer reset too
+    return kind;
 }
 
 } // namespace soramine::core

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace soramine::settings {
 class OptionsModel;
 }
@@ -24,6 +26,16 @@ class DisplayRoute {
 public:
     virtual ~DisplayRoute() = default;
     virtual RouteResult accept(const QString &path) = 0;
+    // The same, offered while the viewer still shows the last file: the
+    // route calls `resetViewer` once it has something to show, just before
+    // it puts it into the viewer, and not at all when it declines. A route
+    // that may take long before that overrides it (a plug-in that waits
+    // lets the windows be drawn meanwhile); the others reset first.
+    virtual RouteResult acceptKeepingShown(const QString &path, const std::function<void()> &resetViewer)
+    {
+        resetViewer();
+        return accept(path);
+    }
 };
 
 struct DisplayRoutes {
@@ -40,7 +52,12 @@ bool IsRealPlayerExtension(const QString &extension);
 inline const QString kRealPlayerExtensions = QStringLiteral("ra|rm|ram|rmj|rmm|rmx|rp");
 
 // Shows the file through the first route that accepts it. Returns the kind
-// on display, or Nothing when no route accepted it.
-DisplayKind ShowFile(const QString &path, const DisplayRoutes &routes, const settings::OptionsModel &options);
+// on display, or Nothing when no route accepted it. `resetViewer` lets go of
+// what the viewer shows; it is called once on every path: by the plug-in
+// route once it has the picture, otherwise before the next route is tried
+// (or before the file is given up), so the last file stays on display while
+// a plug-in decodes this one.
+DisplayKind ShowFile(const QString &path, const DisplayRoutes &routes, const settings::OptionsModel &options,
+                     const std::function<void()> &resetViewer = {});
 
 } // namespace soramine::core

@@ -22,7 +22,8 @@ public:
     void applyTopmost() override {}
     void measure() override {}
     void hideScrollBars() override {}
-    void resetContent() override {}
+    void resetMovies() override {}
+    void resetPicture() override {}
     QSize contentSize(DisplayKind) const override { return QSize(1, 1); }
     void sizeAndPlace() override {}
     void setCaption(const QString &) override {}
@@ -253,14 +254,15 @@ Engine::Attempt Engine::afterPendingEvents()
 Engine::Attempt Engine::attemptNextFile()
 {
     RunModel &m = m_model;
+    const bool movieOnDisplay = m.isMovieShown();
     m_movies->stepStarting();
     m.waitMovieEnd = false;
     m.displayKind = DisplayKind::Nothing;
-    m_viewer->hideScrollBars();
     m_viewer->setTickTimerEnabled(false);
 
     const int count = m.playList.count();
     if (m.nextPage < 1 || m.nextPage > count) {
+        m_viewer->hideScrollBars();
         if (count > 0 && options().isChecked(opt::chkLoop)) {
             m.nextPage = m.nextPage >= 1 ? 1 : count;
             return afterPendingEvents();
@@ -269,11 +271,20 @@ Engine::Attempt Engine::attemptNextFile()
         return Attempt::Done;
     }
 
-    m_viewer->resetContent();
+    // A movie goes at once, with its scroll bars (its sound would go on
+    // while the next file loads). A picture stays as it is, scroll bars and
+    // all, until a route has this file to show: a plug-in may take long to
+    // decode it, and the windows are drawn meanwhile.
+    if (movieOnDisplay)
+        m_viewer->hideScrollBars();
+    m_viewer->resetMovies();
     m.page = pickPosition(count);
     const QString path = m.playList.path(m.page);
 
-    const DisplayKind kind = ShowFile(path, m_routes, options());
+    const DisplayKind kind = ShowFile(path, m_routes, options(), [this] {
+        m_viewer->hideScrollBars();
+        m_viewer->resetPicture();
+    });
     if (kind == DisplayKind::Nothing) {
         m.playList.removeAt(m.page);
         m.nextPage = m.page;

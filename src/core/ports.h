@@ -19,9 +19,12 @@ public:
     // Records the window metrics the sizing rules use.
     virtual void measure() = 0;
     virtual void hideScrollBars() = 0;
-    // Resets what is shown: the picture surface cleared and out of sight, the
-    // movie players closed or stopped and out of sight.
-    virtual void resetContent() = 0;
+    // The movie players closed or stopped and out of sight (a step to another
+    // file begins: a movie does not play on while the next file loads).
+    virtual void resetMovies() = 0;
+    // The picture surface cleared and out of sight (the next file is about
+    // to be put into the viewer).
+    virtual void resetPicture() = 0;
     // Width and height of what is shown (picture, movie source image or clip).
     virtual QSize contentSize(DisplayKind kind) const = 0;
     // Zoom, size limits, window size, stretching, fixed place, scroll bars and

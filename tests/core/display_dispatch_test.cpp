@@ -4,6 +4,7 @@
 #include "settings/options_model.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,10 +19,25 @@ public:
     RouteResult accept(const QString &) override
     {
         ++calls;
+        if (log)
+            *log << name;
         return result;
+    }
+    // Like the plug-in route: it has the picture before it lets the viewer go.
+    RouteResult acceptKeepingShown(const QString &path, const std::function<void()> &resetViewer) override
+    {
+        if (!decodesFirst)
+            return DisplayRoute::acceptKeepingShown(path, resetViewer);
+        const RouteResult r = accept(path);
+        if (r == RouteResult::Shown)
+            resetViewer();
+        return r;
     }
     RouteResult result;
     int calls = 0;
+    bool decodesFirst = false;
+    QString name;
+    QStringList *log = nullptr;
 };
 
 TEST(DisplayExtension, TakesTheTextAfterTheLastDotOfTheWholePath)
@@ -139,3 +155,48 @@ TEST_F(DispatchTest, MissingPathsFoldersAndFifosAreNeverOffered)
 }
 
 } // namespace
+
+// The viewer keeps the last file until a route has this one to show: the
+// plug-in route is offered the file first and resets the viewer only once
+// it has the picture; every other route, and a file nothing shows, finds it
+// reset. It is reset exactly once on every path.
+TEST_F(DispatchTest, TheViewerIsResetOnceJustBeforeTheFileGoesIntoIt)
+{
+    struct Case {
+        const char *name;
+        const char *file; // nullptr: a path that does not exist
+        bool pluginOption;
+        RouteResult plugin, picture, media;
+        QStringList order;
+        DisplayKind kind;
+    };
+    const QString P = QStringLiteral("plugin"), R = QStringLiteral("reset"), I = QStringLiteral("picture"),
+                  M = QStringLiteral("media");
+    const auto S = RouteResult::Shown, D = RouteResult::Declined, X = RouteResult::Refused;
+    const Case cases[] = {
+        {"the plug-in decodes it", "a.jpg", true, S, S, S, {P, R}, DisplayKind::Picture},
+        {"the plug-in declines", "a.jpg", true, D, S, S, {P, R, I}, DisplayKind::Picture},
+        {"without plug-ins", "a.jpg", false, S, S, S, {R, I}, DisplayKind::Picture},
+        {"a broken picture", "a.jpg", true, D, X, S, {P, R, I}, DisplayKind::Nothing},
+        {"a movie", "m.mp4", true, D, D, S, {P, R, I, M}, DisplayKind::MediaPlayerMovie},
+        {"a GIF no plug-in takes", "a.gif", true, D, S, S, {P, R}, DisplayKind::Nothing},
+        {"a missing file", nullptr, true, S, S, S, {R}, DisplayKind::Nothing},
+    };
+    for (const Case &c : cases) {
+        QStringList log;
+        plugin.result = c.plugin;
+        picture.result = c.picture;
+        media.result = c.media;
+        plugin.decodesFirst = true;
+        plugin.name = P;
+        picture.name = I;
+        real.name = QStringLiteral("real");
+        media.name = M;
+        for (Route *route : {&plugin, &picture, &real, &media})
+            route->log = &log;
+        options.setChecked(soramine::opt::chkUseSusiePlugin, c.pluginOption);
+        const QString path = c.file ? make(QString::fromLatin1(c.file)) : dir.filePath(QStringLiteral("none.jpg"));
+        EXPECT_EQ(ShowFile(path, routes(), options, [&log, &R] { log << R; }), c.kind) << c.name;
+        EXPECT_EQ(log, c.order) << c.name;
+    }
+}

@@ -672,6 +672,68 @@ protected:
     }
 };
 
+// A plug-in route: offered the file while the viewer still shows the last
+// one, it lets that go only once it has the picture.
+class DecodingRoute : public DisplayRoute {
+public:
+    explicit DecodingRoute(const fakes::FakeViewer &viewer) : m_viewer(viewer) {}
+    RouteResult accept(const QString &) override { return RouteResult::Declined; }
+    RouteResult acceptKeepingShown(const QString &path, const std::function<void()> &resetViewer) override
+    {
+        viewerWhenOffered = m_viewer.calls;
+        if (!takes.contains(path))
+            return RouteResult::Declined;
+        resetViewer();
+        return RouteResult::Shown;
+    }
+    QSet<QString> takes;
+    QStringList viewerWhenOffered; // what had been done to the viewer when the file was offered
+
+private:
+    const fakes::FakeViewer &m_viewer;
+};
+
+// While a plug-in decodes the next file the picture on display stays, its
+// scroll bars too; a movie goes (with its bars) before anything is offered,
+// so it does not play on behind the wait. The picture goes once the next
+// file is there, or before the next route is tried.
+TEST_F(EngineMovieTest, APictureStaysWhileThePluginDecodesTheNextFileAMovieDoesNot)
+{
+    makeMixed();
+    DecodingRoute plugin(viewer);
+    plugin.takes.insert(file(2));
+    routes.plugin = &plugin;
+    engine->setRoutes(routes);
+    options.setChecked(opt::chkUseSusiePlugin, true);
+    start();
+    ASSERT_EQ(shown(), 1);
+    const QString movies = QStringLiteral("reset movies"), bars = QStringLiteral("hide bars"),
+                  picture = QStringLiteral("reset picture");
+    struct Step {
+        const char *name;
+        QStringList whenOffered, after;
+        DisplayKind kind;
+    };
+    const Step steps[] = {
+        {"from a picture to a movie the plug-in declines",
+         {movies},
+         {movies, bars, picture},
+         DisplayKind::MediaPlayerMovie},
+        {"from a movie to a picture the plug-in decodes",
+         {bars, movies},
+         {bars, movies, bars, picture},
+         DisplayKind::Picture},
+    };
+    for (const Step &step : steps) {
+        viewer.calls.clear();
+        engine->moveNext();
+        EXPECT_EQ(plugin.viewerWhenOffered, step.whenOffered) << step.name;
+        EXPECT_EQ(viewer.calls, step.after) << step.name;
+        EXPECT_EQ(model.displayKind, step.kind) << step.name;
+    }
+    EXPECT_EQ(shown(), 2);
+}
+
 TEST_F(EngineMovieTest, PlayAllWaitsForTheEndOfTheMovie)
 {
     makeMixed();

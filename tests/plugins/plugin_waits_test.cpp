@@ -2,7 +2,9 @@
 // windows are still drawn and its timers run, the busy cursor shows, the
 // run does not step (a stray tick, a command from the tray), and what was
 // asked meanwhile (a pause, then a quit) happens, in that order, only after
-// the call has returned.
+// the call has returned. While a plug-in takes long over the next picture,
+// the viewer goes on showing the last one, where it was, until the new one
+// is there.
 #include "support/qt_application.h"
 
 #include "app/application.h"
@@ -14,6 +16,8 @@
 #include "support/qt_printers.h"
 #include "ui/dialogs/busy_wait.h"
 #include "ui/mainwindow/main_window.h"
+#include "ui/viewer/picture_surface.h"
+#include "ui/viewer/viewer_window.h"
 
 #include <QCursor>
 #include <QDir>
@@ -117,6 +121,95 @@ TEST(PluginWaits, WhileAPluginHangsTheWindowsAreDrawnAndTheRunWaitsForIt)
     EXPECT_TRUE(soramine::testing::WaitUntil([&] { return application.isExiting(); }));
     EXPECT_TRUE(pausedAfter);
     EXPECT_EQ(application.callHold().deferred(), 0);
+
+    qunsetenv("SORAMINE_PLUGIN_KIT");
+    qunsetenv("SORAMINE_PLUGIN_TIMEOUT_MS");
+    QFile::remove(settingsFilePath());
+}
+
+TEST(PluginWaits, TheViewerShowsTheLastPictureUntilThePluginHasTheNextOne)
+{
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(pictures.filePath(QStringLiteral("a.png"))));
+    const QString slow = pictures.filePath(QStringLiteral("b.good"));
+    {
+        QFile gated(slow);
+        ASSERT_TRUE(gated.open(QIODevice::WriteOnly));
+        gated.write("GOOD picture");
+    }
+    QDir().mkpath(settingsFolder());
+    {
+        QFile settings(settingsFilePath());
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        settings.write("[Main]\nSettingList=（標準）\nSettingName=（標準）\n[Options]\nchkUseSusiePlugin=1\n"
+                       "SusiePlugin1=" SORAMINE_TEST_SPI_DIR "/gated.spi\noptNoSort=False\noptSortByFileName=True\n"
+                       "txtMinutes=1000\ntxtBackColor=FFFFFF\n; end\n");
+    }
+    qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
+    qputenv("SORAMINE_PLUGIN_TIMEOUT_MS", "60000"); // the gate opens long before
+
+    ScriptedPrompt prompt;
+    app::Application application(prompt);
+    application.load();
+    ASSERT_NE(application.pluginParts().route(), nullptr) << "the kit is there";
+    ui::ViewerWindow &viewer = application.viewer();
+    const core::RunModel &model = application.engine().model();
+    application.ActOnCommandLine(pictures.path());
+    ASSERT_EQ(model.page, 1);
+    ASSERT_EQ(model.displayKind, core::DisplayKind::Picture);
+    ASSERT_TRUE(viewer.isVisible());
+    // What the content area shows, pixel by pixel.
+    const auto shown = [&viewer] { return viewer.contentArea()->grab().toImage(); };
+    const QRect last = viewer.surface()->contentRect();
+    const QRect window = viewer.geometry();
+    ASSERT_EQ(last.size(), QSize(40, 30));
+    ASSERT_EQ(shown().pixelColor(last.center()), QColor(Qt::darkCyan));
+
+    // Looked at while the plug-in decodes the second file; the gate opens
+    // after a few looks.
+    int during = 0;
+    bool lastShown = true, samePlace = true, sameStatus = true;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!application.pluginParts().busyWait()->isWaiting())
+            return;
+        ++during;
+        const QImage now = shown();
+        lastShown &= now.pixelColor(last.center()) == QColor(Qt::darkCyan)
+            && now.pixelColor(last.topLeft()) == QColor(Qt::darkCyan)
+            && now.pixelColor(last.bottomRight()) == QColor(Qt::darkCyan);
+        samePlace &= viewer.geometry() == window && viewer.surface()->contentRect() == last;
+        sameStatus &= viewer.pagePanelText() == QStringLiteral("1/2");
+        if (during == 3) {
+            QFile gate(slow + QStringLiteral(".go"));
+            EXPECT_TRUE(gate.open(QIODevice::WriteOnly));
+        }
+    });
+    watch.start(20);
+    application.commands().run(core::commands::CommandId::NextFile);
+    watch.stop();
+
+    EXPECT_GE(during, 3) << "the plug-in took long enough to be watched";
+    EXPECT_TRUE(lastShown) << "the last picture stayed on display";
+    EXPECT_TRUE(samePlace) << "in the same window, at the same place";
+    EXPECT_TRUE(sameStatus);
+    // The plug-in's picture has come: 3 x 2, red, green, blue over white, black, red.
+    EXPECT_EQ(model.page, 2);
+    EXPECT_EQ(model.displayKind, core::DisplayKind::Picture);
+    EXPECT_EQ(viewer.pagePanelText(), QStringLiteral("2/2"));
+    const QRect next = viewer.surface()->contentRect();
+    ASSERT_EQ(next.size(), QSize(3, 2));
+    const QImage now = shown();
+    EXPECT_EQ(now.pixelColor(next.topLeft()), QColor(Qt::red));
+    EXPECT_EQ(now.pixelColor(next.topLeft() + QPoint(2, 0)), QColor(Qt::blue));
+    EXPECT_EQ(now.pixelColor(next.topLeft() + QPoint(1, 1)), QColor(Qt::black));
+    EXPECT_NE(viewer.geometry().size(), window.size()) << "the window fits the new picture";
+    if (now.rect().contains(last.center()) && !next.contains(last.center())) {
+        EXPECT_NE(now.pixelColor(last.center()), QColor(Qt::darkCyan)) << "the last picture has gone";
+    }
 
     qunsetenv("SORAMINE_PLUGIN_KIT");
     qunsetenv("SORAMINE_PLUGIN_TIMEOUT_MS");

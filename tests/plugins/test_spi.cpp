@@ -8,6 +8,8 @@
 //   oversized   accepts "GOOD" files; its header promises more rows than it allocated
 //   crash       accepts "GOOD" files; GetPicture dies of SIGSEGV
 //   hang        accepts "GOOD" files; GetPicture never returns
+//   gated       accepts "GOOD" files; GetPicture waits until a file named as
+//               the picture plus ".go" exists, then answers as "good" does
 //   noabout     "00IN" without information number 1 and without ConfigurationDlg
 #include "plugins/spi.h"
 
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #define KIND_good 1
 #define KIND_all 2
@@ -28,6 +31,7 @@
 #define KIND_crash 8
 #define KIND_hang 9
 #define KIND_noabout 10
+#define KIND_gated 11
 #define CAT(a, b) a##b
 #define KIND_OF(k) CAT(KIND_, k)
 #define KIND KIND_OF(SPI_KIND)
@@ -68,6 +72,23 @@ int32_t Answer(const char *text, char *buf, int32_t buflen)
     return h;
 }
 
+// 3 x 2 pixels at 8 bits: rows of 3 bytes padded to 4, the bottom row first.
+// Top row: red, green, blue; bottom row: white, black, red.
+[[maybe_unused]] int32_t GoodPicture(void **info, void **bits)
+{
+    SpiBitmapInfoHeader h = Header(3, 2, 8, 4);
+    const SpiRgbQuad palette[4] = {{0, 0, 0xff, 0}, {0, 0xff, 0, 0}, {0xff, 0, 0, 0}, {0xff, 0xff, 0xff, 0}};
+    auto *block = static_cast<uint8_t *>(std::malloc(sizeof h + sizeof palette));
+    std::memcpy(block, &h, sizeof h);
+    std::memcpy(block + sizeof h, palette, sizeof palette);
+    const uint8_t rows[8] = {3, 4, 0, 0xee, 0, 1, 2, 0xee}; // index 4: past the table (black)
+    auto *pixels = static_cast<uint8_t *>(std::malloc(sizeof rows));
+    std::memcpy(pixels, rows, sizeof rows);
+    *info = block;
+    *bits = pixels;
+    return SPI_ALL_RIGHT;
+}
+
 } // namespace
 
 extern "C" {
@@ -106,8 +127,10 @@ SPI_EXPORT int32_t IsSupported(const char *, int32_t fd)
 }
 
 #if KIND != KIND_nopicture
-SPI_EXPORT int32_t GetPicture(const char *, int64_t, uint32_t, void **info, void **bits, SpiProgressCallback, intptr_t)
+SPI_EXPORT int32_t GetPicture(const char *buf, int64_t, uint32_t, void **info, void **bits, SpiProgressCallback,
+                              intptr_t)
 {
+    (void)buf;
     *info = nullptr;
     *bits = nullptr;
 #if KIND == KIND_failing
@@ -118,6 +141,11 @@ SPI_EXPORT int32_t GetPicture(const char *, int64_t, uint32_t, void **info, void
 #elif KIND == KIND_hang
     for (;;)
         pause();
+#elif KIND == KIND_gated
+    const std::string gate = std::string(buf) + ".go";
+    while (access(gate.c_str(), F_OK) != 0)
+        usleep(10000);
+    return GoodPicture(info, bits);
 #elif KIND == KIND_all
     SpiBitmapInfoHeader h = Header(1, 1, 24, 0);
     *info = std::malloc(sizeof h);
@@ -134,19 +162,7 @@ SPI_EXPORT int32_t GetPicture(const char *, int64_t, uint32_t, void **info, void
     *bits = std::calloc(1, 16); // 100 rows of 100 bytes promised
     return SPI_ALL_RIGHT;
 #else
-    // 3 x 2 pixels at 8 bits: rows of 3 bytes padded to 4, the bottom row first.
-    // Top row: red, green, blue; bottom row: white, black, red.
-    SpiBitmapInfoHeader h = Header(3, 2, 8, 4);
-    const SpiRgbQuad palette[4] = {{0, 0, 0xff, 0}, {0, 0xff, 0, 0}, {0xff, 0, 0, 0}, {0xff, 0xff, 0xff, 0}};
-    auto *block = static_cast<uint8_t *>(std::malloc(sizeof h + sizeof palette));
-    std::memcpy(block, &h, sizeof h);
-    std::memcpy(block + sizeof h, palette, sizeof palette);
-    const uint8_t rows[8] = {3, 4, 0, 0xee, 0, 1, 2, 0xee}; // index 4: past the table (black)
-    auto *pixels = static_cast<uint8_t *>(std::malloc(sizeof rows));
-    std::memcpy(pixels, rows, sizeof rows);
-    *info = block;
-    *bits = pixels;
-    return SPI_ALL_RIGHT;
+    return GoodPicture(info, bits);
 #endif
 }
 #endif

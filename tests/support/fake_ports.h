@@ -14,8 +14,17 @@ public:
     void moveContentToOrigin() override { calls << QStringLiteral("origin"); }
     void applyTopmost() override { calls << QStringLiteral("topmost"); }
     void measure() override { calls << QStringLiteral("measure"); }
-    void hideScrollBars() override {}
-    void resetContent() override { ++resets; }
+    void hideScrollBars() override { calls << QStringLiteral("hide bars"); }
+    void resetMovies() override
+    {
+        ++movieResets;
+        calls << QStringLiteral("reset movies");
+    }
+    void resetPicture() override
+    {
+        ++resets;
+        calls << QStringLiteral("reset picture");
+    }
     QSize contentSize(core::DisplayKind) const override { return size; }
     void sizeAndPlace() override { ++placed; }
     void setCaption(const QString &c) override { caption = c; }
@@ -35,7 +44,7 @@ public:
     QSize size{640, 480};
     QString caption, page, fileName;
     bool visible = false, tick = false, cursorWatch = false;
-    int resets = 0, placed = 0;
+    int resets = 0, movieResets = 0, placed = 0;
 };
 
 class FakeMainWindow : public core::MainWindowPort {

@@ -9,4 +9,9 @@ core::RouteResult PluginRoute::accept(const QString &path)
     return m_susie.LoadPicture(path) ? core::RouteResult::Shown : core::RouteResult::Declined;
 }
 
+core::RouteResult PluginRoute::acceptKeepingShown(const QString &path, const std::function<void()> &resetViewer)
+{
+    return m_susie.LoadPicture(path, resetViewer) ? core::RouteResult::Shown : core::RouteResult::Declined;
+}
+
 } // namespace soramine::plugins

@@ -188,7 +188,7 @@ QString Susie::GetSupportPlugin(const QString &openFileName) const
     return QString();
 }
 
-bool Susie::LoadPicture(const QString &openFileName)
+bool Susie::LoadPicture(const QString &openFileName, const std::function<void()> &beforeSink)
 {
     const QString plugin = GetSupportPlugin(openFileName);
     if (plugin.isEmpty())
@@ -209,6 +209,8 @@ bool Susie::LoadPicture(const QString &openFileName)
     }
     if (image.isNull() || !m_sink)
         return false;
+    if (beforeSink)
+        beforeSink();
     return m_sink(openFileName, std::move(image));
 }
 

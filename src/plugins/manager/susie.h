@@ -59,8 +59,10 @@ public:
     // exclusive reading (missing, not a regular file, locked by another
     // process) is offered to none.
     QString GetSupportPlugin(const QString &openFileName) const;
-    // Decodes the file with that plug-in into the picture sink.
-    bool LoadPicture(const QString &openFileName);
+    // Decodes the file with that plug-in into the picture sink. `beforeSink`
+    // is called once the picture is decoded, just before it goes there (not
+    // when the decode fails).
+    bool LoadPicture(const QString &openFileName, const std::function<void()> &beforeSink = {});
 
 private:
     const KitFunctions &m_kit;

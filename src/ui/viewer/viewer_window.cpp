@@ -583,13 +583,8 @@ void ViewerWindow::hideScrollBars()
     m_vsb->hide();
 }
 
-void ViewerWindow::resetContent()
+void ViewerWindow::resetMovies()
 {
-    m_resized = false;
-    m_surface->setVisible(false);
-    m_surface->setStretched(false);
-    m_surface->setLeft(-10000);
-    m_surface->cls();
     for (ViewerContent *c : {m_mediaPlayerContent, m_realPlayerContent}) {
         if (c) {
             c->setContentVisible(false);
@@ -601,6 +596,15 @@ void ViewerWindow::resetContent()
     // The Media Player's file closed, the RealPlayer clip stopped.
     if (m_movies)
         m_movies->closeMovies();
+}
+
+void ViewerWindow::resetPicture()
+{
+    m_resized = false;
+    m_surface->setVisible(false);
+    m_surface->setStretched(false);
+    m_surface->setLeft(-10000);
+    m_surface->cls();
 }
 
 QSize ViewerWindow::contentSize(core::DisplayKind kind) const

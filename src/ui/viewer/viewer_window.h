@@ -56,7 +56,7 @@ public:
     const core::ViewerMetrics &metrics() const { return m_metrics; }
     // The movie players register their content here (kind 2 or 3).
     void setMovieContent(core::DisplayKind kind, ViewerContent *content);
-    // What closes the players' movies when the content is reset.
+    // What closes the players' movies when they are reset.
     void setMovies(core::MoviePort *movies) { m_movies = movies; }
 
     // The menu the right button opens over the content (the main window's
@@ -88,7 +88,8 @@ public:
     void applyTopmost() override;
     void measure() override;
     void hideScrollBars() override;
-    void resetContent() override;
+    void resetMovies() override;
+    void resetPicture() override;
     QSize contentSize(core::DisplayKind kind) const override;
     void sizeAndPlace() override;
     void setCaption(const QString &caption) override;
