@@ -3,10 +3,14 @@
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 
 namespace soramine::media {
+
+namespace {
+// Desktop OpenGL's sized format; OpenGL ES 2 takes the unsized GL_RGBA.
+constexpr GLint kRgba8 = 0x8058;
+} // namespace
 
 std::unique_ptr<GlFrameTarget> GlFrameTarget::create()
 {
@@ -30,9 +34,21 @@ std::unique_ptr<GlFrameTarget> GlFrameTarget::create()
 GlFrameTarget::~GlFrameTarget()
 {
     if (m_fbo && makeCurrent()) {
-        m_fbo.reset();
+        releaseFramebuffer();
         doneCurrent();
     }
+}
+
+void GlFrameTarget::releaseFramebuffer()
+{
+    QOpenGLFunctions *gl = m_context->functions();
+    if (m_fbo)
+        gl->glDeleteFramebuffers(1, &m_fbo);
+    if (m_texture)
+        gl->glDeleteTextures(1, &m_texture);
+    m_fbo = 0;
+    m_texture = 0;
+    m_fboSize = QSize();
 }
 
 bool GlFrameTarget::makeCurrent() { return m_context && m_context->makeCurrent(m_surface.get()); }
@@ -53,31 +69,45 @@ unsigned GlFrameTarget::bindFramebuffer(const QSize &size)
 {
     if (size.isEmpty() || !makeCurrent())
         return 0;
-    if (!m_fbo || m_fbo->size() != size) {
-        m_fbo.reset();
-        m_fbo = std::make_unique<QOpenGLFramebufferObject>(size);
-        if (!m_fbo->isValid()) {
-            m_fbo.reset();
+    QOpenGLFunctions *gl = m_context->functions();
+    if (!m_fbo || m_fboSize != size) {
+        releaseFramebuffer();
+        gl->glGenTextures(1, &m_texture);
+        gl->glBindTexture(GL_TEXTURE_2D, m_texture);
+        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        const GLint internal = m_context->isOpenGLES() ? GL_RGBA : kRgba8;
+        gl->glTexImage2D(GL_TEXTURE_2D, 0, internal, size.width(), size.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         nullptr);
+        gl->glBindTexture(GL_TEXTURE_2D, 0);
+        gl->glGenFramebuffers(1, &m_fbo);
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        gl->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture, 0);
+        if (gl->glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE
+            || gl->glGetError() != GL_NO_ERROR) {
+            gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            releaseFramebuffer();
             return 0;
         }
+        m_fboSize = size;
     }
-    if (!m_fbo->bind())
-        return 0;
-    return m_fbo->handle();
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    return m_fbo;
 }
 
 QImage GlFrameTarget::readBack()
 {
     if (!m_fbo)
         return QImage();
-    const QSize size = m_fbo->size();
+    const QSize size = m_fboSize;
     QImage image(size, QImage::Format_RGBX8888);
     if (image.isNull())
         return QImage();
     // mpv may leave a framebuffer of its own bound.
-    if (!m_fbo->bind())
-        return QImage();
     QOpenGLFunctions *gl = m_context->functions();
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
     gl->glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
     if (gl->glGetError() != GL_NO_ERROR)

@@ -12,7 +12,6 @@
 
 class QOpenGLContext;
 class QOffscreenSurface;
-class QOpenGLFramebufferObject;
 
 namespace soramine::media {
 
@@ -38,10 +37,16 @@ public:
 
 private:
     GlFrameTarget() = default;
+    // Deletes the framebuffer and its texture; the context is current.
+    void releaseFramebuffer();
 
     std::unique_ptr<QOffscreenSurface> m_surface;
     std::unique_ptr<QOpenGLContext> m_context;
-    std::unique_ptr<QOpenGLFramebufferObject> m_fbo;
+    // The framebuffer and the texture it draws into, made with the context's
+    // own functions (QtGui), so the program needs no Qt OpenGL library.
+    unsigned m_fbo = 0;
+    unsigned m_texture = 0;
+    QSize m_fboSize;
     QString m_renderer;
 };
 

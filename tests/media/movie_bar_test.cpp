@@ -306,13 +306,24 @@ TEST(BgmBand, ControlsFollowThePlayer)
     settings::OptionsModel options;
     ui::BgmBand band(options);
     EXPECT_FALSE(band.button(QStringLiteral("stop"))->isEnabled());
+    // The play button shows "pause" while the music plays; the refresh, four
+    // times a second, keeps the icon it has while the state stays.
+    const auto iconKey = [&] { return band.button(QStringLiteral("play"))->icon().cacheKey(); };
+    const qint64 playIcon = iconKey();
+    band.refresh();
+    EXPECT_EQ(iconKey(), playIcon);
     options.setText(opt::txtBGM, Clips::get().path(QStringLiteral("chapters.mka")));
     band.controller().testPlay();
     band.refresh();
+    const qint64 pauseIcon = iconKey();
+    EXPECT_NE(pauseIcon, playIcon);
+    band.refresh();
+    EXPECT_EQ(iconKey(), pauseIcon);
     EXPECT_TRUE(band.button(QStringLiteral("stop"))->isEnabled());
     EXPECT_EQ(band.positionSlider()->maximum(), 3);
     band.button(QStringLiteral("play"))->click();
     EXPECT_EQ(band.player().playState(), media::MediaPlayState::Paused);
+    EXPECT_EQ(iconKey(), playIcon);
     band.button(QStringLiteral("forward"))->click();
     ASSERT_TRUE(WaitUntil([&] { return band.player().currentMarker() == 2; }));
     band.volumeSlider()->setValue(30);

@@ -87,6 +87,7 @@ BgmBand::BgmBand(settings::OptionsModel &options, QWidget *parent) : QWidget(par
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);
+    m_playIcon = style()->standardIcon(QStyle::SP_MediaPlay);
     QToolButton *play = addButton(QStringLiteral("play"), QStyle::SP_MediaPlay, QStringLiteral("再生/一時停止"));
     QToolButton *stop = addButton(QStringLiteral("stop"), QStyle::SP_MediaStop, QStringLiteral("停止"));
     QToolButton *back = addButton(QStringLiteral("back"), QStyle::SP_MediaSkipBackward, QStringLiteral("前に戻る"));
@@ -142,7 +143,7 @@ QToolButton *BgmBand::addButton(const QString &name, QStyle::StandardPixmap icon
 {
     auto *b = new QToolButton(this);
     b->setObjectName(QStringLiteral("bgm_") + name);
-    b->setIcon(style()->standardIcon(icon));
+    b->setIcon(icon == QStyle::SP_MediaPlay ? m_playIcon : style()->standardIcon(icon));
     b->setToolTip(tip);
     b->setAutoRaise(true);
     m_buttons.insert(name, b);
@@ -178,9 +179,13 @@ void BgmBand::refresh()
 {
     m_refreshing = true;
     const MediaPlayState state = m_player->playState();
-    button(QStringLiteral("play"))
-        ->setIcon(
-            style()->standardIcon(state == MediaPlayState::Playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    const bool pause = state == MediaPlayState::Playing;
+    if (pause != m_showsPause) {
+        m_showsPause = pause;
+        if (pause && m_pauseIcon.isNull())
+            m_pauseIcon = style()->standardIcon(QStyle::SP_MediaPause);
+        button(QStringLiteral("play"))->setIcon(pause ? m_pauseIcon : m_playIcon);
+    }
     const bool open = !m_player->fileName().isEmpty();
     button(QStringLiteral("stop"))->setEnabled(state != MediaPlayState::Stopped);
     const double duration = m_player->duration();

@@ -1,6 +1,7 @@
 #pragma once
 // The BGM player band of the main window: the music player with its own
 // controls (play/pause, stop, previous, next, position and volume).
+#include <QIcon>
 #include <QStyle>
 #include <QTimer>
 #include <QWidget>
@@ -51,6 +52,11 @@ private:
     QLabel *m_time;
     QTimer m_refresh;
     bool m_refreshing = false;
+    // The play button's two faces, each made once (a style icon is a
+    // decode): the quarter-second refresh swaps them when the state changes.
+    QIcon m_playIcon;
+    QIcon m_pauseIcon;
+    bool m_showsPause = false;
 };
 
 // "1:05 / 3:20"; hours when the length has them.

@@ -1,6 +1,7 @@
-// The idle main window loads no bold face: Qt loads a face, and maps its
-// file, only when text is measured or drawn in it, and a bold CJK face
-// costs 2.4 MB resident. Its own process, since what is mapped stays.
+// What the idle main window maps: no bold face (Qt loads a face, and maps
+// its file, only when text is measured or drawn in it, and a bold CJK face
+// costs 2.4 MB resident) and no library only movies need. Its own process,
+// since what is mapped stays.
 #include "support/qt_application.h"
 
 #include "app/application.h"
@@ -17,12 +18,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace soramine;
 
 namespace {
 
-// The font files the process has mapped whose names say they are bold.
-QStringList MappedBoldFaces()
+// The files the process has mapped that `pick` takes (given the path and
+// the file's name).
+QStringList MappedFiles(const std::function<bool(const QString &, const QString &)> &pick)
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly))
@@ -33,11 +37,18 @@ QStringList MappedBoldFaces()
         if (slash < 0)
             continue;
         const QString path = QString::fromLocal8Bit(line.mid(slash));
-        const QString name = path.section(QLatin1Char('/'), -1);
-        if (path.contains(QLatin1String("/fonts/")) && name.contains(QLatin1String("Bold")))
+        if (pick(path, path.section(QLatin1Char('/'), -1)))
             found.insert(path);
     }
     return found.values();
+}
+
+// The font files the process has mapped whose names say they are bold.
+QStringList MappedBoldFaces()
+{
+    return MappedFiles([](const QString &path, const QString &name) {
+        return path.contains(QLatin1String("/fonts/")) && name.contains(QLatin1String("Bold"));
+    });
 }
 
 // Shows the window and waits until it has painted itself. (Not grab():
@@ -81,6 +92,23 @@ TEST(IdleFonts, TheMainWindowShownAndPaintedLoadsNoBoldFace)
         GTEST_SKIP() << "no bold face for Japanese text is installed";
 
     EXPECT_TRUE(idle.isEmpty()) << "the idle main window mapped " << idle.join(QStringLiteral(", ")).toStdString();
+}
+
+// Movies drawn by OpenGL make their framebuffer with the context's own
+// functions: Qt's OpenGL library (and what it pulls in) is not linked, so
+// it takes nothing from the idle window; libmpv and the movie module come
+// with the first movie.
+TEST(IdleLibraries, TheMainWindowShownAndPaintedMapsNoMovieOnlyLibrary)
+{
+    ScriptedPrompt prompt;
+    app::Application application(prompt);
+    application.load();
+    ShowAndPaint(&application.mainWindow());
+    const QStringList mapped = MappedFiles([](const QString &, const QString &name) {
+        return name.startsWith(QLatin1String("libQt6OpenGL")) || name.startsWith(QLatin1String("libmpv"))
+            || name.startsWith(QLatin1String("libsoramine_mpv"));
+    });
+    EXPECT_TRUE(mapped.isEmpty()) << "the idle main window mapped " << mapped.join(QStringLiteral(", ")).toStdString();
 }
 
 } // namespace
