@@ -43,6 +43,18 @@ public:
     }
 };
 
+// Writes the settings of a run of the folder that offers pictures to the
+// one test plug-in PLUGIN first, with the options EXTRA.
+void WriteRunSettings(const char *plugin, const QByteArray &extra)
+{
+    QDir().mkpath(settingsFolder());
+    QFile settings(settingsFilePath());
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    settings.write("[Main]\nSettingList=（標準）\nSettingName=（標準）\n[Options]\nchkUseSusiePlugin=1\n"
+                   "SusiePlugin1=" SORAMINE_TEST_SPI_DIR "/"
+                   + QByteArray(plugin) + ".spi\noptNoSort=False\noptSortByFileName=True\n" + extra + "; end\n");
+}
+
 TEST(PluginWaits, WhileAPluginHangsTheWindowsAreDrawnAndTheRunWaitsForIt)
 {
     QTemporaryDir pictures;
@@ -55,14 +67,7 @@ TEST(PluginWaits, WhileAPluginHangsTheWindowsAreDrawnAndTheRunWaitsForIt)
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     ASSERT_TRUE(picture.save(pictures.filePath(QStringLiteral("b.png"))));
-    QDir().mkpath(settingsFolder());
-    {
-        QFile settings(settingsFilePath());
-        ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        settings.write("[Main]\nSettingList=（標準）\nSettingName=（標準）\n[Options]\nchkUseSusiePlugin=1\n"
-                       "SusiePlugin1=" SORAMINE_TEST_SPI_DIR "/hang.spi\noptNoSort=False\noptSortByFileName=True\n"
-                       "txtMinutes=0.01\n; end\n");
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteRunSettings("hang", "txtMinutes=0.01\n"));
     qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
     qputenv("SORAMINE_PLUGIN_TIMEOUT_MS", "1500");
 
@@ -140,14 +145,7 @@ TEST(PluginWaits, TheViewerShowsTheLastPictureUntilThePluginHasTheNextOne)
         ASSERT_TRUE(gated.open(QIODevice::WriteOnly));
         gated.write("GOOD picture");
     }
-    QDir().mkpath(settingsFolder());
-    {
-        QFile settings(settingsFilePath());
-        ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        settings.write("[Main]\nSettingList=（標準）\nSettingName=（標準）\n[Options]\nchkUseSusiePlugin=1\n"
-                       "SusiePlugin1=" SORAMINE_TEST_SPI_DIR "/gated.spi\noptNoSort=False\noptSortByFileName=True\n"
-                       "txtMinutes=1000\ntxtBackColor=FFFFFF\n; end\n");
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteRunSettings("gated", "txtMinutes=1000\ntxtBackColor=FFFFFF\n"));
     qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
     qputenv("SORAMINE_PLUGIN_TIMEOUT_MS", "60000"); // the gate opens long before
 
