@@ -16,7 +16,6 @@ namespace {
 constexpr std::array<int, 3> kSignals{SIGTERM, SIGINT, SIGHUP};
 int g_pipe[2] = {-1, -1};
 struct sigaction g_previous[kSignals.size()];
-bool g_caught[kSignals.size()];
 
 // Only what is safe in a signal handler: one write, errno kept.
 void onSignal(int signal)
@@ -44,8 +43,7 @@ QuitSignals::QuitSignals(QObject *parent) : QObject(parent)
         // shell's background job): catching it would end the program on the
         // signal its starter meant it to survive.
         ::sigaction(kSignals[i], nullptr, &g_previous[i]);
-        g_caught[i] = g_previous[i].sa_handler != SIG_IGN;
-        if (g_caught[i])
+        if (g_previous[i].sa_handler != SIG_IGN)
             ::sigaction(kSignals[i], &action, nullptr);
     }
 }
@@ -54,10 +52,9 @@ QuitSignals::~QuitSignals()
 {
     if (!m_notifier)
         return;
-    for (size_t i = 0; i < kSignals.size(); ++i) {
-        if (g_caught[i])
-            ::sigaction(kSignals[i], &g_previous[i], nullptr);
-    }
+    // Back as they were (an ignored one was never changed).
+    for (size_t i = 0; i < kSignals.size(); ++i)
+        ::sigaction(kSignals[i], &g_previous[i], nullptr);
     delete m_notifier;
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);
