@@ -4,10 +4,7 @@
 
 namespace soramine::plugins {
 
-core::RouteResult PluginRoute::accept(const QString &path)
-{
-    return m_susie.LoadPicture(path) ? core::RouteResult::Shown : core::RouteResult::Declined;
-}
+core::RouteResult PluginRoute::accept(const QString &path) { return acceptKeepingShown(path, {}); }
 
 core::RouteResult PluginRoute::acceptKeepingShown(const QString &path, const std::function<void()> &resetViewer)
 {
