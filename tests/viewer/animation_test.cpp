@@ -54,7 +54,8 @@ QByteArray MakeGif(const QString &path, const GifSpec &spec)
     EGifSetGifVersion(gif, true);
     GifColorType colours[4];
     for (int i = 0; i < 4; ++i)
-        colours[i] = {GifByteType(qRed(kColours[i])), GifByteType(qGreen(kColours[i])), GifByteType(qBlue(kColours[i]))};
+        colours[i] = {GifByteType(qRed(kColours[i])), GifByteType(qGreen(kColours[i])),
+                      GifByteType(qBlue(kColours[i]))};
     ColorMapObject *map = GifMakeMapObject(4, colours);
     EGifPutScreenDesc(gif, spec.canvas.width(), spec.canvas.height(), 8, 0, map);
     if (spec.loops >= 0) {
