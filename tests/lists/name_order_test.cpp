@@ -29,7 +29,9 @@ TEST(NameOrder, NamesAsPeopleReadThem)
     };
     const Case cases[] = {
         {"digits as numbers", {"w100", "w8", "w10"}, {"w8", "w10", "w100"}},
-        {"digits inside a name", {"p10.jpg", "p9.jpg", "p1.jpg", "p01a.jpg"}, {"p1.jpg", "p01a.jpg", "p9.jpg", "p10.jpg"}},
+        {"digits inside a name",
+         {"p10.jpg", "p9.jpg", "p1.jpg", "p01a.jpg"},
+         {"p1.jpg", "p01a.jpg", "p9.jpg", "p10.jpg"}},
         {"letter case ignored", {"b.jpg", "C.jpg", "a.jpg"}, {"a.jpg", "b.jpg", "C.jpg"}},
         {"case only: by bytes, whatever came first", {"a.jpg", "A.jpg"}, {"A.jpg", "a.jpg"}},
         {"case only, the other way in", {"A.jpg", "a.jpg"}, {"A.jpg", "a.jpg"}},
@@ -70,9 +72,9 @@ QStringList readOrder(const QString &folder, bool folders)
     return names;
 }
 
-const QStringList kNameOrder{QStringLiteral("01.jpg"),  QStringLiteral("2.jpg"),  QStringLiteral("05.jpg"),
-                             QStringLiteral("6.jpg"),   QStringLiteral("a8.png"), QStringLiteral("A10.png"),
-                             QStringLiteral("a100.png"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg"),
+const QStringList kNameOrder{QStringLiteral("01.jpg"),    QStringLiteral("2.jpg"),     QStringLiteral("05.jpg"),
+                             QStringLiteral("6.jpg"),     QStringLiteral("a8.png"),    QStringLiteral("A10.png"),
+                             QStringLiteral("a100.png"),  QStringLiteral("b.jpg"),     QStringLiteral("c.jpg"),
                              QStringLiteral("写真3.jpg"), QStringLiteral("写真20.jpg")};
 
 class FolderListingTest : public ::testing::Test {
@@ -88,8 +90,8 @@ protected:
     {
         QStringList names;
         SearchFolder(
-            folder, MakePatterns({QStringLiteral("*.*")}),
-            [&](const FileMatch &m) { names.append(m.nameText()); }, listing);
+            folder, MakePatterns({QStringLiteral("*.*")}), [&](const FileMatch &m) { names.append(m.nameText()); },
+            listing);
         return names;
     }
     TempTree tree;
