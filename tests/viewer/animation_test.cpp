@@ -213,7 +213,7 @@ TEST_F(AnimationTest, TheRouteShowsLeavesOrRefusesEachFile)
         {webp, RouteResult::Shown, true, kColours[0]},
         {still, RouteResult::Declined, false, 0},
         {cutLate, RouteResult::Shown, false, kColours[0]}, // its first frame, standing still
-        {cutFirst, RouteResult::Refused, false, 0},
+        {cutFirst, RouteResult::Declined, false, 0},       // nothing says it moves: the routes as ever
         {canvas, RouteResult::Refused, false, 0},
         {large, RouteResult::Declined, false, 0},
     };

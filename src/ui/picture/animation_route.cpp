@@ -18,10 +18,12 @@ core::RouteResult AnimationRoute::acceptKeepingShown(const QString &path, const 
     if (!lists::IsRegularFile(path))
         return core::RouteResult::Declined;
     const AnimationInfo info = InspectAnimation(path);
-    if (info.kind == AnimationInfo::Kind::None || (info.frames() < 2 && !info.truncated))
-        return core::RouteResult::Declined; // a still picture: the other routes as ever
-    if (!info.carried || info.frames() == 0)
-        return core::RouteResult::Refused; // nothing of it can be shown
+    // A still picture, or one whose first frame is cut short (nothing says
+    // it moves): the other routes as ever.
+    if (info.kind == AnimationInfo::Kind::None || info.frames() == 0 || (info.frames() == 1 && !info.truncated))
+        return core::RouteResult::Declined;
+    if (!info.carried)
+        return core::RouteResult::Refused; // a canvas its file cannot carry: nothing of it is allocated
     if (AnimationBytes(info.canvas) > budget())
         return core::RouteResult::Declined; // shown by the other routes as one picture, if at all
 

@@ -3,10 +3,11 @@
 // frame plays its frames with their own delays and loop count. Its first
 // frame is decoded like any picture (or taken from the decode ahead), so it
 // appears as fast; the rest are decoded as they play. A file with one frame
-// is left to the other routes; a file that ends inside a frame is shown as
-// its first frame, or refused when not even that is whole; a canvas the file
-// cannot carry is refused, and one too large to play within the decode-ahead
-// cap is left to the other routes, which show it as one picture.
+// is left to the other routes, and so is one whose first frame is cut short;
+// a file that ends inside a later frame is shown as its first frame; a
+// canvas the file cannot carry is refused, and one too large to play within
+// the decode-ahead cap is left to the other routes, which show it as one
+// picture.
 #include "core/display_dispatch.h"
 #include "ui/picture/animation_frames.h"
 #include "ui/picture/picture_decoder.h"
