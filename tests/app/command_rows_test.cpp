@@ -58,8 +58,8 @@ QStringList MenuFaults(const QList<QAction *> &top, MenuKind kind)
             const std::optional<CommandId> id = commands::commandByObjectName(a->objectName());
             const commands::MenuItem item = id ? commands::menuItem(*id, kind) : commands::MenuItem{};
             if (!id || a->objectName() != QLatin1String(item.objectName ? item.objectName : "")) {
-                faults << QStringLiteral("%1: %2 (%3) is not in the table").arg(KindName(kind), a->text(),
-                                                                                a->objectName());
+                faults << QStringLiteral("%1: %2 (%3) is not in the table")
+                              .arg(KindName(kind), a->text(), a->objectName());
                 continue;
             }
             seen.insert(*id);
@@ -68,11 +68,11 @@ QStringList MenuFaults(const QList<QAction *> &top, MenuKind kind)
                 faults << QStringLiteral("%1: %2 shows %3, not %4")
                               .arg(KindName(kind), a->objectName(), a->text(), Text(item.caption));
             const QKeySequence shortcut = kind == MenuKind::Main && info.shortcut
-                                              ? QKeySequence(QString::fromLatin1(info.shortcut))
-                                              : QKeySequence();
+                ? QKeySequence(QString::fromLatin1(info.shortcut))
+                : QKeySequence();
             if (a->shortcut() != shortcut)
-                faults << QStringLiteral("%1: %2 has the shortcut %3").arg(KindName(kind), a->objectName(),
-                                                                          a->shortcut().toString());
+                faults << QStringLiteral("%1: %2 has the shortcut %3")
+                              .arg(KindName(kind), a->objectName(), a->shortcut().toString());
             if (a->isCheckable() != info.checkable)
                 faults << QStringLiteral("%1: %2's check mark").arg(KindName(kind), a->objectName());
         }
@@ -81,8 +81,8 @@ QStringList MenuFaults(const QList<QAction *> &top, MenuKind kind)
     for (const commands::CommandInfo &c : commands::commandTable()) {
         const commands::MenuItem item = commands::menuItem(c.id, kind);
         if (item.objectName && !seen.contains(c.id))
-            faults << QStringLiteral("%1: %2 (%3) is missing").arg(KindName(kind), Text(item.caption),
-                                                                  QString::fromLatin1(item.objectName));
+            faults << QStringLiteral("%1: %2 (%3) is missing")
+                          .arg(KindName(kind), Text(item.caption), QString::fromLatin1(item.objectName));
     }
     return faults;
 }

@@ -38,11 +38,8 @@ const MenuLayout kMenuBar[] = {
     {"ﾍﾙﾌﾟ(&H)", "mnuHelp", nullptr, {Item(HelpContents), Item(WhatsThis), kSeparator, Item(About)}},
 };
 
-const MenuLayout kBookmarks{"しおり(&I)",
-                            nullptr,
-                            "_Shiori",
-                            {Item(OpenBookmark), Item(SaveBookmarkAs), Item(SaveBookmark)},
-                            "しおり(&B)"};
+const MenuLayout kBookmarks{
+    "しおり(&I)", nullptr, "_Shiori", {Item(OpenBookmark), Item(SaveBookmarkAs), Item(SaveBookmark)}, "しおり(&B)"};
 
 const MenuLayout kCommandMenu{"ﾎﾟｯﾌﾟｱｯﾌﾟ用",
                               nullptr,
@@ -53,9 +50,9 @@ const MenuLayout kCommandMenu{"ﾎﾟｯﾌﾟｱｯﾌﾟ用",
                               "ﾀｽｸﾄﾚｲ用"};
 
 const MenuEntry kToolbar[] = {
-    Item(OpenBookmark), Item(SaveBookmark), kSeparator,   Item(StartStop),    Item(Pause),     Item(StopShow),
-    Item(PreviousFile), Item(NextFile),     kSeparator,   kProfileList,       Item(ViewSettings), kSeparator,
-    Item(WhatsThis),
+    Item(OpenBookmark), Item(SaveBookmark), kSeparator,      Item(StartStop), Item(Pause),
+    Item(StopShow),     Item(PreviousFile), Item(NextFile),  kSeparator,      kProfileList,
+    Item(ViewSettings), kSeparator,         Item(WhatsThis),
 };
 
 } // namespace
