@@ -30,6 +30,8 @@ inline const QString kSourceNotRemoved =
 inline const QString kSourceMissing = QStringLiteral("%1元のファイルが見つかりません。\n%2");
 inline const QString kSourceChanged = QStringLiteral("%1している間に%1元のファイルが変更されました。");
 inline const QString kSourceReplaced = QStringLiteral("%1している間に%1元に別のファイルが置かれました。");
+inline const QString kSourceSwapped =
+    QStringLiteral("確認している間に%1元のファイルが別のものに置き換えられたため、%1しませんでした。");
 inline const QString kProgressLabel = QStringLiteral("%1 を%2しています…");
 inline const QString kProgressCancel = QStringLiteral("キャンセル");
 
