@@ -42,5 +42,10 @@ inline const QString kTrashFailed =
 inline const QString kTrashSourceMissing = QStringLiteral("ごみ箱に移動するファイルが見つかりません。\n%1");
 inline const QString kNoTrashFolder =
     QStringLiteral("このファイルのあるファイルシステムにはごみ箱がなく、作ることもできません。");
+// Why a trash folder cannot be used. %1 the folder, %2 its owner's number.
+inline const QString kTrashFolderIsLink = QStringLiteral("%1 はリンクのため、ごみ箱として使えません。");
+inline const QString kTrashFolderNotFolder = QStringLiteral("%1 はフォルダではないため、ごみ箱として使えません。");
+inline const QString kTrashFolderOfAnotherUser =
+    QStringLiteral("%1 はほかのユーザー (番号 %2) のフォルダのため、ごみ箱として使えません。");
 
 } // namespace soramine::input
