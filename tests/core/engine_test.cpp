@@ -31,10 +31,12 @@ protected:
     QString file(int i) const { return dir.path() + QStringLiteral("/f%1.png").arg(i); }
     QString movie(int i) const { return dir.path() + QStringLiteral("/m%1.mp4").arg(i); }
 
+    // Binary bytes, so that any file of the list may be a movie.
     static void touch(const QString &path)
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\0\x01", 2));
     }
 
     // A play list of n picture files f1 … fn.
