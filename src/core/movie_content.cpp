@@ -38,8 +38,9 @@ bool IsPlainlyNotMovie(QByteArrayView head, qint64 size, const QString &extensio
     QByteArrayView text = head;
     if (text.startsWith("\xef\xbb\xbf"))
         text = text.sliced(3);
-    while (!text.isEmpty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r'
-                               || text.front() == '\n' || text.front() == '\f'))
+    while (!text.isEmpty()
+           && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'
+               || text.front() == '\f'))
         text = text.sliced(1);
     if (!text.isEmpty() && (text.front() == '#' || text.front() == '[' || text.front() == '<'))
         return false;
