@@ -167,18 +167,12 @@ QString WhatsThisText(const QString &name)
         {QStringLiteral("lstFileList"),
          QStringLiteral("ファイルリストに書き出すファイルの一覧です。ファイルやフォルダをドロップして追加できます。")},
         {QStringLiteral("cmbSetting"), QStringLiteral("使う設定を選びます。自動表示中は切り替えられません。")},
-        {QStringLiteral("tbr_open"), QStringLiteral("保存したしおりを開いて、その続きから自動表示します。")},
-        {QStringLiteral("tbr_save"), QStringLiteral("今の表示位置をしおりに上書き保存します。")},
-        {QStringLiteral("tbr_play"), QStringLiteral("自動表示を始めます。")},
-        {QStringLiteral("tbr_pause"), QStringLiteral("自動表示を一時停止します。もう一度押すと続けます。")},
-        {QStringLiteral("tbr_stop"), QStringLiteral("自動表示をやめます。")},
-        {QStringLiteral("tbr_reverse"), QStringLiteral("前のファイルを表示します。")},
-        {QStringLiteral("tbr_forward"), QStringLiteral("次のファイルを表示します。")},
-        {QStringLiteral("tbr_option"), QStringLiteral("設定のページを表示したり隠したりします。")},
-        {QStringLiteral("tbr_pophint"),
-         QStringLiteral("このボタンを押してから項目をクリックすると、その説明が表示されます。")},
     };
-    const QString text = texts.value(name);
+    return WhatsThisWithLink(texts.value(name), name);
+}
+
+QString WhatsThisWithLink(const QString &text, const QString &name)
+{
     const QString section = ManualSection(name);
     if (text.isEmpty() || section.isEmpty())
         return text;
