@@ -27,6 +27,7 @@
 #include "ui/mainwindow/bookmark_commands.h"
 #include "ui/lists/list_windows.h"
 #include "ui/mainwindow/main_window.h"
+#include "ui/picture/animation_route.h"
 #include "ui/picture/picture_route.h"
 #include "ui/mainwindow/movie_bar.h"
 #include "ui/options/function_page.h"
@@ -183,6 +184,7 @@ void Application::wireRoutes()
     m_engine->setMovies(m_playback.get());
     m_engine->setBgm(&m_bgmBand->controller());
 
+    m_routes.animation = m_viewer->animationRoute();
     m_routes.picture = m_viewer->pictureRoute();
     m_routes.realPlayer = m_realPlayerRoute.get();
     m_routes.mediaPlayer = m_mediaPlayerRoute.get();
