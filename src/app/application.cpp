@@ -15,6 +15,7 @@
 #include "app/file_functions_wiring.h"
 #include "app/main_window_adapters.h"
 #include "app/plugin_parts.h"
+#include "plugins/manager/plugin_list_form.h"
 #include "app/start/main_form_state.h"
 #include "input/file_functions/file_functions.h"
 #include "input/file_functions/file_operations.h"
@@ -89,6 +90,10 @@ void Application::wireCore()
     m_store = std::make_unique<settings::IniSettingsStore>(settingsFilePath());
     m_profiles = std::make_unique<settings::Profiles>(*m_store, m_options, m_prompt,
                                                       [this] { return m_model.has(core::Running); });
+    // The shipped plug-ins are stored by name and are the list of a profile
+    // that has none of its own.
+    m_pluginForm = std::make_unique<plugins::ShippedPluginForm>(plugins::ShippedPluginForm::OwnPluginFolder());
+    m_profiles->setPluginListForm(m_pluginForm.get());
     core::EngineServices services{&m_options, &m_prompt, &m_clock, &m_random, &m_events, &m_hold};
     m_engine = std::make_unique<core::Engine>(m_model, services);
     m_viewer = std::make_unique<ui::ViewerWindow>(*m_engine, m_options);

@@ -32,6 +32,9 @@ class FileFunctions;
 namespace soramine::core::commands {
 class CommandBus;
 }
+namespace soramine::plugins {
+class ShippedPluginForm;
+}
 namespace soramine::media {
 class MoviePlayback;
 class RealPlayerRoute;
@@ -105,6 +108,7 @@ private:
     core::MovieState m_movieState;
     settings::OptionsModel m_options;
     std::unique_ptr<settings::IniSettingsStore> m_store;
+    std::unique_ptr<plugins::ShippedPluginForm> m_pluginForm; // how the profiles keep the plug-in list
     std::unique_ptr<settings::Profiles> m_profiles;
     std::unique_ptr<ViewerStatePort> m_viewerState;
     std::unique_ptr<core::Engine> m_engine;
