@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "app/start/command_line.h"
 #include "core/commands/command_bus.h"
 #include "app/hot_key_wiring.h"
 #include "app/test_hooks.h"
@@ -328,6 +329,39 @@ void Application::ActOnCommandLine(const QString &commandLine)
 {
     StartContext context{m_engine.get(), m_main.get(), m_startHost.get(), &m_prompt, &m_random, &m_clock};
     app::ActOnCommandLine(commandLine, context);
+}
+
+// How often a hand-over that waits for a box or dialog looks again.
+static constexpr int kHandOverRetryMs = 250;
+
+void Application::actOnHandOver(const QByteArray &message)
+{
+    if (m_model.exiting)
+        return;
+    if (m_hold.isHeld()) {
+        m_hold.runOrDefer([this, message] { actOnHandOver(message); });
+        return;
+    }
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        // Acted on once the box, dialog or menu is closed.
+        QTimer::singleShot(kHandOverRetryMs, m_main.get(), [this, message] { actOnHandOver(message); });
+        return;
+    }
+    QString folder, commandLine;
+    if (!ReadHandOverMessage(message, &folder, &commandLine))
+        return;
+    if (commandLine.isEmpty()) {
+        commands().run(core::commands::CommandId::ShowSettingsWindow);
+        return;
+    }
+    // As for any new start: the open bookmark is offered for saving, then
+    // the run under way ends.
+    m_bookmarks->confirmSaveBookmarkBeforeBuild();
+    m_engine->setBookmarkFile(QString());
+    if (m_model.has(core::Running))
+        m_engine->stopShow();
+    StartContext context{m_engine.get(), m_main.get(), m_startHost.get(), &m_prompt, &m_random, &m_clock};
+    app::ActOnArgument(HandedArgument(commandLine, folder), context);
 }
 
 } // namespace soramine::app

@@ -58,6 +58,12 @@ public:
     void load();
     // Acts on the command line (after load).
     void ActOnCommandLine(const QString &commandLine);
+    // A later start's message (SingleInstance): its command line is acted on
+    // as this program's own (a run under way is stopped first, an open
+    // bookmark offered for saving); an empty one brings the main window to
+    // the front. While a plug-in call waits or a box or dialog is open, it
+    // waits for them.
+    void actOnHandOver(const QByteArray &message);
     // Ends the program as closing the main window does (for SIGTERM and its
     // kin): open menus and modal boxes are closed first (a box gets its
     // cancel answer), then the main window, which runs the exit procedure.
