@@ -119,8 +119,9 @@ TEST_F(HandOverTest, ALeftSocketIsReplacedAnythingElseStays)
     {
         QProcess leaver; // binds the path and dies without removing it
         leaver.start(QStringLiteral("python3"),
-                     {QStringLiteral("-c"), QStringLiteral("import socket,sys; s=socket.socket(socket.AF_UNIX); "
-                                                           "s.bind(sys.argv[1])"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import socket,sys; s=socket.socket(socket.AF_UNIX); "
+                                     "s.bind(sys.argv[1])"),
                       socket});
         ASSERT_TRUE(leaver.waitForFinished());
         ASSERT_TRUE(QFile::exists(socket));

@@ -63,13 +63,14 @@ TEST_F(PluginListFormTest, AProfileWithoutAListOfItsOwnTakesTheShippedOnesSwitch
     const plugins::ShippedPluginForm form(own);
     ASSERT_FALSE(options.isChecked(opt::chkUseSusiePlugin)) << "off by design";
     settings::LoadOptions(store, sec, options, plugins, form);
-    EXPECT_EQ(plugins, (QStringList{own + QStringLiteral("gif.spi"), own + QStringLiteral("heif.spi"),
-                                    own + QStringLiteral("jxl.spi")}));
+    EXPECT_EQ(plugins,
+              (QStringList{own + QStringLiteral("gif.spi"), own + QStringLiteral("heif.spi"),
+                           own + QStringLiteral("jxl.spi")}));
     EXPECT_TRUE(options.isChecked(opt::chkUseSusiePlugin));
 
     settings::SaveOptions(store, sec, options, plugins, form);
-    EXPECT_EQ(storedList(), (QStringList{QStringLiteral("gif.spi"), QStringLiteral("heif.spi"),
-                                         QStringLiteral("jxl.spi")}))
+    EXPECT_EQ(storedList(),
+              (QStringList{QStringLiteral("gif.spi"), QStringLiteral("heif.spi"), QStringLiteral("jxl.spi")}))
         << "stored by name";
 
     // The user's choice stays: plug-ins off, and an emptied list.

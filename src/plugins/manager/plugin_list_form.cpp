@@ -29,8 +29,8 @@ QString ShippedPluginForm::OwnPluginFolder()
     Dl_info where{};
     if (!symbol || !dladdr(symbol, &where) || !where.dli_fname)
         return {};
-    QString folder = QFileInfo(lists::DecodeName(QByteArray(where.dli_fname))).absolutePath()
-        + QStringLiteral("/plugins/");
+    QString folder =
+        QFileInfo(lists::DecodeName(QByteArray(where.dli_fname))).absolutePath() + QStringLiteral("/plugins/");
     return lists::IsFolder(folder) ? folder : QString();
 }
 
