@@ -1,5 +1,6 @@
 // The viewer window driven by the real engine, on the offscreen platform
 // (no window-manager frame; the work area is the 800 x 600 screen).
+#include "core/commands/command_bus.h"
 #include "core/engine.h"
 #include "platform/message_hooks.h"
 #include "platform/prompt.h"
@@ -88,6 +89,7 @@ protected:
 
     QTemporaryDir dir;
     RunModel model;
+    core::commands::CommandBus bus;
     settings::OptionsModel options;
     ScriptedPrompt prompt;
     TestClock clock;
@@ -361,7 +363,7 @@ TEST_F(ViewerTest, MouseHidesTheViewerUntilTheCursorLeaves)
 // still while it is open and goes on after it only when the run still shows.
 TEST_F(ViewerTest, TheRightButtonOpensTheMainWindowsPopUpAndHoldsTheClock)
 {
-    ui::MainWindow main(*engine, prompt);
+    ui::MainWindow main(*engine, prompt, bus);
     viewer->setPopupMenu(main.popupMenu());
     start({picture(QStringLiteral("a.png"), 300, 200)});
     const struct {
@@ -418,7 +420,7 @@ TEST_F(ViewerTest, WithoutAMenuTheRightButtonOpensNothing)
     EXPECT_TRUE(model.clockRunning);
 
     // A menu that is gone with its window is not opened either.
-    auto main = std::make_unique<ui::MainWindow>(*engine, prompt);
+    auto main = std::make_unique<ui::MainWindow>(*engine, prompt, bus);
     viewer->setPopupMenu(main->popupMenu());
     main.reset();
     EXPECT_EQ(viewer->popupMenu(), nullptr);
