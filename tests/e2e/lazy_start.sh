@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # A show of pictures starts without the movie machinery: neither the movie
 # module nor libmpv (nor FFmpeg) is mapped and no plug-in host runs while
-# the pictures show; the first movie that comes loads them and plays. Without
+# the pictures show, not even when the folder holds files that plainly are
+# not movies (an empty marker file, a note), which the run passes over; the
+# first movie that comes loads them and plays. Without
 # the module, the movie fails with one clear message and the pictures go on.
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 
 files=$E2E_DIR/files
 e2e_pictures "$files" a.png=320x200 b.png=200x300
+: >"$files/.done"
+printf 'seen: a, b\n' >"$files/notes.txt"
 ffmpeg -v error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=3 -c:v libx264 -pix_fmt yuv420p "$files/m.mp4" \
   || e2e_fail "ffmpeg failed"
 # Two seconds a file, in the order of the names, round and round: a.png, b.png, m.mp4.
