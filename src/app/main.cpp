@@ -64,13 +64,19 @@ int main(int argc, char **argv)
     else
         prompt = std::make_unique<ui::QtPrompt>();
 
+    const QString commandLine = app::JoinCommandLine(app::NativeArguments(argc, argv));
     SingleInstance instance;
     if (!instance.acquire()) {
+        // A later start: the running program acts on its command line (the
+        // settings of a running program are not removed).
+        if (!app::IsUninstall(commandLine)
+            && SingleInstance::handOver(SingleInstance::defaultSocketPath(),
+                                        app::HandOverMessage(app::WorkingFolder(), commandLine)))
+            return 0;
         prompt->message(app::kSecondInstance, PromptIcon::Critical);
         return 0;
     }
 
-    const QString commandLine = app::JoinCommandLine(app::NativeArguments(argc, argv));
     if (app::IsUninstall(commandLine)) {
         app::RemoveSettings(*prompt);
         return 0;
@@ -81,6 +87,8 @@ int main(int argc, char **argv)
     // (SIGHUP) ends the program as closing its main window does.
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::received, &qapp, [&application] { application.quitOnSignal(); });
+    QObject::connect(&instance, &SingleInstance::received, &qapp,
+                     [&application](const QByteArray &message) { application.actOnHandOver(message); });
     application.random().seedFromClock(application.clock());
     // When the display connection breaks, the platform ends the process at
     // once (exit with status 1) from inside the event loop, with no window
