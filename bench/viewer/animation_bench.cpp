@@ -78,7 +78,8 @@ bool WriteGif(const QString &path, int frames)
         const QList<QRgb> table = indexed.colorTable();
         std::vector<GifColorType> colours(256);
         for (int i = 0; i < table.size() && i < 256; ++i)
-            colours[size_t(i)] = {GifByteType(qRed(table[i])), GifByteType(qGreen(table[i])), GifByteType(qBlue(table[i]))};
+            colours[size_t(i)] = {GifByteType(qRed(table[i])), GifByteType(qGreen(table[i])),
+                                  GifByteType(qBlue(table[i]))};
         ColorMapObject *map = GifMakeMapObject(256, colours.data());
         GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 4, NO_TRANSPARENT_COLOR};
         GifByteType extension[4];
@@ -107,7 +108,8 @@ int main(int argc, char **argv)
     const QString still = dir.filePath(QStringLiteral("still.picture"));
     const QString png = dir.filePath(QStringLiteral("still.png"));
     const QString before = dir.filePath(QStringLiteral("before.png"));
-    if (!WriteGif(moving, 60) || !WriteGif(still, 1) || !Scene(0).save(png) || !QImage(64, 64, QImage::Format_RGB32).save(before)) {
+    if (!WriteGif(moving, 60) || !WriteGif(still, 1) || !Scene(0).save(png)
+        || !QImage(64, 64, QImage::Format_RGB32).save(before)) {
         std::fprintf(stderr, "cannot write the test pictures\n");
         return 1;
     }
@@ -185,8 +187,9 @@ int main(int argc, char **argv)
         const double m = Median(tm), s = Median(ts), p = Median(tp);
         std::printf("  %s\n", ahead ? "from the decode ahead:" : "decoded on the spot:");
         std::printf("    moving GIF, first frame : %8.2f ms\n", m);
-        std::printf("    the same, one-frame GIF : %8.2f ms   moving / still = %.2f, %+.2f ms (goal: within a tick, 50 ms)\n",
-                    s, m / s, m - s);
+        std::printf(
+            "    the same, one-frame GIF : %8.2f ms   moving / still = %.2f, %+.2f ms (goal: within a tick, 50 ms)\n",
+            s, m / s, m - s);
         std::printf("    the same as a PNG       : %8.2f ms   moving / PNG   = %.2f\n", p, m / p);
     }
 
@@ -204,7 +207,8 @@ int main(int argc, char **argv)
     while (frames < 60 && player.stepNow())
         ++frames;
     const double ms = double(all.nsecsElapsed()) / 1e6;
-    std::printf("all %d frames decoded in turn: %.1f ms a frame (the file asks for 40 ms)\n", frames, ms / (frames - 1));
+    std::printf("all %d frames decoded in turn: %.1f ms a frame (the file asks for 40 ms)\n", frames,
+                ms / (frames - 1));
     std::printf("  held while playing: at most %lld MiB (AnimationBytes), one frame %lld MiB, cap %lld MiB\n",
                 static_cast<long long>(ui::AnimationBytes(QSize(1920, 1080)) >> 20),
                 static_cast<long long>((qint64(1920) * 1080 * 4) >> 20),
