@@ -3,8 +3,13 @@
 // pipes is noticed at once, not at the time-out; what the host writes to its
 // standard output and error never reaches the program's, and only its last
 // bytes are kept. Several threads decode at once, each with a host of its own.
+// A plug-in that hangs or crashes while it loads or looks at a file is set
+// aside for the session, at the cost of one time-out; one that fails on one
+// picture is tried again on the next.
 #include "fake_wine.h"
 #include "plugins/manager/kit.h"
+#include "plugins/manager/susie.h"
+#include "platform/prompt.h"
 #include "support/plugin_kit.h"
 #include "support/qt_printers.h"
 
@@ -216,4 +221,48 @@ TEST(KitContainment, ThreadsOfOtherSlotsDecodeAtOnceEachInAHostOfItsOwn)
     for (std::thread &t : threads)
         t.join();
     EXPECT_EQ(decoded, 2);
+}
+
+TEST(PluginSetAside, APluginThatHangsWhileItLoadsOrLooksCostsOneTimeOutPerSession)
+{
+    struct Case {
+        const char *first; // listed before "good"
+        bool setAside;
+        int decoded; // of three files
+    };
+    const Case cases[] = {
+        {"stuckload", true, 3}, // its constructor never returns
+        {"stucklook", true, 3}, // IsSupported never returns
+        {"crash", false, 0},    // GetPicture crashes: every file goes to it again
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.first);
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("loads"));
+        qputenv("SORAMINE_TEST_LOAD_LOG", QFile::encodeName(log));
+        OwnKit own;
+        ASSERT_NE(own.kit, nullptr);
+        own.kit->functions().setTimeout(1000);
+        ScriptedPrompt prompt;
+        const QStringList list{soramine::testing::Spi(c.first), soramine::testing::Spi("good")};
+        Susie susie(*own.kit, list, prompt);
+        QStringList reported;
+        susie.setSetAsideReport([&](const QString &plugin, const QString &) { reported << plugin; });
+        int decoded = 0;
+        for (const char *name : {"a.good", "b.good", "c.good"}) {
+            const QString file = dir.filePath(QLatin1String(name));
+            ASSERT_NO_FATAL_FAILURE(WriteFile(file, "GOOD picture"));
+            decoded += !susie.DecodeWithPlugins(list, file, 0).isNull();
+        }
+        EXPECT_EQ(decoded, c.decoded);
+        EXPECT_EQ(reported, c.setAside ? QStringList{list.at(0)} : QStringList()) << "one report, naming the file";
+        EXPECT_EQ(susie.isSetAside(list.at(0)), c.setAside);
+        EXPECT_FALSE(susie.isSetAside(list.at(1)));
+        if (QByteArray(c.first) == "stuckload") {
+            QFile loads(log);
+            ASSERT_TRUE(loads.open(QIODevice::ReadOnly));
+            EXPECT_EQ(loads.readAll(), QByteArray("load\n")) << "loaded (and waited for) once";
+        }
+        qunsetenv("SORAMINE_TEST_LOAD_LOG");
+    }
 }

@@ -22,7 +22,9 @@
 //               answers as "good"
 //   slow        accepts "GOOD" files; GetPicture takes 0.4 s, then answers
 //               as "good"
-//   stuckload   its constructor never returns (it cannot be loaded)
+//   stuckload   its constructor never returns (it cannot be loaded); each
+//               try adds a line to the file SORAMINE_TEST_LOAD_LOG names
+//   stucklook   IsSupported never returns
 #include "plugins/spi.h"
 
 #include <fcntl.h>
@@ -49,6 +51,7 @@
 #define KIND_noisy 13
 #define KIND_slow 14
 #define KIND_stuckload 15
+#define KIND_stucklook 16
 #define CAT(a, b) a##b
 #define KIND_OF(k) CAT(KIND_, k)
 #define KIND KIND_OF(SPI_KIND)
@@ -109,6 +112,11 @@ int32_t Answer(const char *text, char *buf, int32_t buflen)
 #if KIND == KIND_stuckload
 __attribute__((constructor)) void NeverReturns()
 {
+    if (const char *log = std::getenv("SORAMINE_TEST_LOAD_LOG")) {
+        const int fd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        (void)!write(fd, "load\n", 5);
+        close(fd);
+    }
     for (;;)
         pause();
 }
@@ -158,6 +166,10 @@ SPI_EXPORT int32_t IsSupported(const char *filename, int32_t fd)
 #if KIND == KIND_all
     (void)fd;
     return 1;
+#elif KIND == KIND_stucklook
+    for (;;)
+        pause();
+    (void)fd;
 #elif KIND == KIND_forks
     const pid_t child = fork();
     if (child == 0) {

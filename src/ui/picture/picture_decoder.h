@@ -60,6 +60,7 @@ struct DecodedPicture {
     QImage image;  // upright; natural size, or smaller when decoded scaled
     QSize request; // the draw size it was decoded for (invalid: full size)
     QImage scaled; // smoothly scaled to the draw size, when that is smaller
+    bool plugin = false; // decoded by a picture plug-in
 };
 
 // Decodes the picture. When `drawSize` is valid and smaller than the natural
