@@ -353,8 +353,10 @@ core::RouteResult PictureRoute::showFromPlugin(const QString &path, const std::f
     const std::shared_future<DecodedPicture> result = it->result;
     if (!result.valid())
         return core::RouteResult::Declined;
-    if (!Ready(result))
+    if (!Ready(result)) {
+        ++m_pluginWaits;
         waitForPlugin(result);
+    }
     DecodedPicture d = result.get();
     if (!d.ok || !d.plugin)
         return core::RouteResult::Declined; // the loader's picture, if any, stays for the loader route

@@ -73,6 +73,8 @@ public:
     // display. It declines when no plug-in took the file; a picture the
     // loader decoded ahead for it then waits for the loader route.
     core::DisplayRoute *pluginRoute();
+    // How many steps had to wait for a plug-in's picture (it was not decoded ahead in time).
+    int pluginWaits() const { return m_pluginWaits; }
     // How long a step waits for a plug-in before the windows show it.
     static constexpr int kPluginWaitDelayMs = 300;
 
@@ -144,6 +146,7 @@ private:
     int m_parallel;
     qint64 m_budget = kAheadBudget;
     int m_hits = 0;
+    int m_pluginWaits = 0;
     // What the plan of the files ahead goes by.
     int m_filesAhead = 1;
     qint64 m_decodeMs = 0;     // the decodes ahead just measured, smoothed
