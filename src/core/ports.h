@@ -41,6 +41,8 @@ public:
     virtual void setTickTimerEnabled(bool enabled) = 0;
     virtual bool isTickTimerEnabled() const = 0;
     virtual void setCursorWatchEnabled(bool enabled) = 0;
+    // A moving picture on display has not played its frames through once.
+    virtual bool isAnimationInFirstPass() const { return false; }
 };
 
 class MainWindowPort {
@@ -66,8 +68,8 @@ public:
     virtual ~MoviePort() = default;
     // What the players have reported about the movie on display.
     virtual const MovieState &movieState() const = 0;
-    // A step to another file begins: the last movie's end is forgotten, and
-    // a RealPlayer end of clip is ignored until a movie is shown.
+    // A step to another file begins: the last movie's end and failure are
+    // forgotten, and a RealPlayer end of clip is ignored until a movie is shown.
     virtual void stepStarting() = 0;
     // A movie is on display.
     virtual void movieShown() = 0;

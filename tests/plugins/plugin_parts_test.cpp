@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         form.reset(); // the adapter leaves the window it was made for
-        window = std::make_unique<ui::MainWindow>(*engine, prompt);
+        window = std::make_unique<ui::MainWindow>(*engine, prompt, bus);
         viewer = std::make_unique<ui::ViewerWindow>(*engine, options);
         parts = std::make_unique<app::PluginParts>(
             app::PluginContext{window.get(), viewer.get(), &profiles, &options, &store, &prompt});

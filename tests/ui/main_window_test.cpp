@@ -45,7 +45,7 @@ class MainWindowTest : public ::testing::Test, protected fakes::EngineRig {
 protected:
     void SetUp() override
     {
-        window = std::make_unique<ui::MainWindow>(*engine, prompt);
+        window = std::make_unique<ui::MainWindow>(*engine, prompt, bus);
         engine->setMainWindow(window.get());
         window->load();
         for (int i = 1; i <= 3; ++i) {

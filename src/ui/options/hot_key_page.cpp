@@ -41,7 +41,7 @@ HotKeyPage::HotKeyPage(OptionPages &pages, settings::OptionsModel &options, sett
     m_local = m_pages.findChild<QCheckBox *>(QStringLiteral("chkHotKey_Local"));
     connect(m_pages.hotKeyFunctionList(), &QListWidget::currentRowChanged, this, [this](int row) {
         if (QListWidgetItem *item = m_pages.hotKeyFunctionList()->item(row))
-            ShowHotKeySetting(item->text());
+            ShowHotKeySetting(functionOf(*item));
     });
     if (QPushButton *save = m_pages.button(QStringLiteral("cmdHotKey_Save")))
         connect(save, &QPushButton::clicked, this, [this] { SaveHotKeyFromPage(); });
@@ -65,7 +65,7 @@ void HotKeyPage::InitHotKeyPage()
     QListWidget *functions = m_pages.hotKeyFunctionList();
     if (functions->count() > 0) {
         if (functions->currentRow() == 0)
-            ShowHotKeySetting(functions->item(0)->text());
+            ShowHotKeySetting(functionOf(*functions->item(0)));
         else
             functions->setCurrentRow(0);
     }
@@ -73,7 +73,12 @@ void HotKeyPage::InitHotKeyPage()
 
 void HotKeyPage::RegisterStoredHotKeys() { input::RegisterStoredHotKeys(m_store, m_registry); }
 
-void HotKeyPage::ShowHotKeySetting(const QString &function)
+core::commands::CommandId HotKeyPage::functionOf(const QListWidgetItem &item)
+{
+    return static_cast<core::commands::CommandId>(item.data(Qt::UserRole).toInt());
+}
+
+void HotKeyPage::ShowHotKeySetting(core::commands::CommandId function)
 {
     const input::HotKeyBinding b = input::StoredHotKey(m_store, function);
     QListWidget *keys = m_pages.hotKeyList();
@@ -101,7 +106,7 @@ bool HotKeyPage::bindSelected()
                 b.modifiers |= box.bit;
         }
     }
-    if (!input::SaveHotKey(m_store, m_registry, function->text(), b))
+    if (!input::SaveHotKey(m_store, m_registry, functionOf(*function), b))
         return false;
     // A binding is kept at once, not only at the exit.
     m_store.save();
@@ -116,7 +121,7 @@ bool HotKeyPage::SaveHotKeyFromPage()
     }
     m_prompt.message(QStringLiteral("登録に失敗しました。"), PromptIcon::Exclamation);
     if (QListWidgetItem *function = m_pages.hotKeyFunctionList()->currentItem())
-        ShowHotKeySetting(function->text());
+        ShowHotKeySetting(functionOf(*function));
     return false;
 }
 
