@@ -11,4 +11,6 @@ core::RouteResult PluginRoute::acceptKeepingShown(const QString &path, const std
     return m_susie.LoadPicture(path, resetViewer) ? core::RouteResult::Shown : core::RouteResult::Declined;
 }
 
+bool PluginRoute::wouldAccept(const QString &path) { return !m_susie.GetSupportPlugin(path).isEmpty(); }
+
 } // namespace soramine::plugins

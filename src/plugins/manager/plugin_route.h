@@ -15,6 +15,8 @@ public:
     explicit PluginRoute(Susie &susie) : m_susie(susie) {}
     core::RouteResult accept(const QString &path) override;
     core::RouteResult acceptKeepingShown(const QString &path, const std::function<void()> &resetViewer) override;
+    // A listed plug-in accepts the file.
+    bool wouldAccept(const QString &path) override;
 
 private:
     Susie &m_susie;
