@@ -324,6 +324,13 @@ void Application::quitOnSignal()
     m_main->close();
 }
 
+void Application::quitWithoutDisplay()
+{
+    if (m_model.exiting)
+        return;
+    m_mainForm->quitWithoutDisplay();
+}
+
 void Application::ActOnCommandLine(const QString &commandLine)
 {
     StartContext context{m_engine.get(), m_main.get(), m_startHost.get(), &m_prompt, &m_random, &m_clock};

@@ -70,6 +70,10 @@ public:
     void quitOnSignal();
     // The exit procedure has run.
     bool isExiting() const { return m_model.exiting; }
+    // The process ends without the exit procedure having run (the display
+    // went away, and the platform ends the program at once): the data the
+    // procedure stores is written now, with nothing shown or asked.
+    void quitWithoutDisplay();
 
     core::Engine &engine() { return *m_engine; }
     settings::SettingsStore &store() { return *m_store; }

@@ -8,6 +8,8 @@
 #include "ui/dialogs/qt_prompt.h"
 
 #include <QApplication>
+#include <QScopeGuard>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 
@@ -88,7 +90,20 @@ int main(int argc, char **argv)
     QObject::connect(&instance, &SingleInstance::received, &qapp,
                      [&application](const QByteArray &message) { application.actOnHandOver(message); });
     application.random().seedFromClock(application.clock());
+    // When the display connection breaks, the platform ends the process at
+    // once (exit with status 1) from inside the event loop, with no window
+    // closed: the exit procedure's data is written then, from the exit
+    // handlers, while every object still lives. Disarmed before they go.
+    // (Armed once the main window is loaded: a half-made window's state is
+    // never stored.)
+    static app::Application *withoutExitProcedure = nullptr;
+    std::atexit([] {
+        if (withoutExitProcedure)
+            withoutExitProcedure->quitWithoutDisplay();
+    });
+    const auto disarm = qScopeGuard([] { withoutExitProcedure = nullptr; });
     application.load();
+    withoutExitProcedure = &application;
     application.ActOnCommandLine(commandLine);
     if (application.isExiting())
         return 0; // ended while a box of the start was open
