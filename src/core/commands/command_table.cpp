@@ -65,6 +65,12 @@ constexpr CommandInfo kTable[] = {
     {FileFunction7, nullptr, "機能7", false, nullptr, nullptr},
     {FileFunction8, nullptr, "機能8", false, nullptr, nullptr},
     {FileFunction9, nullptr, "機能9", false, nullptr, nullptr},
+    {FullScreen, nullptr, nullptr, false, "mnuPopup_FullScreen", nullptr},
+    {ZoomIn, nullptr, nullptr, false, "mnuPopup_ZoomIn", nullptr},
+    {ZoomOut, nullptr, nullptr, false, "mnuPopup_ZoomOut", nullptr},
+    {ZoomReset, nullptr, nullptr, false, "mnuPopup_ZoomReset", nullptr},
+    {TurnRight, nullptr, nullptr, false, "mnuPopup_TurnRight", nullptr},
+    {TurnLeft, nullptr, nullptr, false, "mnuPopup_TurnLeft", nullptr},
 };
 
 constexpr bool InEnumOrder()
@@ -75,7 +81,7 @@ constexpr bool InEnumOrder()
     return true;
 }
 static_assert(InEnumOrder(), "the command table lists the commands in the order of CommandId");
-static_assert(static_cast<std::size_t>(FileFunction9) + 1 == std::size(kTable), "every command has a row");
+static_assert(static_cast<std::size_t>(TurnLeft) + 1 == std::size(kTable), "every command has a row");
 
 // The hot-key page's function list.
 constexpr CommandId kHotKeyFunctions[] = {

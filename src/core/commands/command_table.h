@@ -61,6 +61,13 @@ enum class CommandId {
     FileFunction7,
     FileFunction8,
     FileFunction9,
+    // The viewer's own commands (its keys, the wheel and the pop-up menu).
+    FullScreen,
+    ZoomIn,
+    ZoomOut,
+    ZoomReset,
+    TurnRight,
+    TurnLeft,
 };
 
 struct CommandInfo {
