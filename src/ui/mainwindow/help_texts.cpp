@@ -25,8 +25,8 @@ const Section kSections[] = {
       "optSortRandom", "chkSortRandom", "chkLoop"}},
     {"page-viewer",
      {"fraTab2", "txtBackColor", "cmdBackColor", "chkNotConfirmSaveShiori", "optNotSave", "optOverWrite",
-      "chkHideWithMouse", "chkAlwaysOnTop", "chkMinWhenStart", "chkShowTaskTray", "chkShowTitlebar",
-      "chkShowStatusbar"}},
+      "chkHideWithMouse", "chkAlwaysOnTop", "chkMinWhenStart", "chkShowTaskTray", "chkShowTitlebar", "chkShowStatusbar",
+      "chkViewerKeys"}},
     {"page-size",
      {"fraTab3", "chkFixForm", "cmbFixFormLocation", "txtFixX", "txtFixY", "cmdGetResentLocation", "chkFixFormSize",
       "chkStretchImage", "chkFixHeightWidthRate", "chkZoomImage", "txtZoomImage", "chkMaxWidth", "txtMaxWidth",
@@ -107,6 +107,10 @@ QString WhatsThisText(const QString &name)
          QStringLiteral("最小化したときに、タスクトレイにアイコンを表示してウィンドウを隠します。")},
         {opt::chkShowTitlebar, QStringLiteral("ビューアにタイトルバーを表示します。タイトルにはファイル名が出ます。")},
         {opt::chkShowStatusbar, QStringLiteral("ビューアの下にページ番号とファイル名のステータスバーを表示します。")},
+        {opt::chkViewerKeys,
+         QStringLiteral(
+             "ビューアで矢印キー・スペース・ホイールなどで画像を送り、F11 で全画面表示、+ と − で拡大・縮小、"
+             "R で回転します。外すと、キーはスクロールバーを動かすだけになります。")},
         {opt::chkFixForm, QStringLiteral("ビューアを決まった位置に表示します。")},
         {opt::cmbFixFormLocation,
          QStringLiteral("ビューアを固定する位置を選びます。「下記の座標」では X座標・Y座標で指定します。")},

@@ -1,6 +1,7 @@
 // The main window's menus, toolbar, pop-up and tray menus, and how they
 // follow the run state.
 #include "core/engine.h"
+#include "core/viewer_input.h"
 #include "ui/mainwindow/help_texts.h"
 #include "ui/mainwindow/icons.h"
 #include "ui/mainwindow/main_window.h"
@@ -305,6 +306,17 @@ QMenu *MainWindow::buildCommandMenu(MenuKind kind, const QString &caption)
     item(menu, CommandId::Nonestop, QStringLiteral("早送り(&F)"))->setCheckable(true);
     item(menu, CommandId::Reverse, QStringLiteral("逆送り(&R)"))->setCheckable(true);
     item(menu, CommandId::Hide, QStringLiteral("隠す(&H)"))->setCheckable(true);
+    if (popup) {
+        // The viewer's own commands.
+        item(menu, CommandId::FullScreen, QStringLiteral("全画面表示(&U)"))->setCheckable(true);
+        QMenu *view = submenu(QStringLiteral("拡大・回転(&Z)"), "_View");
+        item(view, CommandId::ZoomIn, QStringLiteral("拡大(&I)"));
+        item(view, CommandId::ZoomOut, QStringLiteral("縮小(&O)"));
+        item(view, CommandId::ZoomReset, QStringLiteral("元の大きさ(&N)"));
+        view->addSeparator();
+        item(view, CommandId::TurnRight, QStringLiteral("右に回転(&R)"));
+        item(view, CommandId::TurnLeft, QStringLiteral("左に回転(&L)"));
+    }
     menu->addSeparator();
     QMenu *jump = submenu(QStringLiteral("ｼﾞｬﾝﾌﾟ(&J)"), "_Jump");
     item(jump, CommandId::FirstFile, QStringLiteral("最初の画像へ(&F)"));
@@ -330,6 +342,12 @@ QMenu *MainWindow::buildCommandMenu(MenuKind kind, const QString &caption)
     bgm->addSeparator();
     item(bgm, CommandId::BgmBack, QStringLiteral("前に戻る(&B)"));
     item(bgm, CommandId::BgmForward, QStringLiteral("次に進む(&F)"));
+    if (popup) {
+        // The file functions that are set up, shown when the menu opens.
+        QMenu *functions = submenu(QStringLiteral("機能(&K)"), "_Function");
+        for (int n = 0; n <= 9; ++n)
+            item(functions, commands::fileFunction(n), QString())->setVisible(false);
+    }
     menu->addSeparator();
     item(menu, CommandId::QuitProgram, QStringLiteral("終了(&X)"));
     return menu;
@@ -340,10 +358,37 @@ void MainWindow::buildPopupMenus()
     m_popup = buildCommandMenu(MenuKind::Popup, QStringLiteral("ﾎﾟｯﾌﾟｱｯﾌﾟ用"));
     // Over the viewer, "隠す" is the default item (drawn in bold).
     m_popup->setDefaultAction(action(CommandId::Hide, MenuKind::Popup));
+    connect(m_popup, &QMenu::aboutToShow, this, &MainWindow::preparePopup);
     m_trayMenu = buildCommandMenu(MenuKind::Tray, QStringLiteral("ﾀｽｸﾄﾚｲ用"));
     // The View items' marks toggle when clicked; their commands read the new mark.
     for (const CommandId id : kViewChecks)
         action(id)->setCheckable(true);
+}
+
+// The pop-up shows the keys the viewer runs its commands by (while they are
+// on) and the file functions that are set up, with their targets.
+void MainWindow::preparePopup()
+{
+    const bool keys = m_engine.options().isChecked(opt::chkViewerKeys);
+    for (const commands::CommandInfo &info : commands::commandTable()) {
+        QAction *a = action(info.id, MenuKind::Popup);
+        if (!a)
+            continue;
+        const QList<QKeyCombination> viewerKeys = core::ViewerKeysOf(info.id);
+        a->setShortcutContext(Qt::WidgetShortcut); // shown; the viewer itself handles the key
+        a->setShortcut(keys && !viewerKeys.isEmpty() ? QKeySequence(viewerKeys.first()) : QKeySequence());
+    }
+    const QStringList functions = m_popupFunctions ? m_popupFunctions() : QStringList();
+    bool any = false;
+    for (int n = 0; n <= 9; ++n) {
+        QAction *a = action(commands::fileFunction(n), MenuKind::Popup);
+        const QString text = functions.value(n);
+        a->setText(text);
+        a->setVisible(!text.isEmpty());
+        any = any || !text.isEmpty();
+    }
+    if (QMenu *sub = m_popup->findChild<QMenu *>(QStringLiteral("mnuPopup_Function")))
+        sub->menuAction()->setVisible(any);
 }
 
 void MainWindow::followRunState()

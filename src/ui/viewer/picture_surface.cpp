@@ -43,6 +43,15 @@ void PictureSurface::setStretched(bool stretched)
     refreshImage();
 }
 
+void PictureSurface::setQuarterTurns(int turns)
+{
+    turns = (turns % 4 + 4) % 4;
+    if (turns == m_turns)
+        return;
+    m_turns = turns;
+    refreshImage();
+}
+
 void PictureSurface::setLeft(int left)
 {
     m_rect.moveLeft(left);
@@ -90,7 +99,7 @@ bool PictureSurface::prepare()
 {
     if (m_image.isNull())
         return true;
-    const QSize drawn = m_rect.size();
+    const QSize drawn = drawnUnturned();
     const bool reduced = m_image.size() != m_natural;
     // Unscaled drawing, or stretching beyond what was decoded, needs more
     // pixels than a reduced decode holds: decode again.
@@ -137,14 +146,26 @@ void PictureSurface::paint(QPainter &painter)
 {
     if (!m_visible || m_image.isNull() || m_rect.width() <= 0 || m_rect.height() <= 0)
         return;
+    // A turned picture is drawn into its unturned rectangle about the same
+    // centre, the painter turned.
+    const QSize size = drawnUnturned();
+    QRectF target(m_rect);
+    if (m_turns) {
+        painter.save();
+        painter.translate(target.center());
+        painter.rotate(90.0 * m_turns);
+        target = QRectF(-size.width() / 2.0, -size.height() / 2.0, size.width(), size.height());
+    }
     if (!m_stretch) {
-        painter.drawImage(m_rect.topLeft(), m_image, QRect(QPoint(0, 0), m_rect.size()));
-    } else if (!m_scaled.isNull() && m_scaled.size() == m_rect.size()) {
-        painter.drawImage(m_rect.topLeft(), m_scaled);
+        painter.drawImage(target.topLeft(), m_image, QRect(QPoint(0, 0), size));
+    } else if (!m_scaled.isNull() && m_scaled.size() == size) {
+        painter.drawImage(target.topLeft(), m_scaled);
     } else {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(m_rect), m_image, QRectF(m_image.rect()));
+        painter.drawImage(target, m_image, QRectF(m_image.rect()));
     }
+    if (m_turns)
+        painter.restore();
     ++m_paints;
     if (m_onPainted)
         m_onPainted();
