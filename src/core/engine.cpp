@@ -56,6 +56,7 @@ public:
     void stepStarting() override
     {
         m_state.movieEnded = false;
+        m_state.movieFailed = false;
         m_state.ignoreMovieEnd = true;
     }
     void movieShown() override { m_state.ignoreMovieEnd = false; }
@@ -356,6 +357,12 @@ void Engine::tick()
 
         if (!m.clockRunning)
             return;
+
+        // A movie that cannot be played goes like a file no route shows.
+        if (m.isMovieShown() && movie.movieFailed) {
+            removeCurrentFile();
+            return;
+        }
 
         if (m.waitMovieEnd) {
             if (movie.movieLength == 0 || movie.movieEnded)

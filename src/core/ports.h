@@ -66,8 +66,8 @@ public:
     virtual ~MoviePort() = default;
     // What the players have reported about the movie on display.
     virtual const MovieState &movieState() const = 0;
-    // A step to another file begins: the last movie's end is forgotten, and
-    // a RealPlayer end of clip is ignored until a movie is shown.
+    // A step to another file begins: the last movie's end and failure are
+    // forgotten, and a RealPlayer end of clip is ignored until a movie is shown.
     virtual void stepStarting() = 0;
     // A movie is on display.
     virtual void movieShown() = 0;

@@ -79,7 +79,10 @@ struct MovieState {
     bool ignoreMovieEnd = false; // a RealPlayer end of clip is not taken as the movie's end
     bool movieError = false;     // a player reported an error while a movie was being opened
     bool realOpened = false;     // the RealPlayer reported the clip open
-    double movieLength = 0;      // seconds; 0 when unknown
+    // The movie on display cannot be played: it failed while playing, or it
+    // neither showed a frame nor moved on for a while (MoviePlayback's watch).
+    bool movieFailed = false;
+    double movieLength = 0; // seconds; 0 when unknown
 };
 
 } // namespace soramine::core

@@ -1,5 +1,6 @@
 #include "folder_scan.h"
 
+#include "platform/fs/name_order.h"
 #include "platform/fs/path_functions.h"
 #include "platform/fs/native_name.h"
 #include "platform/prompt.h"
@@ -164,7 +165,8 @@ qint64 FileMatch::lastWriteFileTime() const
 
 class FolderSearch {
 public:
-    static bool run(const QString &folder, const std::vector<NamePattern> &patterns, const MatchHandler &onMatch)
+    static bool run(const QString &folder, const std::vector<NamePattern> &patterns, const MatchHandler &onMatch,
+                    Listing listing)
     {
         if (patterns.empty())
             return true;
@@ -188,6 +190,17 @@ public:
             const size_t len = std::char_traits<char>::length(n);
             entries.push_back(Raw{names.size(), len, e->d_type});
             names.append(n, len + 1);
+        }
+        if (listing == Listing::ByName) {
+            const auto nameAt = [&](size_t i) {
+                return std::string_view(names.data() + entries[i].offset, entries[i].length);
+            };
+            const std::vector<int> order = NameOrder(entries.size(), nameAt);
+            std::vector<Raw> sorted;
+            sorted.reserve(entries.size());
+            for (int i : order)
+                sorted.push_back(entries[static_cast<size_t>(i)]);
+            entries = std::move(sorted);
         }
         FileMatch match;
         match.m_dirFd = ::dirfd(dir);
@@ -214,9 +227,10 @@ public:
     }
 };
 
-bool SearchFolder(const QString &folder, const std::vector<NamePattern> &patterns, const MatchHandler &onMatch)
+bool SearchFolder(const QString &folder, const std::vector<NamePattern> &patterns, const MatchHandler &onMatch,
+                  Listing listing)
 {
-    return FolderSearch::run(folder, patterns, onMatch);
+    return FolderSearch::run(folder, patterns, onMatch, listing);
 }
 
 // ---- folder walks
@@ -236,6 +250,7 @@ int AppendSubFolders(const QString &folder, QStringList &list, VisitedFolders *v
     DIR *dir = ::opendir(EncodeName(folder).constData());
     if (!dir)
         return static_cast<int>(list.size());
+    std::vector<std::string> found;
     const int fd = ::dirfd(dir);
     while (struct dirent *e = ::readdir(dir)) {
         const char *n = e->d_name;
@@ -256,12 +271,15 @@ int AppendSubFolders(const QString &folder, QStringList &list, VisitedFolders *v
             if (haveStat && !visited->firstVisit(st))
                 continue;
         }
+        found.emplace_back(n);
+    }
+    ::closedir(dir);
+    for (int i : NameOrder(found.size(), [&](size_t i) { return std::string_view(found[i]); })) {
         QString child = folder;
-        child += DecodeName(std::string_view(n));
+        child += DecodeName(std::string_view(found[static_cast<size_t>(i)]));
         child += kSeparator;
         list.append(std::move(child));
     }
-    ::closedir(dir);
     return static_cast<int>(list.size());
 }
 

@@ -7,8 +7,9 @@
 // a name without that dot, so "*.*" matches every name. An empty pattern
 // matches nothing.
 //
-// Folders are read with opendir/readdir, in the order the file system
-// returns the entries. "." and ".." and folders are never matches. A
+// Folders are read with opendir/readdir; their entries are listed in name
+// order (NameOrder: the file manager's), unless a caller that reorders them
+// anyway asks for the order the file system returns them in. "." and ".." and folders are never matches. A
 // symbolic link to a file is a file; a link to a folder is a folder (walked,
 // never matched); a link that leads nowhere is neither. stat is called only
 // when the entry type or a filter needs it. A folder that cannot be read
@@ -101,8 +102,13 @@ private:
 // matches two patterns is reported twice. The folder is listed once and the
 // listing is matched against each pattern in turn. Returns false when the
 // folder could not be read.
+enum class Listing {
+    ByName, // name order: what "as listed" means
+    AsRead, // the file system's order, for a caller that sorts or shuffles them next
+};
 using MatchHandler = std::function<void(const FileMatch &)>;
-bool SearchFolder(const QString &folder, const std::vector<NamePattern> &patterns, const MatchHandler &onMatch);
+bool SearchFolder(const QString &folder, const std::vector<NamePattern> &patterns, const MatchHandler &onMatch,
+                  Listing listing = Listing::ByName);
 
 // The folders one walk has entered, by device and inode, so that a link
 // back to a folder of the walk is not followed again.
@@ -125,7 +131,7 @@ private:
 };
 
 // Appends the direct subfolders of `folder` (ending in "/") to `list`, each
-// as folder + name + "/", in listing order, and returns the new length.
+// as folder + name + "/", in name order, and returns the new length.
 // With `visited`, a folder already entered in this walk is left out.
 int AppendSubFolders(const QString &folder, QStringList &list, VisitedFolders *visited = nullptr);
 // The root (with "/" added) and every folder below it, breadth first; each

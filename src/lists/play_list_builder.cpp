@@ -113,6 +113,8 @@ void PlayListBuilder::AddFiles2List(const QString &mask)
     const qsizetype folders = m_folderList.size();
     const bool depthMode = IsFolderDepthMode(m_options);
     const SortOrder order = SortOrderOf(m_options);
+    // Files are listed in name order, unless they are sorted or shuffled next.
+    const Listing listing = depthMode || ReordersWholeList(m_options) ? Listing::AsRead : Listing::ByName;
     std::string path;
     for (qsizetype f = 0; f < folders; ++f) {
         const QString folder = m_folderList.at(f);
@@ -123,11 +125,14 @@ void PlayListBuilder::AddFiles2List(const QString &mask)
         if (m_progress.isCancelled())
             return;
         const QByteArray folderBytes = EncodeName(folder);
-        SearchFolder(folder, patterns, [&](const FileMatch &m) {
-            path.assign(folderBytes.constData(), static_cast<size_t>(folderBytes.size()));
-            path.append(m.name());
-            m_playList.addNative(path);
-        });
+        SearchFolder(
+            folder, patterns,
+            [&](const FileMatch &m) {
+                path.assign(folderBytes.constData(), static_cast<size_t>(folderBytes.size()));
+                path.append(m.name());
+                m_playList.addNative(path);
+            },
+            listing);
         if (depthMode)
             QuickSortPlayList(m_playList, before + 1, m_playList.count(), order);
     }

@@ -318,6 +318,12 @@ bool IsFolderDepthMode(const settings::OptionsModel &options)
     return options.checkState(opt::chkSortFolderDepth) > 0 && options.isSelected(opt::optSortByFileName);
 }
 
+bool ReordersWholeList(const settings::OptionsModel &options)
+{
+    return (options.checkState(opt::chkSortFolderDepth) == 0 && options.isSelected(opt::optSortByFileName))
+        || (options.isSelected(opt::optSortRandom) && options.checkState(opt::chkSortRandom) != 0);
+}
+
 void OrderPlayList(core::PlayList &list, const settings::OptionsModel &options, Random &random, const Clock &clock)
 {
     if (options.checkState(opt::chkSortFolderDepth) == 0 && options.isSelected(opt::optSortByFileName))

@@ -55,6 +55,9 @@ SortOrder SortOrderOf(const settings::OptionsModel &options);
 // Sorting by file name with "always shallow folders first": each folder's
 // subfolders and files are sorted as the folder is walked.
 bool IsFolderDepthMode(const settings::OptionsModel &options);
+// Whether OrderPlayList replaces the order of the whole list (it sorts or
+// shuffles it): the folders' own order is then not needed.
+bool ReordersWholeList(const settings::OptionsModel &options);
 // The final ordering of a build, also used when one folder is started from
 // the command line: the whole-list sort, the shuffle, or nothing.
 void OrderPlayList(core::PlayList &list, const settings::OptionsModel &options, Random &random, const Clock &clock);

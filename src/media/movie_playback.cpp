@@ -7,6 +7,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 
 namespace soramine::media {
@@ -28,7 +29,11 @@ MoviePlayback::MoviePlayback(core::MovieState &movie, const core::RunModel &mode
       m_events(events)
 {
     connect(&m_mp, &MediaPlayer::endOfStream, this, [this] { m_movie.movieEnded = true; });
-    connect(&m_mp, &MediaPlayer::error, this, [this] { m_movie.movieError = true; });
+    connect(&m_mp, &MediaPlayer::error, this, [this] {
+        m_movie.movieError = true;
+        if (m_watch.isActive() && m_model.displayKind == DisplayKind::MediaPlayerMovie)
+            m_errorWhileShown = true;
+    });
     connect(&m_mp, &MediaPlayer::openStateChanged, this, &MoviePlayback::mediaOpenStateChanged);
     connect(&m_mp, &MediaPlayer::playStateChanged, this,
             [this](int, int newState) { mediaPlayStateChanged(newState); });
@@ -42,6 +47,9 @@ MoviePlayback::MoviePlayback(core::MovieState &movie, const core::RunModel &mode
             [this](qint64 position, qint64) { realPositionChanged(position); });
     connect(&m_ra, &RealPlayer::error, this, [this](int, const QString &message) { realError(message); });
     connect(&m_ra, &RealPlayer::playStateChanged, this, &MoviePlayback::realPlayStateChanged);
+
+    m_watch.setInterval(250);
+    connect(&m_watch, &QTimer::timeout, this, &MoviePlayback::watchTick);
 }
 
 MoviePlayback::~MoviePlayback() = default;
@@ -132,11 +140,72 @@ void MoviePlayback::openErrorHandled() { m_movie.movieError = false; }
 
 void MoviePlayback::stepStarting()
 {
+    stopWatch();
     m_movie.movieEnded = false;
+    m_movie.movieFailed = false;
     m_movie.ignoreMovieEnd = true;
 }
 
-void MoviePlayback::movieShown() { m_movie.ignoreMovieEnd = false; }
+void MoviePlayback::movieShown()
+{
+    m_movie.ignoreMovieEnd = false;
+    startWatch();
+}
+
+void MoviePlayback::startWatch()
+{
+    m_lastLook = m_lastProgress = m_clock.timeOfDay();
+    m_lastFrames = -1;
+    m_lastPosition = -1;
+    m_errorWhileShown = false;
+    m_watch.start();
+}
+
+void MoviePlayback::stopWatch() { m_watch.stop(); }
+
+void MoviePlayback::movieFailed()
+{
+    stopWatch();
+    m_movie.movieFailed = true;
+}
+
+void MoviePlayback::watchTick()
+{
+    const float now = m_clock.timeOfDay();
+    // A look that comes late (the program was busy and drew no frames
+    // meanwhile) says nothing about the movie: the wait starts again.
+    const bool late = ElapsedSeconds(m_lastLook, now) > 1.0f;
+    m_lastLook = now;
+    // The player is meant to be moving on: it plays, or it stopped on an
+    // error (a list may go on with its next entry; an idle player will not).
+    bool expected = m_errorWhileShown;
+    qint64 frames = 0;
+    double position = 0;
+    double rate = 1.0;
+    if (m_model.displayKind == DisplayKind::MediaPlayerMovie) {
+        expected = expected || m_mp.playState() == MediaPlayState::Playing;
+        frames = m_mp.framesRendered();
+        position = m_mp.currentPosition();
+        rate = m_mp.rate();
+    } else if (m_model.displayKind == DisplayKind::RealPlayerMovie) {
+        const RealPlayState s = m_ra.playState();
+        expected =
+            expected || s == RealPlayState::Playing || s == RealPlayState::Contacting || s == RealPlayState::Buffering;
+        frames = m_ra.framesRendered();
+        position = static_cast<double>(m_ra.position()) / 1000.0;
+    } else {
+        stopWatch();
+        return;
+    }
+    if (!expected || late || frames != m_lastFrames || position != m_lastPosition) {
+        m_lastFrames = frames;
+        m_lastPosition = position;
+        m_lastProgress = now;
+        return;
+    }
+    if (ElapsedSeconds(m_lastProgress, now) > m_stallSeconds / std::min(rate, 1.0))
+        movieFailed();
+}
 
 bool MoviePlayback::isSliderDragged() const { return m_controls && m_controls->isSliderDragged(); }
 
@@ -182,6 +251,8 @@ void MoviePlayback::realPositionChanged(qint64 positionMs)
 void MoviePlayback::realError(const QString &message)
 {
     m_movie.movieError = true;
+    if (m_watch.isActive() && m_model.displayKind == DisplayKind::RealPlayerMovie)
+        m_errorWhileShown = true;
     if (m_caption)
         m_caption(message);
 }
@@ -202,6 +273,7 @@ void MoviePlayback::setRate(double rate) { m_mp.setRate(rate); }
 
 void MoviePlayback::closeMovies()
 {
+    stopWatch();
     m_mp.setFileName(QString());
     if (m_ra.playState() != RealPlayState::Stopped)
         RealPlayerStop();

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -61,6 +62,11 @@ public:
     // The windows disabled while the program waits for the RealPlayer.
     void setWindows(const QList<QWidget *> &windows);
     void setWindowsEnabled(bool enabled);
+    // How long a playing movie may go without a new frame or a later time
+    // before it is taken for one that cannot be played (at normal speed; a
+    // slower rate allows longer).
+    static constexpr int kStallSeconds = 5;
+    void setStallSeconds(double seconds) { m_stallSeconds = seconds; }
     // Where a RealPlayer error's message goes (the viewer's caption).
     void setCaptionSink(std::function<void(const QString &)> sink) { m_caption = std::move(sink); }
 
@@ -118,6 +124,11 @@ private:
     void realError(const QString &message);
     void realPlayStateChanged(int newState);
     bool wholeSecondsSinceExceed(float start, int seconds) const;
+    // The watch over the movie on display (from movieShown to the next step).
+    void startWatch();
+    void stopWatch();
+    void watchTick();
+    void movieFailed();
 
     core::MovieState &m_movie;
     const core::RunModel &m_model;
@@ -130,6 +141,14 @@ private:
     QList<QPointer<QWidget>> m_windows;
     std::function<void(const QString &)> m_caption;
     QString m_sliderTip;
+
+    QTimer m_watch;
+    double m_stallSeconds = kStallSeconds;
+    float m_lastLook = 0;           // when the watch last looked
+    float m_lastProgress = 0;       // when it last saw the movie move on, or began to expect it
+    qint64 m_lastFrames = -1;       // frames rendered then
+    double m_lastPosition = -1;     // the movie's time then (seconds)
+    bool m_errorWhileShown = false; // a player error came after the movie was shown
 };
 
 // Whole seconds from a to b on the time-of-day clock, across midnight.

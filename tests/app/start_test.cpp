@@ -138,6 +138,20 @@ TEST_F(StartTest, FolderStartTakesEveryFileIncludingHiddenOnesButNoFolders)
     EXPECT_TRUE(prompt.boxes().isEmpty());
 }
 
+// As listed, a folder plays in name order: case ignored, digits as numbers.
+TEST_F(StartTest, FolderStartPlaysInNameOrder)
+{
+    for (const char *n : {"p10.jpg", "P9.jpg", "p100.jpg", "p1.jpg", "写真2.jpg", "写真10.jpg"})
+        touch(folder + QLatin1Char('/') + QString::fromUtf8(n));
+    ActOnCommandLine(folder, context);
+    EXPECT_EQ(playList(),
+              (QStringList{QStringLiteral(".hidden.png"), QStringLiteral("A.jpg"), QStringLiteral("b.jpg"),
+                           QStringLiteral("c.jpg"), QStringLiteral("p1.jpg"), QStringLiteral("P9.jpg"),
+                           QStringLiteral("p10.jpg"), QStringLiteral("p100.jpg"), QStringLiteral("写真2.jpg"),
+                           QStringLiteral("写真10.jpg")}));
+    EXPECT_EQ(shownName(), QStringLiteral(".hidden.png"));
+}
+
 // Options the run cannot use: no run, and the main window stays in view.
 TEST_F(StartTest, FolderStartStartsNoRunFromInvalidOptions)
 {

@@ -46,7 +46,7 @@ const Case kCases[] = {
     {"MoveIntoFolderWithoutSlash", "MV|%2keep", "move %1 %2keep/a b.jpg", true},
     {"MixedCaseMove", "mV|%2keep", "move %1 %2keep/a b.jpg", true},
     {"DeleteIgnoresThePath", "RM|", "trash %1", true},
-    {"StartGetsProgramAndFile", "ST|/opt/my tools/view", "start /opt/my tools/view %1", true},
+    {"StartGetsProgramAndFileButIsNeverDone", "ST|/opt/my tools/view", "start /opt/my tools/view %1", false},
     {"PathFromCharacterFour", "CPx%2keep", "copy %1 %2keep/a b.jpg", true},
     {"UnknownCodeDoesNothing", "XX|%2keep", "", false},
     {"EmptyValueDoesNothing", "", "", false},
@@ -91,7 +91,7 @@ TEST(ExecuteFunction, UrlsAndOtherNumbersDoNothing)
     EXPECT_TRUE(prompt.boxes().isEmpty());
 }
 
-TEST(ExecuteFunction, AFileGoneMeanwhileIsAnErrorExceptForAProgramToStart)
+TEST(ExecuteFunction, AFileGoneMeanwhileIsAnErrorButAProgramStillGetsItsPath)
 {
     soramine::testing::TempTree tree;
     const QString gone = tree.path(QStringLiteral("gone.jpg"));
@@ -99,23 +99,24 @@ TEST(ExecuteFunction, AFileGoneMeanwhileIsAnErrorExceptForAProgramToStart)
     const struct {
         QString value;
         QString text; // empty: no box
+        QString call; // empty: nothing asked of the operations
     } cases[] = {
-        {QStringLiteral("CP|") + keep, kSourceMissing.arg(kWordCopy, gone)},
-        {QStringLiteral("MV|") + keep, kSourceMissing.arg(kWordMove, gone)},
-        {QStringLiteral("RM|"), kTrashSourceMissing.arg(gone)},
-        {QStringLiteral("ST|/bin/true"), QString()},
+        {QStringLiteral("CP|") + keep, kSourceMissing.arg(kWordCopy, gone), QString()},
+        {QStringLiteral("MV|") + keep, kSourceMissing.arg(kWordMove, gone), QString()},
+        {QStringLiteral("RM|"), kTrashSourceMissing.arg(gone), QString()},
+        {QStringLiteral("ST|/bin/true"), QString(), QStringLiteral("start /bin/true ") + gone},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
         settings::MemorySettingsStore store;
         store.setValue(kFunctionSection, QStringLiteral("1"), c.value);
         RecordingOperations ops;
         ScriptedPrompt prompt;
         FileFunctions functions(store, ops, prompt);
-        EXPECT_FALSE(functions.execute(1, gone)) << c.value.toStdString();
-        EXPECT_TRUE(ops.calls.isEmpty()) << c.value.toStdString();
-        EXPECT_EQ(prompt.texts(), c.text.isEmpty() ? QStringList() : QStringList{c.text}) << c.value.toStdString();
-        EXPECT_EQ(prompt.boxes().value(0).icon, c.text.isEmpty() ? PromptIcon{} : PromptIcon::Error)
-            << c.value.toStdString();
+        EXPECT_FALSE(functions.execute(1, gone));
+        EXPECT_EQ(ops.calls, c.call.isEmpty() ? QStringList() : QStringList{c.call});
+        EXPECT_EQ(prompt.texts(), c.text.isEmpty() ? QStringList() : QStringList{c.text});
+        EXPECT_EQ(prompt.boxes().value(0).icon, c.text.isEmpty() ? PromptIcon{} : PromptIcon::Error);
     }
 }
 

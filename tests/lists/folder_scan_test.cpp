@@ -18,18 +18,6 @@ using soramine::testing::TempTree;
 
 namespace {
 
-// The names of a folder's entries in the order the file system lists them.
-QStringList listingOrder(const QString &folder, bool folders)
-{
-    QList<FolderEntry> entries;
-    ReadFolder(folder, &entries);
-    QStringList names;
-    for (const FolderEntry &e : entries)
-        if (e.isFolder == folders)
-            names.append(e.name);
-    return names;
-}
-
 QStringList search(const QString &folder, const QString &mask)
 {
     QStringList found;
@@ -144,11 +132,8 @@ TEST_F(FolderSearchTest, SubfolderWalksAreBreadthFirst)
     const QString root = tree.path(QStringLiteral("root"));
     const QString r = root + QLatin1Char('/');
 
-    QStringList expected{r};
-    for (const QString &child : listingOrder(r, true))
-        expected.append(r + child + QLatin1Char('/'));
-    for (const QString &child : listingOrder(r + QStringLiteral("A/"), true))
-        expected.append(r + QStringLiteral("A/") + child + QLatin1Char('/'));
+    const QStringList expected{r, r + QStringLiteral("A/"), r + QStringLiteral("B/"), r + QStringLiteral("A/X/"),
+                               r + QStringLiteral("A/Y/")};
     EXPECT_EQ(CollectSubFolders(root), expected) << "without the trailing '/'";
     EXPECT_EQ(CollectSubFolders(r), expected) << "with it: no doubled '/'";
     ASSERT_EQ(expected.size(), 5);

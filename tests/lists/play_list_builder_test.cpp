@@ -127,6 +127,23 @@ TEST_F(BuilderTest, SourcesInListOrderAndPatternsPerFolder)
     EXPECT_EQ(progress.statusTexts.last(), SortingText());
 }
 
+// "As listed": every folder of a walk in name order, digits as numbers,
+// whatever order the file system returns them in.
+TEST_F(BuilderTest, AsListedIsNameOrderInEveryFolderOfTheWalk)
+{
+    for (const char *n : {"w100.jpg", "W8.jpg", "w10.jpg", "a.jpg", "写真2.jpg", "写真10.jpg", "d2/x10.jpg",
+                          "d2/x9.jpg", "d10/y.jpg", "D1/z2.jpg", "D1/Z1.jpg"})
+        tree.file(QStringLiteral("f/") + QString::fromUtf8(n));
+    addFolder(QStringLiteral("f"), QStringLiteral("*.jpg"), true);
+    ASSERT_TRUE(options.isSelected(opt::optNoSort)) << "as listed by design";
+    EXPECT_TRUE(builder.BuildPlayList(sources));
+    EXPECT_EQ(names(),
+              (QStringList{QStringLiteral("f/a.jpg"), QStringLiteral("f/W8.jpg"), QStringLiteral("f/w10.jpg"),
+                           QStringLiteral("f/w100.jpg"), QStringLiteral("f/写真2.jpg"), QStringLiteral("f/写真10.jpg"),
+                           QStringLiteral("f/D1/Z1.jpg"), QStringLiteral("f/D1/z2.jpg"), QStringLiteral("f/d2/x9.jpg"),
+                           QStringLiteral("f/d2/x10.jpg"), QStringLiteral("f/d10/y.jpg")}));
+}
+
 TEST_F(BuilderTest, NamesThatAreNotUtf8ReachThePlayListAndOpen)
 {
     using namespace soramine::testing;

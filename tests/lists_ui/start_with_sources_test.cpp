@@ -69,3 +69,60 @@ TEST(StartWithSources, AProfileKeepsThePanelsRows)
 }
 
 } // namespace
+
+namespace {
+
+// After a run started from the command line, Start with no checked row in
+// the panel plays the same list again from its first file; a checked row
+// builds from the panel again; with neither, there is nothing to show.
+TEST(StartWithSources, StartWithoutCheckedRowsReplaysTheLastList)
+{
+    QTemporaryDir dir;
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (const char *name : {"p2.jpg", "p1.jpg", "p10.jpg"})
+        ASSERT_TRUE(picture.save(dir.filePath(QString::fromUtf8(name)), "JPEG"));
+    ScriptedPrompt prompt;
+    app::Application application(prompt);
+    core::Engine &engine = application.engine();
+    auto *panel = application.mainWindow().optionPages()->sourceListPage()->findChild<ui::SourceListPanel *>();
+    ASSERT_NE(panel, nullptr);
+    lists::SourceList unchecked;
+    unchecked.append(lists::SourceEntry{QStringLiteral("/unchecked.jpg"), lists::kFilePropertyText, false, false});
+    panel->setSourceList(unchecked);
+
+    application.mainWindow().StartStopCommand();
+    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("画像ファイルがありません。")}) << "no list yet";
+
+    application.ActOnCommandLine(dir.path());
+    ASSERT_TRUE(engine.model().has(core::Running));
+    const QStringList expected{dir.filePath(QStringLiteral("p1.jpg")), dir.filePath(QStringLiteral("p2.jpg")),
+                               dir.filePath(QStringLiteral("p10.jpg"))};
+    const auto paths = [&] {
+        QStringList out;
+        for (int i = 1; i <= engine.model().playList.count(); ++i)
+            out << engine.model().playList.path(i);
+        return out;
+    };
+    ASSERT_EQ(paths(), expected);
+    engine.showNextFile();
+    ASSERT_EQ(engine.model().page, 2);
+    engine.stopShow();
+    ASSERT_FALSE(engine.model().has(core::Running));
+
+    application.mainWindow().StartStopCommand();
+    EXPECT_TRUE(engine.model().has(core::Running));
+    EXPECT_EQ(paths(), expected);
+    EXPECT_EQ(engine.model().page, 1) << "from its first file";
+    EXPECT_EQ(prompt.texts().size(), 1) << prompt.texts().join(QLatin1Char(' ')).toStdString();
+    engine.stopShow();
+
+    lists::SourceList checked;
+    checked.append(lists::SourceEntry{dir.filePath(QStringLiteral("p10.jpg")), lists::kFilePropertyText, true, false});
+    panel->setSourceList(checked);
+    application.mainWindow().StartStopCommand();
+    EXPECT_EQ(paths(), QStringList{dir.filePath(QStringLiteral("p10.jpg"))}) << "a checked row builds anew";
+    engine.stopShow();
+}
+
+} // namespace

@@ -43,6 +43,17 @@ public:
     }
     QString path(const QString &name) const { return m_dir.filePath(name); }
     QString dir() const { return m_dir.path(); }
+    // A clip only some tests need: made with these ffmpeg arguments (the
+    // output path last) on first use.
+    QString made(const QString &name, QStringList args)
+    {
+        const QString p = path(name);
+        if (!QFile::exists(p)) {
+            args << p;
+            ffmpeg(args);
+        }
+        return p;
+    }
 
     // h264.mp4: 2 s, 160 x 120, H.264 with sound. real.rm: 2 s, 176 x 144,
     // RV20. still.png: a picture. tone.wav: 1 s of sound. short.wav: 0.5 s. a.wav, b.wav and

@@ -23,6 +23,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <functional>
+
 using namespace soramine;
 using media::MediaPlayState;
 using media::RealPlayState;
@@ -531,6 +533,123 @@ TEST_F(MovieRun, AClipThatWillNotStopIsGivenUp)
 } // namespace
 
 namespace {
+
+// Clips that stall on purpose, made with ffmpeg and then patched.
+QString Patched(const QString &name, const QString &from, const QList<std::pair<QByteArray, QByteArray>> &patches)
+{
+    const QString path = Clips::get().path(name);
+    if (QFile::exists(path))
+        return path;
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return path;
+    QByteArray bytes = in.readAll();
+    for (const auto &[old, replacement] : patches) {
+        EXPECT_TRUE(bytes.contains(old)) << name.toStdString();
+        bytes.replace(old, replacement);
+    }
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(bytes);
+    return path;
+}
+
+struct StallCase {
+    const char *what;
+    std::function<QString()> make;
+    bool dropped; // false: it plays to its end
+};
+
+// MJPEG frames whose headers claim 65000 x 65000: not one frame decodes.
+QString NoFrameClip()
+{
+    const QString plain =
+        Clips::get().made(QStringLiteral("plain-mjpeg.mkv"),
+                          {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=3", "-c:v", "mjpeg"});
+    return Patched(QStringLiteral("no-frame.mkv"), plain,
+                   {{QByteArray("\xff\xc0\x00\x11\x08\x00\x78\x00\xa0", 9),
+                     QByteArray("\xff\xc0\x00\x11\x08\xfd\xe8\xfd\xe8", 9)}});
+}
+
+// One frame every ten minutes: the first shows, then nothing moves. Named
+// as RealMedia, the same clip goes to the RealPlayer (which plays whatever
+// mpv reads).
+QString GapClip(const char *name)
+{
+    const QString clip = Clips::get().made(
+        QStringLiteral("gap.mkv"),
+        {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=1:duration=3,setpts=PTS*600", "-c:v", "mjpeg"});
+    const QString path = Clips::get().path(QString::fromLatin1(name));
+    if (path != clip && !QFile::exists(path)) {
+        EXPECT_TRUE(QFile::copy(clip, path));
+    }
+    return path;
+}
+
+// An MP4 whose track and sample entry claim 65535 x 65535 around an
+// ordinary 160 x 120 stream.
+QString HugeClaimClip()
+{
+    const QString plain = Clips::get().made(
+        QStringLiteral("plain.mp4"),
+        {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+    return Patched(
+        QStringLiteral("huge-claim.mp4"), plain,
+        {{QByteArray("\x00\xa0\x00\x00\x00\x78\x00\x00", 8), QByteArray("\xff\xff\x00\x00\xff\xff\x00\x00", 8)},
+         {QByteArray("\x00\xa0\x00\x78\x00\x48\x00\x00", 8), QByteArray("\xff\xff\xff\xff\x00\x48\x00\x00", 8)}});
+}
+
+// A movie that neither shows a frame nor moves on is given up like a file
+// that cannot be shown, and the run goes on even when it waits for the
+// movie's end; one that plays is left alone.
+TEST_F(MovieRun, AMovieThatStallsIsDroppedAndTheRunGoesOn)
+{
+    const StallCase cases[] = {
+        {"MJPEG frames that never decode", NoFrameClip, true},
+        {"a frame every ten minutes (Media Player)", [] { return GapClip("gap.mkv"); }, true},
+        {"a frame every ten minutes (RealPlayer)", [] { return GapClip("gap.rm"); }, true},
+        {"a track that claims 65535 x 65535", HugeClaimClip, true},
+    };
+    options.setChecked(opt::chkMp_PlayAll, true);
+    playback->setStallSeconds(2);
+    const QString a = Picture(QStringLiteral("a.png"), Qt::red), z = Picture(QStringLiteral("z.png"), Qt::blue);
+    for (const StallCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString movie = c.make();
+        ASSERT_TRUE(QFile::exists(movie));
+        engine->stopShow();
+        model.playList = core::PlayList();
+        start({a, movie, z});
+        ASSERT_EQ(shown(), a);
+        passSeconds(1.1f);
+        if (shown() == movie) {
+            EXPECT_TRUE(model.isMovieShown());
+            passSeconds(1.1f); // the interval is over: the run waits for the movie's end
+            EXPECT_TRUE(model.waitMovieEnd || shown() != movie);
+        }
+        // The viewer's own tick moves on.
+        EXPECT_TRUE(WaitUntil([&] { return shown() == z; }, 15000)) << shown().toStdString();
+        EXPECT_EQ(model.playList.count(), c.dropped ? 2 : 3);
+        EXPECT_EQ(model.displayKind, core::DisplayKind::Picture);
+        EXPECT_TRUE(prompt.boxes().isEmpty());
+    }
+}
+
+// A paused movie is no stall.
+TEST_F(MovieRun, APausedMovieIsNoStall)
+{
+    playback->setStallSeconds(1);
+    start({clip("h264.mp4")});
+    ASSERT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
+    engine->pauseShow();
+    ASSERT_EQ(mp().playState(), MediaPlayState::Paused);
+    RunEvents(2500);
+    engine->resumeShow();
+    engine->tick();
+    EXPECT_EQ(shown(), clip("h264.mp4"));
+    EXPECT_FALSE(movie.movieFailed);
+    EXPECT_EQ(model.playList.count(), 1);
+}
 
 TEST_F(MovieRun, AClickOnTheMovieIsAClickOnTheViewer)
 {

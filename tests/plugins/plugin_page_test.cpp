@@ -173,6 +173,44 @@ TEST_F(PluginPageTest, TheUpperOfTwoAcceptingPluginsDecodesUntilItMovesDown)
     EXPECT_EQ(list, items());
 }
 
+// The buttons move lines as the file-list editor does: a selected block
+// against the list's end still changes places within itself and keeps only
+// its outer line selected; a block away from the end moves as one.
+TEST_F(PluginPageTest, UpAndDownMoveTheSelectionAsTheFileListEditorDoes)
+{
+    struct Case {
+        const char *what;
+        int button; // 2 = ↑(&U), 3 = ↓(&D)
+        QList<int> selected;
+        QStringList after;
+        QList<int> selectedAfter;
+    };
+    const Case cases[] = {
+        {"a block at the top, up", 2, {0, 1}, {"b", "a", "c", "d"}, {0}},
+        {"a block at the bottom, down", 3, {2, 3}, {"a", "b", "d", "c"}, {3}},
+        {"a block in the middle, up", 2, {1, 2}, {"b", "c", "a", "d"}, {0, 1}},
+        {"a block in the middle, down", 3, {1, 2}, {"a", "d", "b", "c"}, {2, 3}},
+        {"the top line alone, up", 2, {0}, {"a", "b", "c", "d"}, {0}},
+        {"lines apart, down", 3, {0, 3}, {"b", "a", "c", "d"}, {1, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        page->list()->clear();
+        page->list()->addItems({"a", "b", "c", "d"});
+        page->list()->clearSelection();
+        for (int row : c.selected)
+            page->list()->item(row)->setSelected(true);
+        page->button(c.button)->click();
+        EXPECT_EQ(items(), c.after);
+        QList<int> selectedAfter;
+        for (int i = 0; i < page->list()->count(); ++i)
+            if (page->list()->item(i)->isSelected())
+                selectedAfter << i;
+        EXPECT_EQ(selectedAfter, c.selectedAfter);
+        EXPECT_EQ(list, c.after); // the manager's list follows
+    }
+}
+
 TEST_F(PluginPageTest, SettingsAndAboutButtons)
 {
     ASSERT_TRUE(page->AddSusiePlugin(Spi("good")));

@@ -2,6 +2,7 @@
 
 #include "app/start/command_line.h"
 #include "core/engine.h"
+#include "platform/fs/name_order.h"
 #include "platform/fs/path_functions.h"
 #include "platform/fs/native_name.h"
 #include "lists/sorting.h"
@@ -9,6 +10,10 @@
 #include "platform/heap_memory.h"
 #include "platform/prompt.h"
 #include "settings/options_model.h"
+
+#include <numeric>
+#include <utility>
+#include <vector>
 
 namespace soramine::app {
 
@@ -78,17 +83,34 @@ bool StartFromPath(QString folder, const QString &file, const StartContext &cont
     if (!IsFolder(folder))
         return false;
 
-    // Straight into the play list's byte buffer: no text per entry.
-    core::PlayList list;
-    std::string path = lists::EncodeName(folder).toStdString();
-    const size_t folderLength = path.size();
+    // The names are kept as bytes, one buffer for all, and go into the play
+    // list's byte buffer in name order: no text per entry.
+    std::string names;
+    std::vector<std::pair<size_t, size_t>> entries; // offset and length in names
     lists::ReadFolderNative(folder, [&](std::string_view name, bool isFolder) {
         if (isFolder)
             return;
-        path.resize(folderLength);
-        path.append(name);
-        list.addNative(path);
+        entries.emplace_back(names.size(), name.size());
+        names.append(name);
     });
+    const auto nameAt = [&](size_t i) { return std::string_view(names).substr(entries[i].first, entries[i].second); };
+    std::vector<int> order;
+    if (lists::ReordersWholeList(options)) {
+        order.resize(entries.size());
+        std::iota(order.begin(), order.end(), 0);
+    } else {
+        order = lists::NameOrder(entries.size(), nameAt);
+    }
+    core::PlayList list;
+    std::string path = lists::EncodeName(folder).toStdString();
+    const size_t folderLength = path.size();
+    for (int i : order) {
+        path.resize(folderLength);
+        path.append(nameAt(static_cast<size_t>(i)));
+        list.addNative(path);
+    }
+    std::string().swap(names);
+    std::vector<std::pair<size_t, size_t>>().swap(entries);
 
     lists::OrderPlayList(list, options, *context.random, *context.clock);
     ReleaseFreeHeap(); // the sort keys of a long list are gone

@@ -46,10 +46,11 @@ bool FileFunctions::execute(int number, const QString &path)
         return false;
     const StoredFunction stored = SplitFunctionValue(value);
     const FunctionOperation operation = FunctionFromCode(stored.code.toUpper());
+    // A program to start gets the path whatever became of the file: it is
+    // the program's to say what it makes of a name that is gone.
     struct stat st;
-    if (::lstat(lists::EncodeName(path).constData(), &st) != 0) {
-        // Moved or deleted meanwhile (by an earlier function, say): said so,
-        // except for a program to start, which fails silently.
+    if (operation != FunctionOperation::Start && ::lstat(lists::EncodeName(path).constData(), &st) != 0) {
+        // Moved or deleted meanwhile (by an earlier function, say).
         if (operation == FunctionOperation::Copy || operation == FunctionOperation::Move)
             m_prompt.message(kSourceMissing.arg(operation == FunctionOperation::Copy ? kWordCopy : kWordMove,
                                                 lists::DisplayName(path)),
@@ -74,7 +75,10 @@ bool FileFunctions::execute(int number, const QString &path)
                                                     : m_operations.moveFile(path, destination);
     }
     case FunctionOperation::Delete: return m_operations.deleteFile(path);
-    case FunctionOperation::Start: return m_operations.startProgram(target, path);
+    case FunctionOperation::Start:
+        // Started or not, a program's start is never reported as done.
+        m_operations.startProgram(target, path);
+        return false;
     case FunctionOperation::None: break;
     }
     return false;

@@ -39,10 +39,12 @@ public:
         : m_store(store), m_operations(operations), m_prompt(prompt)
     {}
 
-    // Carries out function 0–9 on the file; true when the operation was done.
-    // URLs, files that no longer exist and functions without an entry do
-    // nothing; so does a function asked for while one is still running (its
-    // questions and progress let events, and so hot keys, through).
+    // Carries out function 0–9 on the file; true when a copy, move or trash
+    // was done (a program's start is always false). URLs and functions
+    // without an entry do nothing; so does a function asked for while one is
+    // still running (its questions and progress let events, and so hot keys,
+    // through). A file that no longer exists is an error for a copy, move or
+    // trash; a program to start still gets its path.
     bool execute(int number, const QString &path);
 
 private:

@@ -381,35 +381,40 @@ void FileListEditor::RemoveSelectedItems()
             delete m_list->takeItem(i);
 }
 
-void FileListEditor::MoveSelectedUp()
+namespace {
+
+void ExchangeWithNeighbour(QListWidget &list, int row, int neighbour)
 {
-    for (int i = 1; i < m_list->count(); ++i) {
-        QListWidgetItem *item = m_list->item(i);
-        if (!item->isSelected())
-            continue;
-        QListWidgetItem *above = m_list->item(i - 1);
-        const QString text = item->text();
-        item->setText(above->text());
-        above->setText(text);
-        item->setSelected(false);
-        above->setSelected(true);
-    }
+    QListWidgetItem *item = list.item(row);
+    QListWidgetItem *other = list.item(neighbour);
+    const QString text = item->text();
+    item->setText(other->text());
+    other->setText(text);
+    item->setSelected(false);
+    other->setSelected(true);
+    if (list.currentItem() == item)
+        list.setCurrentItem(other, QItemSelectionModel::NoUpdate);
 }
 
-void FileListEditor::MoveSelectedDown()
+} // namespace
+
+void MoveSelectedUp(QListWidget &list)
 {
-    for (int i = m_list->count() - 2; i >= 0; --i) {
-        QListWidgetItem *item = m_list->item(i);
-        if (!item->isSelected())
-            continue;
-        QListWidgetItem *below = m_list->item(i + 1);
-        const QString text = item->text();
-        item->setText(below->text());
-        below->setText(text);
-        item->setSelected(false);
-        below->setSelected(true);
-    }
+    for (int i = 1; i < list.count(); ++i)
+        if (list.item(i)->isSelected())
+            ExchangeWithNeighbour(list, i, i - 1);
 }
+
+void MoveSelectedDown(QListWidget &list)
+{
+    for (int i = list.count() - 2; i >= 0; --i)
+        if (list.item(i)->isSelected())
+            ExchangeWithNeighbour(list, i, i + 1);
+}
+
+void FileListEditor::MoveSelectedUp() { ui::MoveSelectedUp(*m_list); }
+
+void FileListEditor::MoveSelectedDown() { ui::MoveSelectedDown(*m_list); }
 
 void FileListEditor::SortList()
 {

@@ -13,6 +13,8 @@
 #include <QEvent>
 #include <QLayout>
 
+#include <algorithm>
+
 namespace soramine::ui {
 
 ListWindows::ListWindows(MainWindow &main, core::Engine &engine, Prompt &prompt, EventPump &events, Random &random,
@@ -96,6 +98,12 @@ bool ListWindows::BuildPlayList()
     if (m_beforeBuild)
         m_beforeBuild();
     const lists::SourceList sources = m_panel->sourceList();
+    // With no checked row, Start plays the last run's list again (a run
+    // started from the command line or a bookmark leaves the panel empty).
+    const bool anyChecked = std::any_of(sources.rows().begin(), sources.rows().end(),
+                                        [](const lists::SourceEntry &row) { return row.checked; });
+    if (!anyChecked && !m_engine.model().playList.isEmpty())
+        return true;
     // The builder fills a new list; it replaces the run's when it is done (or cancelled).
     m_engine.replacePlayList({});
     core::PlayList built;

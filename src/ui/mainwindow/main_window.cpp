@@ -472,6 +472,8 @@ void MainWindow::showAbout()
     QMessageBox::about(this, QStringLiteral("ソラミネのバージョン情報"),
                        QStringLiteral("<h3>ソラミネ</h3><p>バージョン %1</p>"
                                       "<p>画像と動画を混ぜて次々に表示するスライドショー ビューア</p>"
+                                      "<p>GNU General Public License バージョン 3 以降 (GPL-3.0-or-later)<br>"
+                                      "このプログラムは無保証です。</p>"
                                       "<p>Qt %2</p>")
                            .arg(QCoreApplication::applicationVersion(), QString::fromLatin1(qVersion())));
 }

@@ -5,6 +5,7 @@
 #include "plugins/manager/susie.h"
 #include "settings/option_keys.h"
 #include "settings/settings_store.h"
+#include "ui/lists/file_list_editor.h"
 #include "ui/options/option_binder.h"
 
 #include <QCheckBox>
@@ -161,25 +162,7 @@ void PluginPage::removeSelected()
 
 void PluginPage::moveSelected(int step)
 {
-    const int n = m_lstSusie->count();
-    // Up: from the top; down: from the bottom, so a block moves as one.
-    for (int k = 0; k < n; ++k) {
-        const int i = step < 0 ? k : n - 1 - k;
-        const int j = i + step;
-        if (j < 0 || j >= n)
-            continue;
-        QListWidgetItem *item = m_lstSusie->item(i);
-        QListWidgetItem *other = m_lstSusie->item(j);
-        if (!item->isSelected() || other->isSelected())
-            continue;
-        const QString text = item->text();
-        item->setText(other->text());
-        other->setText(text);
-        item->setSelected(false);
-        other->setSelected(true);
-        if (m_lstSusie->currentItem() == item)
-            m_lstSusie->setCurrentItem(other, QItemSelectionModel::NoUpdate);
-    }
+    step < 0 ? MoveSelectedUp(*m_lstSusie) : MoveSelectedDown(*m_lstSusie);
     storeList();
 }
 
