@@ -284,6 +284,49 @@ TEST_F(MainWindowTest, SaveBookmarkRefusesAnEmptyPlayList)
     EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Error);
 }
 
+// When the pop-up opens it shows the viewer's key of each command (while
+// the viewer's keys are on) and the file functions that are set up.
+TEST_F(MainWindowTest, ThePopUpShowsTheViewersKeysAndTheFunctionsSetUp)
+{
+    QStringList functions(10);
+    functions[2] = QStringLiteral("機能2: コピー → /keep/");
+    window->setPopupFunctions([&] { return functions; });
+    QMenu *popup = window->popupMenu();
+    Q_EMIT popup->aboutToShow();
+    const struct {
+        const char *item;
+        const char *key;
+    } keys[] = {
+        {"mnuPopup_NextFile", "Right"}, {"mnuPopup_PreviousFile", "Left"}, {"mnuPopup_FirstFile", "Home"},
+        {"mnuPopup_lastFile", "End"},   {"mnuPopup_Pause", "P"},           {"mnuPopup_FullScreen", "F11"},
+        {"mnuPopup_ZoomIn", "+"},       {"mnuPopup_ZoomOut", "-"},         {"mnuPopup_ZoomReset", "0"},
+        {"mnuPopup_TurnRight", "R"},    {"mnuPopup_TurnLeft", "Shift+R"},  {"mnuPopup_Hide", ""},
+        {"mnuPopup_Pagejump", ""},
+    };
+    for (const auto &k : keys) {
+        EXPECT_EQ(a(k.item)->shortcut().toString(), QString::fromLatin1(k.key)) << k.item;
+        EXPECT_EQ(a(k.item)->shortcutContext(), Qt::WidgetShortcut) << k.item; // shown, never a window shortcut
+    }
+    QMenu *sub = popup->findChild<QMenu *>(QStringLiteral("mnuPopup_Function"));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->menuAction()->isVisible());
+    for (int n = 0; n <= 9; ++n)
+        EXPECT_EQ(a(qPrintable(QStringLiteral("mnuPopup_Function%1").arg(n)))->isVisible(), n == 2) << n;
+    EXPECT_EQ(a("mnuPopup_Function2")->text(), functions[2]);
+    std::optional<core::commands::CommandId> ran;
+    window->commands().setHandler(core::commands::CommandId::FileFunction2,
+                                  [&] { ran = core::commands::CommandId::FileFunction2; });
+    a("mnuPopup_Function2")->trigger();
+    EXPECT_EQ(ran, core::commands::CommandId::FileFunction2);
+
+    // Without the viewer's keys, no keys; without functions, no sub-menu.
+    options.setChecked(opt::chkViewerKeys, false);
+    functions = QStringList(10);
+    Q_EMIT popup->aboutToShow();
+    EXPECT_TRUE(a("mnuPopup_NextFile")->shortcut().isEmpty());
+    EXPECT_FALSE(sub->menuAction()->isVisible());
+}
+
 TEST_F(MainWindowTest, PopupMovesWaitForTheTickOverARealPlayerClip)
 {
     sources = files;

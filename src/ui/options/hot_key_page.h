@@ -48,11 +48,17 @@ public:
 
     // Called when the user switches between system-wide and own-window keys
     // (after the choice is stored): the bindings are to be registered again.
+    // The bound key of each function, as the function list shows it beside
+    // the function ("Ctrl+F8"; empty when none is bound).
+    QString boundKeyText(const QString &function) const;
+    static constexpr int kBoundKeyRole = Qt::UserRole + 1;
+
     void setLocalModeChanged(std::function<void(bool)> handler) { m_localChanged = std::move(handler); }
     QCheckBox *localBox() const { return m_local; }
 
 private:
     bool bindSelected();
+    void showBoundKeys();
 
     OptionPages &m_pages;
     settings::OptionsModel &m_options;

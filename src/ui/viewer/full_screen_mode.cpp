@@ -63,8 +63,8 @@ void FullScreenMode::replanWhenSized()
     m_replanPending = m_viewer.isVisible();
     if (!m_replanPending)
         return; // the next file shown is planned for the mode
-    const bool sized = m_on ? m_viewer.size() == screenRect().size()
-                            : m_viewer.size() == m_viewer.placementClientSize();
+    const bool sized =
+        m_on ? m_viewer.size() == screenRect().size() : m_viewer.size() == m_viewer.placementClientSize();
     if (sized) {
         m_replanPending = false;
         m_viewer.replan();

@@ -62,8 +62,8 @@ private:
     core::Engine &m_engine;
     settings::OptionsModel &m_options;
     core::commands::CommandBus *m_bus = nullptr;
-    QTimer m_clickHide; // the hide of a click, held for the double-click time
-    int m_wheelAngle = 0; // the part of a notch not yet acted on
+    QTimer m_clickHide;            // the hide of a click, held for the double-click time
+    int m_wheelAngle = 0;          // the part of a notch not yet acted on
     bool m_swallowRelease = false; // the next left release ends a double click
 };
 
