@@ -27,6 +27,7 @@
 #include "ui/mainwindow/bookmark_commands.h"
 #include "ui/lists/list_windows.h"
 #include "ui/mainwindow/main_window.h"
+#include "ui/picture/animation_route.h"
 #include "ui/picture/picture_route.h"
 #include "ui/mainwindow/movie_bar.h"
 #include "ui/options/function_page.h"
@@ -98,13 +99,13 @@ void Application::wireCore()
     core::EngineServices services{&m_options, &m_prompt, &m_clock, &m_random, &m_events, &m_hold};
     m_engine = std::make_unique<core::Engine>(m_model, services);
     m_viewer = std::make_unique<ui::ViewerWindow>(*m_engine, m_options);
-    m_main = std::make_unique<ui::MainWindow>(*m_engine, m_prompt);
+    m_main = std::make_unique<ui::MainWindow>(*m_engine, m_prompt, m_commands);
     // A command that comes while a plug-in call waits (from the tray, a hot
     // key or a timer; what the user clicks waits in the queue) runs after it.
-    m_main->commands().setGate([this](core::commands::CommandId id) {
+    m_commands.setGate([this](core::commands::CommandId id) {
         if (!m_hold.isHeld())
             return false;
-        m_hold.runOrDefer([this, id] { m_main->commands().run(id); });
+        m_hold.runOrDefer([this, id] { m_commands.run(id); });
         return true;
     });
     m_viewerState = std::make_unique<ViewerState>(*m_viewer);
@@ -177,11 +178,10 @@ void Application::wireMusic()
     m_bgmBand->attachPage(m_main->optionPages(), m_store.get());
     media::BgmController &bgm = m_bgmBand->controller();
     using core::commands::CommandId;
-    core::commands::CommandBus &commands = m_main->commands();
-    commands.setHandler(CommandId::BgmPlay, [&bgm] { bgm.playOrPause(); });
-    commands.setHandler(CommandId::BgmStop, [&bgm] { bgm.stop(); });
-    commands.setHandler(CommandId::BgmBack, [&bgm] { bgm.back(); });
-    commands.setHandler(CommandId::BgmForward, [&bgm] { bgm.forward(); });
+    m_commands.setHandler(CommandId::BgmPlay, m_bgmBand, [&bgm] { bgm.playOrPause(); });
+    m_commands.setHandler(CommandId::BgmStop, m_bgmBand, [&bgm] { bgm.stop(); });
+    m_commands.setHandler(CommandId::BgmBack, m_bgmBand, [&bgm] { bgm.back(); });
+    m_commands.setHandler(CommandId::BgmForward, m_bgmBand, [&bgm] { bgm.forward(); });
 }
 
 // The display routes, the engine's ports, and the plug-in route once its manager exists.
@@ -190,6 +190,7 @@ void Application::wireRoutes()
     m_engine->setMovies(m_playback.get());
     m_engine->setBgm(&m_bgmBand->controller());
 
+    m_routes.animation = m_viewer->animationRoute();
     m_routes.picture = m_viewer->pictureRoute();
     m_routes.realPlayer = m_realPlayerRoute.get();
     m_routes.mediaPlayer = m_mediaPlayerRoute.get();
@@ -228,14 +229,14 @@ void Application::wireFileFunctions()
     m_functionDialogs = std::make_unique<ui::QtFunctionPathDialogs>(m_main.get());
     m_functionPage =
         std::make_unique<ui::FunctionPage>(*m_main->optionPages(), m_options, *m_store, m_prompt, *m_functionDialogs);
-    SetFileFunctionCommands(m_main->commands(), *m_fileFunctions, m_model);
+    SetFileFunctionCommands(m_commands, *m_fileFunctions, m_model);
 }
 
 void Application::wireHotKeys()
 {
     // System-wide hot keys where the platform has key grabs (X11), else none.
-    m_hotKeys =
-        std::make_unique<HotKeyWiring>(*m_engine, *m_main, *m_viewer, *m_store, m_prompt, x11::X11KeyGrabber::create());
+    m_hotKeys = std::make_unique<HotKeyWiring>(*m_engine, m_commands, *m_main, *m_viewer, *m_store, m_prompt,
+                                               x11::X11KeyGrabber::create());
     // The start-up prepares the hot-key page after the layout.
     m_mainForm->setHotKeyPagePreparation([this] { m_hotKeys->prepare(); });
 }
@@ -289,8 +290,6 @@ Application::~Application()
     m_viewer->setMovies(nullptr);
     m_playback->setControls(nullptr);
 }
-
-core::commands::CommandBus &Application::commands() { return m_main->commands(); }
 
 void Application::load()
 {

@@ -2,6 +2,7 @@
 // Owns the program's long-lived parts and wires them together: the run
 // model, the options model, the services, the engine and the two windows.
 #include "core/call_hold.h"
+#include "core/commands/command_bus.h"
 #include "core/engine.h"
 #include "core/run_state.h"
 #include "platform/prompt.h"
@@ -29,9 +30,6 @@ namespace soramine::input {
 class LocalFileOperations;
 class FileFunctions;
 } // namespace soramine::input
-namespace soramine::core::commands {
-class CommandBus;
-}
 namespace soramine::media {
 class MoviePlayback;
 class RealPlayerRoute;
@@ -68,8 +66,8 @@ public:
     settings::SettingsStore &store() { return *m_store; }
     settings::Profiles &profiles() { return *m_profiles; }
     ui::MainWindow &mainWindow() { return *m_main; }
-    // The command bus every command runs through (the main window holds it).
-    core::commands::CommandBus &commands();
+    // The command bus every command runs through; the windows get it.
+    core::commands::CommandBus &commands() { return m_commands; }
     ui::ViewerWindow &viewer() { return *m_viewer; }
     media::MoviePlayback &moviePlayback() { return *m_playback; }
     ui::BgmBand &bgmBand() { return *m_bgmBand; }
@@ -108,6 +106,8 @@ private:
     std::unique_ptr<settings::Profiles> m_profiles;
     std::unique_ptr<ViewerStatePort> m_viewerState;
     std::unique_ptr<core::Engine> m_engine;
+    // Outlives every part that sets a handler on it.
+    core::commands::CommandBus m_commands;
     std::unique_ptr<ui::ViewerWindow> m_viewer;
     std::unique_ptr<ui::MainWindow> m_main;
     // The main window as the start-up, the exit and the start routine reach it.

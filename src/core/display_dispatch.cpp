@@ -29,6 +29,15 @@ DisplayKind OfferToRoutes(const QString &path, const DisplayRoutes &routes, cons
     if (!lists::IsRegularFile(path))
         return DisplayKind::Nothing;
 
+    // Moving pictures play whatever the plug-in settings; a still one goes on.
+    if (options.checkState(opt::chkPlayAnimation) == 1 && routes.animation) {
+        switch (routes.animation->acceptKeepingShown(path, resetViewer)) {
+        case RouteResult::Shown: return DisplayKind::Picture;
+        case RouteResult::Refused: return DisplayKind::Nothing;
+        case RouteResult::Declined: break;
+        }
+    }
+
     if (options.checkState(opt::chkUseSusiePlugin) == 1 && routes.plugin
         && routes.plugin->acceptKeepingShown(path, resetViewer) == RouteResult::Shown)
         return DisplayKind::Picture;

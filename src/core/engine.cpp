@@ -387,6 +387,10 @@ void Engine::tick()
             m.waitMovieEnd = true;
             return;
         }
+        // A moving picture, like a movie, plays to the end of its first pass.
+        if (m.displayKind == DisplayKind::Picture && options().checkState(opt::chkMp_PlayAll) == 1
+            && m_viewer->isAnimationInFirstPass())
+            return;
         showNextFile();
     } catch (const RuntimeError &error) {
         reportRuntimeError(*m_services.prompt, error);

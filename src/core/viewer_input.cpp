@@ -9,33 +9,6 @@ namespace {
 using commands::CommandId;
 using Action = ViewerInputAction;
 
-// The viewer's own keys; the first key of a command is the one its menu
-// items show.
-struct KeyRow {
-    Qt::Key key;
-    bool shift;
-    CommandId command;
-};
-constexpr KeyRow kKeys[] = {
-    {Qt::Key_Right, false, CommandId::NextFile},
-    {Qt::Key_Space, false, CommandId::NextFile},
-    {Qt::Key_PageDown, false, CommandId::NextFile},
-    {Qt::Key_Left, false, CommandId::PreviousFile},
-    {Qt::Key_Backspace, false, CommandId::PreviousFile},
-    {Qt::Key_PageUp, false, CommandId::PreviousFile},
-    {Qt::Key_Home, false, CommandId::FirstFile},
-    {Qt::Key_End, false, CommandId::LastFile},
-    {Qt::Key_P, false, CommandId::Pause},
-    {Qt::Key_F11, false, CommandId::FullScreen},
-    {Qt::Key_F, false, CommandId::FullScreen},
-    {Qt::Key_Plus, false, CommandId::ZoomIn},
-    {Qt::Key_Equal, false, CommandId::ZoomIn},
-    {Qt::Key_Minus, false, CommandId::ZoomOut},
-    {Qt::Key_0, false, CommandId::ZoomReset},
-    {Qt::Key_R, false, CommandId::TurnRight},
-    {Qt::Key_R, true, CommandId::TurnLeft},
-};
-
 bool IsArrow(int key)
 {
     return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
@@ -70,14 +43,17 @@ ViewerInputAction ViewerKeyAction(int key, Qt::KeyboardModifiers modifiers, cons
         return ScrollKey(key, state);
     if (key == Qt::Key_Escape)
         return state.fullScreen ? Action::run(CommandId::FullScreen) : Action{};
+    // The keys of the commands' rows. Shift makes the sign keys on most
+    // layouts: it counts only where a row names it (Shift+R).
     const bool shift = modifiers & Qt::ShiftModifier;
-    for (const KeyRow &row : kKeys) {
-        if (row.key != key)
-            continue;
-        // Shift makes the sign keys on most layouts; only R tells it apart.
-        if (key == Qt::Key_R && row.shift != shift)
-            continue;
-        return Action::run(row.command);
+    for (const bool exact : {true, false}) {
+        for (const commands::CommandInfo &c : commands::commandTable()) {
+            for (const QKeyCombination k : c.viewerKeys) {
+                const bool rowShift = k.keyboardModifiers() & Qt::ShiftModifier;
+                if (k.key() == key && (exact ? rowShift == shift : !rowShift))
+                    return Action::run(c.id);
+            }
+        }
     }
     return {};
 }
@@ -110,11 +86,8 @@ ViewerInputAction ViewerDoubleClickAction(const ViewerInputState &state)
 
 QList<QKeyCombination> ViewerKeysOf(commands::CommandId id)
 {
-    QList<QKeyCombination> keys;
-    for (const KeyRow &row : kKeys)
-        if (row.command == id)
-            keys.append(QKeyCombination(row.shift ? Qt::ShiftModifier : Qt::NoModifier, row.key));
-    return keys;
+    const std::span<const QKeyCombination> keys = commands::commandInfo(id).viewerKeys;
+    return QList<QKeyCombination>(keys.begin(), keys.end());
 }
 
 } // namespace soramine::core

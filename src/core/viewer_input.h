@@ -1,6 +1,8 @@
 #pragma once
 // The viewer's input map: which command a key, the wheel or a double click
 // runs in the viewer, and when the arrow and page keys scroll instead. The
+// keys are the commands' rows' (viewerKeys); Esc, the wheel and the double
+// click are the map's own. The
 // viewer's own keys and the wheel are an addition of this program that can
 // be switched off (chkViewerKeys); then only the scrolling keys act. A hot
 // key bound to the same key is taken before the viewer sees it.

@@ -51,6 +51,7 @@ using ComboKey = OptionKey<ControlKind::ComboBox>;
     X(Check, chkShowTitlebar)                                                                                          \
     X(Check, chkShowStatusbar)                                                                                         \
     X(Check, chkViewerKeys)                                                                                            \
+    X(Check, chkPlayAnimation)                                                                                         \
     X(Check, chkFixForm)                                                                                               \
     X(Check, chkFixFormSize)                                                                                           \
     X(Check, chkFixHeightWidthRate)                                                                                    \

@@ -200,3 +200,46 @@ TEST_F(DispatchTest, TheViewerIsResetOnceJustBeforeTheFileGoesIntoIt)
         EXPECT_EQ(log, c.order) << c.name;
     }
 }
+
+// Moving pictures come before the plug-in route while they play: a file the
+// animation route shows or refuses goes no further, a still one goes on to
+// the routes as ever; with the option off the route is never offered (a GIF
+// then goes through the plug-in route alone).
+TEST_F(DispatchTest, TheAnimationRouteGoesFirstOnlyWithItsOption)
+{
+    struct Case {
+        const char *name;
+        bool animationOption;
+        RouteResult animation, plugin;
+        QStringList order;
+        DisplayKind kind;
+    };
+    const QString A = QStringLiteral("animation"), P = QStringLiteral("plugin"), R = QStringLiteral("reset");
+    const auto S = RouteResult::Shown, D = RouteResult::Declined, X = RouteResult::Refused;
+    const Case cases[] = {
+        {"it moves", true, S, S, {A, R}, DisplayKind::Picture},
+        {"a hostile animation", true, X, S, {A, R}, DisplayKind::Nothing},
+        {"one frame: the plug-in shows it", true, D, S, {A, P, R}, DisplayKind::Picture},
+        {"one frame, no plug-in takes it", true, D, D, {A, P, R}, DisplayKind::Nothing},
+        {"the option off", false, S, S, {P, R}, DisplayKind::Picture},
+    };
+    Route animation{RouteResult::Declined};
+    for (const Case &c : cases) {
+        QStringList log;
+        animation.result = c.animation;
+        plugin.result = c.plugin;
+        for (Route *route : {&animation, &plugin}) {
+            route->decodesFirst = true;
+            route->log = &log;
+        }
+        animation.name = A;
+        plugin.name = P;
+        options.setChecked(soramine::opt::chkUseSusiePlugin, true);
+        options.setChecked(soramine::opt::chkPlayAnimation, c.animationOption);
+        DisplayRoutes withAnimation = routes();
+        withAnimation.animation = &animation;
+        EXPECT_EQ(ShowFile(make(QStringLiteral("a.gif")), withAnimation, options, [&log, &R] { log << R; }), c.kind)
+            << c.name;
+        EXPECT_EQ(log, c.order) << c.name;
+    }
+}

@@ -784,6 +784,38 @@ TEST_F(EngineMovieTest, WithoutPlayAllTheIntervalEndsTheMovie)
     EXPECT_EQ(model.displayKind, DisplayKind::Picture);
 }
 
+// A moving picture is shown for the interval; with "play to the end" it
+// stays until its first pass is over (an endless one then steps on as a
+// picture does), and fast mode changes it on the next tick all the same.
+TEST_F(EngineTest, AMovingPictureStaysForItsFirstPassOnlyWithPlayAll)
+{
+    struct Case {
+        const char *name;
+        bool playAll, fast;
+        int shownAfterInterval; // while its first pass goes on
+    } cases[] = {
+        {"play to the end", true, false, 1},
+        {"the interval alone", false, false, 2},
+        {"fast mode", true, true, 2},
+    };
+    for (const Case &c : cases) {
+        makeList(3);
+        options.setText(opt::txtMinutes, QStringLiteral("1"));
+        options.setChecked(opt::chkMp_PlayAll, c.playAll);
+        viewer.animationInFirstPass = true;
+        start();
+        if (c.fast)
+            engine->toggleNonestop();
+        run(c.fast ? 0.05f : 1.05f);
+        EXPECT_EQ(shown(), c.shownAfterInterval) << c.name;
+        viewer.animationInFirstPass = false; // the last frame's delay is over
+        run(0.05f);
+        EXPECT_GE(shown(), 2) << c.name;
+        engine->stopShow();
+        model.playList.clear();
+    }
+}
+
 TEST_F(EngineMovieTest, SliderFollowsAMediaPlayerMovieWithAKnownLength)
 {
     makeMixed();

@@ -1,4 +1,5 @@
 // The movie bar and the BGM band on the real main window.
+#include "core/commands/command_bus.h"
 #include "clips.h"
 
 #include "core/engine.h"
@@ -39,7 +40,7 @@ protected:
         engine =
             std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
         engine->setViewer(&viewer);
-        window = std::make_unique<ui::MainWindow>(*engine, prompt);
+        window = std::make_unique<ui::MainWindow>(*engine, prompt, bus);
         engine->setMainWindow(window.get());
         playback = std::make_unique<media::MoviePlayback>(movie, model, options, mp, ra, clock, events);
         bar = new ui::MovieBar(*window, *playback);
@@ -58,6 +59,7 @@ protected:
     TestEventPump events;
     ScriptedPrompt prompt;
     core::RunModel model;
+    core::commands::CommandBus bus;
     core::MovieState movie;
     settings::OptionsModel options;
     fakes::FakeViewer viewer;

@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         form.reset(); // the adapter leaves the window it was made for
-        window = std::make_unique<ui::MainWindow>(*engine, prompt);
+        window = std::make_unique<ui::MainWindow>(*engine, prompt, bus);
         parts = std::make_unique<app::PluginParts>(
             app::PluginContext{window.get(), nullptr, &profiles, &options, &store, &prompt});
         form = std::make_unique<app::MainFormAdapter>(

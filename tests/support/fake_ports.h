@@ -39,11 +39,13 @@ public:
     void setTickTimerEnabled(bool e) override { tick = e; }
     bool isTickTimerEnabled() const override { return tick; }
     void setCursorWatchEnabled(bool e) override { cursorWatch = e; }
+    bool isAnimationInFirstPass() const override { return animationInFirstPass; }
 
     QStringList calls;
     QSize size{640, 480};
     QString caption, page, fileName;
     bool visible = false, tick = false, cursorWatch = false;
+    bool animationInFirstPass = false;
     int resets = 0, movieResets = 0, placed = 0;
 };
 

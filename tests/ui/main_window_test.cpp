@@ -45,7 +45,7 @@ class MainWindowTest : public ::testing::Test, protected fakes::EngineRig {
 protected:
     void SetUp() override
     {
-        window = std::make_unique<ui::MainWindow>(*engine, prompt);
+        window = std::make_unique<ui::MainWindow>(*engine, prompt, bus);
         engine->setMainWindow(window.get());
         window->load();
         for (int i = 1; i <= 3; ++i) {
@@ -190,16 +190,16 @@ TEST_F(MainWindowTest, ThePopUpMenuHasEveryItemInOrder)
         {1, "mnuPopup_BGM_Back", "前に戻る(&B)", C::BgmBack, false},
         {1, "mnuPopup_BGM_Forward", "次に進む(&F)", C::BgmForward, false},
         {0, "mnuPopup_Function", "機能(&K)", none, false},
-        {1, "mnuPopup_Function0", "", C::FileFunction0, false},
-        {1, "mnuPopup_Function1", "", C::FileFunction1, false},
-        {1, "mnuPopup_Function2", "", C::FileFunction2, false},
-        {1, "mnuPopup_Function3", "", C::FileFunction3, false},
-        {1, "mnuPopup_Function4", "", C::FileFunction4, false},
-        {1, "mnuPopup_Function5", "", C::FileFunction5, false},
-        {1, "mnuPopup_Function6", "", C::FileFunction6, false},
-        {1, "mnuPopup_Function7", "", C::FileFunction7, false},
-        {1, "mnuPopup_Function8", "", C::FileFunction8, false},
-        {1, "mnuPopup_Function9", "", C::FileFunction9, false},
+        {1, "mnuPopup_Function0", "機能0", C::FileFunction0, false},
+        {1, "mnuPopup_Function1", "機能1", C::FileFunction1, false},
+        {1, "mnuPopup_Function2", "機能2", C::FileFunction2, false},
+        {1, "mnuPopup_Function3", "機能3", C::FileFunction3, false},
+        {1, "mnuPopup_Function4", "機能4", C::FileFunction4, false},
+        {1, "mnuPopup_Function5", "機能5", C::FileFunction5, false},
+        {1, "mnuPopup_Function6", "機能6", C::FileFunction6, false},
+        {1, "mnuPopup_Function7", "機能7", C::FileFunction7, false},
+        {1, "mnuPopup_Function8", "機能8", C::FileFunction8, false},
+        {1, "mnuPopup_Function9", "機能9", C::FileFunction9, false},
         {0, "-", "", none, false},
         {0, "mnuPopup_Quit", "終了(&X)", C::QuitProgram, false},
     };

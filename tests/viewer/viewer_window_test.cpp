@@ -93,6 +93,7 @@ protected:
 
     QTemporaryDir dir;
     RunModel model;
+    core::commands::CommandBus bus;
     settings::OptionsModel options;
     ScriptedPrompt prompt;
     TestClock clock;
@@ -368,7 +369,7 @@ TEST_F(ViewerTest, MouseHidesTheViewerUntilTheCursorLeaves)
 // still while it is open and goes on after it only when the run still shows.
 TEST_F(ViewerTest, TheRightButtonOpensTheMainWindowsPopUpAndHoldsTheClock)
 {
-    ui::MainWindow main(*engine, prompt);
+    ui::MainWindow main(*engine, prompt, bus);
     viewer->setPopupMenu(main.popupMenu());
     start({picture(QStringLiteral("a.png"), 300, 200)});
     const struct {
@@ -425,7 +426,7 @@ TEST_F(ViewerTest, WithoutAMenuTheRightButtonOpensNothing)
     EXPECT_TRUE(model.clockRunning);
 
     // A menu that is gone with its window is not opened either.
-    auto main = std::make_unique<ui::MainWindow>(*engine, prompt);
+    auto main = std::make_unique<ui::MainWindow>(*engine, prompt, bus);
     viewer->setPopupMenu(main->popupMenu());
     main.reset();
     EXPECT_EQ(viewer->popupMenu(), nullptr);

@@ -76,7 +76,7 @@ HotKeyPage::HotKeyPage(OptionPages &pages, settings::OptionsModel &options, sett
     list->setItemDelegate(new BoundKeyDelegate(list));
     connect(m_pages.hotKeyFunctionList(), &QListWidget::currentRowChanged, this, [this](int row) {
         if (QListWidgetItem *item = m_pages.hotKeyFunctionList()->item(row))
-            ShowHotKeySetting(item->text());
+            ShowHotKeySetting(functionOf(*item));
     });
     if (QPushButton *save = m_pages.button(QStringLiteral("cmdHotKey_Save")))
         connect(save, &QPushButton::clicked, this, [this] { SaveHotKeyFromPage(); });
@@ -101,7 +101,7 @@ void HotKeyPage::InitHotKeyPage()
     QListWidget *functions = m_pages.hotKeyFunctionList();
     if (functions->count() > 0) {
         if (functions->currentRow() == 0)
-            ShowHotKeySetting(functions->item(0)->text());
+            ShowHotKeySetting(functionOf(*functions->item(0)));
         else
             functions->setCurrentRow(0);
     }
@@ -109,7 +109,12 @@ void HotKeyPage::InitHotKeyPage()
 
 void HotKeyPage::RegisterStoredHotKeys() { input::RegisterStoredHotKeys(m_store, m_registry); }
 
-void HotKeyPage::ShowHotKeySetting(const QString &function)
+core::commands::CommandId HotKeyPage::functionOf(const QListWidgetItem &item)
+{
+    return static_cast<core::commands::CommandId>(item.data(Qt::UserRole).toInt());
+}
+
+void HotKeyPage::ShowHotKeySetting(core::commands::CommandId function)
 {
     const input::HotKeyBinding b = input::StoredHotKey(m_store, function);
     QListWidget *keys = m_pages.hotKeyList();
@@ -137,7 +142,7 @@ bool HotKeyPage::bindSelected()
                 b.modifiers |= box.bit;
         }
     }
-    if (!input::SaveHotKey(m_store, m_registry, function->text(), b))
+    if (!input::SaveHotKey(m_store, m_registry, functionOf(*function), b))
         return false;
     // A binding is kept at once, not only at the exit.
     m_store.save();
@@ -145,7 +150,7 @@ bool HotKeyPage::bindSelected()
     return true;
 }
 
-QString HotKeyPage::boundKeyText(const QString &function) const
+QString HotKeyPage::boundKeyText(core::commands::CommandId function) const
 {
     const input::HotKeyBinding b = input::StoredHotKey(m_store, function);
     if (b.virtualKey == 0)
@@ -169,7 +174,7 @@ void HotKeyPage::showBoundKeys()
     QListWidget *functions = m_pages.hotKeyFunctionList();
     for (int i = 0; i < functions->count(); ++i) {
         QListWidgetItem *item = functions->item(i);
-        item->setData(kBoundKeyRole, boundKeyText(item->text()));
+        item->setData(kBoundKeyRole, boundKeyText(functionOf(*item)));
     }
 }
 
@@ -181,7 +186,7 @@ bool HotKeyPage::SaveHotKeyFromPage()
     }
     m_prompt.message(QStringLiteral("登録に失敗しました。"), PromptIcon::Exclamation);
     if (QListWidgetItem *function = m_pages.hotKeyFunctionList()->currentItem())
-        ShowHotKeySetting(function->text());
+        ShowHotKeySetting(functionOf(*function));
     return false;
 }
 

@@ -28,12 +28,12 @@ ViewerInputMap::ViewerInputMap(ViewerWindow &viewer, core::Engine &engine, setti
 void ViewerInputMap::bind(core::commands::CommandBus &bus)
 {
     m_bus = &bus;
-    bus.setHandler(CommandId::FullScreen, [this] { m_viewer.fullScreen().toggle(); });
-    bus.setHandler(CommandId::ZoomIn, [this] { m_viewer.viewTransform().zoom(1); });
-    bus.setHandler(CommandId::ZoomOut, [this] { m_viewer.viewTransform().zoom(-1); });
-    bus.setHandler(CommandId::ZoomReset, [this] { m_viewer.viewTransform().resetZoom(); });
-    bus.setHandler(CommandId::TurnRight, [this] { m_viewer.viewTransform().turn(1); });
-    bus.setHandler(CommandId::TurnLeft, [this] { m_viewer.viewTransform().turn(-1); });
+    bus.setHandler(CommandId::FullScreen, this, [this] { m_viewer.fullScreen().toggle(); });
+    bus.setHandler(CommandId::ZoomIn, this, [this] { m_viewer.viewTransform().zoom(1); });
+    bus.setHandler(CommandId::ZoomOut, this, [this] { m_viewer.viewTransform().zoom(-1); });
+    bus.setHandler(CommandId::ZoomReset, this, [this] { m_viewer.viewTransform().resetZoom(); });
+    bus.setHandler(CommandId::TurnRight, this, [this] { m_viewer.viewTransform().turn(1); });
+    bus.setHandler(CommandId::TurnLeft, this, [this] { m_viewer.viewTransform().turn(-1); });
 }
 
 bool ViewerInputMap::additionsOn() const { return m_options.isChecked(opt::chkViewerKeys); }

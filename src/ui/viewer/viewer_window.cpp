@@ -3,6 +3,7 @@
 #include "core/colour_text.h"
 #include "core/engine.h"
 #include "core/view_transform.h"
+#include "ui/picture/animation_route.h"
 #include "ui/picture/picture_route.h"
 #include "ui/viewer/full_screen_mode.h"
 #include "ui/viewer/picture_surface.h"
@@ -132,6 +133,8 @@ ViewerWindow::ViewerWindow(core::Engine &engine, settings::OptionsModel &options
     m_picView->surface = m_surface.get();
     m_route = std::make_unique<PictureRoute>(m_surface.get());
     m_route->setDrawSizePlanner([this](QSize natural) { return plannedDrawSize(natural); });
+    m_animationRoute = std::make_unique<AnimationRoute>(m_surface.get(), m_route.get());
+    m_animationRoute->setDrawSizePlanner([this](QSize natural) { return plannedDrawSize(natural); });
     // A picture that cannot be drawn is dropped, once the current step is over.
     m_surface->setFailureHandler([this] { QTimer::singleShot(0, this, [this] { m_engine.removeCurrentFile(); }); });
 
@@ -177,7 +180,12 @@ ViewerWindow::ViewerWindow(core::Engine &engine, settings::OptionsModel &options
     m_frameWatch.setInterval(100);
     connect(&m_frameWatch, &QTimer::timeout, this, &ViewerWindow::watchFrame);
 
-    connect(&m_engine, &core::Engine::stateChanged, this, [this] { m_route->prefetchNext(m_engine); });
+    connect(&m_engine, &core::Engine::stateChanged, this, [this] {
+        // A moving picture stands still while the run is paused or hidden.
+        const core::RunModel &m = m_engine.model();
+        m_surface->animation().setFrozen(m.has(core::Paused) || m.has(core::Hidden));
+        m_route->prefetchNext(m_engine);
+    });
 
     connect(&m_options, &settings::OptionsModel::valueChanged, this, [this](const QString &name) {
         if (name == opt::txtBackColor) {
@@ -626,6 +634,8 @@ void ViewerWindow::resetMovies()
     if (m_movies)
         m_movies->closeMovies();
 }
+
+bool ViewerWindow::isAnimationInFirstPass() const { return m_surface->animation().isInFirstPass(); }
 
 void ViewerWindow::resetPicture()
 {

@@ -30,6 +30,7 @@ class OptionsModel;
 namespace soramine::ui {
 
 class PictureSurface;
+class AnimationRoute;
 class PictureRoute;
 class ViewerContent;
 class ContentArea;
@@ -53,6 +54,7 @@ public:
 
     PictureSurface *surface() const { return m_surface.get(); }
     PictureRoute *pictureRoute() const { return m_route.get(); }
+    AnimationRoute *animationRoute() const { return m_animationRoute.get(); }
     QWidget *contentArea() const;
     QScrollBar *horizontalBar() const { return m_hsb; }
     QScrollBar *verticalBar() const { return m_vsb; }
@@ -115,6 +117,7 @@ public:
     void setStatus(const QString &page, const QString &fileName) override;
     void showContent(core::DisplayKind kind) override;
     void setViewerVisible(bool visible) override;
+    bool isAnimationInFirstPass() const override;
     bool isViewerVisible() const override { return isVisible(); }
     void setTickTimerEnabled(bool enabled) override;
     bool isTickTimerEnabled() const override { return m_tick.isActive(); }
@@ -169,6 +172,7 @@ private:
     ContentArea *m_picView;
     std::unique_ptr<PictureSurface> m_surface;
     std::unique_ptr<PictureRoute> m_route;
+    std::unique_ptr<AnimationRoute> m_animationRoute;
     ViewerContent *m_mediaPlayerContent = nullptr;
     ViewerContent *m_realPlayerContent = nullptr;
     core::MoviePort *m_movies = nullptr;
