@@ -1,5 +1,6 @@
 #include "display_dispatch.h"
 
+#include "movie_content.h"
 #include "platform/fs/path_functions.h"
 #include "settings/options_model.h"
 
@@ -55,6 +56,11 @@ DisplayKind OfferToRoutes(const QString &path, const DisplayRoutes &routes, cons
         case RouteResult::Declined: break;
         }
     }
+
+    // A file that plainly is not a movie goes to no movie route: opening it
+    // there would load the movie module and libmpv for nothing.
+    if (IsPlainlyNotMovieFile(path, extension))
+        return DisplayKind::Nothing;
 
     if (options.checkState(opt::chkMp_PlayRealAudio) == 1 && IsRealPlayerExtension(extension) && routes.realPlayer) {
         // A clip that opened without a picture is refused outright; one that

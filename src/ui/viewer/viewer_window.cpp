@@ -172,9 +172,12 @@ ViewerWindow::ViewerWindow(core::Engine &engine, settings::OptionsModel &options
     m_status->addWidget(m_page);
     m_status->addWidget(m_fileName, 1);
 
-    m_tick.setInterval(core::Engine::kTickMs);
+    m_tick.setSingleShot(true);
     m_tick.setTimerType(Qt::PreciseTimer);
-    connect(&m_tick, &QTimer::timeout, this, [this] { m_engine.tick(); });
+    connect(&m_tick, &QTimer::timeout, this, [this] {
+        m_engine.tick();
+        armTick();
+    });
     m_cursorWatch.setInterval(50);
     connect(&m_cursorWatch, &QTimer::timeout, this, &ViewerWindow::cursorWatchTick);
     m_frameWatch.setInterval(100);
@@ -822,10 +825,23 @@ void ViewerWindow::followFullScreen()
 
 void ViewerWindow::setTickTimerEnabled(bool enabled)
 {
-    if (enabled)
-        m_tick.start();
-    else
+    m_tickEnabled = enabled;
+    armTick();
+}
+
+// The tick sleeps until the engine has something for it to do. A tick armed
+// sooner than that stays as it is, so that a run of state changes never
+// puts it off.
+void ViewerWindow::armTick()
+{
+    const int due = m_tickEnabled ? m_engine.msUntilTickDue() : core::Engine::kNoTickDue;
+    if (due == core::Engine::kNoTickDue) {
         m_tick.stop();
+        return;
+    }
+    if (m_tick.isActive() && m_tick.remainingTime() <= due)
+        return;
+    m_tick.start(due);
 }
 
 void ViewerWindow::setCursorWatchEnabled(bool enabled)

@@ -120,7 +120,10 @@ public:
     bool isAnimationInFirstPass() const override;
     bool isViewerVisible() const override { return isVisible(); }
     void setTickTimerEnabled(bool enabled) override;
-    bool isTickTimerEnabled() const override { return m_tick.isActive(); }
+    bool isTickTimerEnabled() const override { return m_tickEnabled; }
+    // The sleep the enabled tick is armed for, in milliseconds; -1 while it
+    // sleeps until the run asks for it again (or is not enabled).
+    int armedTickMs() const { return m_tick.isActive() ? m_tick.interval() : -1; }
     void setCursorWatchEnabled(bool enabled) override;
     bool isCursorWatchEnabled() const { return m_cursorWatch.isActive(); }
 
@@ -157,6 +160,7 @@ private:
     void CenterContent();
     void setWindowSize(int width, int height);
     void cursorWatchTick();
+    void armTick();
     void watchFrame();
     void showPopup(const QPoint &globalPos);
     void applyFlags(Qt::WindowFlags flags);
@@ -181,7 +185,8 @@ private:
     QStatusBar *m_status;
     QLabel *m_page;
     QLabel *m_fileName;
-    QTimer m_tick;
+    QTimer m_tick; // single shot, armed for as long as nothing is due
+    bool m_tickEnabled = false;
     QTimer m_cursorWatch;
     QTimer m_frameWatch;
     int m_frameWatchTicks = 0;
