@@ -199,9 +199,10 @@ bool LocalFileOperations::transfer(Kind kind, const QString &source, const QStri
         } else if (errno == EXDEV) {
             if (copyFrom(kind, in.fd, src, to, destination) != CopyResult::Done)
                 return false;
-        } else if (errno == EPERM || errno == ENOENT || errno == EMLINK || errno == ENOTSUP) {
+        } else if (errno == EPERM || errno == EACCES || errno == ENOENT || errno == EMLINK || errno == ENOTSUP) {
             // No second name can be had here (a file system without hard
-            // links): the name is renamed, after checking it once more.
+            // links, or a file of another user's that the system lets no one
+            // else link): the name is renamed, after checking it once more.
             if (!nameUnchanged(from, srcName))
                 return error(kCopyFailed.arg(word, lists::DisplayName(destination), kSourceSwapped.arg(word)));
             if (::rename(from.constData(), to.constData()) != 0)
