@@ -2,6 +2,8 @@
 // What the window manager offers our windows, as far as the program has to
 // know it.
 
+#include <optional>
+
 namespace soramine::x11 {
 
 // Whether the window manager can keep a window above the others. On X11 it
@@ -9,5 +11,10 @@ namespace soramine::x11 {
 // Wayland gives a client no such request; other platforms keep the flag
 // themselves.
 bool WindowManagerKeepsAbove();
+
+// Whether the window manager holds the window minimised: on X11 its WM_STATE
+// says IconicState (a manager that refuses to minimise never sets it).
+// Nothing where the platform has no such word.
+std::optional<bool> WindowIsIconic(unsigned long window);
 
 } // namespace soramine::x11
