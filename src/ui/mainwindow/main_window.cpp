@@ -364,9 +364,20 @@ bool MainWindow::heldInTrayUnminimized() const
     return m_engine.model().inTray && !isVisible() && !isMinimized() && !isMaximized() && !isFullScreen();
 }
 
+// The native window may still be marked minimised for the window manager (the
+// report of its normal state came while it was hidden): it is shown normal.
+void MainWindow::showUnminimized()
+{
+    show();
+    if (QWindow *window = windowHandle())
+        window->setWindowStates(Qt::WindowNoState);
+}
+
 void MainWindow::showSettingsWindow()
 {
     const bool unminimized = heldInTrayUnminimized();
+    if (unminimized)
+        showUnminimized();
     show();
     showNormal();
     raise();
@@ -378,6 +389,8 @@ void MainWindow::showSettingsWindow()
 bool MainWindow::showAndRestore()
 {
     const bool unminimized = heldInTrayUnminimized();
+    if (unminimized)
+        showUnminimized();
     if (!isVisible())
         show();
     if (isMinimized() || isMaximized()) {

@@ -182,6 +182,7 @@ private:
     void handleWindowState();
     void handleRefusedMinimize();
     bool heldInTrayUnminimized() const;
+    void showUnminimized();
 
     core::Engine &m_engine;
     Prompt &m_prompt;
