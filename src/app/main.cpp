@@ -80,8 +80,7 @@ int main(int argc, char **argv)
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::received, &qapp, [&application] { application.quitOnSignal(); });
     application.random().seedFromClock(application.clock());
-    application.load();
-    application.ActOnCommandLine(commandLine);
+    application.start(commandLine);
     if (application.isExiting())
         return 0; // ended while a box of the start was open
     return qapp.exec();
