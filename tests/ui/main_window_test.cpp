@@ -12,6 +12,7 @@
 #include "ui/mainwindow/main_window.h"
 #include "ui/options/option_pages.h"
 
+#include <QStatusBar>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -702,6 +703,39 @@ TEST_F(MainWindowTest, HelpContentsSaysWhereTheManualIsWhenItCannotBeShown)
     }
     QFile::remove(manual);
     QDir().rmdir(QFileInfo(manual).path());
+}
+
+} // namespace
+
+namespace {
+
+// A run that dropped files leaves its note in the main window's status bar
+// (no box); the next run takes it away. The bar exists only for a note.
+TEST_F(MainWindowTest, TheRunsNoteShowsInTheStatusBarUntilTheNextRun)
+{
+    options.setChecked(opt::chkMinWhenStart, false);
+    window->show();
+    const auto bar = [this] {
+        return window->findChild<QStatusBar *>(QStringLiteral("stbRunNote"), Qt::FindDirectChildrenOnly);
+    };
+    EXPECT_EQ(bar(), nullptr);
+    const QString broken = dir.path() + QStringLiteral("/broken.xyz");
+    pictures.broken.insert(broken);
+    sources = QStringList{files.at(0), broken};
+    a("mnuOparation_Stop")->trigger();
+    ASSERT_TRUE(model.has(core::Running));
+    engine->moveNext(); // the broken file is dropped, and the run ends
+    ASSERT_FALSE(model.has(core::Running));
+    ASSERT_NE(bar(), nullptr);
+    EXPECT_TRUE(bar()->isVisible());
+    EXPECT_EQ(bar()->currentMessage(), QStringLiteral("表示できないファイルを 1 個飛ばしました。"));
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+
+    sources = files;
+    a("mnuOparation_Stop")->trigger();
+    EXPECT_FALSE(bar()->isVisible());
+    engine->stopShow();
+    EXPECT_FALSE(bar()->isVisible());
 }
 
 } // namespace

@@ -193,15 +193,20 @@ bool LocalFileOperations::transfer(Kind kind, const QString &source, const QStri
     // A move of a file (not a link) within its file system renames it: the
     // open file itself is given the destination's name.
     const bool moveName = kind == Kind::Move && S_ISREG(srcName.st_mode);
+    // A source whose name cannot be removed is not moved at all (the
+    // destination is not replaced by a second name of it).
+    if (kind == Kind::Move && ::faccessat(AT_FDCWD, folderOf(from).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return error(kCopyFailed.arg(word, lists::DisplayName(destination), reason(errno)));
     if (moveName) {
         if (renameOpenFileOver(in.fd, to) == 0) {
             syncFolder(folderOf(to));
         } else if (errno == EXDEV) {
             if (copyFrom(kind, in.fd, src, to, destination) != CopyResult::Done)
                 return false;
-        } else if (errno == EPERM || errno == ENOENT || errno == EMLINK || errno == ENOTSUP) {
+        } else if (errno == EPERM || errno == EACCES || errno == ENOENT || errno == EMLINK || errno == ENOTSUP) {
             // No second name can be had here (a file system without hard
-            // links): the name is renamed, after checking it once more.
+            // links, or a file of another user's that the system lets no one
+            // else link): the name is renamed, after checking it once more.
             if (!nameUnchanged(from, srcName))
                 return error(kCopyFailed.arg(word, lists::DisplayName(destination), kSourceSwapped.arg(word)));
             if (::rename(from.constData(), to.constData()) != 0)

@@ -115,6 +115,8 @@ public:
     void minimize() override;
     void closeJumpDialog() override;
     bool checkOptionsBeforeRun() override;
+    // In the main window's status bar, which exists only while there is a note.
+    void showRunNote(const QString &note) override;
 
     // Outer place and size of the window (frame included), in twips.
     QRectF geometryTwips() const;

@@ -131,7 +131,7 @@ ViewerWindow::ViewerWindow(core::Engine &engine, settings::OptionsModel &options
     m_animationRoute = std::make_unique<AnimationRoute>(m_surface.get(), m_route.get());
     m_animationRoute->setDrawSizePlanner([this](QSize natural) { return plannedDrawSize(natural); });
     // A picture that cannot be drawn is dropped, once the current step is over.
-    m_surface->setFailureHandler([this] { QTimer::singleShot(0, this, [this] { m_engine.removeCurrentFile(); }); });
+    m_surface->setFailureHandler([this] { QTimer::singleShot(0, this, [this] { m_engine.dropCurrentFile(); }); });
 
     m_hsb = new QScrollBar(Qt::Horizontal, this);
     m_hsb->setObjectName(QStringLiteral("hsbView"));
