@@ -49,7 +49,7 @@ QString VersionText() { return QStringLiteral("soramine (ソラミネ) %1\n").ar
 
 QString TakeArgument(const QString &commandLine)
 {
-    const QString t = commandLine.trimmed();
+    QString t = commandLine.trimmed();
     if (t.startsWith(QLatin1Char('"'))) {
         const qsizetype close = t.indexOf(QLatin1Char('"'), 1);
         if (close > 0)
