@@ -679,9 +679,6 @@ bool ReadWholeFile(const char *path, std::int64_t offset, std::string *bytes)
     return ok;
 }
 
-// Stops the Windows host with the program; it would outlive it while a plug-in hangs.
-__attribute__((destructor)) void StopWineAtExit() { StopWine(); }
-
 // Asks the Windows host for the picture of a file: the reply and the picture
 // it mapped. A plug-in whose code page cannot say the file's name gets the
 // file's bytes; one that cannot take memory (or fails with it), the file's
@@ -708,6 +705,9 @@ int32_t AskWineForPicture(Request request, const char *path, int64_t offset, uin
         return SPI_OTHER_ERROR;
     return 0;
 }
+
+// Stops the Windows host with the program; it would outlive it while a plug-in hangs.
+__attribute__((destructor)) void StopWineAtExit() { StopWine(); }
 
 } // namespace
 
