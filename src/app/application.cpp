@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "app/start/command_line.h"
 #include "core/commands/command_bus.h"
 #include "app/hot_key_wiring.h"
 #include "app/test_hooks.h"
@@ -15,6 +16,7 @@
 #include "app/file_functions_wiring.h"
 #include "app/main_window_adapters.h"
 #include "app/plugin_parts.h"
+#include "plugins/manager/plugin_list_form.h"
 #include "app/start/main_form_state.h"
 #include "input/file_functions/file_functions.h"
 #include "input/file_functions/file_operations.h"
@@ -27,6 +29,7 @@
 #include "ui/mainwindow/bookmark_commands.h"
 #include "ui/lists/list_windows.h"
 #include "ui/mainwindow/main_window.h"
+#include "ui/picture/animation_route.h"
 #include "ui/picture/picture_route.h"
 #include "ui/mainwindow/movie_bar.h"
 #include "ui/options/function_page.h"
@@ -89,6 +92,10 @@ void Application::wireCore()
     m_store = std::make_unique<settings::IniSettingsStore>(settingsFilePath());
     m_profiles = std::make_unique<settings::Profiles>(*m_store, m_options, m_prompt,
                                                       [this] { return m_model.has(core::Running); });
+    // The shipped plug-ins are stored by name and are the list of a profile
+    // that has none of its own.
+    m_pluginForm = std::make_unique<plugins::ShippedPluginForm>(plugins::ShippedPluginForm::OwnPluginFolder());
+    m_profiles->setPluginListForm(m_pluginForm.get());
     core::EngineServices services{&m_options, &m_prompt, &m_clock, &m_random, &m_events, &m_hold};
     m_engine = std::make_unique<core::Engine>(m_model, services);
     m_viewer = std::make_unique<ui::ViewerWindow>(*m_engine, m_options);
@@ -183,6 +190,7 @@ void Application::wireRoutes()
     m_engine->setMovies(m_playback.get());
     m_engine->setBgm(&m_bgmBand->controller());
 
+    m_routes.animation = m_viewer->animationRoute();
     m_routes.picture = m_viewer->pictureRoute();
     m_routes.realPlayer = m_realPlayerRoute.get();
     m_routes.mediaPlayer = m_mediaPlayerRoute.get();
@@ -316,10 +324,50 @@ void Application::quitOnSignal()
     m_main->close();
 }
 
+void Application::quitWithoutDisplay()
+{
+    if (m_model.exiting)
+        return;
+    m_mainForm->quitWithoutDisplay();
+}
+
 void Application::ActOnCommandLine(const QString &commandLine)
 {
     StartContext context{m_engine.get(), m_main.get(), m_startHost.get(), &m_prompt, &m_random, &m_clock};
     app::ActOnCommandLine(commandLine, context);
+}
+
+// How often a hand-over that waits for a box or dialog looks again.
+static constexpr int kHandOverRetryMs = 250;
+
+void Application::actOnHandOver(const QByteArray &message)
+{
+    if (m_model.exiting)
+        return;
+    if (m_hold.isHeld()) {
+        m_hold.runOrDefer([this, message] { actOnHandOver(message); });
+        return;
+    }
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        // Acted on once the box, dialog or menu is closed.
+        QTimer::singleShot(kHandOverRetryMs, m_main.get(), [this, message] { actOnHandOver(message); });
+        return;
+    }
+    QString folder, commandLine;
+    if (!ReadHandOverMessage(message, &folder, &commandLine))
+        return;
+    if (commandLine.isEmpty()) {
+        commands().run(core::commands::CommandId::ShowSettingsWindow);
+        return;
+    }
+    // As for any new start: the open bookmark is offered for saving, then
+    // the run under way ends.
+    m_bookmarks->confirmSaveBookmarkBeforeBuild();
+    m_engine->setBookmarkFile(QString());
+    if (m_model.has(core::Running))
+        m_engine->stopShow();
+    StartContext context{m_engine.get(), m_main.get(), m_startHost.get(), &m_prompt, &m_random, &m_clock};
+    app::ActOnArgument(HandedArgument(commandLine, folder), context);
 }
 
 } // namespace soramine::app

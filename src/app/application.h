@@ -30,6 +30,9 @@ namespace soramine::input {
 class LocalFileOperations;
 class FileFunctions;
 } // namespace soramine::input
+namespace soramine::plugins {
+class ShippedPluginForm;
+}
 namespace soramine::media {
 class MoviePlayback;
 class RealPlayerRoute;
@@ -53,6 +56,12 @@ public:
     void load();
     // Acts on the command line (after load).
     void ActOnCommandLine(const QString &commandLine);
+    // A later start's message (SingleInstance): its command line is acted on
+    // as this program's own (a run under way is stopped first, an open
+    // bookmark offered for saving); an empty one brings the main window to
+    // the front. While a plug-in call waits or a box or dialog is open, it
+    // waits for them.
+    void actOnHandOver(const QByteArray &message);
     // Ends the program as closing the main window does (for SIGTERM and its
     // kin): open menus and modal boxes are closed first (a box gets its
     // cancel answer), then the main window, which runs the exit procedure.
@@ -61,6 +70,10 @@ public:
     void quitOnSignal();
     // The exit procedure has run.
     bool isExiting() const { return m_model.exiting; }
+    // The process ends without the exit procedure having run (the display
+    // went away, and the platform ends the program at once): the data the
+    // procedure stores is written now, with nothing shown or asked.
+    void quitWithoutDisplay();
 
     core::Engine &engine() { return *m_engine; }
     settings::SettingsStore &store() { return *m_store; }
@@ -103,6 +116,7 @@ private:
     core::MovieState m_movieState;
     settings::OptionsModel m_options;
     std::unique_ptr<settings::IniSettingsStore> m_store;
+    std::unique_ptr<plugins::ShippedPluginForm> m_pluginForm; // how the profiles keep the plug-in list
     std::unique_ptr<settings::Profiles> m_profiles;
     std::unique_ptr<ViewerStatePort> m_viewerState;
     std::unique_ptr<core::Engine> m_engine;

@@ -387,11 +387,41 @@ void Engine::tick()
             m.waitMovieEnd = true;
             return;
         }
+        // A moving picture, like a movie, plays to the end of its first pass.
+        if (m.displayKind == DisplayKind::Picture && options().checkState(opt::chkMp_PlayAll) == 1
+            && m_viewer->isAnimationInFirstPass())
+            return;
         showNextFile();
     } catch (const RuntimeError &error) {
         reportRuntimeError(*m_services.prompt, error);
         stopShow();
     }
+}
+
+int Engine::msUntilTickDue() const
+{
+    const RunModel &m = m_model;
+    if (m.pendingMove || (m_services.hold && m_services.hold->isHeld()) || m.isMovieShown() || m.waitMovieEnd)
+        return kTickMs;
+    if (!m.clockRunning)
+        return kNoTickDue;
+    if (m.has(Nonestop))
+        return kTickMs;
+    const float now = m_services.clock->timeOfDay();
+    const float start = now < m.showStart ? m.showStart - 86400.0f : m.showStart;
+    const float left = start + toSingle(options().text(opt::txtMinutes)) - now;
+    // One step of the clock's precision more (the time of day is read at
+    // single precision: 4 to 8 ms), so that the clock has passed the
+    // deadline when the tick comes; never sooner than a tick.
+    const float grain = std::nextafter(now, 2.0f * 86400.0f) - now;
+    const float ms = left > 0.0f ? std::ceil((left + grain) * 1000.0f) : 0.0f;
+    return ms >= float(kLongestTickMs) ? kLongestTickMs : std::max(kTickMs, int(ms));
+}
+
+void Engine::retick()
+{
+    if (m_viewer->isTickTimerEnabled())
+        m_viewer->setTickTimerEnabled(true);
 }
 
 void Engine::suspendClock()
@@ -413,6 +443,7 @@ void Engine::resumeClock()
     else
         m.showStart = now;
     m.clockRunning = true;
+    retick();
 }
 
 void Engine::pauseShow()
@@ -570,7 +601,11 @@ void Engine::removeCurrentFile()
     notify();
 }
 
-void Engine::deferMove(commands::CommandId move) { m_model.pendingMove = move; }
+void Engine::deferMove(commands::CommandId move)
+{
+    m_model.pendingMove = move;
+    retick();
+}
 
 void Engine::replacePlayList(PlayList list) { m_model.playList = std::move(list); }
 void Engine::setNextPage(qint32 page) { m_model.nextPage = page; }

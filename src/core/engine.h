@@ -94,6 +94,18 @@ public:
     // waits has returned.
     void tick();
     static constexpr int kTickMs = 50;
+    // How long the tick may sleep before it has something to do, so that
+    // nothing wakes the program while nothing can change: kTickMs for a
+    // move asked for, while a movie is on display (its slider and its end),
+    // in a non-stop run or while the hold is held; until the step's
+    // deadline with a picture on display, but at most kLongestTickMs (the
+    // time of day can be set, the interval changed); kNoTickDue while the
+    // display clock stands (paused, hidden, in the tray), when only an
+    // operation of the run can make a tick do something, and that operation
+    // asks for the tick again (ViewerPort::setTickTimerEnabled).
+    int msUntilTickDue() const;
+    static constexpr int kLongestTickMs = 1000;
+    static constexpr int kNoTickDue = -1;
 
     // The list positions the next `count` steps will show, in order, when
     // every one of them can be shown: forward or in reverse, round again
@@ -111,7 +123,13 @@ private:
     Attempt afterPendingEvents();
     void presentFile(const QString &path, DisplayKind kind, int count);
     int pickPosition(int count);
-    void notify() { Q_EMIT stateChanged(); }
+    void notify()
+    {
+        retick();
+        Q_EMIT stateChanged();
+    }
+    // Asks the running tick to measure again when it is next due.
+    void retick();
     // True when the hold is held: the operation is kept for later.
     template <typename Operation>
     bool heldBack(Operation operation);

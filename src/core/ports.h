@@ -41,6 +41,8 @@ public:
     virtual void setTickTimerEnabled(bool enabled) = 0;
     virtual bool isTickTimerEnabled() const = 0;
     virtual void setCursorWatchEnabled(bool enabled) = 0;
+    // A moving picture on display has not played its frames through once.
+    virtual bool isAnimationInFirstPass() const { return false; }
 };
 
 class MainWindowPort {

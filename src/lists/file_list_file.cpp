@@ -52,17 +52,21 @@ public:
     {
         QStringList out;
         out.reserve(m_entries.size());
-        std::optional<QStringDecoder> sjis;
-        if (!m_utf8)
-            sjis.emplace("Shift_JIS");
+        // Each line is decoded with the line feed that ended it (kept for
+        // this), so that a character cut off at a line's end decodes as it
+        // does in the whole text.
         for (const QByteArray &line : m_entries) {
-            const std::string_view bytes(line.constData(), static_cast<size_t>(line.size()));
-            if (m_utf8)
-                out.append(*DecodeListText(bytes));
-            else if (sjis->isValid())
-                out.append(sjis->decode(line));
-            else
-                out.append(QString::fromLatin1(line));
+            QString text;
+            if (m_utf8) {
+                text = *DecodeListText(std::string_view(line.constData(), static_cast<size_t>(line.size())));
+            } else {
+                QStringDecoder sjis("Shift_JIS");
+                text = sjis.isValid() ? sjis.decode(line) : QString::fromLatin1(line);
+            }
+            if (text.endsWith(QLatin1Char('\n')))
+                text.chop(1);
+            if (!text.isEmpty())
+                out.append(std::move(text));
         }
         return out;
     }
@@ -101,7 +105,7 @@ private:
         if (m_utf8 && !DecodeListText(std::string_view(line.data(), static_cast<size_t>(line.size()))))
             m_utf8 = false;
         if (!line.isEmpty() && line.front() != ';')
-            m_entries.append(line.toByteArray());
+            m_entries.append(byLineFeed ? line.toByteArray() + '\n' : line.toByteArray());
         m_line.clear();
     }
 

@@ -7,6 +7,7 @@
 #include "temp_tree.h"
 
 #include <QIODevice>
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -74,6 +75,18 @@ TEST(FileListFormat, EntryLines)
     };
     for (const ReadCase &c : cases)
         EXPECT_EQ(FileListEntries(c.bytes), c.entries) << c.what;
+
+    // Shift_JIS cut off at a line's end (or the file's) reads as the whole
+    // text decodes it; the lines are read one by one.
+    const QByteArray cut = "/a\r\n\xEF\n/\x82\r\n/b\x82";
+    QStringDecoder sjis("Shift_JIS");
+    QStringList whole = QString(sjis.decode(cut)).split(QLatin1Char('\n'));
+    for (QString &line : whole)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    ASSERT_EQ(whole.size(), 4);
+    EXPECT_EQ(FileListEntries(cut), whole);
+    EXPECT_FALSE(whole.at(1).isEmpty());
 }
 
 TEST(FileListFiles, WriterUsesUtf8AndCrLfAfterEveryLine)

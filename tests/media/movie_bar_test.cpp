@@ -308,6 +308,7 @@ TEST(BgmBand, ControlsFollowThePlayer)
     settings::OptionsModel options;
     ui::BgmBand band(options);
     EXPECT_FALSE(band.button(QStringLiteral("stop"))->isEnabled());
+    EXPECT_FALSE(band.watchesPosition()) << "no refresh while nothing plays";
     // The play button shows "pause" while the music plays; the refresh, four
     // times a second, keeps the icon it has while the state stays.
     const auto iconKey = [&] { return band.button(QStringLiteral("play"))->icon().cacheKey(); };
@@ -323,9 +324,11 @@ TEST(BgmBand, ControlsFollowThePlayer)
     EXPECT_EQ(iconKey(), pauseIcon);
     EXPECT_TRUE(band.button(QStringLiteral("stop"))->isEnabled());
     EXPECT_EQ(band.positionSlider()->maximum(), 3);
+    EXPECT_TRUE(band.watchesPosition()) << "playing music moves the slider";
     band.button(QStringLiteral("play"))->click();
     EXPECT_EQ(band.player().playState(), media::MediaPlayState::Paused);
     EXPECT_EQ(iconKey(), playIcon);
+    EXPECT_FALSE(band.watchesPosition()) << "paused music does not move";
     band.button(QStringLiteral("forward"))->click();
     ASSERT_TRUE(WaitUntil([&] { return band.player().currentMarker() == 2; }));
     band.volumeSlider()->setValue(30);

@@ -36,14 +36,21 @@ public:
     void showContent(core::DisplayKind) override {}
     void setViewerVisible(bool v) override { visible = v; }
     bool isViewerVisible() const override { return visible; }
-    void setTickTimerEnabled(bool e) override { tick = e; }
+    void setTickTimerEnabled(bool e) override
+    {
+        tick = e;
+        tickArms += e ? 1 : 0;
+    }
     bool isTickTimerEnabled() const override { return tick; }
     void setCursorWatchEnabled(bool e) override { cursorWatch = e; }
+    bool isAnimationInFirstPass() const override { return animationInFirstPass; }
 
     QStringList calls;
     QSize size{640, 480};
     QString caption, page, fileName;
     bool visible = false, tick = false, cursorWatch = false;
+    int tickArms = 0; // how often the tick was asked for
+    bool animationInFirstPass = false;
     int resets = 0, movieResets = 0, placed = 0;
 };
 

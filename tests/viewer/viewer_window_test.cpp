@@ -26,10 +26,13 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
+#include <optional>
 
 using namespace soramine;
 using namespace soramine::core;
@@ -357,6 +360,83 @@ TEST_F(ViewerTest, MouseHidesTheViewerUntilTheCursorLeaves)
     QApplication::sendEvent(area, &move);
     EXPECT_TRUE(model.has(Hidden));
     EXPECT_TRUE(viewer->isCursorWatchEnabled());
+}
+
+// What the viewer shows at its first paint is what it goes on showing: the
+// window's size, the status bar and the picture's place are all known
+// before it is drawn, so nothing is laid out again after it.
+TEST_F(ViewerTest, TheFirstPaintIsTheSettledLayout)
+{
+    struct Layout {
+        QSize window;
+        QRect view, status, content;
+        bool statusShown = false;
+    };
+    const auto now = [this] {
+        const auto *status = viewer->findChild<QStatusBar *>();
+        return Layout{viewer->size(), viewer->contentArea()->geometry(), status->geometry(), content(),
+                      status->isVisible()};
+    };
+    struct FirstPaint : QObject {
+        std::function<Layout()> read;
+        std::optional<Layout> seen;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint && !seen)
+                seen = read();
+            return false;
+        }
+    };
+    for (const bool statusBar : {true, false}) {
+        FirstPaint first;
+        first.read = now;
+        viewer->contentArea()->installEventFilter(&first);
+        options.setChecked(opt::chkShowStatusbar, statusBar);
+        start({picture(QStringLiteral("a.png"), 300, 200)});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.get()));
+        QTRY_VERIFY(first.seen.has_value());
+        QApplication::processEvents();
+        const Layout settled = now();
+        EXPECT_EQ(first.seen->statusShown, statusBar);
+        EXPECT_EQ(settled.statusShown, statusBar);
+        EXPECT_EQ(first.seen->window, settled.window) << statusBar;
+        EXPECT_EQ(first.seen->view, settled.view) << statusBar;
+        EXPECT_EQ(first.seen->content, settled.content) << statusBar;
+        if (statusBar) {
+            EXPECT_EQ(first.seen->status, settled.status);
+        }
+        EXPECT_EQ(settled.content.size(), QSize(300, 200)) << statusBar;
+        viewer->contentArea()->removeEventFilter(&first);
+        engine->stopShow();
+        model.playList = PlayList();
+    }
+}
+
+// The viewer's tick is armed for as long as nothing is due: a second at
+// most with a picture on display, not at all while the run is paused or
+// hidden, a tick when a move is asked for; a tick armed sooner stays.
+TEST_F(ViewerTest, TheTickIsArmedUntilSomethingIsDue)
+{
+    options.setText(opt::txtMinutes, QStringLiteral("0.5"));
+    start({picture(QStringLiteral("a.png"), 300, 200), picture(QStringLiteral("b.png"), 200, 300)});
+    EXPECT_TRUE(viewer->isTickTimerEnabled());
+    EXPECT_GT(viewer->armedTickMs(), Engine::kTickMs);
+    EXPECT_LE(viewer->armedTickMs(), 510);
+    options.setText(opt::txtMinutes, QStringLiteral("10"));
+    engine->pauseShow();
+    EXPECT_TRUE(viewer->isTickTimerEnabled());
+    EXPECT_EQ(viewer->armedTickMs(), -1) << "asleep while paused";
+    engine->resumeShow();
+    EXPECT_EQ(viewer->armedTickMs(), Engine::kLongestTickMs);
+    engine->deferMove(commands::CommandId::NextFile);
+    EXPECT_EQ(viewer->armedTickMs(), Engine::kTickMs);
+    engine->hideViewer(false);
+    EXPECT_EQ(viewer->armedTickMs(), Engine::kTickMs) << "the move asked for still comes";
+    QTRY_VERIFY(!model.pendingMove.has_value());
+    EXPECT_EQ(viewer->armedTickMs(), -1) << "asleep while hidden";
+    engine->stopShow();
+    EXPECT_FALSE(viewer->isTickTimerEnabled());
+    EXPECT_EQ(viewer->armedTickMs(), -1);
 }
 
 // The right button opens the main window's pop-up menu; the clock stands

@@ -130,11 +130,12 @@ void QuitProgram(const QuitContext &c)
     settings::SettingsStore &store = *c.store;
     MainFormPort &form = *c.form;
 
-    step([&] { form.confirmSaveBookmarkOnExit(); });
+    if (!c.displayLost)
+        step([&] { form.confirmSaveBookmarkOnExit(); });
     if (c.engine) {
         step([&] { c.engine->rememberBgmEntry(); });
         step([&] {
-            if (c.engine->model().inTray)
+            if (c.engine->model().inTray && !c.displayLost)
                 c.engine->removeTrayIcon();
         });
         step([&] {
@@ -183,14 +184,15 @@ void QuitProgram(const QuitContext &c)
     });
     // The settings go to disk once, here. Losing them is not silent.
     step([&] {
-        if (!store.save() && c.prompt)
+        if (!store.save() && c.prompt && !c.displayLost)
             settings::WarnSettingsNotSaved(store, *c.prompt);
     });
     step([&] {
         if (c.engine)
             c.engine->setExiting();
     });
-    form.closeAllWindows();
+    if (!c.displayLost)
+        form.closeAllWindows();
 }
 
 } // namespace soramine::app

@@ -92,6 +92,10 @@ struct QuitContext {
     MainFormPort *form = nullptr;
     ViewerStatePort *viewer = nullptr; // may be absent
     Prompt *prompt = nullptr;          // tells the user when the settings could not be written
+    // The display has gone: nothing is shown or asked (no bookmark question,
+    // no tray icon to remove, no box, no window to close); the data the
+    // procedure stores is stored and written all the same.
+    bool displayLost = false;
 };
 
 // The exit procedure. A step that fails is skipped and the next one runs.

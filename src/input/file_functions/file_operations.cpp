@@ -244,10 +244,11 @@ LocalFileOperations::MoveResult LocalFileOperations::moveByName(int fd, const QB
     if (errno == EXDEV)
         return copyFrom(Kind::Move, fd, src, to, destination) == CopyResult::Done ? MoveResult::RemoveSource
                                                                                   : MoveResult::Failed;
-    if (errno != EPERM && errno != ENOENT && errno != EMLINK && errno != ENOTSUP)
+    if (errno != EPERM && errno != EACCES && errno != ENOENT && errno != EMLINK && errno != ENOTSUP)
         return error(reason(errno));
-    // No second name can be had here (a file system without hard links):
-    // the name is renamed, after checking it once more.
+    // No second name can be had here (a file system without hard links, or
+    // a file of another user's that the system lets no one else link): the
+    // name is renamed, after checking it once more.
     if (!nameUnchanged(from, srcName))
         return error(kSourceSwapped.arg(kWordMove));
     if (::rename(from.constData(), to.constData()) != 0)

@@ -194,6 +194,8 @@ QWidget *OptionPages::buildViewerPage()
         m_binder->bind(new QCheckBox(QStringLiteral("自動表示開始時にウインドウを最小化(&W)")), opt::chkMinWhenStart));
     viewer->addWidget(
         m_binder->bind(new QCheckBox(QStringLiteral("最小化でタスクトレイにアイコン表示(&I)")), opt::chkShowTaskTray));
+    viewer->addWidget(
+        m_binder->bind(new QCheckBox(QStringLiteral("アニメーションを再生する(&P)")), opt::chkPlayAnimation));
     grid->addWidget(frame(QStringLiteral("ﾋﾞｭｰｱの設定"), viewer), 0, 1, 2, 1);
 
     auto *shown = new QHBoxLayout;

@@ -115,31 +115,35 @@ int PictureRoute::running() const
     return n;
 }
 
+std::optional<DecodedPicture> PictureRoute::takeDecodedAhead(const QString &path)
+{
+    const auto ahead = std::find_if(m_ahead.begin(), m_ahead.end(), [&](const Ahead &a) { return a.path == path; });
+    if (ahead == m_ahead.end())
+        return std::nullopt;
+    std::shared_future<DecodedPicture> result = std::move(ahead->result);
+    m_ahead.erase(ahead);
+    if (!result.valid())
+        return std::nullopt;
+    DecodedPicture d = result.get(); // shares the pixels; the decode's own copy goes with `result`
+    result = {};
+    // The same, unchanged file: its natural size is known already.
+    if (!d.ok || d.stamp != StampOf(path))
+        return std::nullopt;
+    const QSize drawSize = plan(d.natural);
+    if (!Serves(d, drawSize))
+        return std::nullopt;
+    if (!d.scaled.isNull() && d.scaled.size() != drawSize)
+        d.scaled = QImage(); // planned for another size: the surface scales again
+    ++m_hits;
+    return d;
+}
+
 core::RouteResult PictureRoute::accept(const QString &path)
 {
     if (!lists::IsRegularFile(path))
         return core::RouteResult::Declined;
 
-    std::optional<DecodedPicture> decoded;
-    const auto ahead = std::find_if(m_ahead.begin(), m_ahead.end(), [&](const Ahead &a) { return a.path == path; });
-    if (ahead != m_ahead.end()) {
-        std::shared_future<DecodedPicture> result = std::move(ahead->result);
-        m_ahead.erase(ahead);
-        if (result.valid()) {
-            DecodedPicture d = result.get(); // shares the pixels; the decode's own copy goes with `result`
-            result = {};
-            // The same, unchanged file: its natural size is known already.
-            if (d.ok && d.stamp == StampOf(path)) {
-                const QSize drawSize = plan(d.natural);
-                if (Serves(d, drawSize)) {
-                    if (!d.scaled.isNull() && d.scaled.size() != drawSize)
-                        d.scaled = QImage(); // planned for another size: the surface scales again
-                    decoded = std::move(d);
-                    ++m_hits;
-                }
-            }
-        }
-    }
+    std::optional<DecodedPicture> decoded = takeDecodedAhead(path);
     // A file that is a picture by its content but does not decode (cut
     // short, a bomb, too large) is refused: the movie routes would spend
     // hundreds of megabytes on it, or show half a picture as a movie.
@@ -271,10 +275,12 @@ void PictureRoute::prefetchNext(const core::Engine &engine)
     needs.pictureBytes = m_pictureBytes;
     needs.capBytes = m_budget;
     m_filesAhead = FilesAhead(needs);
+    // A GIF's first frame is shown like a picture when it moves.
+    const bool gifs = engine.options().checkState(opt::chkPlayAnimation) == 1;
     QStringList upcoming;
     for (const int page : engine.upcomingPages(m_filesAhead)) {
         const QString path = m.playList.path(page);
-        if (core::DisplayExtension(path) != QLatin1String("gif") && !upcoming.contains(path))
+        if ((gifs || core::DisplayExtension(path) != QLatin1String("gif")) && !upcoming.contains(path))
             upcoming << path;
     }
     decodeAhead(upcoming);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QObject;
@@ -37,6 +38,10 @@ public:
     ~PictureRoute() override;
 
     core::RouteResult accept(const QString &path) override;
+    // The picture decoded ahead for this file, if it is still the same,
+    // unchanged file and serves the size it is drawn at; taken out of the
+    // files held ahead either way.
+    std::optional<DecodedPicture> takeDecodedAhead(const QString &path);
 
     // Tells how large a picture of a natural size will be drawn; an invalid
     // size means at its natural size (a full decode).

@@ -5,12 +5,17 @@
 
 namespace soramine::ui {
 
-PictureSurface::PictureSurface(QWidget *target) : m_target(target) {}
+PictureSurface::PictureSurface(QWidget *target)
+    : m_target(target),
+      m_animation([this](QImage frame, QImage scaled) { showFrame(std::move(frame), std::move(scaled)); },
+                  [this] { return frameDrawSize(); })
+{}
 
 bool PictureSurface::loadPic(DecodedPicture picture)
 {
     if (!picture.ok || picture.image.isNull() || picture.natural.isEmpty())
         return false;
+    m_animation.stop();
     m_path = picture.path;
     m_natural = picture.natural;
     m_image = std::move(picture.image);
@@ -19,8 +24,32 @@ bool PictureSurface::loadPic(DecodedPicture picture)
     return refreshImage();
 }
 
+void PictureSurface::playAnimation(std::unique_ptr<FrameStream> frames)
+{
+    if (!m_image.isNull() && frames && frames->info().canvas == m_natural && frames->path() == m_path)
+        m_animation.start(std::move(frames));
+}
+
+void PictureSurface::showFrame(QImage frame, QImage scaled)
+{
+    if (frame.size() != m_natural)
+        return;
+    m_image = std::move(frame);
+    m_scaled = std::move(scaled);
+    refreshImage();
+}
+
+QSize PictureSurface::frameDrawSize() const
+{
+    const QSize drawn = m_rect.size();
+    if (!m_stretch || drawn.isEmpty() || drawn.width() > m_natural.width() || drawn.height() > m_natural.height())
+        return QSize();
+    return drawn;
+}
+
 void PictureSurface::cls()
 {
+    m_animation.stop();
     m_path.clear();
     m_natural = QSize();
     m_image = QImage();

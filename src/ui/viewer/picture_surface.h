@@ -5,7 +5,9 @@
 // decoded smaller than its natural size; the natural size is what the sizing
 // rules see, and the surface decodes again when it has to draw larger.
 #include "ui/picture/picture_decoder.h"
+#include "ui/picture/animation_route.h"
 #include "ui/picture/picture_route.h"
+#include "ui/viewer/animation_player.h"
 #include "ui/viewer/viewer_content.h"
 
 #include <QImage>
@@ -17,7 +19,7 @@ class QWidget;
 
 namespace soramine::ui {
 
-class PictureSurface : public ViewerContent, public PictureSink {
+class PictureSurface : public ViewerContent, public PictureSink, public AnimationSink {
 public:
     // Draws into `target`, whose paint event calls paint().
     explicit PictureSurface(QWidget *target);
@@ -25,6 +27,10 @@ public:
     // Takes a decoded picture; width and height become its natural size.
     // False (nothing changed) when the picture is not a good one.
     bool loadPic(DecodedPicture picture) override;
+    // Plays the rest of a moving picture whose first frame loadPic took.
+    void playAnimation(std::unique_ptr<FrameStream> frames) override;
+    AnimationPlayer &animation() { return m_animation; }
+    const AnimationPlayer &animation() const { return m_animation; }
     // Empties the surface.
     void cls();
 
@@ -65,6 +71,8 @@ public:
 private:
     bool prepare();
     void fail();
+    void showFrame(QImage frame, QImage scaled);
+    QSize frameDrawSize() const;
 
     QWidget *m_target;
     QString m_path;
@@ -77,6 +85,7 @@ private:
     std::function<void()> m_onFailure;
     std::function<void()> m_onPainted;
     int m_paints = 0;
+    AnimationPlayer m_animation;
 };
 
 } // namespace soramine::ui

@@ -2,6 +2,7 @@
 
 #include "core/colour_text.h"
 #include "core/engine.h"
+#include "ui/picture/animation_route.h"
 #include "ui/picture/picture_route.h"
 #include "ui/viewer/picture_surface.h"
 #include "platform/errors.h"
@@ -127,6 +128,8 @@ ViewerWindow::ViewerWindow(core::Engine &engine, settings::OptionsModel &options
     m_picView->surface = m_surface.get();
     m_route = std::make_unique<PictureRoute>(m_surface.get());
     m_route->setDrawSizePlanner([this](QSize natural) { return plannedDrawSize(natural); });
+    m_animationRoute = std::make_unique<AnimationRoute>(m_surface.get(), m_route.get());
+    m_animationRoute->setDrawSizePlanner([this](QSize natural) { return plannedDrawSize(natural); });
     // A picture that cannot be drawn is dropped, once the current step is over.
     m_surface->setFailureHandler([this] { QTimer::singleShot(0, this, [this] { m_engine.removeCurrentFile(); }); });
 
@@ -164,15 +167,23 @@ ViewerWindow::ViewerWindow(core::Engine &engine, settings::OptionsModel &options
     m_status->addWidget(m_page);
     m_status->addWidget(m_fileName, 1);
 
-    m_tick.setInterval(core::Engine::kTickMs);
+    m_tick.setSingleShot(true);
     m_tick.setTimerType(Qt::PreciseTimer);
-    connect(&m_tick, &QTimer::timeout, this, [this] { m_engine.tick(); });
+    connect(&m_tick, &QTimer::timeout, this, [this] {
+        m_engine.tick();
+        armTick();
+    });
     m_cursorWatch.setInterval(50);
     connect(&m_cursorWatch, &QTimer::timeout, this, &ViewerWindow::cursorWatchTick);
     m_frameWatch.setInterval(100);
     connect(&m_frameWatch, &QTimer::timeout, this, &ViewerWindow::watchFrame);
 
-    connect(&m_engine, &core::Engine::stateChanged, this, [this] { m_route->prefetchNext(m_engine); });
+    connect(&m_engine, &core::Engine::stateChanged, this, [this] {
+        // A moving picture stands still while the run is paused or hidden.
+        const core::RunModel &m = m_engine.model();
+        m_surface->animation().setFrozen(m.has(core::Paused) || m.has(core::Hidden));
+        m_route->prefetchNext(m_engine);
+    });
 
     connect(&m_options, &settings::OptionsModel::valueChanged, this, [this](const QString &name) {
         if (name == opt::txtBackColor) {
@@ -598,6 +609,8 @@ void ViewerWindow::resetMovies()
         m_movies->closeMovies();
 }
 
+bool ViewerWindow::isAnimationInFirstPass() const { return m_surface->animation().isInFirstPass(); }
+
 void ViewerWindow::resetPicture()
 {
     m_resized = false;
@@ -756,10 +769,23 @@ void ViewerWindow::watchFrame()
 
 void ViewerWindow::setTickTimerEnabled(bool enabled)
 {
-    if (enabled)
-        m_tick.start();
-    else
+    m_tickEnabled = enabled;
+    armTick();
+}
+
+// The tick sleeps until the engine has something for it to do. A tick armed
+// sooner than that stays as it is, so that a run of state changes never
+// puts it off.
+void ViewerWindow::armTick()
+{
+    const int due = m_tickEnabled ? m_engine.msUntilTickDue() : core::Engine::kNoTickDue;
+    if (due == core::Engine::kNoTickDue) {
         m_tick.stop();
+        return;
+    }
+    if (m_tick.isActive() && m_tick.remainingTime() <= due)
+        return;
+    m_tick.start(due);
 }
 
 void ViewerWindow::setCursorWatchEnabled(bool enabled)

@@ -28,6 +28,7 @@ class OptionsModel;
 namespace soramine::ui {
 
 class PictureSurface;
+class AnimationRoute;
 class PictureRoute;
 class ViewerContent;
 class ContentArea;
@@ -48,6 +49,7 @@ public:
 
     PictureSurface *surface() const { return m_surface.get(); }
     PictureRoute *pictureRoute() const { return m_route.get(); }
+    AnimationRoute *animationRoute() const { return m_animationRoute.get(); }
     QWidget *contentArea() const;
     QScrollBar *horizontalBar() const { return m_hsb; }
     QScrollBar *verticalBar() const { return m_vsb; }
@@ -96,9 +98,13 @@ public:
     void setStatus(const QString &page, const QString &fileName) override;
     void showContent(core::DisplayKind kind) override;
     void setViewerVisible(bool visible) override;
+    bool isAnimationInFirstPass() const override;
     bool isViewerVisible() const override { return isVisible(); }
     void setTickTimerEnabled(bool enabled) override;
-    bool isTickTimerEnabled() const override { return m_tick.isActive(); }
+    bool isTickTimerEnabled() const override { return m_tickEnabled; }
+    // The sleep the enabled tick is armed for, in milliseconds; -1 while it
+    // sleeps until the run asks for it again (or is not enabled).
+    int armedTickMs() const { return m_tick.isActive() ? m_tick.interval() : -1; }
     void setCursorWatchEnabled(bool enabled) override;
     bool isCursorWatchEnabled() const { return m_cursorWatch.isActive(); }
 
@@ -133,6 +139,7 @@ private:
     void CenterContent();
     void setWindowSize(int width, int height);
     void cursorWatchTick();
+    void armTick();
     void watchFrame();
     void showPopup(const QPoint &globalPos);
     void applyFlags(Qt::WindowFlags flags);
@@ -148,6 +155,7 @@ private:
     ContentArea *m_picView;
     std::unique_ptr<PictureSurface> m_surface;
     std::unique_ptr<PictureRoute> m_route;
+    std::unique_ptr<AnimationRoute> m_animationRoute;
     ViewerContent *m_mediaPlayerContent = nullptr;
     ViewerContent *m_realPlayerContent = nullptr;
     core::MoviePort *m_movies = nullptr;
@@ -156,7 +164,8 @@ private:
     QStatusBar *m_status;
     QLabel *m_page;
     QLabel *m_fileName;
-    QTimer m_tick;
+    QTimer m_tick; // single shot, armed for as long as nothing is due
+    bool m_tickEnabled = false;
     QTimer m_cursorWatch;
     QTimer m_frameWatch;
     int m_frameWatchTicks = 0;
