@@ -92,7 +92,7 @@ bool ReadHandOverMessage(const QByteArray &message, QString *workingFolder, QStr
 
 QString HandedArgument(const QString &commandLine, const QString &workingFolder)
 {
-    const QString argument = TakeArgument(commandLine);
+    QString argument = TakeArgument(commandLine);
     if (argument.isEmpty() || argument.startsWith(lists::kSeparator) || workingFolder.isEmpty())
         return argument;
     QString folder = workingFolder;
