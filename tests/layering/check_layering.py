@@ -53,7 +53,8 @@ QMetaType QLoggingCategory QDeadlineTimer QWaitCondition QSemaphore QReadWriteLo
 QBasicTimer QDirIterator QFileDevice QTimeZone QDate QPoint QLine QLineF QChar QByteArrayList QSharedPointer
 QScopedPointer QVector QStack QQueue QMultiHash QCache QRegularExpressionMatch QStringConverter QStringEncoder
 QStringTokenizer QUuid QMutexLocker QAtomicInt QEasingCurve QPropertyAnimation QVariantAnimation QItemSelectionModel
-QAbstractItemModel QModelIndex QSortFilterProxyModel QStringListModel QSocketDescriptor QSystemSemaphore'''.split())
+QAbstractItemModel QModelIndex QSortFilterProxyModel QStringListModel QSocketDescriptor QSystemSemaphore QKeyCombination
+Qt QFlags QtMath QtNumeric QtAlgorithms QMetaEnum'''.split())
 GUI = set('''QAction QCloseEvent QColor QCursor QDesktopServices QDragEnterEvent QDropEvent QFileSystemModel QFocusEvent
 QGuiApplication QIcon QIconEngine QImage QImageIOHandler QImageReader QImageWriter QKeyEvent QKeySequence QMouseEvent
 QOffscreenSurface QOpenGLContext QOpenGLFunctions QPainter QPainterPath QPixmap QResizeEvent QScreen QShortcut
