@@ -6,6 +6,7 @@
 // never all of them. GIFs are written here with giflib, WebPs with
 // ImageMagick.
 #include "support/allocation_meter.h"
+#include "support/engine_rig.h"
 #include "support/event_waits.h"
 #include "support/qt_application.h"
 #include "support/qt_printers.h"
@@ -283,6 +284,40 @@ TEST_F(AnimationTest, TheSurfacePlaysTheFramesInTurnAndStandsStillWhenFrozen)
     surface.cls();
     EXPECT_FALSE(surface.animation().isPlaying());
     EXPECT_FALSE(surface.animation().isTimerActive());
+}
+
+// While moving pictures play, the decode ahead prepares a GIF's first frame
+// like any picture's (and leaves GIFs alone otherwise); the route takes it
+// from there, and the frames go on with the second one.
+TEST_F(AnimationTest, TheDecodeAheadPreparesTheFirstFrame)
+{
+    const QString still = path("a.png"), moving = path("b.gif");
+    ASSERT_TRUE(QImage(32, 32, QImage::Format_RGB32).save(still));
+    MakeGif(moving, {});
+    soramine::fakes::EngineRig rig;
+    rig.model.playList.add(still);
+    rig.model.playList.add(moving);
+    rig.options.setText(soramine::opt::txtMinutes, QStringLiteral("10"));
+    rig.model.nextPage = 1;
+    rig.engine->startShow();
+    QWidget target;
+    PictureSurface surface(&target);
+    surface.setVisible(true);
+    PictureRoute pictures(&surface);
+    AnimationRoute route(&surface, &pictures);
+    for (const bool on : {false, true}) {
+        rig.options.setChecked(soramine::opt::chkPlayAnimation, on);
+        pictures.prefetchNext(*rig.engine);
+        EXPECT_EQ(pictures.aheadPaths().contains(moving), on) << (on ? "playing" : "not playing");
+    }
+    pictures.waitForPrefetch();
+    ASSERT_EQ(route.accept(moving), RouteResult::Shown);
+    EXPECT_EQ(pictures.prefetchHits(), 1);
+    EXPECT_EQ(Centre(surface.image()), kColours[0]);
+    surface.animation().setFrozen(true);
+    ASSERT_TRUE(surface.animation().stepNow());
+    EXPECT_EQ(Centre(surface.image()), kColours[1]) << "the frame on display came again";
+    rig.engine->stopShow();
 }
 
 // A 500-frame 1920 x 1080 GIF plays through every frame holding a few of

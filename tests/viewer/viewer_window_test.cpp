@@ -954,8 +954,15 @@ TEST_F(ViewerKeysTest, ADoubleClickSwitchesFullScreenAndAClickStillHides)
     EXPECT_FALSE(model.has(Hidden));
     EXPECT_TRUE(QTest::qWaitFor([&] { return model.has(Hidden); }));
     EXPECT_TRUE(viewer->isCursorWatchEnabled());
-    // Hidden and shown again, it is still in full screen.
-    engine->unhideViewer();
+    // The pointer leaves the place the picture took on the screen: the
+    // viewer comes back, still in full screen.
+    const QRect picture = viewer->fullScreen().watchedRect();
+    EXPECT_EQ(picture.size(), QSize(300, 200));
+    QCursor::setPos(picture.center());
+    QTest::qWait(150); // three ticks of the cursor watch over the picture's place
+    EXPECT_TRUE(model.has(Hidden));
+    QCursor::setPos(picture.topLeft() - QPoint(5, 5)); // on the background
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.has(Hidden); }));
     EXPECT_TRUE(viewer->fullScreen().isOn());
     EXPECT_TRUE(viewer->isVisible());
 }

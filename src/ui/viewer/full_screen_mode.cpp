@@ -1,5 +1,6 @@
 #include "ui/viewer/full_screen_mode.h"
 
+#include "ui/viewer/viewer_content.h"
 #include "ui/viewer/viewer_window.h"
 
 #include <QApplication>
@@ -33,6 +34,15 @@ QRect FullScreenMode::screenRect() const
 {
     QScreen *s = m_viewer.screen() ? m_viewer.screen() : QGuiApplication::primaryScreen();
     return s ? s->geometry() : QRect();
+}
+
+QRect FullScreenMode::watchedRect() const
+{
+    const QWidget *area = m_viewer.contentArea();
+    QRect r;
+    if (ViewerContent *c = m_viewer.contentOnShow())
+        r = c->contentRect().intersected(area->rect()).translated(area->pos());
+    return r.isEmpty() ? screenRect() : r.translated(screenRect().topLeft());
 }
 
 void FullScreenMode::setOn(bool on)

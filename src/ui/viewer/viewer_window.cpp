@@ -857,7 +857,7 @@ void ViewerWindow::cursorWatchTick()
     if (!m_engine.model().has(core::Hidden))
         return;
     // The rectangle the window occupied: left <= x < right, top <= y < bottom.
-    const QRect outer = placement();
+    const QRect outer = m_fullScreen->isOn() ? m_fullScreen->watchedRect() : placement();
     const QPoint c = QCursor::pos();
     const bool inside = outer.left() <= c.x() && c.x() < outer.left() + outer.width() && outer.top() <= c.y()
         && c.y() < outer.top() + outer.height();
@@ -957,7 +957,8 @@ void ViewerWindow::contentMousePress(Qt::MouseButton button)
     m_input->press();
     m_dragPending = false;
     m_systemMove = false;
-    if (button == Qt::LeftButton && !m_options.isChecked(opt::chkShowTitlebar)) {
+    // Full screen is not dragged about.
+    if (button == Qt::LeftButton && !m_options.isChecked(opt::chkShowTitlebar) && !m_fullScreen->isOn()) {
         m_dragPending = true;
         m_pressTime.start();
     }
