@@ -14,6 +14,7 @@
 #include "ui/picture/animation_route.h"
 #include "ui/picture/picture_route.h"
 #include "ui/viewer/picture_surface.h"
+#include "ui/viewer/viewer_window.h"
 
 #include <QFile>
 #include <QImage>
@@ -318,6 +319,44 @@ TEST_F(AnimationTest, TheDecodeAheadPreparesTheFirstFrame)
     ASSERT_TRUE(surface.animation().stepNow());
     EXPECT_EQ(Centre(surface.image()), kColours[1]) << "the frame on display came again";
     rig.engine->stopShow();
+}
+
+// In the viewer a moving picture runs its frame timer only while the run
+// plays: paused, hidden or stopped it keeps its frame with no timer running.
+TEST_F(AnimationTest, TheViewerFreezesTheFramesWhileTheRunDoesNotPlay)
+{
+    const QString moving = path("moving.gif");
+    MakeGif(moving, {});
+    soramine::fakes::EngineRig rig;
+    soramine::ui::ViewerWindow viewer(*rig.engine, rig.options);
+    rig.routes.animation = viewer.animationRoute();
+    rig.routes.picture = viewer.pictureRoute();
+    rig.engine->setRoutes(rig.routes);
+    rig.engine->setViewer(&viewer);
+    rig.options.setText(soramine::opt::txtMinutes, QStringLiteral("60"));
+    rig.model.playList.add(moving);
+    rig.model.nextPage = 1;
+    rig.engine->startShow();
+    const AnimationPlayer &player = viewer.surface()->animation();
+    ASSERT_TRUE(player.isPlaying());
+    struct Step {
+        const char *name;
+        std::function<void()> act;
+        bool ticking;
+    } steps[] = {
+        {"started", [] {}, true},
+        {"paused", [&] { rig.engine->pauseShow(); }, false},
+        {"resumed", [&] { rig.engine->resumeShow(); }, true},
+        {"hidden", [&] { rig.engine->hideViewer(false); }, false},
+        {"shown again", [&] { rig.engine->unhideViewer(); }, true},
+        {"stopped", [&] { rig.engine->stopShow(); }, false},
+    };
+    for (const Step &step : steps) {
+        step.act();
+        EXPECT_EQ(player.isTimerActive(), step.ticking) << step.name;
+        EXPECT_EQ(player.isFrozen(), !step.ticking) << step.name;
+    }
+    rig.engine->setViewer(nullptr);
 }
 
 // A 500-frame 1920 x 1080 GIF plays through every frame holding a few of

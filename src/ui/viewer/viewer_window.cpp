@@ -184,9 +184,9 @@ ViewerWindow::ViewerWindow(core::Engine &engine, settings::OptionsModel &options
     connect(&m_frameWatch, &QTimer::timeout, this, &ViewerWindow::watchFrame);
 
     connect(&m_engine, &core::Engine::stateChanged, this, [this] {
-        // A moving picture stands still while the run is paused or hidden.
+        // A moving picture stands still while the run is paused, hidden or over.
         const core::RunModel &m = m_engine.model();
-        m_surface->animation().setFrozen(m.has(core::Paused) || m.has(core::Hidden));
+        m_surface->animation().setFrozen(!m.has(core::Running) || m.has(core::Paused) || m.has(core::Hidden));
         m_route->prefetchNext(m_engine);
     });
 
