@@ -904,6 +904,24 @@ TEST_F(ViewerKeysTest, ATurnPlansTheWindowForTheTurnedPictureAndDrawsItTurned)
     EXPECT_EQ(content().size(), QSize(50, 50));
 }
 
+// The resize handling fits a turned picture with the turned aspect.
+TEST_F(ViewerKeysTest, AResizedWindowFitsTheTurnedPictureWithItsAspect)
+{
+    options.setChecked(opt::chkShowStatusbar, false);
+    options.setChecked(opt::chkFixFormSize, true);
+    options.setChecked(opt::chkStretchImage, true);
+    options.setChecked(opt::chkFixHeightWidthRate, true);
+    start({picture(QStringLiteral("w.png"), 400, 200)});
+    viewer->resize(400, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(content().size(), QSize(400, 200));
+    key(Qt::Key_R);
+    EXPECT_EQ(content().size(), QSize(200, 400));
+    viewer->resize(300, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(content().size(), QSize(150, 300));
+}
+
 // Full screen covers the screen, fits the file with the screen as the window
 // and gives the window back where it was.
 TEST_F(ViewerKeysTest, FullScreenFitsTheScreenAndGivesTheWindowBack)

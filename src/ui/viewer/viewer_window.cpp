@@ -476,9 +476,9 @@ void ViewerWindow::onResized()
         m_picView->setGeometry(0, 0, std::max(0, m_metrics.viewWidth), std::max(0, m_metrics.viewHeight));
         if (content) {
             try {
-                content->setContentRect(core::FitContentToArea(m_metrics.viewWidth, m_metrics.viewHeight,
-                                                               m_options.isChecked(opt::chkFixHeightWidthRate),
-                                                               m.aspect));
+                content->setContentRect(core::FitContentToArea(
+                    m_metrics.viewWidth, m_metrics.viewHeight, m_options.isChecked(opt::chkFixHeightWidthRate),
+                    core::TurnedAspect(m.aspect, m_transform->transform().quarterTurns)));
             } catch (const RuntimeError &) {
                 // A zero-sized area or a flat content cannot be fitted: it keeps its place.
             }
