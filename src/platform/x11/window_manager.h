@@ -2,7 +2,10 @@
 // What the window manager offers our windows, as far as the program has to
 // know it.
 
+#include <QMargins>
 #include <optional>
+
+class QWindow;
 
 namespace soramine::x11 {
 
@@ -16,5 +19,12 @@ bool WindowManagerKeepsAbove();
 // says IconicState (a manager that refuses to minimise never sets it).
 // Nothing where the platform has no such word.
 std::optional<bool> WindowIsIconic(unsigned long window);
+
+// The frame the window manager will give `window` (created, not yet
+// mapped), asked for before it is shown (_NET_REQUEST_FRAME_EXTENTS), so
+// that the window can be sized for it before its first paint. Waits at most
+// `waitMs` for the answer; false where the window manager does not offer
+// it (or without X11), when the caller keeps its guess.
+bool AskFrameExtents(QWindow *window, QMargins &margins, int waitMs = 100);
 
 } // namespace soramine::x11
