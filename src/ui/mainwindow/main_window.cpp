@@ -29,6 +29,7 @@
 #include <QShortcut>
 #include <QSlider>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QUrl>
@@ -314,25 +315,39 @@ bool MainWindow::setTopmost(bool on)
 
 void MainWindow::showSettingsWindow()
 {
+    const bool hidden = !isVisible();
     show();
     showNormal();
+    if (hidden)
+        handleWindowState(); // its state may have read normal already (see there)
     raise();
     activateWindow();
 }
 
 bool MainWindow::showAndRestore()
 {
-    if (!isVisible())
+    const bool hidden = !isVisible();
+    if (hidden)
         show();
     if (isMinimized() || isMaximized()) {
         showNormal();
         return true;
     }
-    return false;
+    // Hidden in the tray, its state may already read normal (see
+    // handleWindowState): shown again, it is restored all the same.
+    return hidden;
 }
 
 bool MainWindow::isTrayAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
-void MainWindow::hideToTray() { hide(); }
+void MainWindow::hideToTray()
+{
+    // Asked while the window becomes minimised: showMinimized() shows the
+    // window once its state has changed, so a hide now would be undone.
+    QTimer::singleShot(0, this, [this] {
+        if (m_engine.model().inTray)
+            hide();
+    });
+}
 void MainWindow::setCaption(const QString &caption) { setWindowTitle(caption); }
 void MainWindow::minimize() { showMinimized(); }
 void MainWindow::closeJumpDialog() { Q_EMIT jumpDialogCloseRequested(); }
@@ -395,7 +410,10 @@ void MainWindow::changeEvent(QEvent *event)
 
 void MainWindow::handleWindowState()
 {
-    if (m_layingOut || m_engine.model().exiting)
+    // A window hidden in the tray is neither minimised nor restored: the
+    // window manager may take its minimised state away as it unmaps it (a
+    // moment after the program hid it), which is no restore by the user.
+    if (m_layingOut || m_engine.model().exiting || !isVisible())
         return;
     const core::RunModel &m = m_engine.model();
     const bool minimized = isMinimized();
