@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "app/start/command_line.h"
 #include "core/commands/command_bus.h"
 #include "app/hot_key_wiring.h"
 #include "app/test_hooks.h"
@@ -15,6 +16,7 @@
 #include "app/file_functions_wiring.h"
 #include "app/main_window_adapters.h"
 #include "app/plugin_parts.h"
+#include "plugins/manager/plugin_list_form.h"
 #include "app/start/main_form_state.h"
 #include "input/file_functions/file_functions.h"
 #include "input/file_functions/file_operations.h"
@@ -27,11 +29,14 @@
 #include "ui/mainwindow/bookmark_commands.h"
 #include "ui/lists/list_windows.h"
 #include "ui/mainwindow/main_window.h"
+#include "ui/picture/animation_route.h"
 #include "ui/picture/picture_route.h"
 #include "ui/mainwindow/movie_bar.h"
 #include "ui/options/function_page.h"
 #include "ui/options/option_pages.h"
 #include "ui/viewer/viewer_movies.h"
+#include "ui/viewer/full_screen_mode.h"
+#include "ui/viewer/viewer_input_map.h"
 #include "ui/viewer/viewer_window.h"
 
 #include <QAction>
@@ -51,8 +56,12 @@ public:
     explicit ViewerState(ui::ViewerWindow &viewer) : m_viewer(viewer) {}
     bool isNormalState() const override
     {
+        // In full screen the place kept is the window's, where it goes back to.
+        if (m_viewer.fullScreen().isOn())
+            return !(m_viewer.windowState() & Qt::WindowMinimized);
         return !(m_viewer.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
     }
+    bool isFullScreen() const override { return m_viewer.fullScreen().isOn(); }
     QRectF geometryTwips() const override
     {
         // The whole window, frame included, as the viewer is placed when it loads.
@@ -89,16 +98,20 @@ void Application::wireCore()
     m_store = std::make_unique<settings::IniSettingsStore>(settingsFilePath());
     m_profiles = std::make_unique<settings::Profiles>(*m_store, m_options, m_prompt,
                                                       [this] { return m_model.has(core::Running); });
+    // The shipped plug-ins are stored by name and are the list of a profile
+    // that has none of its own.
+    m_pluginForm = std::make_unique<plugins::ShippedPluginForm>(plugins::ShippedPluginForm::OwnPluginFolder());
+    m_profiles->setPluginListForm(m_pluginForm.get());
     core::EngineServices services{&m_options, &m_prompt, &m_clock, &m_random, &m_events, &m_hold};
     m_engine = std::make_unique<core::Engine>(m_model, services);
     m_viewer = std::make_unique<ui::ViewerWindow>(*m_engine, m_options);
-    m_main = std::make_unique<ui::MainWindow>(*m_engine, m_prompt);
+    m_main = std::make_unique<ui::MainWindow>(*m_engine, m_prompt, m_commands);
     // A command that comes while a plug-in call waits (from the tray, a hot
     // key or a timer; what the user clicks waits in the queue) runs after it.
-    m_main->commands().setGate([this](core::commands::CommandId id) {
+    m_commands.setGate([this](core::commands::CommandId id) {
         if (!m_hold.isHeld())
             return false;
-        m_hold.runOrDefer([this, id] { m_main->commands().run(id); });
+        m_hold.runOrDefer([this, id] { m_commands.run(id); });
         return true;
     });
     m_viewerState = std::make_unique<ViewerState>(*m_viewer);
@@ -171,11 +184,10 @@ void Application::wireMusic()
     m_bgmBand->attachPage(m_main->optionPages(), m_store.get());
     media::BgmController &bgm = m_bgmBand->controller();
     using core::commands::CommandId;
-    core::commands::CommandBus &commands = m_main->commands();
-    commands.setHandler(CommandId::BgmPlay, [&bgm] { bgm.playOrPause(); });
-    commands.setHandler(CommandId::BgmStop, [&bgm] { bgm.stop(); });
-    commands.setHandler(CommandId::BgmBack, [&bgm] { bgm.back(); });
-    commands.setHandler(CommandId::BgmForward, [&bgm] { bgm.forward(); });
+    m_commands.setHandler(CommandId::BgmPlay, m_bgmBand, [&bgm] { bgm.playOrPause(); });
+    m_commands.setHandler(CommandId::BgmStop, m_bgmBand, [&bgm] { bgm.stop(); });
+    m_commands.setHandler(CommandId::BgmBack, m_bgmBand, [&bgm] { bgm.back(); });
+    m_commands.setHandler(CommandId::BgmForward, m_bgmBand, [&bgm] { bgm.forward(); });
 }
 
 // The display routes, the engine's ports, and the plug-in route once its manager exists.
@@ -184,6 +196,7 @@ void Application::wireRoutes()
     m_engine->setMovies(m_playback.get());
     m_engine->setBgm(&m_bgmBand->controller());
 
+    m_routes.animation = m_viewer->animationRoute();
     m_routes.picture = m_viewer->pictureRoute();
     m_routes.realPlayer = m_realPlayerRoute.get();
     m_routes.mediaPlayer = m_mediaPlayerRoute.get();
@@ -222,14 +235,14 @@ void Application::wireFileFunctions()
     m_functionDialogs = std::make_unique<ui::QtFunctionPathDialogs>(m_main.get());
     m_functionPage =
         std::make_unique<ui::FunctionPage>(*m_main->optionPages(), m_options, *m_store, m_prompt, *m_functionDialogs);
-    SetFileFunctionCommands(m_main->commands(), *m_fileFunctions, m_model);
+    SetFileFunctionCommands(m_commands, *m_fileFunctions, m_model);
 }
 
 void Application::wireHotKeys()
 {
     // System-wide hot keys where the platform has key grabs (X11), else none.
-    m_hotKeys =
-        std::make_unique<HotKeyWiring>(*m_engine, *m_main, *m_viewer, *m_store, m_prompt, x11::X11KeyGrabber::create());
+    m_hotKeys = std::make_unique<HotKeyWiring>(*m_engine, m_commands, *m_main, *m_viewer, *m_store, m_prompt,
+                                               x11::X11KeyGrabber::create());
     // The start-up prepares the hot-key page after the layout.
     m_mainForm->setHotKeyPagePreparation([this] { m_hotKeys->prepare(); });
 }
@@ -238,6 +251,12 @@ void Application::wireHotKeys()
 void Application::wireWindows()
 {
     m_viewer->setPopupMenu(m_main->popupMenu());
+    m_viewer->input().bind(m_main->commands());
+    m_main->setPopupFunctions([this] { return PopupFunctionTexts(*m_store); });
+    QObject::connect(&m_viewer->fullScreen(), &ui::FullScreenMode::changed, m_main.get(), [this](bool on) {
+        if (QAction *a = m_main->action(core::commands::CommandId::FullScreen, ui::MenuKind::Popup))
+            a->setChecked(on);
+    });
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainTopmostRequested, m_main.get(), [this] {
         if (QAction *a = m_main->action(core::commands::CommandId::MainOnTop); a && a->isChecked())
             m_main->ApplyMainTopmost();
@@ -278,8 +297,6 @@ Application::~Application()
     m_playback->setControls(nullptr);
 }
 
-core::commands::CommandBus &Application::commands() { return m_main->commands(); }
-
 void Application::load()
 {
     settings::WarnIfSettingsDamaged(m_store->load(), m_store->path(), m_prompt);
@@ -296,6 +313,7 @@ void Application::load()
     m_functionPage->InitFunctionPage();
     const QRectF viewer = ReadViewerGeometry(*m_store);
     m_viewer->load(viewer.left(), viewer.top(), viewer.width(), viewer.height());
+    m_viewer->fullScreen().setOn(ReadViewerFullScreen(*m_store));
     m_main->show();
 }
 
@@ -319,10 +337,50 @@ void Application::quitOnSignal()
     m_main->close();
 }
 
+void Application::quitWithoutDisplay()
+{
+    if (m_model.exiting)
+        return;
+    m_mainForm->quitWithoutDisplay();
+}
+
 void Application::ActOnCommandLine(const QString &commandLine)
 {
     StartContext context{m_engine.get(), m_main.get(), m_startHost.get(), &m_prompt, &m_random, &m_clock};
     app::ActOnCommandLine(commandLine, context);
+}
+
+// How often a hand-over that waits for a box or dialog looks again.
+static constexpr int kHandOverRetryMs = 250;
+
+void Application::actOnHandOver(const QByteArray &message)
+{
+    if (m_model.exiting)
+        return;
+    if (m_hold.isHeld()) {
+        m_hold.runOrDefer([this, message] { actOnHandOver(message); });
+        return;
+    }
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        // Acted on once the box, dialog or menu is closed.
+        QTimer::singleShot(kHandOverRetryMs, m_main.get(), [this, message] { actOnHandOver(message); });
+        return;
+    }
+    QString folder, commandLine;
+    if (!ReadHandOverMessage(message, &folder, &commandLine))
+        return;
+    if (commandLine.isEmpty()) {
+        commands().run(core::commands::CommandId::ShowSettingsWindow);
+        return;
+    }
+    // As for any new start: the open bookmark is offered for saving, then
+    // the run under way ends.
+    m_bookmarks->confirmSaveBookmarkBeforeBuild();
+    m_engine->setBookmarkFile(QString());
+    if (m_model.has(core::Running))
+        m_engine->stopShow();
+    StartContext context{m_engine.get(), m_main.get(), m_startHost.get(), &m_prompt, &m_random, &m_clock};
+    app::ActOnArgument(HandedArgument(commandLine, folder), context);
 }
 
 } // namespace soramine::app

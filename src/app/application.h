@@ -2,6 +2,7 @@
 // Owns the program's long-lived parts and wires them together: the run
 // model, the options model, the services, the engine and the two windows.
 #include "core/call_hold.h"
+#include "core/commands/command_bus.h"
 #include "core/engine.h"
 #include "core/run_state.h"
 #include "platform/prompt.h"
@@ -29,8 +30,8 @@ namespace soramine::input {
 class LocalFileOperations;
 class FileFunctions;
 } // namespace soramine::input
-namespace soramine::core::commands {
-class CommandBus;
+namespace soramine::plugins {
+class ShippedPluginForm;
 }
 namespace soramine::media {
 class MoviePlayback;
@@ -55,6 +56,12 @@ public:
     void load();
     // Acts on the command line (after load).
     void ActOnCommandLine(const QString &commandLine);
+    // A later start's message (SingleInstance): its command line is acted on
+    // as this program's own (a run under way is stopped first, an open
+    // bookmark offered for saving); an empty one brings the main window to
+    // the front. While a plug-in call waits or a box or dialog is open, it
+    // waits for them.
+    void actOnHandOver(const QByteArray &message);
     // Ends the program as closing the main window does (for SIGTERM and its
     // kin): open menus and modal boxes are closed first (a box gets its
     // cancel answer), then the main window, which runs the exit procedure.
@@ -63,13 +70,17 @@ public:
     void quitOnSignal();
     // The exit procedure has run.
     bool isExiting() const { return m_model.exiting; }
+    // The process ends without the exit procedure having run (the display
+    // went away, and the platform ends the program at once): the data the
+    // procedure stores is written now, with nothing shown or asked.
+    void quitWithoutDisplay();
 
     core::Engine &engine() { return *m_engine; }
     settings::SettingsStore &store() { return *m_store; }
     settings::Profiles &profiles() { return *m_profiles; }
     ui::MainWindow &mainWindow() { return *m_main; }
-    // The command bus every command runs through (the main window holds it).
-    core::commands::CommandBus &commands();
+    // The command bus every command runs through; the windows get it.
+    core::commands::CommandBus &commands() { return m_commands; }
     ui::ViewerWindow &viewer() { return *m_viewer; }
     media::MoviePlayback &moviePlayback() { return *m_playback; }
     ui::BgmBand &bgmBand() { return *m_bgmBand; }
@@ -105,9 +116,12 @@ private:
     core::MovieState m_movieState;
     settings::OptionsModel m_options;
     std::unique_ptr<settings::IniSettingsStore> m_store;
+    std::unique_ptr<plugins::ShippedPluginForm> m_pluginForm; // how the profiles keep the plug-in list
     std::unique_ptr<settings::Profiles> m_profiles;
     std::unique_ptr<ViewerStatePort> m_viewerState;
     std::unique_ptr<core::Engine> m_engine;
+    // Outlives every part that sets a handler on it.
+    core::commands::CommandBus m_commands;
     std::unique_ptr<ui::ViewerWindow> m_viewer;
     std::unique_ptr<ui::MainWindow> m_main;
     // The main window as the start-up, the exit and the start routine reach it.

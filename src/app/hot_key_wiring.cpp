@@ -15,26 +15,23 @@
 
 namespace soramine::app {
 
-HotKeyCommands::HotKeyCommands(core::Engine &engine, ui::MainWindow &main, ui::ViewerWindow *viewer)
-    : m_engine(engine), m_main(main), m_viewer(viewer)
+HotKeyCommands::HotKeyCommands(core::Engine &engine, core::commands::CommandBus &commands, ui::ViewerWindow *viewer)
+    : m_engine(engine), m_commands(commands), m_viewer(viewer)
 {}
 
-bool HotKeyCommands::runHotKeyFunction(const QString &caption)
+bool HotKeyCommands::runHotKeyFunction(core::commands::CommandId command)
 {
     using core::commands::CommandId;
-    const std::optional<CommandId> id = core::commands::commandByHotKeyCaption(caption);
-    if (!id)
-        return false;
     // The jump dialog only over a visible viewer.
-    if (*id == CommandId::Jump && !(m_viewer && m_viewer->isVisible()))
+    if (command == CommandId::Jump && !(m_viewer && m_viewer->isVisible()))
         return false;
     // A file function needs a file on show.
-    if (core::commands::fileFunctionNumber(*id)) {
+    if (core::commands::fileFunctionNumber(command)) {
         const core::RunModel &m = m_engine.model();
         if (m.page < 1 || m.page > m.playList.count())
             return false;
     }
-    return m_main.commands().run(*id);
+    return m_commands.run(command);
 }
 
 bool StepUnderWay(const ui::MainWindow &main)
@@ -42,8 +39,9 @@ bool StepUnderWay(const ui::MainWindow &main)
     return QApplication::activeModalWidget() || QApplication::activePopupWidget() || !main.isEnabled();
 }
 
-HotKeyWiring::HotKeyWiring(core::Engine &engine, ui::MainWindow &main, ui::ViewerWindow &viewer,
-                           settings::SettingsStore &store, Prompt &prompt, std::unique_ptr<KeyGrabber> systemWide)
+HotKeyWiring::HotKeyWiring(core::Engine &engine, core::commands::CommandBus &commands, ui::MainWindow &main,
+                           ui::ViewerWindow &viewer, settings::SettingsStore &store, Prompt &prompt,
+                           std::unique_ptr<KeyGrabber> systemWide)
     : m_main(main), m_store(store), m_system(std::move(systemWide))
 {
     if (!m_system)
@@ -53,13 +51,13 @@ HotKeyWiring::HotKeyWiring(core::Engine &engine, ui::MainWindow &main, ui::Viewe
     m_local->addWindow(&main);
     m_grabber = std::make_unique<ui::SwitchableKeyGrabber>(*m_system, *m_local);
     m_registry = std::make_unique<input::HotKeyRegistry>(*m_grabber, m_names);
-    m_commands = std::make_unique<HotKeyCommands>(engine, main, &viewer);
+    m_commands = std::make_unique<HotKeyCommands>(engine, commands, &viewer);
     m_dispatch = std::make_unique<input::HotKeyDispatch>(*m_commands, [&main] { return StepUnderWay(main); });
     // The press is handled after the message that brought it: the function
     // may close the window whose message is being dispatched.
     QObject::connect(
         m_registry.get(), &input::HotKeyRegistry::hotKey, &main,
-        [this](const QString &key) { m_dispatch->dispatch(key); }, Qt::QueuedConnection);
+        [this](core::commands::CommandId command) { m_dispatch->dispatch(command); }, Qt::QueuedConnection);
     m_page = std::make_unique<ui::HotKeyPage>(*main.optionPages(), engine.options(), store, prompt, *m_registry);
     m_page->setLocalModeChanged([this](bool local) { setLocal(local); });
     main.setBeforeExit([this] { release(); });

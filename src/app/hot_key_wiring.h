@@ -17,6 +17,9 @@ class Prompt;
 namespace soramine::core {
 class Engine;
 }
+namespace soramine::core::commands {
+class CommandBus;
+}
 namespace soramine::settings {
 class SettingsStore;
 }
@@ -33,19 +36,17 @@ class SwitchableKeyGrabber;
 
 namespace soramine::app {
 
-// The 28 functions of the hot-key page as the program's commands, looked up
-// by caption in the command table and run through the main window's bus
-// ("終了" is StopShow, "ソラミネの終了" QuitProgram, "機能0" … "機能9" the file
-// functions). "ジャンプ" acts only while the viewer shows, a file function
-// only with a file on show.
+// The 28 functions of the hot-key page run as the program's commands
+// through the bus. "ジャンプ" (Jump) acts only while the viewer shows, a file
+// function only with a file on show.
 class HotKeyCommands : public input::HotKeyFunctions {
 public:
-    HotKeyCommands(core::Engine &engine, ui::MainWindow &main, ui::ViewerWindow *viewer);
-    bool runHotKeyFunction(const QString &caption) override;
+    HotKeyCommands(core::Engine &engine, core::commands::CommandBus &commands, ui::ViewerWindow *viewer);
+    bool runHotKeyFunction(core::commands::CommandId command) override;
 
 private:
     core::Engine &m_engine;
-    ui::MainWindow &m_main;
+    core::commands::CommandBus &m_commands;
     ui::ViewerWindow *m_viewer;
 };
 
@@ -58,8 +59,9 @@ class HotKeyWiring {
 public:
     // systemWide is the platform's grabber; nullptr where there is none
     // (every system-wide registration then fails).
-    HotKeyWiring(core::Engine &engine, ui::MainWindow &main, ui::ViewerWindow &viewer, settings::SettingsStore &store,
-                 Prompt &prompt, std::unique_ptr<KeyGrabber> systemWide);
+    HotKeyWiring(core::Engine &engine, core::commands::CommandBus &commands, ui::MainWindow &main,
+                 ui::ViewerWindow &viewer, settings::SettingsStore &store, Prompt &prompt,
+                 std::unique_ptr<KeyGrabber> systemWide);
     ~HotKeyWiring();
 
     // The main window calls it while it loads: hooks the main window, fills the

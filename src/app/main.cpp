@@ -8,6 +8,8 @@
 #include "ui/dialogs/qt_prompt.h"
 
 #include <QApplication>
+#include <QScopeGuard>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 
@@ -62,13 +64,19 @@ int main(int argc, char **argv)
     else
         prompt = std::make_unique<ui::QtPrompt>();
 
+    const QString commandLine = app::JoinCommandLine(app::NativeArguments(argc, argv));
     SingleInstance instance;
     if (!instance.acquire()) {
+        // A later start: the running program acts on its command line (the
+        // settings of a running program are not removed).
+        if (!app::IsUninstall(commandLine)
+            && SingleInstance::handOver(SingleInstance::defaultSocketPath(),
+                                        app::HandOverMessage(app::WorkingFolder(), commandLine)))
+            return 0;
         prompt->message(app::kSecondInstance, PromptIcon::Critical);
         return 0;
     }
 
-    const QString commandLine = app::JoinCommandLine(app::NativeArguments(argc, argv));
     if (app::IsUninstall(commandLine)) {
         app::RemoveSettings(*prompt);
         return 0;
@@ -79,8 +87,23 @@ int main(int argc, char **argv)
     // (SIGHUP) ends the program as closing its main window does.
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::received, &qapp, [&application] { application.quitOnSignal(); });
+    QObject::connect(&instance, &SingleInstance::received, &qapp,
+                     [&application](const QByteArray &message) { application.actOnHandOver(message); });
     application.random().seedFromClock(application.clock());
+    // When the display connection breaks, the platform ends the process at
+    // once (exit with status 1) from inside the event loop, with no window
+    // closed: the exit procedure's data is written then, from the exit
+    // handlers, while every object still lives. Disarmed before they go.
+    // (Armed once the main window is loaded: a half-made window's state is
+    // never stored.)
+    static app::Application *withoutExitProcedure = nullptr;
+    std::atexit([] {
+        if (withoutExitProcedure)
+            withoutExitProcedure->quitWithoutDisplay();
+    });
+    const auto disarm = qScopeGuard([] { withoutExitProcedure = nullptr; });
     application.load();
+    withoutExitProcedure = &application;
     application.ActOnCommandLine(commandLine);
     if (application.isExiting())
         return 0; // ended while a box of the start was open

@@ -12,6 +12,13 @@ MainFormAdapter::MainFormAdapter(ui::MainWindow &main, MainFormServices services
     });
 }
 
+void MainFormAdapter::quitWithoutDisplay()
+{
+    QuitContext context{m_s.store, m_s.profiles, m_s.engine, this, m_s.viewer, nullptr};
+    context.displayLost = true;
+    QuitProgram(context);
+}
+
 MainFormAdapter::~MainFormAdapter()
 {
     m_main.setStartUp(nullptr);

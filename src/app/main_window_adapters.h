@@ -33,6 +33,9 @@ public:
 
     // The start-up step that creates the plug-in manager.
     void setPluginManagerFactory(std::function<void()> create) { m_createPluginManager = std::move(create); }
+    // The exit procedure without the display (it has gone): stores and
+    // writes what the procedure stores, showing and asking nothing.
+    void quitWithoutDisplay();
     // The start-up step that prepares the hot-key page (after the layout).
     void setHotKeyPagePreparation(std::function<void()> prepare) { m_prepareHotKeyPage = std::move(prepare); }
 

@@ -2,22 +2,63 @@
 
 #include "core/call_hold.h"
 #include "plugins/manager/kit.h"
-#include "plugins/manager/plugin_route.h"
 #include "plugins/manager/susie.h"
+#include "platform/fs/native_name.h"
+#include "platform/prompt.h"
+#include "settings/options_model.h"
 #include "settings/profiles.h"
 #include "ui/mainwindow/main_window.h"
 #include "ui/options/option_pages.h"
 #include "ui/dialogs/busy_wait.h"
 #include "ui/dialogs/preparation_progress.h"
 #include "ui/options/plugin_page.h"
+#include "ui/picture/picture_route.h"
 #include "ui/viewer/picture_surface.h"
 #include "ui/viewer/viewer_window.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace soramine::app {
+
+namespace {
+
+bool OnUserInterfaceThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
+
+// Runs the action on the user-interface thread: now when this is it, else from its event loop.
+void OnUserInterface(QObject *context, std::function<void()> action)
+{
+    if (OnUserInterfaceThread())
+        action();
+    else
+        QMetaObject::invokeMethod(context, std::move(action), Qt::QueuedConnection);
+}
+
+// The message for a plug-in set aside for the session, with the last lines its host wrote.
+QString SetAsideText(const QString &plugin, const QString &output)
+{
+    QString text = QStringLiteral("Susie Plug-in「%1」が読み込み中か判定中に応答しなくなったか、異常終了しました。"
+                                  "このプラグインは終了するまで使いません。")
+                       .arg(lists::DisplayName(plugin));
+    QStringList lines = output.trimmed().split(QLatin1Char('\n'));
+    while (lines.size() > 5)
+        lines.removeFirst();
+    const QString tail = lines.join(QLatin1Char('\n')).right(400);
+    if (!tail.isEmpty())
+        text += QStringLiteral("\n\n") + tail;
+    return text;
+}
+
+} // namespace
 
 PluginParts::PluginParts(const PluginContext &context) : m_context(context) {}
 
-PluginParts::~PluginParts() = default;
+PluginParts::~PluginParts()
+{
+    // The decodes ahead use the manager: they end before it goes.
+    if (m_susie)
+        m_context.viewer->pictureRoute()->setPluginStage({});
+}
 
 bool PluginParts::create()
 {
@@ -38,16 +79,21 @@ bool PluginParts::create()
     // Making the Wine prefix on first use takes seconds: the user sees why
     // the program waits. The run does not move meanwhile.
     m_preparation = std::make_unique<ui::PreparationProgress>(QList<QWidget *>{m_context.main, viewer});
-    m_kit->setPreparation([progress = m_preparation.get(), hold](plugins::Preparation state) {
+    // A decode ahead (on a worker) that starts the host shows the progress too;
+    // nothing waits for it on the user-interface thread.
+    m_kit->setPreparation([progress = m_preparation.get(), hold, main = m_context.main](plugins::Preparation state) {
+        const bool here = OnUserInterfaceThread();
         switch (state) {
         case plugins::Preparation::Begin:
-            hold->begin();
-            progress->begin();
+            if (here)
+                hold->begin();
+            OnUserInterface(main, [progress] { progress->begin(); });
             break;
-        case plugins::Preparation::Wait: progress->wait(); break;
+        case plugins::Preparation::Wait: OnUserInterface(main, [progress] { progress->wait(); }); break;
         case plugins::Preparation::End:
-            progress->end();
-            hold->end();
+            OnUserInterface(main, [progress] { progress->end(); });
+            if (here)
+                hold->end();
             break;
         }
     });
@@ -56,6 +102,8 @@ bool PluginParts::create()
     m_busy = std::make_unique<ui::BusyWait>(*hold);
     m_kit->setCallWaits(
         [busy = m_busy.get()](plugins::CallWait state) {
+            if (!OnUserInterfaceThread())
+                return; // a decode ahead: nobody waits for it
             switch (state) {
             case plugins::CallWait::Begin: busy->begin(); break;
             case plugins::CallWait::Tick: busy->tick(); break;
@@ -63,26 +111,38 @@ bool PluginParts::create()
             }
         },
         kPluginWaitDelayMs);
-    // The picture goes to the viewer's surface at the bitmap's size, as it
-    // is: the surface keeps it whole and never decodes the file again.
-    m_susie->setPictureSink([viewer](const QString &path, QImage image) {
-        ui::DecodedPicture picture;
-        picture.ok = true;
-        picture.path = path;
-        picture.stamp = ui::StampOf(path);
-        picture.natural = image.size();
-        picture.image = std::move(image);
-        return viewer->surface()->loadPic(std::move(picture));
-    });
     m_susie->setCaptionSink([viewer](const QString &caption) { viewer->setCaption(caption); });
     m_page = new ui::PluginPage(*m_susie, m_context.profiles->plugins(), *m_context.options, *m_context.prompt,
                                 *m_context.store);
     m_context.main->optionPages()->addPluginPage(m_page);
     QObject::connect(m_context.profiles, &settings::Profiles::pluginsLoaded, m_page, &ui::PluginPage::reloadList);
-    m_route = std::make_unique<plugins::PluginRoute>(*m_susie);
+    // A plug-in that hangs or crashes while it loads or looks at a file is
+    // set aside for the session: the user hears of it once.
+    m_susie->setSetAsideReport(
+        [main = m_context.main, prompt = m_context.prompt](const QString &plugin, const QString &output) {
+            const QString text = SetAsideText(plugin, output);
+            QMetaObject::invokeMethod(
+                main, [prompt, text] { prompt->message(text, PromptIcon::Exclamation); }, Qt::QueuedConnection);
+        });
+    // The run's plug-in pictures are decoded ahead like any other, on the
+    // picture route's workers.
+    ui::PluginStage stage;
+    stage.enabled = [options = m_context.options] { return options->checkState(opt::chkUseSusiePlugin) == 1; };
+    stage.list = [profiles = m_context.profiles] { return profiles->plugins(); };
+    stage.decode = [susie = m_susie.get()](const QStringList &list, const QString &path, int slot) {
+        return susie->DecodeWithPlugins(list, path, slot);
+    };
+    stage.wouldTake = [susie = m_susie.get()](const QString &path) { return !susie->GetSupportPlugin(path).isEmpty(); };
+    stage.hold = hold;
+    stage.waitBegins = [busy = m_busy.get()] { busy->begin(); };
+    stage.waitEnds = [busy = m_busy.get()] { busy->end(); };
+    viewer->pictureRoute()->setPluginStage(std::move(stage));
     return true;
 }
 
-core::DisplayRoute *PluginParts::route() const { return m_route.get(); }
+core::DisplayRoute *PluginParts::route() const
+{
+    return m_susie ? m_context.viewer->pictureRoute()->pluginRoute() : nullptr;
+}
 
 } // namespace soramine::app

@@ -22,7 +22,6 @@ class SettingsStore;
 namespace soramine::plugins {
 class Kit;
 class Susie;
-class PluginRoute;
 } // namespace soramine::plugins
 namespace soramine::ui {
 class MainWindow;
@@ -73,7 +72,6 @@ private:
     std::unique_ptr<ui::BusyWait> m_busy;
     std::unique_ptr<plugins::Kit> m_kit;
     std::unique_ptr<plugins::Susie> m_susie;
-    std::unique_ptr<plugins::PluginRoute> m_route;
     ui::PluginPage *m_page = nullptr; // owned by the tab strip
 };
 

@@ -1,5 +1,6 @@
 #include "display_dispatch.h"
 
+#include "movie_content.h"
 #include "platform/fs/path_functions.h"
 #include "settings/options_model.h"
 
@@ -29,6 +30,15 @@ DisplayKind OfferToRoutes(const QString &path, const DisplayRoutes &routes, cons
     if (!lists::IsRegularFile(path))
         return DisplayKind::Nothing;
 
+    // Moving pictures play whatever the plug-in settings; a still one goes on.
+    if (options.checkState(opt::chkPlayAnimation) == 1 && routes.animation) {
+        switch (routes.animation->acceptKeepingShown(path, resetViewer)) {
+        case RouteResult::Shown: return DisplayKind::Picture;
+        case RouteResult::Refused: return DisplayKind::Nothing;
+        case RouteResult::Declined: break;
+        }
+    }
+
     if (options.checkState(opt::chkUseSusiePlugin) == 1 && routes.plugin
         && routes.plugin->acceptKeepingShown(path, resetViewer) == RouteResult::Shown)
         return DisplayKind::Picture;
@@ -46,6 +56,11 @@ DisplayKind OfferToRoutes(const QString &path, const DisplayRoutes &routes, cons
         case RouteResult::Declined: break;
         }
     }
+
+    // A file that plainly is not a movie goes to no movie route: opening it
+    // there would load the movie module and libmpv for nothing.
+    if (IsPlainlyNotMovieFile(path, extension))
+        return DisplayKind::Nothing;
 
     if (options.checkState(opt::chkMp_PlayRealAudio) == 1 && IsRealPlayerExtension(extension) && routes.realPlayer) {
         // A clip that opened without a picture is refused outright; one that

@@ -1,7 +1,7 @@
 #pragma once
 // Decides how one play-list entry is shown: each display route is tried in a
-// fixed order (plug-in, picture loader, RealPlayer, Media Player) and the
-// first that accepts the file wins.
+// fixed order (moving pictures when they play, plug-in, picture loader,
+// RealPlayer, Media Player) and the first that accepts the file wins.
 #include "run_state.h"
 
 #include <QString>
@@ -36,6 +36,10 @@ public:
         resetViewer();
         return accept(path);
     }
+    // Whether the route would take the file (without showing it), for a
+    // route that is switched off: the user is told what switching it on
+    // would show.
+    virtual bool wouldAccept(const QString & /*path*/) { return false; }
 };
 
 struct DisplayRoutes {
@@ -43,6 +47,7 @@ struct DisplayRoutes {
     DisplayRoute *picture = nullptr;     // the picture loader
     DisplayRoute *realPlayer = nullptr;  // RealMedia clips
     DisplayRoute *mediaPlayer = nullptr; // other movies
+    DisplayRoute *animation = nullptr;   // moving pictures (GIF, WebP), offered first with chkPlayAnimation
 };
 
 // The lower-cased text after the last "." of the whole path (the whole path

@@ -37,6 +37,10 @@ struct EngineServices {
 };
 
 inline const QString kNoShowableFile = QStringLiteral("表示可能なファイルがありません。");
+// The note at a run's end about the files it dropped: how many, and how
+// many of them (of which kinds) the plug-ins would show were they on. Empty
+// when none was dropped.
+QString DroppedFilesNote(int dropped, int forPlugins, const QStringList &kinds);
 
 class Engine : public QObject {
     Q_OBJECT
@@ -68,6 +72,10 @@ public:
     void moveNext();
     void movePrevious();
     void removeCurrentFile();
+    // The same for a file on show that turned out not to be showable (a
+    // movie that fails, a picture whose decode fails late): it counts for
+    // the note at the run's end.
+    void dropCurrentFile();
     // A new play list (built from the sources, read from a bookmark or a folder).
     void replacePlayList(PlayList list);
     // The position the next step shows (start, bookmark, jump).
@@ -94,6 +102,18 @@ public:
     // waits has returned.
     void tick();
     static constexpr int kTickMs = 50;
+    // How long the tick may sleep before it has something to do, so that
+    // nothing wakes the program while nothing can change: kTickMs for a
+    // move asked for, while a movie is on display (its slider and its end),
+    // in a non-stop run or while the hold is held; until the step's
+    // deadline with a picture on display, but at most kLongestTickMs (the
+    // time of day can be set, the interval changed); kNoTickDue while the
+    // display clock stands (paused, hidden, in the tray), when only an
+    // operation of the run can make a tick do something, and that operation
+    // asks for the tick again (ViewerPort::setTickTimerEnabled).
+    int msUntilTickDue() const;
+    static constexpr int kLongestTickMs = 1000;
+    static constexpr int kNoTickDue = -1;
 
     // The list positions the next `count` steps will show, in order, when
     // every one of them can be shown: forward or in reverse, round again
@@ -109,9 +129,17 @@ private:
     enum class Attempt { Done, Again };
     Attempt attemptNextFile();
     Attempt afterPendingEvents();
+    // Counts a file no route took for the note at the run's end.
+    void noteDropped(const QString &path);
     void presentFile(const QString &path, DisplayKind kind, int count);
     int pickPosition(int count);
-    void notify() { Q_EMIT stateChanged(); }
+    void notify()
+    {
+        retick();
+        Q_EMIT stateChanged();
+    }
+    // Asks the running tick to measure again when it is next due.
+    void retick();
     // True when the hold is held: the operation is kept for later.
     template <typename Operation>
     bool heldBack(Operation operation);

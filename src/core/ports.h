@@ -41,6 +41,8 @@ public:
     virtual void setTickTimerEnabled(bool enabled) = 0;
     virtual bool isTickTimerEnabled() const = 0;
     virtual void setCursorWatchEnabled(bool enabled) = 0;
+    // A moving picture on display has not played its frames through once.
+    virtual bool isAnimationInFirstPass() const { return false; }
 };
 
 class MainWindowPort {
@@ -59,6 +61,9 @@ public:
     // Asked before a run starts: false when an option the run reads is not
     // valid (the window has said which, and the run does not start).
     virtual bool checkOptionsBeforeRun() { return true; }
+    // A note about the run that has ended, shown without interrupting the
+    // user until the next run starts; an empty text takes it away.
+    virtual void showRunNote(const QString & /*note*/) {}
 };
 
 class MoviePort {

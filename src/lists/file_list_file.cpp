@@ -17,19 +17,112 @@
 
 namespace soramine::lists {
 
-static QString decodeFileListText(QByteArrayView bytes)
-{
-    // One byte-order mark at the start of the file is dropped; a U+FEFF
-    // anywhere else is part of its line.
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes = bytes.sliced(3);
-    if (std::optional<QString> text = DecodeListText(std::string_view(bytes.data(), static_cast<size_t>(bytes.size()))))
-        return *std::move(text);
-    QStringDecoder sjis("Shift_JIS");
-    if (!sjis.isValid())
-        return QString::fromLatin1(bytes);
-    return sjis.decode(bytes);
-}
+namespace {
+
+// Collects a file list's entry lines from its bytes as they are read, so
+// that what a file holds besides its entries costs no memory: only the entry
+// lines' bytes are kept, and a line that can be no path is let go of as it
+// is read. The text is UTF-8 when every kept line is (a line end never falls
+// inside a UTF-8 or Shift_JIS character, so the lines are decoded one by one).
+class EntryCollector {
+public:
+    void feed(const char *data, qsizetype size)
+    {
+        while (size > 0) {
+            const char *lf = static_cast<const char *>(std::memchr(data, '\n', static_cast<size_t>(size)));
+            const qsizetype part = lf ? lf - data : size;
+            take(data, part);
+            if (!lf)
+                return;
+            endLine(true);
+            data += part + 1;
+            size -= part + 1;
+        }
+    }
+    // The file's end: a last line without a line end counts (when the file
+    // was read whole).
+    void finish(bool whole)
+    {
+        if (whole && (!m_line.isEmpty() || m_dropped))
+            endLine(false);
+        m_line.clear();
+        m_dropped = false;
+    }
+    QStringList entries() const
+    {
+        QStringList out;
+        out.reserve(m_entries.size());
+        // Each line is decoded with the line feed that ended it (kept for
+        // this), so that a character cut off at a line's end decodes as it
+        // does in the whole text.
+        QStringDecoder sjis;
+        if (!m_utf8)
+            sjis = QStringDecoder("Shift_JIS");
+        for (const QByteArray &line : m_entries) {
+            QString text;
+            if (m_utf8) {
+                text = *DecodeListText(std::string_view(line.constData(), static_cast<size_t>(line.size())));
+            } else if (sjis.isValid()) {
+                sjis.resetState();
+                text = sjis.decode(line);
+            } else {
+                text = QString::fromLatin1(line);
+            }
+            if (text.endsWith(QLatin1Char('\n')))
+                text.chop(1);
+            if (!text.isEmpty())
+                out.append(std::move(text));
+        }
+        return out;
+    }
+
+private:
+    void take(const char *data, qsizetype size)
+    {
+        if (m_dropped || size == 0)
+            return;
+        // A NUL byte is in no path, and no path is near this long: such a
+        // line is no entry, and its bytes are not kept (a sparse or zeroed
+        // file of gigabytes reads as such a line).
+        if (std::memchr(data, '\0', static_cast<size_t>(size)) || m_line.size() + size > kMaxLineBytes) {
+            m_dropped = true;
+            m_line.clear();
+            m_line.squeeze();
+            return;
+        }
+        m_line.append(data, size);
+    }
+    void endLine(bool byLineFeed)
+    {
+        const bool first = m_first;
+        m_first = false;
+        if (m_dropped) {
+            m_dropped = false;
+            return;
+        }
+        QByteArrayView line(m_line);
+        // One byte-order mark at the start of the file is dropped; a U+FEFF
+        // anywhere else is part of its line.
+        if (first && line.startsWith("\xEF\xBB\xBF"))
+            line = line.sliced(3);
+        if (byLineFeed && line.endsWith('\r'))
+            line.chop(1); // CR LF; a CR anywhere else is part of the line
+        if (m_utf8 && !DecodeListText(std::string_view(line.data(), static_cast<size_t>(line.size()))))
+            m_utf8 = false;
+        if (!line.isEmpty() && line.front() != ';')
+            m_entries.append(byLineFeed ? line.toByteArray() + '\n' : line.toByteArray());
+        m_line.clear();
+    }
+
+    static constexpr qsizetype kMaxLineBytes = qsizetype(1) << 20;
+    QByteArray m_line;
+    bool m_dropped = false;
+    bool m_first = true;
+    bool m_utf8 = true;
+    QByteArrayList m_entries;
+};
+
+} // namespace
 
 QByteArray FileListBytes(const QStringList &lines)
 {
@@ -47,22 +140,10 @@ QByteArray FileListBytes(const QStringList &lines)
 
 QStringList FileListEntries(const QByteArray &bytes)
 {
-    const QString text = decodeFileListText(bytes);
-    QStringList entries;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        const qsizetype next = end < 0 ? text.size() : end + 1;
-        if (end < 0)
-            end = text.size();
-        qsizetype stop = end;
-        if (end < text.size() && stop > start && text.at(stop - 1) == QLatin1Char('\r'))
-            --stop; // CR LF; a CR anywhere else is part of the line
-        if (stop > start && text.at(start) != QLatin1Char(';'))
-            entries.append(text.mid(start, stop - start));
-        start = next;
-    }
-    return entries;
+    EntryCollector collector;
+    collector.feed(bytes.constData(), bytes.size());
+    collector.finish(true);
+    return collector.entries();
 }
 
 // The error of a file that could not be opened, in the program's numbers.
@@ -79,28 +160,38 @@ static RuntimeError openError(const QString &path, int err)
     }
 }
 
-// Reads to the end. A read that fails keeps the whole lines read before it.
-static bool readLines(QIODevice &device, QByteArray &bytes, RuntimeError *error)
+// Reads to the end, keeping only the entry lines. A read that fails keeps
+// the whole lines read before it.
+static bool readEntries(QIODevice &device, QStringList &lines, RuntimeError *error)
 {
-    bytes.clear();
+    EntryCollector collector;
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    bool ok = true;
     for (;;) {
         const qint64 n = device.read(chunk.data(), chunk.size());
         if (n == 0)
-            return true;
+            break;
         if (n < 0) {
-            bytes.truncate(bytes.lastIndexOf('\n') + 1);
             if (error)
                 *error = RuntimeError(57,
                                       device.errorString().isEmpty() ? QStringLiteral("デバイス I/O エラーです。")
                                                                      : device.errorString());
-            return false;
+            ok = false;
+            break;
         }
-        bytes.append(chunk.constData(), n);
+        collector.feed(chunk.constData(), n);
     }
+    collector.finish(ok);
+    lines.append(collector.entries());
+    return ok;
 }
 
-static bool readAll(const QString &path, QByteArray &bytes, RuntimeError *error)
+bool ReadFileListLines(QIODevice &device, QStringList &lines, RuntimeError *error)
+{
+    return readEntries(device, lines, error);
+}
+
+bool ReadFileListLines(const QString &path, QStringList &lines, RuntimeError *error)
 {
     QFile file;
     if (!OpenRegularFile(path, file)) {
@@ -108,31 +199,14 @@ static bool readAll(const QString &path, QByteArray &bytes, RuntimeError *error)
             *error = openError(path, errno);
         return false;
     }
-    return readLines(file, bytes, error);
-}
-
-bool ReadFileListLines(QIODevice &device, QStringList &lines, RuntimeError *error)
-{
-    QByteArray bytes;
-    const bool ok = readLines(device, bytes, error);
-    lines.append(FileListEntries(bytes));
-    return ok;
-}
-
-bool ReadFileListLines(const QString &path, QStringList &lines, RuntimeError *error)
-{
-    QByteArray bytes;
-    const bool ok = readAll(path, bytes, error);
-    lines.append(FileListEntries(bytes));
-    return ok;
+    return readEntries(file, lines, error);
 }
 
 int AppendFileListEntries(const QString &path, core::PlayList &list)
 {
-    QByteArray bytes;
-    readAll(path, bytes, nullptr); // what was read before an error stays
-    const QStringList entries = FileListEntries(bytes);
-    for (const QString &e : entries)
+    QStringList entries;
+    ReadFileListLines(path, entries); // what was read before an error stays
+    for (const QString &e : std::as_const(entries))
         list.add(e);
     return static_cast<int>(entries.size());
 }

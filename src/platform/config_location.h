@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 namespace soramine {
@@ -8,8 +9,14 @@ namespace soramine {
 QString settingsFolder();
 QString settingsFilePath();
 
-// Removes the program's whole settings area (the file and its folder).
-// Succeeds only when the folder existed and is gone afterwards.
+// Whether a name in the settings folder is one of the program's own: the
+// settings file, the new file a save writes first, a damaged file put aside.
+bool isOwnSettingsName(const QByteArray &name);
+
+// Removes the program's own files from the settings folder (links among them
+// as links), then the folder when it is empty. Nothing else is removed, and a
+// settings folder that is a link is left as it is. Succeeds when the folder
+// existed, is not a link and none of the program's files is left in it.
 bool removeSettingsArea();
 
 } // namespace soramine

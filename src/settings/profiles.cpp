@@ -12,6 +12,8 @@ namespace {
 const QString kPluginKey = QStringLiteral("SusiePlugin");
 const QString kOptionsPrefix = QStringLiteral("Options");
 const QString kListPrefix = QStringLiteral("List");
+// What getValue answers for a key that is not there at all.
+const QString kAbsent = QStringLiteral("\x01");
 } // namespace
 
 QString OptionsSection(const QString &name)
@@ -24,7 +26,8 @@ QString ListSection(const QString &name)
     return name == kDefaultProfile ? kListPrefix : kListPrefix + QLatin1Char('_') + name;
 }
 
-void LoadOptions(SettingsStore &store, const QString &section, OptionsModel &options, QStringList &plugins)
+void LoadOptions(SettingsStore &store, const QString &section, OptionsModel &options, QStringList &plugins,
+                 const PluginListForm &form)
 {
     // Names first: applying a value may run code that looks at other controls.
     QStringList names;
@@ -41,27 +44,37 @@ void LoadOptions(SettingsStore &store, const QString &section, OptionsModel &opt
     }
 
     plugins.clear();
+    if (store.getValue(section, kPluginKey + QLatin1Char('1'), kAbsent) == kAbsent) {
+        plugins = form.shipped();
+        if (!plugins.isEmpty())
+            options.setChecked(opt::chkUseSusiePlugin, true);
+        return;
+    }
     for (int n = 1;; ++n) {
         const QString value = store.getValue(section, kPluginKey + QString::number(n));
         if (value.isEmpty())
             break;
-        plugins.append(value);
+        const QString path = form.resolve(value);
+        if (!path.isEmpty() && !plugins.contains(path))
+            plugins.append(path);
     }
 }
 
-void SaveOptions(SettingsStore &store, const QString &section, const OptionsModel &options, const QStringList &plugins)
+void SaveOptions(SettingsStore &store, const QString &section, const OptionsModel &options, const QStringList &plugins,
+                 const PluginListForm &form)
 {
     for (const OptionControl &c : options.controls())
         store.setValue(section, c.name, options.storedValue(c.name));
     int n = 1;
     for (const QString &plugin : plugins)
-        store.setValue(section, kPluginKey + QString::number(n++), plugin);
+        store.setValue(section, kPluginKey + QString::number(n++), form.storedForm(plugin));
+    if (plugins.isEmpty())
+        store.setValue(section, kPluginKey + QString::number(n++), QString());
     // A key that exists with an empty text also counts, so no stale entry
     // hides behind it.
-    const QString absent = QStringLiteral("\x01");
     for (;; ++n) {
         const QString key = kPluginKey + QString::number(n);
-        if (store.getValue(section, key, absent) == absent)
+        if (store.getValue(section, key, kAbsent) == kAbsent)
             break;
         store.deleteKey(section, key);
     }
@@ -128,13 +141,13 @@ void Profiles::LoadSaveSourceList(bool load, const QString &name)
 {
     if (load) {
         m_sourceList->loadSourceListSection(m_store, ListSection(name));
-        LoadOptions(m_store, OptionsSection(name), m_options, *m_plugins);
+        LoadOptions(m_store, OptionsSection(name), m_options, *m_plugins, *m_pluginForm);
         Q_EMIT pluginsLoaded();
         if (m_viewerBars)
             m_viewerBars(m_options.isChecked(opt::chkShowTitlebar), m_options.isChecked(opt::chkShowStatusbar));
     } else {
         m_sourceList->saveSourceListSection(m_store, ListSection(name));
-        SaveOptions(m_store, OptionsSection(name), m_options, *m_plugins);
+        SaveOptions(m_store, OptionsSection(name), m_options, *m_plugins, *m_pluginForm);
     }
 }
 

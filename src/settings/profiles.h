@@ -34,15 +34,38 @@ inline const QString kConfirmDelete = QStringLiteral("本当に削除しても�
 QString OptionsSection(const QString &name);
 QString ListSection(const QString &name);
 
+// How a profile keeps its plug-in list. The list in memory holds full
+// paths; the plug-ins shipped with the program are stored by name, so that
+// they are found wherever the program is installed. Without a form of the
+// program's (no plug-in kit), entries are kept as they are stored.
+class PluginListForm {
+public:
+    virtual ~PluginListForm() = default;
+    // The list of a profile that has none of its own: the shipped plug-ins.
+    virtual QStringList shipped() const { return {}; }
+    // The full path of a stored entry; empty when the plug-in is gone (a
+    // path that is gone is first looked for by name among the shipped ones).
+    virtual QString resolve(const QString &stored) const { return stored; }
+    // What is stored for a full path.
+    virtual QString storedForm(const QString &path) const { return path; }
+};
+
 // Applies the options stored in a section to the model in control order.
 // Empty stored texts are not applied; an unconvertible value leaves its
 // control unchanged; a combo box takes the stored index (missing: "0") when
 // it is below its number of entries. The plug-in list is emptied and refilled
-// from "SusiePlugin1", "SusiePlugin2", ... up to the first missing or empty key.
-void LoadOptions(SettingsStore &store, const QString &section, OptionsModel &options, QStringList &plugins);
+// from "SusiePlugin1", "SusiePlugin2", ... up to the first missing or empty key,
+// each entry resolved by the form (those that are gone are left out). A
+// section without "SusiePlugin1" has no list of its own: it takes the shipped
+// plug-ins and switches plug-ins on (chkUseSusiePlugin) when there are any.
+void LoadOptions(SettingsStore &store, const QString &section, OptionsModel &options, QStringList &plugins,
+                 const PluginListForm &form = PluginListForm());
 // Writes every control's value under its name and the plug-in list as
-// "SusiePlugin" + n, then deletes the plug-in keys beyond the list's end.
-void SaveOptions(SettingsStore &store, const QString &section, const OptionsModel &options, const QStringList &plugins);
+// "SusiePlugin" + n in the form's stored form, then deletes the plug-in keys
+// beyond the list's end. An empty list is kept as an empty "SusiePlugin1",
+// so that it stays a list of its own.
+void SaveOptions(SettingsStore &store, const QString &section, const OptionsModel &options, const QStringList &plugins,
+                 const PluginListForm &form = PluginListForm());
 
 // The source list of a profile, kept in its list section: the source-list
 // part fills these in; until then a profile's list is empty and nothing is
@@ -68,6 +91,8 @@ public:
     // The plug-in list the profiles load and save (by default one of its own).
     void setPluginList(QStringList *plugins) { m_plugins = plugins ? plugins : &m_ownPlugins; }
     QStringList &plugins() { return *m_plugins; }
+    // How the plug-in list is stored (by default, as it is).
+    void setPluginListForm(const PluginListForm *form) { m_pluginForm = form ? form : &m_plainForm; }
 
     // The profile list.
     const QStringList &names() const { return m_names; }
@@ -123,6 +148,8 @@ private:
     std::function<void(bool, bool)> m_viewerBars;
     QStringList m_ownPlugins;
     QStringList *m_plugins = &m_ownPlugins;
+    PluginListForm m_plainForm;
+    const PluginListForm *m_pluginForm = &m_plainForm;
     QStringList m_names{kDefaultProfile};
     int m_current = -1;
     bool m_noProfileLoad = false;

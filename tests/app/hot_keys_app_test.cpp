@@ -38,6 +38,8 @@ using namespace soramine;
 namespace {
 
 constexpr WindowId kMain = 0x6001;
+using core::commands::CommandId;
+// The stored "HotKey" section names a function by its caption.
 const QString kNext = QStringLiteral("次の画像へ");
 const QString kPrevious = QStringLiteral("前の画像へ");
 
@@ -95,7 +97,7 @@ TEST_F(HotKeyPageTest, TheFirstFunctionIsShownAtLoadAndAMissingEntryIsUnbound)
     EXPECT_EQ(pages.hotKeyFunctionList()->currentRow(), 0);
     EXPECT_EQ(shownKey(), QStringLiteral("A"));
     EXPECT_EQ(checkedModifiers(), QStringLiteral("1100"));
-    EXPECT_EQ(registry.names(), QStringList{kNext});
+    EXPECT_EQ(registry.commands(), QList<CommandId>{CommandId::NextFile});
     EXPECT_TRUE(prompt.boxes().isEmpty()) << "registering at start is silent";
 
     pages.hotKeyFunctionList()->setCurrentRow(1);
@@ -150,6 +152,40 @@ TEST_F(HotKeyPageTest, BindingClearingAndARefusedCombination)
     EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("登録に失敗しました。")});
 }
 
+// The function list shows each function's bound key beside it, and follows
+// every binding the page makes, refused or cleared.
+TEST_F(HotKeyPageTest, TheFunctionListShowsEachFunctionsBoundKey)
+{
+    store.setValue(QStringLiteral("HotKey"), kNext, QStringLiteral("65,3"));
+    store.setValue(QStringLiteral("HotKey"), QStringLiteral("機能3"), QStringLiteral("0,2")); // no key: unbound
+    page.InitHotKeyPage();
+    QListWidget *functions = pages.hotKeyFunctionList();
+    const auto bound = [&](int row) { return functions->item(row)->data(ui::HotKeyPage::kBoundKeyRole).toString(); };
+    EXPECT_EQ(bound(0), QStringLiteral("Ctrl+Alt+A"));
+    EXPECT_EQ(bound(1), QString());
+    EXPECT_EQ(bound(21), QString());
+    EXPECT_EQ(functions->item(0)->text(), kNext) << "the caption itself stays as it was";
+
+    functions->setCurrentRow(1);
+    choose(QStringLiteral("B"), false, false);
+    options.setChecked(opt::chkHotKey_Shift, true);
+    options.setChecked(opt::chkHotKey_Windows, true);
+    EXPECT_TRUE(page.SaveHotKeyFromPage());
+    EXPECT_EQ(bound(1), QStringLiteral("Shift+Windows+B"));
+    // Refused: the list keeps what is stored.
+    grabber.held.insert({67, 0});
+    choose(QStringLiteral("C"), false, false);
+    options.setChecked(opt::chkHotKey_Shift, false);
+    options.setChecked(opt::chkHotKey_Windows, false);
+    EXPECT_FALSE(page.SaveHotKeyFromPage());
+    EXPECT_EQ(bound(1), QStringLiteral("Shift+Windows+B"));
+    // Cleared.
+    functions->setCurrentRow(0);
+    pages.hotKeyList()->setCurrentRow(0);
+    EXPECT_TRUE(page.SaveHotKeyFromPage());
+    EXPECT_EQ(bound(0), QString());
+}
+
 void WriteSettings(const QByteArray &text)
 {
     QDir().mkpath(settingsFolder());
@@ -178,7 +214,7 @@ struct ProgramTest : ::testing::Test {
 TEST_F(ProgramTest, WithoutGlobalGrabsEveryRegistrationFailsWithTheMessage)
 {
     // The offscreen platform has no key grabs, as Wayland without XWayland.
-    EXPECT_TRUE(application->hotKeys().registry().names().isEmpty());
+    EXPECT_TRUE(application->hotKeys().registry().commands().isEmpty());
     EXPECT_TRUE(prompt.boxes().isEmpty());
     ui::OptionPages &pages = *application->mainWindow().optionPages();
     pages.hotKeyFunctionList()->setCurrentRow(1);
@@ -190,7 +226,7 @@ TEST_F(ProgramTest, WithoutGlobalGrabsEveryRegistrationFailsWithTheMessage)
     ASSERT_NE(local, nullptr);
     EXPECT_FALSE(local->isChecked()) << "off by default";
     local->setChecked(true);
-    EXPECT_EQ(application->hotKeys().registry().names(), QStringList{kNext});
+    EXPECT_EQ(application->hotKeys().registry().commands(), QList<CommandId>{CommandId::NextFile});
     EXPECT_EQ(application->store().getValue(QStringLiteral("Main"), QStringLiteral("HotKeyLocal")),
               QStringLiteral("True"));
     EXPECT_FALSE(
@@ -208,8 +244,8 @@ TEST_F(ProgramTest, WithoutGlobalGrabsEveryRegistrationFailsWithTheMessage)
 
 TEST_F(ProgramTest, EveryFunctionRunsItsCommand)
 {
-    using core::commands::CommandId;
-    core::commands::CommandBus &bus = application->mainWindow().commands();
+    core::commands::CommandBus &bus = application->commands();
+    EXPECT_EQ(&bus, &application->mainWindow().commands()) << "the window runs its items through the program's bus";
     QList<CommandId> ran;
     const auto record = [&](CommandId id) { bus.setHandler(id, [&ran, id] { ran << id; }); };
     const struct {
@@ -234,15 +270,17 @@ TEST_F(ProgramTest, EveryFunctionRunsItsCommand)
         {"BGMの停止", CommandId::BgmStop},
         {"ソラミネの終了", CommandId::QuitProgram},
     };
-    const QStringList captions = input::HotKeyFunctionCaptions();
-    ASSERT_EQ(captions.size(), 28);
+    // The page's function list shows the caption and carries the command.
+    QListWidget *functions = application->mainWindow().optionPages()->hotKeyFunctionList();
+    ASSERT_EQ(functions->count(), 28);
     app::HotKeyCommands &commands = application->hotKeys().commands();
     for (const auto &row : table) {
-        const QString caption = QString::fromUtf8(row.caption);
-        EXPECT_TRUE(captions.contains(caption)) << row.caption;
+        const QList<QListWidgetItem *> items = functions->findItems(QString::fromUtf8(row.caption), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << row.caption;
+        EXPECT_EQ(items[0]->data(Qt::UserRole).toInt(), static_cast<int>(row.command)) << row.caption;
         record(row.command);
         ran.clear();
-        EXPECT_TRUE(commands.runHotKeyFunction(caption)) << row.caption;
+        EXPECT_TRUE(commands.runHotKeyFunction(row.command)) << row.caption;
         EXPECT_EQ(ran, QList<CommandId>{row.command}) << row.caption;
     }
 
@@ -250,18 +288,17 @@ TEST_F(ProgramTest, EveryFunctionRunsItsCommand)
     record(CommandId::Jump);
     ran.clear();
     ASSERT_FALSE(application->viewer().isVisible());
-    EXPECT_FALSE(commands.runHotKeyFunction(QStringLiteral("ジャンプ")));
+    EXPECT_FALSE(commands.runHotKeyFunction(CommandId::Jump));
     application->viewer().show();
-    EXPECT_TRUE(commands.runHotKeyFunction(QStringLiteral("ジャンプ")));
+    EXPECT_TRUE(commands.runHotKeyFunction(CommandId::Jump));
     application->viewer().hide();
     EXPECT_EQ(ran, QList<CommandId>{CommandId::Jump});
-    EXPECT_FALSE(commands.runHotKeyFunction(QStringLiteral("ほかの名前")));
 
     // "機能3" works on the file on show, and does nothing without one.
     for (int n = 0; n <= 9; ++n)
         record(core::commands::fileFunction(n));
     ran.clear();
-    EXPECT_FALSE(commands.runHotKeyFunction(QStringLiteral("機能3")));
+    EXPECT_FALSE(commands.runHotKeyFunction(CommandId::FileFunction3));
     QTemporaryDir dir;
     const QString picture = dir.filePath(QStringLiteral("a.png"));
     QImage image(40, 30, QImage::Format_RGB32);
@@ -274,8 +311,8 @@ TEST_F(ProgramTest, EveryFunctionRunsItsCommand)
     engine.setNextPage(1);
     engine.startShow();
     ASSERT_EQ(engine.model().page, 1);
-    EXPECT_TRUE(commands.runHotKeyFunction(QStringLiteral("機能3")));
-    EXPECT_TRUE(commands.runHotKeyFunction(QStringLiteral("機能0")));
+    EXPECT_TRUE(commands.runHotKeyFunction(CommandId::FileFunction3));
+    EXPECT_TRUE(commands.runHotKeyFunction(CommandId::FileFunction0));
     EXPECT_EQ(ran, (QList<CommandId>{CommandId::FileFunction3, CommandId::FileFunction0}));
     engine.stopShow();
 }
@@ -286,26 +323,26 @@ TEST_F(ProgramTest, AKeyWhileABoxOrAMenuIsOpenIsDropped)
     int moves = 0;
     main.commands().setHandler(core::commands::CommandId::NextFile, [&moves] { ++moves; });
     input::HotKeyDispatch &dispatch = application->hotKeys().dispatch();
-    EXPECT_TRUE(dispatch.dispatch(kNext));
+    EXPECT_TRUE(dispatch.dispatch(CommandId::NextFile));
 
     QDialog box(&main);
     box.setModal(true);
     box.show();
     ASSERT_TRUE(QApplication::activeModalWidget());
-    EXPECT_FALSE(dispatch.dispatch(kNext));
+    EXPECT_FALSE(dispatch.dispatch(CommandId::NextFile));
     box.hide();
 
     QMenu *menu = main.popupMenu();
     menu->popup(QPoint(10, 10));
     ASSERT_TRUE(QApplication::activePopupWidget());
-    EXPECT_FALSE(dispatch.dispatch(kNext));
+    EXPECT_FALSE(dispatch.dispatch(CommandId::NextFile));
     menu->hide();
 
     // The progress dialog and the movie waits disable the main window.
     main.setEnabled(false);
-    EXPECT_FALSE(dispatch.dispatch(kNext));
+    EXPECT_FALSE(dispatch.dispatch(CommandId::NextFile));
     main.setEnabled(true);
-    EXPECT_TRUE(dispatch.dispatch(kNext));
+    EXPECT_TRUE(dispatch.dispatch(CommandId::NextFile));
     EXPECT_EQ(moves, 2);
 }
 
@@ -316,13 +353,13 @@ struct LocalProgramTest : ProgramTest {
 TEST_F(LocalProgramTest, TheHotKeysAreReleasedBeforeTheExitProcedure)
 {
     input::HotKeyRegistry &registry = application->hotKeys().registry();
-    EXPECT_EQ(registry.names(), (QStringList{kNext, QStringLiteral("ソラミネの終了")}));
-    QStringList atExit{QStringLiteral("not run")};
+    EXPECT_EQ(registry.commands(), (QList<CommandId>{CommandId::NextFile, CommandId::QuitProgram}));
+    QList<CommandId> atExit{CommandId::About}; // not run yet
     // The exit procedure's first step offers to save the bookmark.
     QObject::connect(&application->mainWindow(), &ui::MainWindow::confirmSaveBookmarkOnExit,
-                     [&] { atExit = registry.names(); });
-    EXPECT_TRUE(application->hotKeys().commands().runHotKeyFunction(QStringLiteral("ソラミネの終了")));
-    EXPECT_TRUE(atExit.isEmpty()) << atExit.join(QLatin1Char(',')).toStdString();
+                     [&] { atExit = registry.commands(); });
+    EXPECT_TRUE(application->hotKeys().commands().runHotKeyFunction(CommandId::QuitProgram));
+    EXPECT_TRUE(atExit.isEmpty()) << atExit.size();
     EXPECT_TRUE(application->engine().model().exiting);
 }
 

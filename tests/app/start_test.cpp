@@ -3,6 +3,7 @@
 #include "app/start/start_routine.h"
 #include "core/engine.h"
 #include "platform/config_location.h"
+#include "platform/fs/native_name.h"
 #include "platform/prompt.h"
 #include "platform/services.h"
 #include "settings/options_model.h"
@@ -75,6 +76,40 @@ TEST(CommandLine, ArgumentsAreJoinedWithSingleBlanks)
               QStringLiteral("/My Pictures"));
     EXPECT_EQ(JoinCommandLine({QStringLiteral("soramine"), QStringLiteral("My"), QStringLiteral("Pictures")}),
               QStringLiteral("My Pictures"));
+}
+
+// A later start's message: the folder it was started in and its command
+// line, both exact (also bytes that are not UTF-8); the argument of a
+// relative path that exists from that folder becomes absolute, a profile
+// name stays.
+TEST(CommandLine, HandOverCarriesTheFolderAndTheLineExactly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("my pictures/旅行"))));
+    const QString raw = lists::DecodeName(QByteArray("/x/\xff\xfe"));
+    for (const QString &line : {QStringLiteral("\"my pictures\""), QString(), raw, QStringLiteral("（標準）")}) {
+        QString folder, commandLine;
+        ASSERT_TRUE(ReadHandOverMessage(HandOverMessage(dir.path(), line), &folder, &commandLine));
+        EXPECT_EQ(folder, dir.path());
+        EXPECT_EQ(commandLine, line);
+    }
+    QString folder, commandLine;
+    EXPECT_FALSE(ReadHandOverMessage(QByteArray("no separator"), &folder, &commandLine));
+    EXPECT_FALSE(ReadHandOverMessage(QByteArray("a\0b\0c", 5), &folder, &commandLine));
+
+    const QString base = dir.path();
+    struct Case {
+        QString line, argument;
+    } cases[] = {
+        {QStringLiteral("\"my pictures\""), base + QStringLiteral("/my pictures")},
+        {QStringLiteral("my pictures/旅行"), base + QStringLiteral("/my pictures/旅行")},
+        {QStringLiteral("旅行"), QStringLiteral("旅行")}, // a profile name: nothing of that name here
+        {QStringLiteral("/abs/path"), QStringLiteral("/abs/path")},
+        {QStringLiteral("  "), QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(HandedArgument(c.line, base), c.argument) << c.line.toStdString();
+    EXPECT_EQ(HandedArgument(QStringLiteral("my pictures"), QString()), QStringLiteral("my pictures"));
 }
 
 class FakeHost : public StartHost {

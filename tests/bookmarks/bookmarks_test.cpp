@@ -613,6 +613,41 @@ TEST_F(BookmarksTest, FailedWriteLeavesTheOldBookmarkWhole)
     EXPECT_EQ(main.caption, QStringLiteral("caption before"));
 }
 
+// A folder the user may not write: the bookmark in it may be written, but a
+// save is never a rewrite in place (a cut-off write would lose it). It is
+// refused with an error, and the old bookmark stays whole. Run as a user who
+// is not root (root may write every folder).
+TEST_F(BookmarksTest, SaveIntoAFolderTheUserCannotWriteLeavesTheOldBookmarkWhole)
+{
+    const QString folder = inDir(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/a.smb");
+    savedRun(3, 1, path);
+    const QByteArray saved = readBytes(path);
+    engine->moveNext();
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    int result = 0;
+    bool applies = false;
+    {
+        fakes::AsNobody nobody;
+        applies = nobody.permissionsApply();
+        if (applies)
+            result = bookmarks.WriteBookmark(path);
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    if (!applies)
+        GTEST_SKIP() << "cannot run as a user who is not root";
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(readBytes(path), saved);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("a.smb")});
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_TRUE(prompt.boxes()[0].text.startsWith(QStringLiteral("Error70\n"))) << prompt.boxes()[0].text.toStdString();
+    EXPECT_EQ(model.bookmarkPage, 1);
+}
+
 TEST_F(BookmarksTest, SaveAsThatCannotWriteReportsAndKeepsTheOpenBookmark)
 {
     const QString path = inDir(QStringLiteral("a.smb"));

@@ -185,7 +185,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        mainWindow = std::make_unique<ui::MainWindow>(*engine, prompt);
+        mainWindow = std::make_unique<ui::MainWindow>(*engine, prompt, bus);
         mainWindow->load();
         engine->setMainWindow(mainWindow.get());
         commands = std::make_unique<ui::BookmarkCommands>(*engine, prompt, store, *mainWindow, &viewerWidget, &dialogs);

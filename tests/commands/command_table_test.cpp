@@ -1,7 +1,6 @@
 // The command table: one row per command, names that do not repeat, the
 // hot-key function list in its order, and lookups both ways.
 #include "core/commands/command_table.h"
-#include "input/hot_keys/hot_key_tables.h"
 
 #include <QSet>
 #include <QString>
@@ -17,25 +16,25 @@ QString Name(const char *text) { return text ? QString::fromUtf8(text) : QString
 TEST(CommandTable, OneRowPerCommandInIdOrderWithNamesThatDoNotRepeat)
 {
     const auto table = commandTable();
-    ASSERT_EQ(table.size(), static_cast<std::size_t>(CommandId::FileFunction9) + 1);
+    ASSERT_EQ(table.size(), static_cast<std::size_t>(CommandId::TurnLeft) + 1);
     QSet<QString> objectNames, captions;
     for (std::size_t i = 0; i < table.size(); ++i) {
         const CommandInfo &c = table[i];
         EXPECT_EQ(static_cast<std::size_t>(c.id), i);
         EXPECT_EQ(&commandInfo(c.id), &c);
-        for (const char *name : {c.objectName, c.popupObjectName, c.trayObjectName}) {
+        for (const char *name : {c.main.objectName, c.popup.objectName, c.trayName}) {
             if (!name)
                 continue;
             EXPECT_FALSE(objectNames.contains(Name(name))) << name;
             objectNames.insert(Name(name));
         }
-        if (c.hotKeyCaption) {
-            EXPECT_FALSE(captions.contains(Name(c.hotKeyCaption))) << c.hotKeyCaption;
-            captions.insert(Name(c.hotKeyCaption));
+        if (c.hotKey) {
+            EXPECT_FALSE(captions.contains(Name(c.hotKey))) << c.hotKey;
+            captions.insert(Name(c.hotKey));
         }
         // Every command is reachable from somewhere but the movie bar's menu button.
         if (c.id != CommandId::MovieMenu) {
-            EXPECT_TRUE(c.objectName || c.popupObjectName || c.hotKeyCaption) << i;
+            EXPECT_TRUE(c.main.objectName || c.popup.objectName || c.hotKey) << i;
         }
     }
 }
@@ -58,13 +57,12 @@ TEST(CommandTable, TheHotKeyFunctionsInTheOrderOfTheHotKeyPage)
                            QStringLiteral("機能8"),          QStringLiteral("機能9")};
     QStringList captions;
     for (const CommandId id : hotKeyFunctions())
-        captions << Name(commandInfo(id).hotKeyCaption);
+        captions << Name(commandInfo(id).hotKey);
     EXPECT_EQ(captions, want);
-    // The hot-key page lists the same captions, and no other command has one.
-    EXPECT_EQ(soramine::input::HotKeyFunctionCaptions(), want);
+    // No other command has one (the page's list is checked in command_rows_test).
     int withCaption = 0;
     for (const CommandInfo &c : commandTable())
-        withCaption += c.hotKeyCaption ? 1 : 0;
+        withCaption += c.hotKey ? 1 : 0;
     EXPECT_EQ(withCaption, 28);
 }
 
@@ -123,11 +121,44 @@ TEST(CommandTable, LookupByObjectNameFindsEveryMenuOfACommand)
         EXPECT_EQ(commandByObjectName(Name(r.name)), r.id) << r.name;
     // Every name of the table finds its own row.
     for (const CommandInfo &c : commandTable())
-        for (const char *name : {c.objectName, c.popupObjectName, c.trayObjectName}) {
+        for (const char *name : {c.main.objectName, c.popup.objectName, c.trayName}) {
             if (name) {
                 EXPECT_EQ(commandByObjectName(Name(name)), c.id) << name;
             }
         }
+}
+
+// The pop-up takes the menu bar's caption where its row gives none, the tray
+// the pop-up's; a menu without the command has no item.
+TEST(CommandTable, EachMenuFindsItsCaptions)
+{
+    const struct {
+        CommandId id;
+        MenuKind kind;
+        const char *name, *caption, *running, *stopped;
+    } rows[] = {
+        {CommandId::NextFile, MenuKind::Main, "mnuOparation_Nextfile", "次の画像へ(&N)", nullptr, nullptr},
+        {CommandId::NextFile, MenuKind::Popup, "mnuPopup_NextFile", "次の画像へ(&N)", nullptr, nullptr},
+        {CommandId::NextFile, MenuKind::Tray, "mnuTasktray_NextFile", "次の画像へ(&N)", nullptr, nullptr},
+        {CommandId::OpenBookmark, MenuKind::Main, "mnuFile_LoadShiori", "しおりを開く(&O)...", nullptr, nullptr},
+        {CommandId::OpenBookmark, MenuKind::Tray, "mnuTasktray_Shiori_Open", "しおりを開く(&O)", nullptr, nullptr},
+        {CommandId::StartStop, MenuKind::Main, "mnuOparation_Stop", "開始(&S)", "中止(&S)", nullptr},
+        {CommandId::StartStop, MenuKind::Popup, "mnuPopup_Stop", "開始(&S)", "中止", "開始"},
+        {CommandId::StartStop, MenuKind::Tray, "mnuTasktray_Stop", "開始(&S)", "中止", "開始"},
+        {CommandId::ShowSettingsWindow, MenuKind::Main, nullptr, nullptr, nullptr, nullptr},
+        {CommandId::ShowSettingsWindow, MenuKind::Tray, "mnuTasktray_ResizeWindow", "設定(&O)", nullptr, nullptr},
+        {CommandId::About, MenuKind::Popup, nullptr, "ﾊﾞｰｼﾞｮﾝ情報(&A)...", nullptr, nullptr},
+    };
+    for (const auto &r : rows) {
+        const MenuItem item = menuItem(r.id, r.kind);
+        const int at = static_cast<int>(&r - rows);
+        EXPECT_EQ(Name(item.objectName), Name(r.name)) << at;
+        if (item.objectName) {
+            EXPECT_EQ(Name(item.caption), Name(r.caption)) << at;
+            EXPECT_EQ(Name(item.runningCaption), Name(r.running)) << at;
+            EXPECT_EQ(Name(item.stoppedCaption), Name(r.stopped)) << at;
+        }
+    }
 }
 
 TEST(CommandTable, OnlyThePopUpMovesWaitOverARealPlayerClip)
@@ -140,7 +171,7 @@ TEST(CommandTable, OnlyThePopUpMovesWaitOverARealPlayerClip)
         deferred,
         (QList<CommandId>{CommandId::FirstFile, CommandId::LastFile, CommandId::NextFile, CommandId::PreviousFile}));
     for (const CommandId id : deferred)
-        EXPECT_NE(commandInfo(id).popupObjectName, nullptr);
+        EXPECT_NE(commandInfo(id).popup.objectName, nullptr);
 }
 
 } // namespace

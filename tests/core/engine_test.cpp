@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -31,10 +32,12 @@ protected:
     QString file(int i) const { return dir.path() + QStringLiteral("/f%1.png").arg(i); }
     QString movie(int i) const { return dir.path() + QStringLiteral("/m%1.mp4").arg(i); }
 
+    // Binary bytes, so that any file of the list may be a movie.
     static void touch(const QString &path)
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\0\x01", 2));
     }
 
     // A play list of n picture files f1 … fn.
@@ -69,6 +72,26 @@ protected:
             if (viewer.tick)
                 engine->tick();
         }
+    }
+
+    // Advances the clock as the viewer's tick does: asleep for as long as
+    // the engine says nothing is due. Returns how many ticks woke up.
+    int runAsleep(double seconds)
+    {
+        int ticks = 0;
+        double t = 0;
+        while (viewer.tick) {
+            const int due = engine->msUntilTickDue();
+            if (due == Engine::kNoTickDue || t + due / 1000.0 > seconds + 1e-9)
+                break;
+            EXPECT_GT(due, 0) << "the tick never spins";
+            clock.advance(due / 1000.0);
+            t += due / 1000.0;
+            engine->tick();
+            ++ticks;
+        }
+        clock.advance(seconds - t);
+        return ticks;
     }
 
     QTemporaryDir dir;
@@ -415,6 +438,58 @@ TEST_F(EngineTest, EveryFileFailingEndsWithOneWarningAndNoRecursion)
     EXPECT_FALSE(viewer.visible);
 }
 
+// Files no route takes are counted; at the run's end the main window holds
+// a note of how many, and how many a plug-in would show were plug-ins on
+// (and their kinds). No box interrupts the run; the next run takes the
+// note away.
+TEST_F(EngineTest, DroppedFilesAreNotedAtTheRunsEnd)
+{
+    fakes::FakeRoute plugin;
+    routes.plugin = &plugin;
+    engine->setRoutes(routes);
+    makeList(5);
+    const QString gif = dir.path() + QStringLiteral("/g.GIF"), heic = dir.path() + QStringLiteral("/h.heic"),
+                  gif2 = dir.path() + QStringLiteral("/g2.gif");
+    for (const QString &p : {gif, heic, gif2}) {
+        touch(p);
+        model.playList.add(p);
+        pictures.broken.insert(p);
+        plugin.would.insert(p);
+    }
+    plugin.shows = [](const QString &) { return false; }; // declines every file when on
+    pictures.broken.insert(file(2));                      // nothing would show it
+    const struct {
+        const char *what;
+        bool pluginsOn;
+        QString note;
+    } cases[] = {
+        {"plug-ins off", false,
+         QStringLiteral("表示できないファイルを 4 個飛ばしました。そのうち 3 個（gif、heic）は、「Susie」ページの"
+                        "「Susie Plug-inを使って画像を表示する」をオンにすると表示できます。")},
+        {"plug-ins on (they declined)", true, QStringLiteral("表示できないファイルを 4 個飛ばしました。")},
+    };
+    const core::PlayList full = model.playList;
+    for (const auto &c : cases) {
+        options.setChecked(opt::chkUseSusiePlugin, c.pluginsOn);
+        model.playList = full;
+        start();
+        while (model.runState != 0)
+            engine->moveNext();
+        EXPECT_EQ(main.note, c.note) << c.what;
+        EXPECT_TRUE(prompt.boxes().isEmpty()) << c.what;
+        EXPECT_EQ(model.playList.count(), 4) << c.what;
+    }
+
+    model.playList = core::PlayList();
+    pictures.broken.clear();
+    makeList(2);
+    start();
+    EXPECT_EQ(main.note, QString()) << "a new run takes the note away";
+    while (model.runState != 0)
+        engine->moveNext();
+    EXPECT_EQ(main.note, QString()) << "nothing dropped: no note";
+}
+
 TEST_F(EngineTest, StopWhileEventsRunEndsTheRetryLoop)
 {
     makeList(5);
@@ -642,6 +717,67 @@ TEST_F(EngineTest, NoTrayIconWithoutTheOptionOrATray)
     EXPECT_TRUE(main.visible) << "without a tray the window must stay reachable";
 }
 
+// The tick sleeps until something is due: the steps come as they do with a
+// tick every 50 ms (at their deadline, not up to a tick after it), with at
+// most one wake-up a second between them, and none while the clock stands.
+TEST_F(EngineTest, TheTickSleepsUntilTheNextStepIsDue)
+{
+    struct Case {
+        const char *name;
+        const char *interval;
+        double startAt;
+        std::function<void(Engine &)> after; // after the start
+        double seconds;
+        int shownAfter;
+        int ticksAtMost;
+    };
+    const auto none = [](Engine &) {};
+    const Case cases[] = {
+        {"two seconds a picture", "2", 36000, none, 9.5, 5, 10},
+        {"a step sooner than a second", "0.3", 36000, none, 1.0, 4, 3},
+        {"a minute a picture", "60", 36000, none, 30, 1, 30},
+        {"through midnight", "10", 86395, none, 9.9, 1, 10},
+        {"past midnight", "10", 86395, none, 10.1, 2, 11},
+        {"paused", "2", 36000, [](Engine &e) { e.pauseShow(); }, 60, 1, 0},
+        {"hidden", "2", 36000, [](Engine &e) { e.hideViewer(true); }, 60, 1, 0},
+        {"non-stop: a step on every tick", "2", 36000, [](Engine &e) { e.toggleNonestop(); }, 1.0, 21, 20},
+    };
+    for (const Case &c : cases) {
+        engine->stopShow();
+        model.playList = PlayList();
+        makeList(100);
+        options.setText(opt::txtMinutes, QString::fromLatin1(c.interval));
+        clock.set(c.startAt);
+        start();
+        c.after(*engine);
+        const int ticks = runAsleep(c.seconds);
+        EXPECT_EQ(shown(), c.shownAfter) << c.name;
+        EXPECT_LE(ticks, c.ticksAtMost) << c.name;
+    }
+}
+
+TEST_F(EngineTest, WhatTheRunAsksForWakesTheSleepingTick)
+{
+    makeList(5);
+    start();
+    engine->pauseShow();
+    EXPECT_EQ(engine->msUntilTickDue(), Engine::kNoTickDue);
+    viewer.tickArms = 0;
+    engine->deferMove(commands::CommandId::NextFile);
+    EXPECT_EQ(viewer.tickArms, 1) << "the move asks for the tick";
+    EXPECT_EQ(engine->msUntilTickDue(), Engine::kTickMs);
+    EXPECT_EQ(runAsleep(5), 1);
+    EXPECT_EQ(shown(), 2);
+    EXPECT_EQ(engine->msUntilTickDue(), Engine::kNoTickDue) << "still paused";
+    clock.advance(100);
+    viewer.tickArms = 0;
+    engine->resumeClock();
+    EXPECT_GE(viewer.tickArms, 1) << "the clock going on asks for the tick";
+    EXPECT_EQ(engine->msUntilTickDue(), Engine::kLongestTickMs);
+    runAsleep(10.1);
+    EXPECT_EQ(shown(), 3) << "the step came after the interval";
+}
+
 TEST_F(EngineTest, PendingMoveRunsOnTheNextTick)
 {
     makeList(5);
@@ -782,6 +918,38 @@ TEST_F(EngineMovieTest, WithoutPlayAllTheIntervalEndsTheMovie)
     movies.state.movieLength = 100;
     run(2.05f);
     EXPECT_EQ(model.displayKind, DisplayKind::Picture);
+}
+
+// A moving picture is shown for the interval; with "play to the end" it
+// stays until its first pass is over (an endless one then steps on as a
+// picture does), and fast mode changes it on the next tick all the same.
+TEST_F(EngineTest, AMovingPictureStaysForItsFirstPassOnlyWithPlayAll)
+{
+    struct Case {
+        const char *name;
+        bool playAll, fast;
+        int shownAfterInterval; // while its first pass goes on
+    } cases[] = {
+        {"play to the end", true, false, 1},
+        {"the interval alone", false, false, 2},
+        {"fast mode", true, true, 2},
+    };
+    for (const Case &c : cases) {
+        makeList(3);
+        options.setText(opt::txtMinutes, QStringLiteral("1"));
+        options.setChecked(opt::chkMp_PlayAll, c.playAll);
+        viewer.animationInFirstPass = true;
+        start();
+        if (c.fast)
+            engine->toggleNonestop();
+        run(c.fast ? 0.05f : 1.05f);
+        EXPECT_EQ(shown(), c.shownAfterInterval) << c.name;
+        viewer.animationInFirstPass = false; // the last frame's delay is over
+        run(0.05f);
+        EXPECT_GE(shown(), 2) << c.name;
+        engine->stopShow();
+        model.playList.clear();
+    }
 }
 
 TEST_F(EngineMovieTest, SliderFollowsAMediaPlayerMovieWithAKnownLength)

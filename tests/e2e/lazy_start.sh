@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # A show of pictures starts without the movie machinery: neither the movie
 # module nor libmpv (nor FFmpeg) is mapped and no plug-in host runs while
-# the pictures show; the first movie that comes loads them and plays. Without
+# the pictures show, not even when the folder holds files that plainly are
+# not movies (an empty marker file, a note), which the run passes over; the
+# first movie that comes loads them and plays. Without
 # the module, the movie fails with one clear message and the pictures go on.
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 
 files=$E2E_DIR/files
 e2e_pictures "$files" a.png=320x200 b.png=200x300
+: >"$files/.done"
+printf 'seen: a, b\n' >"$files/notes.txt"
 ffmpeg -v error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=3 -c:v libx264 -pix_fmt yuv420p "$files/m.mp4" \
   || e2e_fail "ffmpeg failed"
 # Two seconds a file, in the order of the names, round and round: a.png, b.png, m.mp4.
+# Plug-ins off, with an (empty) list of the profile's own: every picture is
+# first offered to the plug-ins when they are on, which starts their host.
 mkdir -p "$XDG_CONFIG_HOME/soramine"
-printf '[Main]\r\nSettingList=（標準）\r\nSettingName=（標準）\r\n[Options]\r\ntxtMinutes=2\r\nchkLoop=1\r\noptNoSort=0\r\noptSortByFileName=1\r\n; end\r\n' \
+printf '[Main]\r\nSettingList=（標準）\r\nSettingName=（標準）\r\n[Options]\r\ntxtMinutes=2\r\nchkLoop=1\r\noptNoSort=0\r\noptSortByFileName=1\r\nchkUseSusiePlugin=0\r\nSusiePlugin1=\r\n; end\r\n' \
   >"$XDG_CONFIG_HOME/soramine/settings.ini"
 
 movie_parts_mapped() { grep -Eq 'libsoramine_mpv|libmpv|libavcodec' "/proc/$E2E_APP_PID/maps"; }

@@ -7,6 +7,7 @@
 #include "lists/temp_tree.h"
 #include "platform/prompt.h"
 #include "settings/settings_store.h"
+#include "support/write_faults.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -148,6 +149,44 @@ TEST_P(Transfer, UnwritableDestinationIsAnErrorAndTheSourceStays)
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("a.jpg")));
     if (::geteuid() != 0) {
         EXPECT_EQ(entries(folder), QStringList());
+    }
+}
+
+// A source in a folder the user may not write: a copy is made, a move is
+// refused before anything changes (the old destination stays whole). Run
+// as a user who is not root.
+TEST_P(Transfer, ASourceThatCannotBeRemovedIsNotMoved)
+{
+    const QString file = tree.bytes(QStringLiteral("show/a.jpg"), "data");
+    const QString keep = tree.folder(QStringLiteral("keep"));
+    const QString existing = tree.bytes(QStringLiteral("keep/a.jpg"), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(keep).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(existing).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(tree.path(QStringLiteral("show"))).constData(), 0555), 0);
+    // The user's own file (a file of another's may not be linked at all).
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+    }
+    prompt.answer(PromptAnswer::Yes);
+    bool done = false;
+    bool applies = false;
+    {
+        fakes::AsNobody nobody;
+        applies = nobody.permissionsApply();
+        if (applies)
+            done = run(file, existing);
+    }
+    ::chmod(QFile::encodeName(tree.path(QStringLiteral("show"))).constData(), 0755);
+    if (!applies)
+        GTEST_SKIP() << "cannot run as a user who is not root";
+    EXPECT_EQ(done, !moves()) << prompt.texts().join(u'|').toStdString();
+    EXPECT_EQ(contents(existing), moves() ? "old" : "data");
+    EXPECT_EQ(contents(file), "data");
+    EXPECT_EQ(entries(keep), QStringList{QStringLiteral("a.jpg")});
+    ASSERT_EQ(prompt.boxes().size(), moves() ? 2 : 1);
+    if (moves()) {
+        EXPECT_TRUE(prompt.texts().at(1).startsWith(kCopyFailed.arg(word(), existing, QString())))
+            << prompt.texts().at(1).toStdString();
     }
 }
 
@@ -342,6 +381,167 @@ TEST_P(Transfer, DiskFullHalfwayLeavesTheOldFileAndNoPart)
     EXPECT_EQ(contents(existing), "old");
     EXPECT_EQ(QFileInfo(file).size(), 3 * 1024 * 1024);
     EXPECT_EQ(entries(tree.path(QStringLiteral("keep"))), QStringList{QStringLiteral("big.mp4")});
+}
+
+// A prompt that lets something happen while its first question is open.
+class MeddlingPrompt : public ScriptedPrompt {
+public:
+    PromptAnswer show(const PromptBox &box) override
+    {
+        if (meddle)
+            std::exchange(meddle, nullptr)();
+        return ScriptedPrompt::show(box);
+    }
+    std::function<void()> meddle;
+};
+
+QString kindOf(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("missing");
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("link");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("fifo");
+    return S_ISREG(st.st_mode) ? QStringLiteral("file") : QStringLiteral("other");
+}
+
+// The overwrite question may stay open for long. What is put at the source's
+// name meanwhile (a FIFO, a link, another file) is never moved or copied over
+// the destination: the operation is refused and nothing changes. On one file
+// system and across (/dev/shm).
+TEST_P(Transfer, ASourceSwappedDuringTheQuestionIsRefusedAndNothingChanges)
+{
+    QTemporaryDir shm(QStringLiteral("/dev/shm/soramine-test-XXXXXX"));
+    ASSERT_TRUE(shm.isValid());
+    MeddlingPrompt asking;
+    LocalFileOperations local{asking};
+    const QString keep = tree.folder(QStringLiteral("keep"));
+    const QString destination = keep + QStringLiteral("a.jpg");
+    const QString other = tree.bytes(QStringLiteral("elsewhere/secret.txt"), "secret");
+    for (const QString &folder : {tree.folder(QStringLiteral("show")), shm.path() + QLatin1Char('/')}) {
+        const QString file = folder + QStringLiteral("a.jpg");
+        const auto replaceWith = [file](const std::function<void(const QByteArray &)> &make) {
+            const QByteArray name = QFile::encodeName(file);
+            ::unlink(name.constData());
+            make(name);
+        };
+        const struct {
+            const char *what;
+            std::function<void()> swap;
+            QString kindAfter;
+        } cases[] = {
+            {"a FIFO", [&] { replaceWith([](const QByteArray &n) { ::mkfifo(n.constData(), 0600); }); }, "fifo"},
+            {"a link to another file",
+             [&] {
+                 replaceWith(
+                     [&](const QByteArray &n) { ::symlink(QFile::encodeName(other).constData(), n.constData()); });
+             },
+             "link"},
+            {"another file",
+             [&] {
+                 QFile f(file + QStringLiteral(".other"));
+                 ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                 f.write("another");
+                 f.close();
+                 ::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(file).constData());
+             },
+             "file"},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1, in %2").arg(QLatin1String(c.what), folder).toStdString());
+            asking.clear();
+            ::unlink(QFile::encodeName(file).constData());
+            tree.bytes(QStringLiteral("keep/a.jpg"), "old");
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("new");
+            f.close();
+            asking.meddle = c.swap;
+            asking.answer(PromptAnswer::Yes);
+            EXPECT_FALSE(GetParam() == Kind::Copy ? local.copyFile(file, destination)
+                                                  : local.moveFile(file, destination));
+            EXPECT_EQ(asking.texts().value(1), kCopyFailed.arg(word(), destination, kSourceSwapped.arg(word())));
+            ASSERT_EQ(kindOf(destination), QStringLiteral("file")) << "a FIFO would block the read";
+            EXPECT_EQ(contents(destination), "old");
+            EXPECT_EQ(kindOf(file), c.kindAfter);
+            EXPECT_EQ(contents(other), "secret");
+            EXPECT_EQ(entries(keep), QStringList{QStringLiteral("a.jpg")}) << "no part file left";
+        }
+        ::unlink(QFile::encodeName(file).constData());
+    }
+}
+
+// A link as the source: both operations put the file it names at the
+// destination as a regular file (a relative link moved as a link would lead
+// nowhere there); a move then removes the link, never the file it names. The
+// same on one file system and across.
+TEST_P(Transfer, ALinkIsTakenAsTheFileItNamesAndOnlyTheLinkIsRemoved)
+{
+    QTemporaryDir shm(QStringLiteral("/dev/shm/soramine-test-XXXXXX"));
+    ASSERT_TRUE(shm.isValid());
+    const QString keep = tree.folder(QStringLiteral("keep"));
+    const QString destination = keep + QStringLiteral("link.jpg");
+    for (const QString &folder : {tree.folder(QStringLiteral("show")), shm.path() + QLatin1Char('/')}) {
+        SCOPED_TRACE(folder.toStdString());
+        prompt.clear();
+        QFile::remove(destination);
+        QDir().mkpath(folder + QStringLiteral("pictures"));
+        const QString target = folder + QStringLiteral("pictures/a.jpg");
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("picture");
+        f.close();
+        const QString link = folder + QStringLiteral("link.jpg");
+        ASSERT_EQ(::symlink("pictures/a.jpg", QFile::encodeName(link).constData()), 0);
+
+        EXPECT_TRUE(run(link, destination));
+        EXPECT_TRUE(prompt.boxes().isEmpty()) << prompt.texts().join(u'|').toStdString();
+        EXPECT_EQ(kindOf(destination), QStringLiteral("file"));
+        EXPECT_EQ(contents(destination), "picture");
+        EXPECT_EQ(kindOf(link), moves() ? QStringLiteral("missing") : QStringLiteral("link"));
+        EXPECT_EQ(contents(target), "picture") << "the file the link names stays";
+        EXPECT_EQ(entries(keep), QStringList{QStringLiteral("link.jpg")});
+        QFile::remove(link);
+    }
+}
+
+// Any name at the destination is asked about: a link that leads nowhere,
+// and a link to another file, which "Yes" replaces as a link (the file it
+// names is not written through it).
+TEST_P(Transfer, ALinkAtTheDestinationIsAskedAboutAndNeverWrittenThrough)
+{
+    const QString file = tree.bytes(QStringLiteral("show/a.jpg"), "new");
+    const QString keep = tree.folder(QStringLiteral("keep"));
+    const QString destination = keep + QStringLiteral("a.jpg");
+    const QString other = tree.bytes(QStringLiteral("elsewhere/b.jpg"), "someone else's");
+    for (const QString &target : {tree.path(QStringLiteral("nowhere.jpg")), other}) {
+        SCOPED_TRACE(target.toStdString());
+        QFile::remove(destination);
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(destination).constData()), 0);
+
+        prompt.clear();
+        prompt.answer(PromptAnswer::No);
+        EXPECT_FALSE(run(file, destination));
+        EXPECT_EQ(prompt.texts(), QStringList{kConfirmOverwrite.arg(destination)});
+        EXPECT_EQ(kindOf(destination), QStringLiteral("link"));
+        EXPECT_EQ(contents(file), "new");
+
+        prompt.clear();
+        prompt.answer(PromptAnswer::Yes);
+        EXPECT_TRUE(run(file, destination));
+        EXPECT_EQ(prompt.texts(), QStringList{kConfirmOverwrite.arg(destination)});
+        EXPECT_EQ(kindOf(destination), QStringLiteral("file"));
+        EXPECT_EQ(contents(destination), "new");
+        EXPECT_EQ(contents(other), "someone else's");
+        EXPECT_EQ(kindOf(tree.path(QStringLiteral("nowhere.jpg"))), QStringLiteral("missing"));
+        if (!moves())
+            continue;
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("new");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(CopyAndMove, Transfer, ::testing::Values(Kind::Copy, Kind::Move),

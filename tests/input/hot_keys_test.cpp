@@ -19,8 +19,12 @@ using input::HotKeyBinding;
 namespace {
 
 constexpr WindowId kMain = 0x5001;
-const QString kNext = QStringLiteral("次の画像へ");
-const QString kPrevious = QStringLiteral("前の画像へ");
+using core::commands::CommandId;
+constexpr CommandId kNext = CommandId::NextFile;
+constexpr CommandId kPrevious = CommandId::PreviousFile;
+// Their key names in the stored "HotKey" section.
+const QString kNextKey = QStringLiteral("次の画像へ");
+const QString kPreviousKey = QStringLiteral("前の画像へ");
 
 struct RegistryTest : ::testing::Test {
     RegistryTest()
@@ -36,18 +40,17 @@ struct RegistryTest : ::testing::Test {
     QList<quint32> own; // what reaches the main window's own procedure
 };
 
-TEST(HotKeyNameTable, NamesAreUniqueAndIdentifiersComeBack)
+TEST(HotKeyNameTable, CommandsAreUniqueAndIdentifiersComeBack)
 {
     input::HotKeyNameTable t;
     const int a = t.add(kNext);
     const int b = t.add(kPrevious);
     EXPECT_GE(a, input::HotKeyNameTable::kFirstId);
     EXPECT_NE(a, b);
-    EXPECT_EQ(t.add(kNext), 0) << "a name already there is refused";
-    EXPECT_EQ(t.add(QString()), 0);
-    EXPECT_EQ(t.add(QString(256, QLatin1Char('x'))), 0);
+    EXPECT_EQ(t.add(kNext), 0) << "a command already there is refused";
     EXPECT_EQ(t.find(kNext), a);
-    EXPECT_EQ(t.name(b), kPrevious);
+    EXPECT_EQ(t.command(b), kPrevious);
+    EXPECT_EQ(t.command(0x1234), std::nullopt);
     EXPECT_TRUE(t.remove(a));
     EXPECT_FALSE(t.remove(a));
     EXPECT_EQ(t.find(kNext), 0);
@@ -90,7 +93,7 @@ TEST_F(RegistryTest, AFailedGrabLeavesNoNameBehind)
     r.setTarget(kMain);
     EXPECT_FALSE(r.addHotKey(kNext, 65, 3));
     EXPECT_EQ(names.count(), 0);
-    EXPECT_TRUE(r.names().isEmpty());
+    EXPECT_TRUE(r.commands().isEmpty());
     grabber.held.clear();
     EXPECT_TRUE(r.addHotKey(kNext, 65, 3)) << "the name is free again";
     // A combination this program holds under another name is taken too.
@@ -102,14 +105,14 @@ TEST_F(RegistryTest, DeletingKeepsTheOthersInOrder)
 {
     input::HotKeyRegistry r(grabber, names);
     r.setTarget(kMain);
-    const QString third = QStringLiteral("始めの画像へ");
+    const CommandId third = CommandId::FirstFile;
     ASSERT_TRUE(r.addHotKey(kNext, 65, 3));
     ASSERT_TRUE(r.addHotKey(kPrevious, 66, 3));
     ASSERT_TRUE(r.addHotKey(third, 67, 3));
     EXPECT_TRUE(r.deleteHotKey(kPrevious));
     EXPECT_FALSE(r.deleteHotKey(kPrevious));
-    EXPECT_FALSE(r.deleteHotKey(QStringLiteral("開始")));
-    EXPECT_EQ(r.names(), (QStringList{kNext, third}));
+    EXPECT_FALSE(r.deleteHotKey(CommandId::StartStop));
+    EXPECT_EQ(r.commands(), (QList<CommandId>{kNext, third}));
     EXPECT_EQ(grabber.grabs.size(), 2u);
     EXPECT_EQ(names.find(kPrevious), 0);
 }
@@ -122,7 +125,7 @@ TEST_F(RegistryTest, APressRaisesHotKeyAndStillReachesTheWindow)
     QSignalSpy spy(&r, &input::HotKeyRegistry::hotKey);
     ASSERT_TRUE(grabber.press(65, 3));
     ASSERT_EQ(spy.count(), 1);
-    EXPECT_EQ(spy[0][0].toString(), kNext);
+    EXPECT_EQ(spy[0][0].value<CommandId>(), kNext);
     EXPECT_EQ(spy[0][1].toInt(), 3);
     EXPECT_EQ(spy[0][2].toInt(), 65);
     EXPECT_EQ(own, QList<quint32>{kWmHotKey}) << "the registry never answers in the window's place";
@@ -170,46 +173,52 @@ TEST_F(RegistryTest, SavingABindingStoresItOnlyWhenItIsRegistered)
     input::HotKeyRegistry r(grabber, names);
     r.setTarget(kMain);
     ASSERT_TRUE(input::SaveHotKey(store, r, kNext, {65, 3}));
-    EXPECT_EQ(store.getValue(input::kHotKeySection, kNext), QStringLiteral("65,3"));
+    EXPECT_EQ(store.getValue(input::kHotKeySection, kNextKey), QStringLiteral("65,3"));
 
     // Another program holds Ctrl+Alt+B: the old value stays stored, and the
     // function has no active hot key now.
     grabber.held.insert({66, 3});
     EXPECT_FALSE(input::SaveHotKey(store, r, kNext, {66, 3}));
-    EXPECT_EQ(store.getValue(input::kHotKeySection, kNext), QStringLiteral("65,3"));
-    EXPECT_TRUE(r.names().isEmpty());
+    EXPECT_EQ(store.getValue(input::kHotKeySection, kNextKey), QStringLiteral("65,3"));
+    EXPECT_TRUE(r.commands().isEmpty());
     EXPECT_TRUE(grabber.grabs.empty());
 
     // Clearing always succeeds and removes the entry.
     EXPECT_TRUE(input::SaveHotKey(store, r, kNext, {0, 0}));
     EXPECT_FALSE(store.getSection(input::kHotKeySection).size() > 0);
     EXPECT_TRUE(input::SaveHotKey(store, r, kNext, {0, 0})) << "a missing entry is no error";
-    EXPECT_FALSE(input::SaveHotKey(store, r, QString(), {65, 3})) << "no function chosen";
+    EXPECT_FALSE(input::SaveHotKey(store, r, CommandId::About, {65, 3})) << "not a hot-key function";
+    EXPECT_TRUE(store.getSection(input::kHotKeySection).empty());
 }
 
 TEST_F(RegistryTest, StoredBindingsAreRegisteredSilently)
 {
     settings::MemorySettingsStore store;
-    store.setValue(input::kHotKeySection, kNext, QStringLiteral("65,3"));
-    store.setValue(input::kHotKeySection, kPrevious, QStringLiteral("66,3")); // held elsewhere
+    store.setValue(input::kHotKeySection, kNextKey, QStringLiteral("65,3"));
+    store.setValue(input::kHotKeySection, kPreviousKey, QStringLiteral("66,3")); // held elsewhere
     store.setValue(input::kHotKeySection, QStringLiteral("開始"), QStringLiteral("nonsense"));
     store.setValue(input::kHotKeySection, QStringLiteral("機能3"), QStringLiteral("112,0"));
+    // A key that names no function takes no key from other programs.
+    store.setValue(input::kHotKeySection, QStringLiteral("ほかの名前"), QStringLiteral("113,0"));
     grabber.held.insert({66, 3});
     input::HotKeyRegistry r(grabber, names);
     r.setTarget(kMain);
     input::RegisterStoredHotKeys(store, r);
-    EXPECT_EQ(r.names(), (QStringList{kNext, QStringLiteral("機能3")}));
+    EXPECT_EQ(r.commands(), (QList<CommandId>{kNext, CommandId::FileFunction3}));
+    EXPECT_EQ(grabber.grabs.size(), 2u);
+    // The stored binding of a function is found by its caption.
+    EXPECT_EQ(input::StoredHotKey(store, CommandId::FileFunction3), (HotKeyBinding{112, 0}));
 }
 
 struct RecordingFunctions : input::HotKeyFunctions {
-    bool runHotKeyFunction(const QString &caption) override
+    bool runHotKeyFunction(CommandId command) override
     {
-        ran.append(caption);
+        ran.append(command);
         if (inside)
             inside();
         return true;
     }
-    QStringList ran;
+    QList<CommandId> ran;
     std::function<void()> inside;
 };
 
@@ -233,7 +242,7 @@ TEST(HotKeyDispatch, AKeyDuringAStepUnderWayIsDropped)
     };
     EXPECT_TRUE(dispatch.dispatch(kNext));
     functions.inside = nullptr;
-    EXPECT_EQ(functions.ran, (QStringList{kNext, kNext}));
+    EXPECT_EQ(functions.ran, (QList<CommandId>{kNext, kNext}));
     EXPECT_EQ(dispatch.dropped(), 2);
     EXPECT_TRUE(dispatch.dispatch(kPrevious)) << "nothing is left blocked";
 }

@@ -247,6 +247,138 @@ TEST_F(Trash, InfoIsWhatGioWritesForTheSameFile)
     EXPECT_EQ(mine.split('\n').first(), theirs.split('\n').first());
 }
 
+// The deletion time is local time: in Tokyo nine hours ahead of UTC (the
+// tests' own zone is UTC, where local time and UTC cannot be told apart).
+TEST_F(Trash, DeletionDateIsLocalTime)
+{
+    const QByteArray oldZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Asia/Tokyo");
+    ::tzset();
+    const auto restore = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", oldZone);
+        else
+            qunsetenv("TZ");
+        ::tzset();
+    });
+    const QString file = tree.bytes(QStringLiteral("a.jpg"), "x");
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(9 * 3600 - 1);
+    const TrashOutcome out = MoveToTrash(file);
+    const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(9 * 3600 + 1);
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    // Read as a time of no zone, compared with UTC + 9 h read the same way.
+    const auto plain = [](const QDateTime &t) { return t.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")); };
+    const QString written = QString::fromLatin1(line(contents(QFile::decodeName(out.info)), "DeletionDate"));
+    EXPECT_GE(written, plain(before));
+    EXPECT_LE(written, plain(after));
+}
+
+// A file in the trash whose info file is missing (left by another program)
+// keeps its name: the new file gets the next one, and the earlier file stays
+// whole.
+TEST_F(Trash, AFileInTheTrashWithoutItsInfoKeepsItsName)
+{
+    const QString earlier = tree.bytes(QStringLiteral("old/same.jpg"), "earlier");
+    ASSERT_TRUE(MoveToTrash(earlier).ok);
+    ASSERT_TRUE(QFile::remove(trash() + QStringLiteral("/info/same.jpg.trashinfo")));
+    const QString file = tree.bytes(QStringLiteral("new/same.jpg"), "new");
+    const TrashOutcome out = MoveToTrash(file);
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    EXPECT_EQ(QFile::decodeName(out.trashed), trash() + QStringLiteral("/files/same.2.jpg"));
+    EXPECT_EQ(contents(trash() + QStringLiteral("/files/same.jpg")), "earlier");
+    EXPECT_EQ(contents(trash() + QStringLiteral("/files/same.2.jpg")), "new");
+    EXPECT_EQ(entries(trash() + QStringLiteral("/info")), QStringList{QStringLiteral("same.2.jpg.trashinfo")});
+    EXPECT_EQ(QByteArray::fromPercentEncoding(line(contents(QFile::decodeName(out.info)), "Path")),
+              QFile::encodeName(file));
+}
+
+// A relative XDG_DATA_HOME is ignored, as the base-directory standard says:
+// the home trash is then under $HOME/.local/share.
+TEST_F(Trash, ARelativeDataHomeIsIgnored)
+{
+    const QByteArray oldHome = qgetenv("HOME");
+    const QString home = tree.folder(QStringLiteral("home"));
+    qputenv("HOME", QFile::encodeName(home).chopped(1));
+    const auto restore = qScopeGuard([&] { qputenv("HOME", oldHome); });
+    qputenv("XDG_DATA_HOME", "share");
+    EXPECT_EQ(QFile::decodeName(HomeTrashFolder()), home + QStringLiteral(".local/share/Trash"));
+    const QString file = tree.bytes(QStringLiteral("a.jpg"), "x");
+    const TrashOutcome out = MoveToTrash(file);
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    EXPECT_EQ(QFile::decodeName(out.trashed), home + QStringLiteral(".local/share/Trash/files/a.jpg"));
+    // (The fixture checks that nothing appeared in the current folder.)
+}
+
+// A name of 255 bytes cannot have its info file "NAME.trashinfo" beside it:
+// it gets a shorter name in the trash (its extension kept, never cut inside
+// a character), and the info keeps the whole name to restore it by.
+TEST_F(Trash, ALongNameGetsAShorterNameInTheTrash)
+{
+    const struct {
+        const char *what;
+        QString name;
+        QString extension;
+    } cases[] = {
+        {"255 ASCII bytes", QString(251, u'a') + QStringLiteral(".jpg"), QStringLiteral(".jpg")},
+        {"Japanese of 253 bytes", QString(83, u'写') + QStringLiteral(".jpg"), QStringLiteral(".jpg")},
+        {"no extension", QString(255, u'b'), QString()},
+        {"a dot near the start", QStringLiteral("a.") + QString(253, u'c'), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LE(c.name.toUtf8().size(), 255);
+        QStringList trashed;
+        // The same name twice: the second gets a name of its own, short enough too.
+        for (const char *folder : {"one/", "two/"}) {
+            const QString file = tree.bytes(QLatin1String(folder) + c.name, folder);
+            const TrashOutcome out = MoveToTrash(file);
+            ASSERT_TRUE(out.ok) << out.error.toStdString();
+            const QByteArray entry = out.trashed.mid(out.trashed.lastIndexOf('/') + 1);
+            EXPECT_LE(entry.size() + 10, 255) << entry.constData();
+            EXPECT_TRUE(QString::fromUtf8(entry).endsWith(c.extension)) << entry.constData();
+            EXPECT_FALSE(QString::fromUtf8(entry).contains(QChar::ReplacementCharacter)) << entry.constData();
+            EXPECT_EQ(out.info, trash().toUtf8() + "/info/" + entry + ".trashinfo");
+            EXPECT_EQ(QByteArray::fromPercentEncoding(line(contents(QFile::decodeName(out.info)), "Path")),
+                      QFile::encodeName(file));
+            EXPECT_EQ(contents(QFile::decodeName(out.trashed)), folder);
+            trashed << QFile::decodeName(out.trashed);
+        }
+        EXPECT_NE(trashed.value(0), trashed.value(1));
+        EXPECT_EQ(contents(trashed.value(0)), "one/") << "the earlier file stays whole";
+    }
+}
+
+// A home trash that is a link is refused for the files of its file system,
+// also when it leads to another file system: the file stays, the user is
+// told why, and no other trash (the one at the top of the system disk) is
+// used in its place.
+TEST_F(Trash, AHomeTrashLinkedToAnotherFileSystemIsRefusedAndSaysWhy)
+{
+    QTemporaryDir shm(QStringLiteral("/dev/shm/soramine-test-XXXXXX"));
+    ASSERT_TRUE(shm.isValid());
+    ScriptedPrompt prompt;
+    LocalFileOperations ops{prompt};
+    const QString file = tree.bytes(QStringLiteral("show/a.jpg"), "keep me");
+    ASSERT_TRUE(QDir().mkpath(data.path() + QStringLiteral("/share")));
+    ASSERT_EQ(::symlink(QFile::encodeName(shm.path()).constData(), QFile::encodeName(trash()).constData()), 0);
+    const QString topTrash =
+        QFile::decodeName(MountTop(QFile::encodeName(file))) + QStringLiteral("/.Trash-%1").arg(::geteuid());
+    const bool topTrashExisted = QFileInfo::exists(topTrash);
+    const auto cleanUp = qScopeGuard([&] {
+        if (!topTrashExisted)
+            QDir(topTrash).removeRecursively();
+    });
+
+    prompt.answer(PromptAnswer::Yes);
+    EXPECT_FALSE(ops.deleteFile(file));
+    ASSERT_EQ(prompt.boxes().size(), 2);
+    EXPECT_EQ(prompt.boxes().at(1).text, kTrashFailed.arg(file, kTrashFolderIsLink.arg(trash())));
+    EXPECT_EQ(contents(file), "keep me");
+    EXPECT_EQ(entries(shm.path()), QStringList());
+    EXPECT_EQ(QFileInfo::exists(topTrash), topTrashExisted) << topTrash.toStdString();
+}
+
 TEST(TopdirTrash, StickyRealFolderOrTheUsersOwn)
 {
     const uid_t uid = ::geteuid();
@@ -292,12 +424,36 @@ TEST(TopdirTrash, StickyRealFolderOrTheUsersOwn)
         EXPECT_EQ(entries(top.path(QStringLiteral("real"))), QStringList());
     }
 
-    // Neither can be had: a file where the user's own would go.
-    soramine::testing::TempTree top;
-    top.bytes(QStringLiteral(".Trash-%1").arg(uid), "x");
-    QString error;
-    EXPECT_TRUE(TopdirTrashFolder(QFile::encodeName(top.root()).chopped(1), uid, &error).isEmpty());
-    EXPECT_FALSE(error.isEmpty());
+    // Neither can be had, and the error says why: a file where the user's own
+    // would go, a link there, or a folder of another user's.
+    const struct {
+        const char *what;
+        std::function<void(const soramine::testing::TempTree &, const QString &)> make;
+        QString text;
+    } refused[] = {
+        {"a file", [](const auto &t, const QString &name) { t.bytes(name, "x"); }, kTrashFolderNotFolder},
+        {"a link", [](const auto &t, const QString &name) { t.link(t.folder(QStringLiteral("real")), name); },
+         kTrashFolderIsLink},
+        {"another user's folder",
+         [](const auto &t, const QString &name) {
+             t.folder(name);
+             ASSERT_EQ(::chown(QFile::encodeName(t.path(name)).constData(), ::geteuid() + 1, ::getegid()), 0);
+         },
+         kTrashFolderOfAnotherUser},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        soramine::testing::TempTree top;
+        const QString name = QStringLiteral(".Trash-%1").arg(uid);
+        c.make(top, name);
+        QString error;
+        EXPECT_TRUE(TopdirTrashFolder(QFile::encodeName(top.root()).chopped(1), uid, &error).isEmpty());
+        QString expected = c.text.arg(top.path(name));
+        if (c.text == kTrashFolderOfAnotherUser)
+            expected = expected.arg(uid + 1);
+        EXPECT_EQ(error, expected);
+        EXPECT_EQ(entries(top.path(QStringLiteral("real"))), QStringList());
+    }
 }
 
 TEST_F(Trash, FileOnAnotherFileSystemGoesToTheTrashAtItsTop)

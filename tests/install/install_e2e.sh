@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The program installed into a prefix of its own runs from there: it finds
-# the kit and the shipped plug-ins in its own library folder (a picture and a
-# GIF, which only a plug-in decodes, are shown), the movie module there (a
+# the kit and the shipped plug-ins in its own library folder (a picture, and
+# a GIF and a HEIC photo, which only plug-ins decode, are shown with a
+# settings file that lists no plug-in, and with one that lists them in a
+# build folder that is gone), the movie module there (a
 # clip plays) and the manual in its share
 # folder (Help opens the installed file). Everything the desktop needs is in
 # place: the menu entry, the icons, the file types, the metainfo, the man pages.
@@ -42,26 +44,42 @@ done
   || e2e_fail "the installed program names the build tree"
 "$SORAMINE_BIN" --version | grep -q '^soramine .*[0-9]' || e2e_fail "--version"
 
-# A demo-like folder: a photo, a picture, a GIF.
+# A demo-like folder: a photo, a picture, a GIF, a HEIC photo.
 pics=$E2E_DIR/demo
 mkdir -p "$pics"
 convert -size 320x200 gradient:'#3070c0-#c07030' "$pics/01-sunrise.jpg"
 e2e_pictures "$pics" 02-tower.png=200x300
 convert -size 240x160 xc:'#ff0000' "$pics/03-red.gif"
-viewer_options txtMinutes=3 optNoSort=False optSortByFileName=True chkShowStatusbar=0 chkUseSusiePlugin=1 \
-  "SusiePlugin1=$libdir/plugins/gif.spi"
+[ -f "$libdir/plugins/heif.spi" ] && convert -size 180x120 xc:'#0000ff' "$pics/05-blue.heic"
+# No plug-in list of the profile's own (as in a new settings file): the
+# shipped plug-ins are used.
+viewer_options txtMinutes=3 optNoSort=False optSortByFileName=True chkShowStatusbar=0
 e2e_start "$pics"
 e2e_wait_window '^01-sunrise\.jpg$' 30 >/dev/null
 e2e_screenshot viewer
 kill "$E2E_APP_PID"; wait "$E2E_APP_PID" 2>/dev/null
-# The GIF, checked for its size and colour while it is on display.
-e2e_start "$pics/03-red.gif"
-gif=$(viewer_id '^03-red\.gif$' 30)
-read -r x y w h <<<"$(stable_geometry "$gif")"
-[ "$w $h" = "240 160" ] || e2e_fail "the GIF's viewer is $w x $h, not 240 x 160"
-colour=$(import -window "$gif" png:- 2>/dev/null | convert - -format '%[pixel:p{120,80}]' info:)
-case $colour in srgb\(255,0,0\)|red) ;; *) e2e_fail "the GIF shows $colour, not red" ;; esac
-kill "$E2E_APP_PID"; wait "$E2E_APP_PID" 2>/dev/null
+# shows_picture FILE WIDTH HEIGHT COLOUR: started with FILE, the viewer is
+# that size and its middle matches COLOUR (an extended regular expression).
+shows_picture() {
+  local name=$1 w0=$2 h0=$3 want=$4 id x y w h colour
+  e2e_start "$pics/$name"
+  id=$(viewer_id "^${name//./\\.}\$" 30)
+  read -r x y w h <<<"$(stable_geometry "$id")"
+  [ "$w $h" = "$w0 $h0" ] || e2e_fail "the viewer of $name is $w x $h, not $w0 x $h0"
+  colour=$(import -window "$id" png:- 2>/dev/null | convert - -format "%[pixel:p{$((w0 / 2)),$((h0 / 2))}]" info:)
+  grep -Eqx "$want" <<<"$colour" || e2e_fail "$name shows $colour"
+  kill "$E2E_APP_PID"; wait "$E2E_APP_PID" 2>/dev/null
+}
+# The GIF and the HEIC photo, which only plug-ins decode.
+shows_picture 03-red.gif 240 160 'srgb\(255,0,0\)|red'
+[ -f "$pics/05-blue.heic" ] && shows_picture 05-blue.heic 180 120 'srgb\([0-9],[0-9],2[3-5][0-9]\)|blue'
+# A list saved by a program that ran from a build folder now gone: each
+# shipped plug-in is found by name where this program is installed.
+viewer_options txtMinutes=3 chkShowStatusbar=0 chkUseSusiePlugin=1 \
+  "SusiePlugin1=$E2E_DIR/gone-build/lib/soramine/plugins/gif.spi" \
+  "SusiePlugin2=$E2E_DIR/gone-build/lib/soramine/plugins/heif.spi"
+shows_picture 03-red.gif 240 160 'srgb\(255,0,0\)|red'
+[ -f "$pics/05-blue.heic" ] && shows_picture 05-blue.heic 180 120 'srgb\([0-9],[0-9],2[3-5][0-9]\)|blue'
 
 # A clip plays: the program loads the movie module from its library folder.
 ffmpeg -v error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=3 -c:v libx264 -pix_fmt yuv420p \

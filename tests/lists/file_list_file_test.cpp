@@ -7,6 +7,7 @@
 #include "temp_tree.h"
 
 #include <QIODevice>
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -60,9 +61,32 @@ TEST(FileListFormat, EntryLines)
          shiftJis(QStringLiteral("C:/写真/ﾃｽﾄ.jpg\r\n;コメント\r\n/b.jpg")),
          {QStringLiteral("C:/写真/ﾃｽﾄ.jpg"), QStringLiteral("/b.jpg")}},
         {"empty file", "", {}},
+        {"a line holding a NUL byte is no entry",
+         QByteArray("/a.jpg\r\n\0\0\0\r\n/x\0y.jpg\r\n/b.jpg", 29),
+         {QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")}},
+        {"a last line of NUL bytes is no entry", QByteArray("/a.jpg\n\0\0", 9), {QStringLiteral("/a.jpg")}},
+        {"a line longer than any path is no entry",
+         "/a.jpg\r\n" + QByteArray(2 << 20, 'x') + "\r\n/b.jpg\r\n",
+         {QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")}},
+        {"a long path is an entry", "/" + QByteArray(60000, 'x') + "\r\n", {QLatin1Char('/') + QString(60000, u'x')}},
+        {"a line that is no entry does not choose the encoding",
+         QByteArray("/写真.jpg\r\n\x82\0\r\n", 17),
+         {QStringLiteral("/写真.jpg")}},
     };
     for (const ReadCase &c : cases)
         EXPECT_EQ(FileListEntries(c.bytes), c.entries) << c.what;
+
+    // Shift_JIS cut off at a line's end (or the file's) reads as the whole
+    // text decodes it; the lines are read one by one.
+    const QByteArray cut = "/a\r\n\xEF\n/\x82\r\n/b\x82";
+    QStringDecoder sjis("Shift_JIS");
+    QStringList whole = QString(sjis.decode(cut)).split(QLatin1Char('\n'));
+    for (QString &line : whole)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    ASSERT_EQ(whole.size(), 4);
+    EXPECT_EQ(FileListEntries(cut), whole);
+    EXPECT_FALSE(whole.at(1).isEmpty());
 }
 
 TEST(FileListFiles, WriterUsesUtf8AndCrLfAfterEveryLine)
@@ -290,6 +314,67 @@ TEST(FileListFiles, NamesThatAreNotUtf8AreWrittenAndReadBackExactly)
     const QByteArray bytes = f.readAll();
     EXPECT_TRUE(bytes.contains(EncodeName(folder) + "\xe5\x86\x99.png\r\n"));
     EXPECT_TRUE(bytes.contains("caf\xed\xb3\xa9 cr\xed\xb3\xa8me.png\r\n"));
+}
+
+} // namespace
+
+namespace {
+
+// The process's peak resident memory since the last reset, in bytes.
+qint64 peakMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+bool resetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// A file of a gigabyte that holds no path (sparse: no blocks on disk, read
+// as NUL bytes; or NUL bytes with line ends among them) adds no entry and
+// costs no memory of its size, in the play list's reading and the editor's.
+TEST(FileListFiles, AGigabyteThatHoldsNoPathCostsNoMemory)
+{
+    TempTree tree;
+    constexpr qint64 kSize = qint64(1) << 30;
+    const QString sparse = tree.bytes(QStringLiteral("sparse.lst"), "/a.jpg\r\n");
+    ASSERT_TRUE(QFile::resize(sparse, kSize));
+    QFile lines(tree.path(QStringLiteral("lines.lst")));
+    ASSERT_TRUE(lines.open(QIODevice::WriteOnly));
+    QByteArray block(1 << 20, '\0');
+    for (qsizetype i = 0; i < block.size(); i += 1000)
+        block[i] = '\n';
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ(lines.write(block), block.size());
+    lines.close();
+
+    for (const QString &path : {sparse, lines.fileName()}) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(resetPeakMemory());
+        const qint64 before = peakMemory();
+        ASSERT_GT(before, 0);
+        core::PlayList list;
+        const int added = AppendFileListEntries(path, list);
+        QStringList editorLines;
+        EXPECT_TRUE(ReadFileListLines(path, editorLines));
+        const qint64 grown = peakMemory() - before;
+        EXPECT_LT(grown, qint64(64) << 20) << "peak memory grew by " << (grown >> 20) << " MiB";
+        if (path == sparse) {
+            EXPECT_EQ(added, 1);
+            EXPECT_EQ(editorLines, QStringList{QStringLiteral("/a.jpg")});
+        } else {
+            EXPECT_EQ(added, 0);
+            EXPECT_TRUE(editorLines.isEmpty());
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // tab, the start command building the play list behind the progress dialog
 // (in front, the main window disabled meanwhile, cancellable), the editor
 // command, and the profile's list in the store.
+#include "core/commands/command_bus.h"
 #include "../lists/temp_tree.h"
 #include "core/engine.h"
 #include "platform/prompt.h"
@@ -45,7 +46,7 @@ protected:
         engine->setViewer(&viewer);
         routes.picture = &pictures;
         engine->setRoutes(routes);
-        window = std::make_unique<ui::MainWindow>(*engine, prompt);
+        window = std::make_unique<ui::MainWindow>(*engine, prompt, bus);
         engine->setMainWindow(window.get());
         lists = std::make_unique<ui::ListWindows>(*window, *engine, prompt, events, random, clock, &store);
         window->load();
@@ -96,6 +97,7 @@ protected:
     }
 
     core::RunModel model;
+    core::commands::CommandBus bus;
     settings::OptionsModel options;
     settings::MemorySettingsStore store;
     ScriptedPrompt prompt;

@@ -1,4 +1,5 @@
 // The movie bar and the BGM band on the real main window.
+#include "core/commands/command_bus.h"
 #include "clips.h"
 
 #include "core/engine.h"
@@ -39,7 +40,7 @@ protected:
         engine =
             std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
         engine->setViewer(&viewer);
-        window = std::make_unique<ui::MainWindow>(*engine, prompt);
+        window = std::make_unique<ui::MainWindow>(*engine, prompt, bus);
         engine->setMainWindow(window.get());
         playback = std::make_unique<media::MoviePlayback>(movie, model, options, mp, ra, clock, events);
         bar = new ui::MovieBar(*window, *playback);
@@ -58,6 +59,7 @@ protected:
     TestEventPump events;
     ScriptedPrompt prompt;
     core::RunModel model;
+    core::commands::CommandBus bus;
     core::MovieState movie;
     settings::OptionsModel options;
     fakes::FakeViewer viewer;
@@ -306,6 +308,7 @@ TEST(BgmBand, ControlsFollowThePlayer)
     settings::OptionsModel options;
     ui::BgmBand band(options);
     EXPECT_FALSE(band.button(QStringLiteral("stop"))->isEnabled());
+    EXPECT_FALSE(band.watchesPosition()) << "no refresh while nothing plays";
     // The play button shows "pause" while the music plays; the refresh, four
     // times a second, keeps the icon it has while the state stays.
     const auto iconKey = [&] { return band.button(QStringLiteral("play"))->icon().cacheKey(); };
@@ -321,9 +324,11 @@ TEST(BgmBand, ControlsFollowThePlayer)
     EXPECT_EQ(iconKey(), pauseIcon);
     EXPECT_TRUE(band.button(QStringLiteral("stop"))->isEnabled());
     EXPECT_EQ(band.positionSlider()->maximum(), 3);
+    EXPECT_TRUE(band.watchesPosition()) << "playing music moves the slider";
     band.button(QStringLiteral("play"))->click();
     EXPECT_EQ(band.player().playState(), media::MediaPlayState::Paused);
     EXPECT_EQ(iconKey(), playIcon);
+    EXPECT_FALSE(band.watchesPosition()) << "paused music does not move";
     band.button(QStringLiteral("forward"))->click();
     ASSERT_TRUE(WaitUntil([&] { return band.player().currentMarker() == 2; }));
     band.volumeSlider()->setValue(30);

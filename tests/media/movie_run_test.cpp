@@ -657,7 +657,8 @@ TEST_F(MovieRun, AClickOnTheMovieIsAClickOnTheViewer)
     ASSERT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
     ASSERT_TRUE(mp().isVisible());
     QTest::mouseClick(&mp(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-    EXPECT_TRUE(model.has(core::Hidden)); // a plain click hides the viewer
+    // A plain click hides the viewer, once no double click follows it.
+    EXPECT_TRUE(WaitUntil([&] { return model.has(core::Hidden); }));
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "ui/options/option_pages.h"
 #include "ui/dialogs/preparation_progress.h"
 #include "ui/options/plugin_page.h"
+#include "ui/viewer/viewer_window.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,9 +37,10 @@ protected:
     void SetUp() override
     {
         form.reset(); // the adapter leaves the window it was made for
-        window = std::make_unique<ui::MainWindow>(*engine, prompt);
+        window = std::make_unique<ui::MainWindow>(*engine, prompt, bus);
+        viewer = std::make_unique<ui::ViewerWindow>(*engine, options);
         parts = std::make_unique<app::PluginParts>(
-            app::PluginContext{window.get(), nullptr, &profiles, &options, &store, &prompt});
+            app::PluginContext{window.get(), viewer.get(), &profiles, &options, &store, &prompt});
         form = std::make_unique<app::MainFormAdapter>(
             *window, app::MainFormServices{engine.get(), &store, &profiles, nullptr, &prompt});
         form->setPluginManagerFactory([this] { created = parts->create(); });
@@ -50,6 +52,7 @@ protected:
         parts.reset();
         form.reset();
         window.reset();
+        viewer.reset();
         qunsetenv("SORAMINE_PLUGIN_KIT");
     }
     void start(const QByteArray &kit)
@@ -61,6 +64,7 @@ protected:
     settings::MemorySettingsStore store;
     settings::Profiles profiles{store, options, prompt, [] { return false; }};
     std::unique_ptr<ui::MainWindow> window;
+    std::unique_ptr<ui::ViewerWindow> viewer;
     std::unique_ptr<app::MainFormAdapter> form;
     std::unique_ptr<app::PluginParts> parts;
     bool created = false;

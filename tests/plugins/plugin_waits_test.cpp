@@ -4,7 +4,8 @@
 // asked meanwhile (a pause, then a quit) happens, in that order, only after
 // the call has returned. While a plug-in takes long over the next picture,
 // the viewer goes on showing the last one, where it was, until the new one
-// is there.
+// is there. A slow plug-in's pictures are decoded ahead, so they are shown
+// at the interval, and a plug-in set aside is named once.
 #include "support/qt_application.h"
 
 #include "app/application.h"
@@ -16,6 +17,7 @@
 #include "support/qt_printers.h"
 #include "ui/dialogs/busy_wait.h"
 #include "ui/mainwindow/main_window.h"
+#include "ui/picture/picture_route.h"
 #include "ui/viewer/picture_surface.h"
 #include "ui/viewer/viewer_window.h"
 
@@ -208,6 +210,88 @@ TEST(PluginWaits, TheViewerShowsTheLastPictureUntilThePluginHasTheNextOne)
     if (now.rect().contains(last.center()) && !next.contains(last.center())) {
         EXPECT_NE(now.pixelColor(last.center()), QColor(Qt::darkCyan)) << "the last picture has gone";
     }
+
+    qunsetenv("SORAMINE_PLUGIN_KIT");
+    qunsetenv("SORAMINE_PLUGIN_TIMEOUT_MS");
+    QFile::remove(settingsFilePath());
+}
+
+TEST(PluginWaits, ASlowPluginsPicturesAreDecodedAheadAndShownAtTheInterval)
+{
+    // Each picture takes the plug-in 0.3 s; a step comes every 1.5 s. Only
+    // the first step waits for its picture (nothing was decoded before the
+    // run began); every later one finds it decoded ahead.
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    const QStringList names{QStringLiteral("a.good"), QStringLiteral("b.good"), QStringLiteral("c.good"),
+                            QStringLiteral("d.good")};
+    for (const QString &name : names) {
+        QFile f(pictures.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("GOOD picture");
+    }
+    ASSERT_NO_FATAL_FAILURE(WriteRunSettings("slow", "txtMinutes=1.5\n"));
+    qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
+
+    ScriptedPrompt prompt;
+    app::Application application(prompt);
+    application.load();
+    ASSERT_NE(application.pluginParts().route(), nullptr) << "the kit is there";
+    const core::RunModel &model = application.engine().model();
+    ui::PictureRoute &route = *application.viewer().pictureRoute();
+    QList<int> shown;
+    QList<QSize> sizes;
+    QObject::connect(&application.engine(), &core::Engine::stateChanged, [&] {
+        if (model.displayKind == core::DisplayKind::Picture && (shown.isEmpty() || shown.last() != model.page)) {
+            shown << model.page;
+            sizes << application.viewer().surface()->contentRect().size();
+        }
+    });
+    application.ActOnCommandLine(pictures.path());
+    EXPECT_TRUE(soramine::testing::WaitUntil([&] { return model.isStopped(); }, 30000));
+    EXPECT_EQ(shown, (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(sizes, QList<QSize>(4, QSize(3, 2))) << "each the plug-in's picture";
+    EXPECT_EQ(route.pluginWaits(), 1) << "only the first step waited for the plug-in";
+    EXPECT_GE(route.prefetchHits(), 3);
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+
+    qunsetenv("SORAMINE_PLUGIN_KIT");
+    QFile::remove(settingsFilePath());
+}
+
+TEST(PluginWaits, APluginThatHangsWhileItLoadsIsNamedOnceAndTheRunGoesOnWithoutIt)
+{
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    for (const char *name : {"a.good", "b.good", "c.good"}) {
+        QFile f(pictures.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("GOOD picture");
+    }
+    QDir().mkpath(settingsFolder());
+    QFile settings(settingsFilePath());
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    settings.write("[Main]\nSettingList=（標準）\nSettingName=（標準）\n[Options]\nchkUseSusiePlugin=1\n"
+                   "SusiePlugin1=" SORAMINE_TEST_SPI_DIR "/stuckload.spi\n"
+                   "SusiePlugin2=" SORAMINE_TEST_SPI_DIR "/good.spi\n"
+                   "optNoSort=False\noptSortByFileName=True\ntxtMinutes=0.01\n; end\n");
+    settings.close();
+    qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
+    qputenv("SORAMINE_PLUGIN_TIMEOUT_MS", "1000");
+
+    ScriptedPrompt prompt;
+    app::Application application(prompt);
+    application.load();
+    const core::RunModel &model = application.engine().model();
+    int shown = 0;
+    QObject::connect(&application.engine(), &core::Engine::stateChanged,
+                     [&] { shown += model.displayKind == core::DisplayKind::Picture; });
+    application.ActOnCommandLine(pictures.path());
+    EXPECT_TRUE(soramine::testing::WaitUntil([&] { return model.isStopped(); }, 30000));
+    EXPECT_TRUE(soramine::testing::WaitUntil([&] { return !prompt.boxes().isEmpty(); }));
+    EXPECT_GE(shown, 3) << "every file shown by the next plug-in";
+    ASSERT_EQ(prompt.boxes().size(), 1) << prompt.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(prompt.boxes().at(0).text.contains(QStringLiteral("stuckload.spi")));
 
     qunsetenv("SORAMINE_PLUGIN_KIT");
     qunsetenv("SORAMINE_PLUGIN_TIMEOUT_MS");

@@ -2,8 +2,9 @@
 # A run over a folder with pictures that only plug-ins decode: with
 # chkUseSusiePlugin on and the shipped plug-ins listed each is shown at its
 # own size; with it off the GIF is dropped. A plug-in that crashes or hangs
-# costs only its file: the run goes on. Without the kit there is no "Susie"
-# tab and the GIF is dropped.
+# costs only its file: the run goes on. While a plug-in decodes, the viewer's
+# pop-up menu opens and closes. Without the kit there is no "Susie" tab and
+# the GIF is dropped.
 source "$SORAMINE_SOURCE_DIR/tests/viewer/e2e_common.sh"
 e2e_setup
 shipped=$SORAMINE_SHIPPED_SPI_DIR
@@ -86,7 +87,34 @@ for bad in crash hang; do
 done
 unset SORAMINE_PLUGIN_TIMEOUT_MS
 
-# 4. Without the kit the GIF is dropped (no tab: see test_plugins_parts).
+# 4. While a plug-in decodes, the program takes input: the step to a picture
+#    the gated plug-in holds waits for it, the viewer's pop-up menu opens
+#    and closes meanwhile, the last picture stays, and then the picture comes.
+gated=$E2E_DIR/gated
+e2e_pictures "$gated" a-first.png=320x200
+printf 'GOOD picture' > "$gated/b-gated.good"
+viewer_options txtMinutes=0.01 optNoSort=False optSortByFileName=True chkUseSusiePlugin=1 \
+  "SusiePlugin1=$SORAMINE_TEST_SPI_DIR/gated.spi"
+: > "$E2E_STATE"
+SORAMINE_PLUGIN_TIMEOUT_MS=120000 e2e_start "$gated" # the gate opens long before
+id=$(viewer_id '^a-first\.png$' 30)
+e2e_wait_until 30 test -e "$gated/b-gated.good.in" || e2e_fail "the plug-in was not asked for the picture"
+mark=$(e2e_state_mark)
+menus=$(e2e_menu_mark)
+read -r x y w h <<<"$(stable_geometry "$id")"
+xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 3
+e2e_wait_until 20 e2e_popup_menu || e2e_fail "the pop-up menu did not open while the plug-in decoded"
+xdotool key Escape
+e2e_wait_until 20 bash -c "tail -n +$((menus + 1)) '$E2E_MENUS' | grep -qx 'hide mnuPopup'" \
+  || e2e_fail "Escape did not close the pop-up menu"
+[ -n "$(e2e_find_window '^b-gated')" ] && e2e_fail "the picture came before the plug-in had it"
+window_visible '^a-first\.png$' || e2e_fail "the last picture did not stay on display"
+: > "$gated/b-gated.good.go"
+# (The run ends right after it: the last file, shown for 10 ms.)
+e2e_expect_state_since "$mark" 'page=2 count=2 kind=1' 30
+kill "$E2E_APP_PID"; wait "$E2E_APP_PID" 2>/dev/null
+
+# 5. Without the kit the GIF is dropped (no tab: see test_plugins_parts).
 export SORAMINE_PLUGIN_KIT=/nonexistent/libsoramine_spikit.so
 shown=$(run_folder chkUseSusiePlugin=1 "${plugins[@]}")
 e2e_log "without the kit: $shown"

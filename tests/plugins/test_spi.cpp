@@ -8,11 +8,26 @@
 //   oversized   accepts "GOOD" files; its header promises more rows than it allocated
 //   crash       accepts "GOOD" files; GetPicture dies of SIGSEGV
 //   hang        accepts "GOOD" files; GetPicture never returns
-//   gated       accepts "GOOD" files; GetPicture waits until a file named as
-//               the picture plus ".go" exists, then answers as "good" does
+//   gated       accepts "GOOD" files; GetPicture makes a file named as the
+//               picture plus ".in", waits until one named as the picture
+//               plus ".go" exists, then answers as "good" does
 //   noabout     "00IN" without information number 1 and without ConfigurationDlg
+//   forks       accepts "GOOD" files after forking a child that sleeps for
+//               ever (holding every descriptor of the host) and writes its
+//               process id into a file named as the picture plus ".child";
+//               GetPicture then dies of SIGSEGV when the file holds "crash",
+//               never returns when it holds "hang", else answers as "good"
+//   noisy       accepts "GOOD" files; GetPicture writes 8 MB to its standard
+//               output and error, then "noisy: the end" to the error, and
+//               answers as "good"
+//   slow        accepts "GOOD" files; GetPicture takes 0.4 s, then answers
+//               as "good"
+//   stuckload   its constructor never returns (it cannot be loaded); each
+//               try adds a line to the file SORAMINE_TEST_LOAD_LOG names
+//   stucklook   IsSupported never returns
 #include "plugins/spi.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -32,6 +47,11 @@
 #define KIND_hang 9
 #define KIND_noabout 10
 #define KIND_gated 11
+#define KIND_forks 12
+#define KIND_noisy 13
+#define KIND_slow 14
+#define KIND_stuckload 15
+#define KIND_stucklook 16
 #define CAT(a, b) a##b
 #define KIND_OF(k) CAT(KIND_, k)
 #define KIND KIND_OF(SPI_KIND)
@@ -89,6 +109,30 @@ int32_t Answer(const char *text, char *buf, int32_t buflen)
     return SPI_ALL_RIGHT;
 }
 
+#if KIND == KIND_stuckload
+__attribute__((constructor)) void NeverReturns()
+{
+    if (const char *log = std::getenv("SORAMINE_TEST_LOAD_LOG")) {
+        const int fd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        (void)!write(fd, "load\n", 5);
+        close(fd);
+    }
+    for (;;)
+        pause();
+}
+#endif
+
+[[maybe_unused]] std::string Content(const char *path)
+{
+    char buffer[64] = {};
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::string();
+    const ssize_t n = read(fd, buffer, sizeof buffer - 1);
+    close(fd);
+    return n > 0 ? std::string(buffer, std::size_t(n)) : std::string();
+}
+
 } // namespace
 
 extern "C" {
@@ -116,11 +160,30 @@ SPI_EXPORT int32_t GetPluginInfo(int32_t infono, char *buf, int32_t buflen)
     }
 }
 
-SPI_EXPORT int32_t IsSupported(const char *, int32_t fd)
+SPI_EXPORT int32_t IsSupported(const char *filename, int32_t fd)
 {
+    (void)filename;
 #if KIND == KIND_all
     (void)fd;
     return 1;
+#elif KIND == KIND_stucklook
+    for (;;)
+        pause();
+    (void)fd;
+#elif KIND == KIND_forks
+    const pid_t child = fork();
+    if (child == 0) {
+        for (;;)
+            pause();
+    }
+    const std::string note = std::string(filename) + ".child";
+    const int out = open(note.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string number = std::to_string(child);
+    if (out >= 0) {
+        (void)!write(out, number.data(), number.size());
+        close(out);
+    }
+    return StartsWithGood(fd);
 #else
     return StartsWithGood(fd);
 #endif
@@ -141,7 +204,28 @@ SPI_EXPORT int32_t GetPicture(const char *buf, int64_t, uint32_t, void **info, v
 #elif KIND == KIND_hang
     for (;;)
         pause();
+#elif KIND == KIND_forks
+    const std::string content = Content(buf);
+    if (content.find("crash") != std::string::npos)
+        raise(SIGSEGV);
+    while (content.find("hang") != std::string::npos)
+        pause();
+    return GoodPicture(info, bits);
+#elif KIND == KIND_noisy
+    const std::string block(65536, 'x');
+    for (int i = 0; i < 64; ++i) {
+        (void)!write(1, block.data(), block.size());
+        (void)!write(2, block.data(), block.size());
+    }
+    const char end[] = "\nnoisy: the end\n";
+    (void)!write(2, end, sizeof end - 1);
+    return GoodPicture(info, bits);
+#elif KIND == KIND_slow
+    usleep(400 * 1000);
+    return GoodPicture(info, bits);
 #elif KIND == KIND_gated
+    const std::string in = std::string(buf) + ".in";
+    close(open(in.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
     const std::string gate = std::string(buf) + ".go";
     while (access(gate.c_str(), F_OK) != 0)
         usleep(10000);

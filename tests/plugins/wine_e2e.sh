@@ -23,10 +23,12 @@ with open(sys.argv[1], "wb") as f:
     f.write(b"SWPX" + struct.pack("<HHB", w, h, 24) + bytes((32, 96, 192)) * (w * h))
 PY
 
-# The main window opens on the "Susie" page (the eighth tab), plug-ins off.
+# The main window opens on the "Susie" page (the eighth tab), plug-ins off
+# and an empty list of the profile's own (without one, the shipped plug-ins
+# would be listed and on).
 ini=$XDG_CONFIG_HOME/soramine/settings.ini
 e2e_settings '[Main]' 'SettingList=（標準）' 'SettingName=（標準）' Tab=8 \
-  '[Options]' txtMinutes=3 chkShowStatusbar=0 chkUseSusiePlugin=0
+  '[Options]' txtMinutes=3 chkShowStatusbar=0 chkUseSusiePlugin=0 SusiePlugin1=
 
 e2e_start
 main=$(e2e_wait_window_named ソラミネ)

@@ -187,7 +187,8 @@ TEST_F(OptionsIo, ThreePluginsSavedThenOneLeavesExactlyTheFirstKey)
     store.setValue(sec, QStringLiteral("SusiePlugin3"), QStringLiteral("stale"));
     SaveOptions(store, sec, options, {});
     EXPECT_EQ(store.getValue(sec, QStringLiteral("SusiePlugin3"), QStringLiteral("-")), QStringLiteral("-"));
-    EXPECT_EQ(store.getValue(sec, QStringLiteral("SusiePlugin1"), QStringLiteral("-")), QStringLiteral("-"));
+    EXPECT_EQ(store.getValue(sec, QStringLiteral("SusiePlugin1"), QStringLiteral("-")), QString())
+        << "an empty list is kept as an empty first key: a list of its own";
 }
 
 // ---- The profile list and the commands ---------------------------------

@@ -13,7 +13,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace soramine;
 using namespace soramine::settings;
@@ -501,10 +503,96 @@ TEST(Uninstall, RemovesTheSettingsFileWithItsFolder)
     s.setValue(QStringLiteral("Main"), QStringLiteral("Tab"), QStringLiteral("2"));
     ASSERT_TRUE(s.save());
     writeFile(path + QStringLiteral(".broken-20260101-000000"), "x");
+    writeFile(path + QStringLiteral(".broken-20260101-000000-2"), "x");
+    writeFile(path + QStringLiteral(".new"), "x");
     EXPECT_TRUE(soramine::removeSettingsArea());
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_FALSE(QFileInfo::exists(soramine::settingsFolder()));
     EXPECT_TRUE(QFileInfo::exists(qEnvironmentVariable("XDG_CONFIG_HOME")));
+    EXPECT_FALSE(soramine::removeSettingsArea()) << "no settings folder: nothing was removed";
+}
+
+// What is not the program's own stays: the user's files beside the settings,
+// what a link points to, and a settings folder that is a link with all it
+// holds (a dotfile manager's folder, say).
+TEST(Uninstall, RemovesOnlyTheProgramsOwnFilesAndNeverFollowsALink)
+{
+    const QString folder = soramine::settingsFolder();
+    const QString path = soramine::settingsFilePath();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString outside = elsewhere.path();
+    const auto link = [](const QString &target, const QString &name) {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()), 0);
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> make;
+        bool succeeds;
+        QStringList left;        // names left in the settings folder (none: the folder is gone)
+        QStringList leftOutside; // names left in the other folder
+    };
+    const Case cases[] = {
+        {"the user's files beside the settings stay, with the folder",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(folder));
+             writeFile(path, "[a]\r\n; end\r\n");
+             writeFile(folder + QStringLiteral("/notes.txt"), "mine");
+             writeFile(folder + QStringLiteral("/settings.ini.bak"), "mine");
+             writeFile(folder + QStringLiteral("/settings.ini.broken-mine"), "mine");
+             ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/pictures")));
+         },
+         true,
+         {QStringLiteral("notes.txt"), QStringLiteral("pictures"), QStringLiteral("settings.ini.bak"),
+          QStringLiteral("settings.ini.broken-mine")},
+         {}},
+        {"a settings file that is a link goes as a link; the file it names stays",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(folder));
+             writeFile(outside + QStringLiteral("/settings.ini"), "[a]\r\n; end\r\n");
+             link(outside + QStringLiteral("/settings.ini"), path);
+         },
+         true,
+         {},
+         {QStringLiteral("settings.ini")}},
+        {"a settings folder that is a link is not followed",
+         [&] {
+             writeFile(outside + QStringLiteral("/settings.ini"), "[a]\r\n; end\r\n");
+             writeFile(outside + QStringLiteral("/other-program.conf"), "mine");
+             link(outside, folder);
+         },
+         false,
+         {QStringLiteral("other-program.conf"), QStringLiteral("settings.ini")},
+         {QStringLiteral("other-program.conf"), QStringLiteral("settings.ini")}},
+        {"a folder in the settings file's place is not the settings file",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(path));
+             writeFile(path + QStringLiteral("/inside.txt"), "mine");
+         },
+         false,
+         {QStringLiteral("settings.ini")},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        EXPECT_EQ(soramine::removeSettingsArea(), c.succeeds);
+        const QDir::Filters all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+        if (c.left.isEmpty())
+            EXPECT_FALSE(QFileInfo::exists(folder) || QFileInfo(folder).isSymLink());
+        else
+            EXPECT_EQ(QDir(folder).entryList(all, QDir::Name), c.left);
+        EXPECT_EQ(QDir(outside).entryList(all, QDir::Name), c.leftOutside);
+        for (const QString &name : QDir(outside).entryList(QDir::Files))
+            EXPECT_FALSE(readFile(outside + QLatin1Char('/') + name).isEmpty()) << name.toStdString();
+        // Clear up for the next case.
+        if (QFileInfo(folder).isSymLink())
+            QFile::remove(folder);
+        else
+            QDir(folder).removeRecursively();
+        for (const QString &name : QDir(outside).entryList(QDir::Files))
+            QFile::remove(outside + QLatin1Char('/') + name);
+    }
 }
 
 } // namespace

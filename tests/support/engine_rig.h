@@ -1,6 +1,7 @@
 #pragma once
 // An engine with fake windows and players, a test clock, scripted boxes and
 // counted event runs: the common ground of the engine, start-up and window tests.
+#include "core/commands/command_bus.h"
 #include "core/engine.h"
 #include "platform/prompt.h"
 #include "platform/services.h"
@@ -28,6 +29,8 @@ struct EngineRig {
     }
 
     core::RunModel model;
+    // The bus a main window under test runs its commands through.
+    core::commands::CommandBus bus;
     settings::OptionsModel options;
     ScriptedPrompt prompt;
     TestClock clock;

@@ -36,14 +36,21 @@ public:
     void showContent(core::DisplayKind) override {}
     void setViewerVisible(bool v) override { visible = v; }
     bool isViewerVisible() const override { return visible; }
-    void setTickTimerEnabled(bool e) override { tick = e; }
+    void setTickTimerEnabled(bool e) override
+    {
+        tick = e;
+        tickArms += e ? 1 : 0;
+    }
     bool isTickTimerEnabled() const override { return tick; }
     void setCursorWatchEnabled(bool e) override { cursorWatch = e; }
+    bool isAnimationInFirstPass() const override { return animationInFirstPass; }
 
     QStringList calls;
     QSize size{640, 480};
     QString caption, page, fileName;
     bool visible = false, tick = false, cursorWatch = false;
+    int tickArms = 0; // how often the tick was asked for
+    bool animationInFirstPass = false;
     int resets = 0, movieResets = 0, placed = 0;
 };
 
@@ -66,10 +73,12 @@ public:
         ++optionChecks;
         return optionsValid;
     }
+    void showRunNote(const QString &n) override { note = n; }
 
     bool visible = true, minimized = false, trayAvailable = true;
     bool optionsValid = true;
     QString caption;
+    QString note; // the run note on show
     int jumpClosed = 0, optionChecks = 0;
 };
 
@@ -120,7 +129,9 @@ public:
             return core::RouteResult::Declined;
         return core::RouteResult::Shown;
     }
+    bool wouldAccept(const QString &path) override { return would.contains(path); }
     QSet<QString> broken;
+    QSet<QString> would;                        // what it would take while switched off
     std::function<bool(const QString &)> shows; // when set, only these paths are shown
     QStringList offered;
     std::function<void(const QString &)> onAccept;

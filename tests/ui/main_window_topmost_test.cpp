@@ -23,7 +23,7 @@ protected:
     {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         ASSERT_FALSE(x11::WindowManagerKeepsAbove()) << "no window manager runs here";
-        window = std::make_unique<ui::MainWindow>(*engine, prompt);
+        window = std::make_unique<ui::MainWindow>(*engine, prompt, bus);
         viewerWindow = std::make_unique<ui::ViewerWindow>(*engine, options);
         // As the program wires them.
         QObject::connect(window.get(), &ui::MainWindow::viewerTopmostRequested, viewerWindow.get(), [this] {

@@ -22,7 +22,7 @@ class MainWindowProfiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        window = std::make_unique<ui::MainWindow>(*rig.engine, prompt);
+        window = std::make_unique<ui::MainWindow>(*rig.engine, prompt, rig.bus);
         window->setProfiles(&profiles);
         form = std::make_unique<app::MainFormAdapter>(
             *window, app::MainFormServices{&*rig.engine, &store, &profiles, nullptr, &prompt});

@@ -3,6 +3,7 @@
 // every format the route reads, and a run over them goes on with the good
 // files. The decode ahead's estimate is checked against what a decode really
 // allocates, for a table of formats and depths. Every file is made here.
+#include "support/allocation_meter.h"
 #include "support/engine_rig.h"
 #include "support/qt_application.h"
 #include "support/qt_printers.h"
@@ -26,60 +27,11 @@
 #include <atomic>
 #include <functional>
 
-#if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer's allocator tells every allocation and release.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void *, size_t),
-                                                         void (*)(const volatile void *));
-extern "C" size_t __sanitizer_get_allocated_size(const volatile void *);
-#define SORAMINE_METER_ALLOCATIONS 1
-#endif
-
 using namespace soramine::ui;
 using soramine::core::RouteResult;
+using soramine::testing::PeakAllocation;
 
 namespace {
-
-// The most bytes allocated at once by this thread while `work` runs, above
-// what it held before; -1 where allocations cannot be watched.
-#ifdef SORAMINE_METER_ALLOCATIONS
-thread_local bool t_metering = false;
-std::atomic<qint64> g_held{0}, g_peak{0};
-
-void OnAllocate(const volatile void *, size_t size)
-{
-    if (!t_metering)
-        return;
-    const qint64 now = g_held += static_cast<qint64>(size);
-    qint64 peak = g_peak;
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-    }
-}
-
-void OnRelease(const volatile void *pointer)
-{
-    if (t_metering && pointer)
-        g_held -= static_cast<qint64>(__sanitizer_get_allocated_size(pointer));
-}
-
-qint64 PeakAllocation(const std::function<void()> &work)
-{
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnAllocate, OnRelease) != 0;
-    if (!installed)
-        return -1;
-    g_held = 0;
-    g_peak = 0;
-    t_metering = true;
-    work();
-    t_metering = false;
-    return g_peak;
-}
-#else
-qint64 PeakAllocation(const std::function<void()> &work)
-{
-    work();
-    return -1;
-}
-#endif
 
 QImage Gradient(int w, int h, bool alpha = false)
 {

@@ -1,6 +1,12 @@
 #include "app/start/command_line.h"
 
 #include "platform/fs/native_name.h"
+#include "platform/fs/path_functions.h"
+
+#include <cerrno>
+#include <string>
+
+#include <unistd.h>
 
 namespace soramine::app {
 
@@ -36,7 +42,7 @@ QString UsageText()
                           "  画像か動画のファイル  そのフォルダのファイルを、そのファイルから表示します\n"
                           "  しおりファイル (.smb) 保存した位置から表示を再開します\n"
                           "  設定の名前            その設定を選んで自動表示を始めます\n"
-                          "  /uninstall            設定 (設定ファイルとそのフォルダ) を削除して終わります\n"
+                          "  /uninstall            保存した設定 (ソラミネ自身のファイル) を削除して終わります\n"
                           "\n"
                           "引数の空白は区切りになりません: soramine My Pictures は\n"
                           "フォルダ \"My Pictures\" を表示します。\n"
@@ -56,6 +62,42 @@ QString TakeArgument(const QString &commandLine)
             return t.mid(1, close - 1);
     }
     return t;
+}
+
+QString WorkingFolder()
+{
+    std::string buffer(4096, '\0');
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE || buffer.size() > (1u << 20))
+            return QString();
+        buffer.resize(buffer.size() * 2);
+    }
+    return lists::DecodeName(std::string_view(buffer.c_str()));
+}
+
+QByteArray HandOverMessage(const QString &workingFolder, const QString &commandLine)
+{
+    return lists::EncodeName(workingFolder) + '\0' + lists::EncodeName(commandLine);
+}
+
+bool ReadHandOverMessage(const QByteArray &message, QString *workingFolder, QString *commandLine)
+{
+    const qsizetype nul = message.indexOf('\0');
+    if (nul < 0 || message.indexOf('\0', nul + 1) >= 0)
+        return false;
+    *workingFolder = lists::DecodeName(message.left(nul));
+    *commandLine = lists::DecodeName(message.mid(nul + 1));
+    return true;
+}
+
+QString HandedArgument(const QString &commandLine, const QString &workingFolder)
+{
+    const QString argument = TakeArgument(commandLine);
+    if (argument.isEmpty() || argument.startsWith(lists::kSeparator) || workingFolder.isEmpty())
+        return argument;
+    QString folder = workingFolder;
+    lists::AddBackslash(folder);
+    return lists::FileExists(folder + argument) ? folder + argument : argument;
 }
 
 } // namespace soramine::app

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -23,5 +24,18 @@ QString VersionText();
 // The one argument: trimmed; when it starts with a double quote and another
 // follows, the text between them; with no closing quote, the text unchanged.
 QString TakeArgument(const QString &commandLine);
+
+// What a later start hands to the running program: the folder it was
+// started in and its command line, as the file system's bytes (NUL between
+// them).
+// The folder the program was started in, as the file system's bytes say.
+QString WorkingFolder();
+QByteArray HandOverMessage(const QString &workingFolder, const QString &commandLine);
+// The two parts again; false for a message that is not one.
+bool ReadHandOverMessage(const QByteArray &message, QString *workingFolder, QString *commandLine);
+// The argument of a handed-over command line: a relative path that names a
+// file or folder from the starting folder becomes that absolute path;
+// anything else (a profile name) stays as it is.
+QString HandedArgument(const QString &commandLine, const QString &workingFolder);
 
 } // namespace soramine::app

@@ -55,6 +55,11 @@ QRectF ReadViewerGeometry(const settings::SettingsStore &store)
     return QRectF(left, top, width, height);
 }
 
+bool ReadViewerFullScreen(const settings::SettingsStore &store)
+{
+    return settings::ParseStoredBoolean(store.getValue(kViewer, QStringLiteral("FullScreen"))).value_or(false);
+}
+
 QPointF ReachablePosition(QPointF stored, QSizeF windowSize, const QRectF &screens)
 {
     QPointF p = stored;
@@ -130,11 +135,12 @@ void QuitProgram(const QuitContext &c)
     settings::SettingsStore &store = *c.store;
     MainFormPort &form = *c.form;
 
-    step([&] { form.confirmSaveBookmarkOnExit(); });
+    if (!c.displayLost)
+        step([&] { form.confirmSaveBookmarkOnExit(); });
     if (c.engine) {
         step([&] { c.engine->rememberBgmEntry(); });
         step([&] {
-            if (c.engine->model().inTray)
+            if (c.engine->model().inTray && !c.displayLost)
                 c.engine->removeTrayIcon();
         });
         step([&] {
@@ -181,16 +187,21 @@ void QuitProgram(const QuitContext &c)
             store.setValue(kViewer, QStringLiteral("Height"), numberText(g.height()));
         }
     });
+    step([&] {
+        if (c.viewer)
+            store.setValue(kViewer, QStringLiteral("FullScreen"), settings::BooleanText(c.viewer->isFullScreen()));
+    });
     // The settings go to disk once, here. Losing them is not silent.
     step([&] {
-        if (!store.save() && c.prompt)
+        if (!store.save() && c.prompt && !c.displayLost)
             settings::WarnSettingsNotSaved(store, *c.prompt);
     });
     step([&] {
         if (c.engine)
             c.engine->setExiting();
     });
-    form.closeAllWindows();
+    if (!c.displayLost)
+        form.closeAllWindows();
 }
 
 } // namespace soramine::app

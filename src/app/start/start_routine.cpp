@@ -37,7 +37,11 @@ void ActOnCommandLine(const QString &commandLine, const StartContext &context)
 {
     if (commandLine.isEmpty())
         return;
-    const QString argument = TakeArgument(commandLine);
+    ActOnArgument(TakeArgument(commandLine), context);
+}
+
+void ActOnArgument(const QString &argument, const StartContext &context)
+{
     Prompt &prompt = *context.prompt;
 
     if (!FileExists(argument)) {

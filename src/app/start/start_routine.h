@@ -46,6 +46,8 @@ void RemoveSettings(Prompt &prompt);
 
 // Acts on a non-empty command line (step 5 of the start routine).
 void ActOnCommandLine(const QString &commandLine, const StartContext &context);
+// The same for the argument itself (taken from a command line).
+void ActOnArgument(const QString &argument, const StartContext &context);
 
 // Starts a run over the files of a folder; with a file, the run begins at it.
 // Returns true when a run was started.

@@ -3,68 +3,246 @@
 #include <QString>
 
 #include <array>
-#include <cstring>
 
 namespace soramine::core::commands {
 
 namespace {
 
 using enum CommandId;
+using H = Handler;
 
-// One row per command, in the order of CommandId (the table's test checks it).
+// The viewer's keys.
+constexpr QKeyCombination kNextKeys[] = {Qt::Key_Right, Qt::Key_Space, Qt::Key_PageDown};
+constexpr QKeyCombination kPreviousKeys[] = {Qt::Key_Left, Qt::Key_Backspace, Qt::Key_PageUp};
+constexpr QKeyCombination kFirstKeys[] = {Qt::Key_Home};
+constexpr QKeyCombination kLastKeys[] = {Qt::Key_End};
+constexpr QKeyCombination kPauseKeys[] = {Qt::Key_P};
+constexpr QKeyCombination kFullScreenKeys[] = {Qt::Key_F11, Qt::Key_F};
+constexpr QKeyCombination kZoomInKeys[] = {Qt::Key_Plus, Qt::Key_Equal};
+constexpr QKeyCombination kZoomOutKeys[] = {Qt::Key_Minus};
+constexpr QKeyCombination kZoomResetKeys[] = {Qt::Key_0};
+constexpr QKeyCombination kTurnRightKeys[] = {Qt::Key_R};
+constexpr QKeyCombination kTurnLeftKeys[] = {QKeyCombination(Qt::ShiftModifier, Qt::Key_R)};
+
+// One row per command, in the order of CommandId (checked below).
 constexpr CommandInfo kTable[] = {
-    // id, main menu item, hot-key caption, deferred, pop-up item, tray item
-    {ShowSettingsWindow, nullptr, nullptr, false, "mnuPopup_ResizeWindow", "mnuTasktray_ResizeWindow"},
-    {StartStop, "mnuOparation_Stop", "開始", false, "mnuPopup_Stop", "mnuTasktray_Stop"},
-    {StopShow, nullptr, "終了", false, nullptr, nullptr},
-    {Pause, "mnuOparation_Pause", "ポーズ", false, "mnuPopup_Pause", "mnuTasktray_Pause"},
-    {Nonestop, "mnuOparation_Nonestop", "早送り", false, "mnuPopup_Nonestop", "mnuTasktray_Nonestop"},
-    {Reverse, "mnuOparation_Reverse", "逆送り", false, "mnuPopup_Reverse", "mnuTasktray_Reverse"},
-    {Hide, "mnuOparation_Hide", "隠す", false, "mnuPopup_Hide", "mnuTasktray_Hide"},
-    {FirstFile, "mnuOparation_Firstfile", "始めの画像へ", true, "mnuPopup_FirstFile", "mnuTasktray_FirstFile"},
-    {LastFile, "mnuOparation_Lastfile", "最後の画像へ", true, "mnuPopup_lastFile", "mnuTasktray_LastFile"},
-    {NextFile, "mnuOparation_Nextfile", "次の画像へ", true, "mnuPopup_NextFile", "mnuTasktray_NextFile"},
-    {PreviousFile, "mnuOparation_Previousfile", "前の画像へ", true, "mnuPopup_PreviousFile",
-     "mnuTasktray_PreviousFile"},
-    {Jump, "mnuOparation_PageJump", "ジャンプ", false, "mnuPopup_Pagejump", "mnuTasktray_Pagejump"},
-    {OpenBookmark, "mnuFile_LoadShiori", nullptr, false, "mnuPopup_Shiori_Open", "mnuTasktray_Shiori_Open"},
-    {SaveBookmarkAs, "mnuFile_SaveasShiori", nullptr, false, "mnuPopup_Shiori_Saveas", "mnuTasktray_Shiori_Saveas"},
-    {SaveBookmark, "mnuFile_SaveShiori", nullptr, false, "mnuPopup_Shiori_Save", "mnuTasktray_Shiori_Save"},
-    {NewProfile, "mnuFile_SettingNew", nullptr, false, nullptr, nullptr},
-    {SaveProfile, "mnuFile_SettingSave", nullptr, false, nullptr, nullptr},
-    {DeleteProfile, "mnuFile_SettingDelete", nullptr, false, nullptr, nullptr},
-    {RemoveFromList, "mnuFile_RemoveFromList", nullptr, false, nullptr, nullptr},
-    {MoviePlay, "mnuMovie_Play", "動画の再生", false, "mnuPopup_Movie_Play", "mnuTasktray_Movie_Play"},
-    {MoviePause, "mnuMovie_Pause", "動画の一時停止", false, "mnuPopup_Movie_Pause", "mnuTasktray_Movie_Pause"},
-    {MovieFastForward, "mnuMovie_FastForward", "動画の早送り", false, "mnuPopup_Movie_FastForward",
-     "mnuTasktray_Movie_FastForward"},
-    {MovieFastReverse, "mnuMovie_FastReverse", "動画の巻き戻し", false, "mnuPopup_Movie_Reverse",
-     "mnuTasktray_Movie_FastReverse"},
-    {MovieMenu, nullptr, nullptr, false, nullptr, nullptr},
-    {BgmPlay, "mnuBGM_Play", "BGMの再生/一時停止", false, "mnuPopup_BGM_Play", "mnuTasktray_BGM_Play"},
-    {BgmStop, "mnuBGM_Stop", "BGMの停止", false, "mnuPopup_BGM_Stop", "mnuTasktray_BGM_Stop"},
-    {BgmBack, "mnuBGM_Back", nullptr, false, "mnuPopup_BGM_Back", "mnuTasktray_BGM_Back"},
-    {BgmForward, "mnuBGM_Forward", nullptr, false, "mnuPopup_BGM_Forward", "mnuTasktray_BGM_Forward"},
-    {ViewMovieBar, "mnuView_Moviebar", nullptr, false, nullptr, nullptr},
-    {ViewPlayer, "mnuView_Player", nullptr, false, nullptr, nullptr},
-    {ViewSettings, "mnuView_Option", nullptr, false, nullptr, nullptr},
-    {FixBottom, "mnuView_FixBottom", nullptr, false, nullptr, nullptr},
-    {FileListEditor, "mnuView_FileList", nullptr, false, nullptr, nullptr},
-    {MainOnTop, "mnuView_AlwaysOnTop", nullptr, false, nullptr, nullptr},
-    {HelpContents, "mnuHelp_Index", nullptr, false, nullptr, nullptr},
-    {WhatsThis, "mnuHelp_WhatsThis", nullptr, false, nullptr, nullptr},
-    {About, "mnuHelp_About", nullptr, false, nullptr, nullptr},
-    {QuitProgram, "mnuFile_Exit", "ソラミネの終了", false, "mnuPopup_Quit", "mnuTasktray_Quit"},
-    {FileFunction0, nullptr, "機能0", false, nullptr, nullptr},
-    {FileFunction1, nullptr, "機能1", false, nullptr, nullptr},
-    {FileFunction2, nullptr, "機能2", false, nullptr, nullptr},
-    {FileFunction3, nullptr, "機能3", false, nullptr, nullptr},
-    {FileFunction4, nullptr, "機能4", false, nullptr, nullptr},
-    {FileFunction5, nullptr, "機能5", false, nullptr, nullptr},
-    {FileFunction6, nullptr, "機能6", false, nullptr, nullptr},
-    {FileFunction7, nullptr, "機能7", false, nullptr, nullptr},
-    {FileFunction8, nullptr, "機能8", false, nullptr, nullptr},
-    {FileFunction9, nullptr, "機能9", false, nullptr, nullptr},
+    {.id = ShowSettingsWindow,
+     .handler = H::MainWindow,
+     .popup = {"mnuPopup_ResizeWindow", "設定(&O)"},
+     .trayName = "mnuTasktray_ResizeWindow"},
+    {.id = StartStop,
+     .handler = H::MainWindow,
+     .main = {"mnuOparation_Stop", "開始(&S)", "中止(&S)"},
+     // Before the first run the pop-up keeps the menu bar's caption.
+     .popup = {"mnuPopup_Stop", nullptr, "中止", "開始"},
+     .trayName = "mnuTasktray_Stop",
+     .hotKey = "開始",
+     .toolbar = {"play", "自動表示を開始", "自動表示を始めます。", true}},
+    {.id = StopShow,
+     .handler = H::MainWindow,
+     .hotKey = "終了",
+     .toolbar = {"stop", "自動表示を中止", "自動表示をやめます。"}},
+    {.id = Pause,
+     .handler = H::MainWindow,
+     .main = {"mnuOparation_Pause", "一時停止(&P)"},
+     .popup = {"mnuPopup_Pause"},
+     .trayName = "mnuTasktray_Pause",
+     .checkable = true,
+     .hotKey = "ポーズ",
+     .toolbar = {"pause", "自動表示を一時停止", "自動表示を一時停止します。もう一度押すと続けます。", true},
+     .viewerKeys = kPauseKeys},
+    {.id = Nonestop,
+     .handler = H::MainWindow,
+     .main = {"mnuOparation_Nonestop", "早送り(&F)"},
+     .popup = {"mnuPopup_Nonestop"},
+     .trayName = "mnuTasktray_Nonestop",
+     .checkable = true,
+     .hotKey = "早送り"},
+    {.id = Reverse,
+     .handler = H::MainWindow,
+     .main = {"mnuOparation_Reverse", "逆送り(&R)"},
+     .popup = {"mnuPopup_Reverse"},
+     .trayName = "mnuTasktray_Reverse",
+     .checkable = true,
+     .hotKey = "逆送り"},
+    {.id = Hide,
+     .handler = H::MainWindow,
+     .main = {"mnuOparation_Hide", "隠す(&H)"},
+     .popup = {"mnuPopup_Hide"},
+     .trayName = "mnuTasktray_Hide",
+     .checkable = true,
+     .hotKey = "隠す"},
+    {.id = FirstFile,
+     .handler = H::MainWindow,
+     .main = {"mnuOparation_Firstfile", "最初の画像へ(&F)"},
+     .popup = {"mnuPopup_FirstFile"},
+     .trayName = "mnuTasktray_FirstFile",
+     .hotKey = "始めの画像へ",
+     .deferredOverRealPlayer = true,
+     .viewerKeys = kFirstKeys},
+    {.id = LastFile,
+     .handler = H::MainWindow,
+     .main = {"mnuOparation_Lastfile", "最後の画像へ(&L)"},
+     .popup = {"mnuPopup_lastFile"},
+     .trayName = "mnuTasktray_LastFile",
+     .hotKey = "最後の画像へ",
+     .deferredOverRealPlayer = true,
+     .viewerKeys = kLastKeys},
+    {.id = NextFile,
+     .handler = H::MainWindow,
+     .main = {"mnuOparation_Nextfile", "次の画像へ(&N)"},
+     .popup = {"mnuPopup_NextFile"},
+     .trayName = "mnuTasktray_NextFile",
+     .hotKey = "次の画像へ",
+     .deferredOverRealPlayer = true,
+     .toolbar = {"forward", "次の画像へ", "次のファイルを表示します。"},
+     .viewerKeys = kNextKeys},
+    {.id = PreviousFile,
+     .handler = H::MainWindow,
+     .main = {"mnuOparation_Previousfile", "前の画像へ(&P)"},
+     .popup = {"mnuPopup_PreviousFile"},
+     .trayName = "mnuTasktray_PreviousFile",
+     .hotKey = "前の画像へ",
+     .deferredOverRealPlayer = true,
+     .toolbar = {"reverse", "前の画像へ", "前のファイルを表示します。"},
+     .viewerKeys = kPreviousKeys},
+    {.id = Jump,
+     .handler = H::Bookmarks,
+     .main = {"mnuOparation_PageJump", "ｼﾞｬﾝﾌﾟ先を指定(&S)..."},
+     .shortcut = "Ctrl+J",
+     .popup = {"mnuPopup_Pagejump"},
+     .trayName = "mnuTasktray_Pagejump",
+     .hotKey = "ジャンプ"},
+    {.id = OpenBookmark,
+     .handler = H::Bookmarks,
+     .main = {"mnuFile_LoadShiori", "しおりを開く(&O)..."},
+     .shortcut = "Ctrl+O",
+     .popup = {"mnuPopup_Shiori_Open", "しおりを開く(&O)"},
+     .trayName = "mnuTasktray_Shiori_Open",
+     .toolbar = {"open", "しおりを開く", "保存したしおりを開いて、その続きから自動表示します。"}},
+    {.id = SaveBookmarkAs,
+     .handler = H::Bookmarks,
+     .main = {"mnuFile_SaveasShiori", "名前を付けてしおりの保存(&S)..."},
+     .shortcut = "Ctrl+S",
+     .popup = {"mnuPopup_Shiori_Saveas", "名前を付けてしおりの保存(&A)"},
+     .trayName = "mnuTasktray_Shiori_Saveas"},
+    {.id = SaveBookmark,
+     .handler = H::MainWindow,
+     .main = {"mnuFile_SaveShiori", "しおりの上書き保存(&A)"},
+     .popup = {"mnuPopup_Shiori_Save", "しおりの上書き保存(&S)"},
+     .trayName = "mnuTasktray_Shiori_Save",
+     .toolbar = {"save", "しおりを上書き保存", "今の表示位置をしおりに上書き保存します。"}},
+    {.id = NewProfile, .handler = H::Profiles, .main = {"mnuFile_SettingNew", "新しい設定...(&N)"}},
+    {.id = SaveProfile, .handler = H::Profiles, .main = {"mnuFile_SettingSave", "設定の保存(&V)"}},
+    {.id = DeleteProfile, .handler = H::Profiles, .main = {"mnuFile_SettingDelete", "設定の削除(&D)"}},
+    {.id = RemoveFromList, .handler = H::MainWindow, .main = {"mnuFile_RemoveFromList", "現在のﾌｧｲﾙをﾘｽﾄから削除(&R)"}},
+    {.id = MoviePlay,
+     .handler = H::MovieBar,
+     .main = {"mnuMovie_Play", "再生(&P)"},
+     .popup = {"mnuPopup_Movie_Play"},
+     .trayName = "mnuTasktray_Movie_Play",
+     .hotKey = "動画の再生"},
+    {.id = MoviePause,
+     .handler = H::MovieBar,
+     .main = {"mnuMovie_Pause", "一時停止(&S)"},
+     .popup = {"mnuPopup_Movie_Pause"},
+     .trayName = "mnuTasktray_Movie_Pause",
+     .hotKey = "動画の一時停止"},
+    {.id = MovieFastForward,
+     .handler = H::MovieBar,
+     .main = {"mnuMovie_FastForward", "早送り(&F)"},
+     .popup = {"mnuPopup_Movie_FastForward"},
+     .trayName = "mnuTasktray_Movie_FastForward",
+     .hotKey = "動画の早送り"},
+    {.id = MovieFastReverse,
+     .handler = H::MovieBar,
+     .main = {"mnuMovie_FastReverse", "巻き戻し(&R)"},
+     .popup = {"mnuPopup_Movie_Reverse"},
+     .trayName = "mnuTasktray_Movie_FastReverse",
+     .hotKey = "動画の巻き戻し"},
+    // The movie bar's menu button.
+    {.id = MovieMenu, .handler = H::MovieBar},
+    {.id = BgmPlay,
+     .handler = H::Bgm,
+     .main = {"mnuBGM_Play", "再生/一時停止(&P)"},
+     .popup = {"mnuPopup_BGM_Play"},
+     .trayName = "mnuTasktray_BGM_Play",
+     .hotKey = "BGMの再生/一時停止"},
+    {.id = BgmStop,
+     .handler = H::Bgm,
+     .main = {"mnuBGM_Stop", "停止(&S)"},
+     .popup = {"mnuPopup_BGM_Stop"},
+     .trayName = "mnuTasktray_BGM_Stop",
+     .hotKey = "BGMの停止"},
+    {.id = BgmBack,
+     .handler = H::Bgm,
+     .main = {"mnuBGM_Back", "前に戻る(&B)"},
+     .popup = {"mnuPopup_BGM_Back"},
+     .trayName = "mnuTasktray_BGM_Back"},
+    {.id = BgmForward,
+     .handler = H::Bgm,
+     .main = {"mnuBGM_Forward", "次に進む(&F)"},
+     .popup = {"mnuPopup_BGM_Forward"},
+     .trayName = "mnuTasktray_BGM_Forward"},
+    {.id = ViewMovieBar,
+     .handler = H::MainWindow,
+     .main = {"mnuView_Moviebar", "動画操作バーの表示(&M)"},
+     .checkable = true},
+    {.id = ViewPlayer,
+     .handler = H::MainWindow,
+     .main = {"mnuView_Player", "BGMプレーヤーを表示(&P)"},
+     .checkable = true},
+    {.id = ViewSettings,
+     .handler = H::MainWindow,
+     .main = {"mnuView_Option", "設定を表示(&V)"},
+     .checkable = true,
+     .toolbar = {"option", "設定の表示", "設定のページを表示したり隠したりします。", true}},
+    {.id = FixBottom, .handler = H::None, .main = {"mnuView_FixBottom", "底辺を固定して伸縮(&B)"}, .checkable = true},
+    {.id = FileListEditor, .handler = H::FileLists, .main = {"mnuView_FileList", "ﾌｧｲﾙﾘｽﾄの作成(&F)..."}},
+    {.id = MainOnTop,
+     .handler = H::MainWindow,
+     .main = {"mnuView_AlwaysOnTop", "このｳｨﾝﾄﾞｳを常に手前に(&T)"},
+     .checkable = true},
+    {.id = HelpContents, .handler = H::MainWindow, .main = {"mnuHelp_Index", "目次(&C)..."}},
+    {.id = WhatsThis,
+     .handler = H::MainWindow,
+     .main = {"mnuHelp_WhatsThis", "ﾎﾟｯﾌﾟﾍﾙﾌﾟ(&P)"},
+     .toolbar = {"pophint", "ポップヒント", "このボタンを押してから項目をクリックすると、その説明が表示されます。"}},
+    {.id = About, .handler = H::MainWindow, .main = {"mnuHelp_About", "ﾊﾞｰｼﾞｮﾝ情報(&A)..."}},
+    {.id = QuitProgram,
+     .handler = H::MainWindow,
+     .main = {"mnuFile_Exit", "終了(&X)"},
+     .shortcut = "Ctrl+Q",
+     .popup = {"mnuPopup_Quit"},
+     .trayName = "mnuTasktray_Quit",
+     .hotKey = "ソラミネの終了"},
+    {.id = FileFunction0, .handler = H::FileFunctions, .popup = {"mnuPopup_Function0", "機能0"}, .hotKey = "機能0"},
+    {.id = FileFunction1, .handler = H::FileFunctions, .popup = {"mnuPopup_Function1", "機能1"}, .hotKey = "機能1"},
+    {.id = FileFunction2, .handler = H::FileFunctions, .popup = {"mnuPopup_Function2", "機能2"}, .hotKey = "機能2"},
+    {.id = FileFunction3, .handler = H::FileFunctions, .popup = {"mnuPopup_Function3", "機能3"}, .hotKey = "機能3"},
+    {.id = FileFunction4, .handler = H::FileFunctions, .popup = {"mnuPopup_Function4", "機能4"}, .hotKey = "機能4"},
+    {.id = FileFunction5, .handler = H::FileFunctions, .popup = {"mnuPopup_Function5", "機能5"}, .hotKey = "機能5"},
+    {.id = FileFunction6, .handler = H::FileFunctions, .popup = {"mnuPopup_Function6", "機能6"}, .hotKey = "機能6"},
+    {.id = FileFunction7, .handler = H::FileFunctions, .popup = {"mnuPopup_Function7", "機能7"}, .hotKey = "機能7"},
+    {.id = FileFunction8, .handler = H::FileFunctions, .popup = {"mnuPopup_Function8", "機能8"}, .hotKey = "機能8"},
+    {.id = FileFunction9, .handler = H::FileFunctions, .popup = {"mnuPopup_Function9", "機能9"}, .hotKey = "機能9"},
+    // The viewer's own commands: its keys (core/viewer_input.h) and its pop-up.
+    {.id = FullScreen,
+     .handler = H::Viewer,
+     .popup = {"mnuPopup_FullScreen", "全画面表示(&U)"},
+     .checkable = true,
+     .viewerKeys = kFullScreenKeys},
+    {.id = ZoomIn, .handler = H::Viewer, .popup = {"mnuPopup_ZoomIn", "拡大(&I)"}, .viewerKeys = kZoomInKeys},
+    {.id = ZoomOut, .handler = H::Viewer, .popup = {"mnuPopup_ZoomOut", "縮小(&O)"}, .viewerKeys = kZoomOutKeys},
+    {.id = ZoomReset,
+     .handler = H::Viewer,
+     .popup = {"mnuPopup_ZoomReset", "元の大きさ(&N)"},
+     .viewerKeys = kZoomResetKeys},
+    {.id = TurnRight,
+     .handler = H::Viewer,
+     .popup = {"mnuPopup_TurnRight", "右に回転(&R)"},
+     .viewerKeys = kTurnRightKeys},
+    {.id = TurnLeft, .handler = H::Viewer, .popup = {"mnuPopup_TurnLeft", "左に回転(&L)"}, .viewerKeys = kTurnLeftKeys},
 };
 
 constexpr bool InEnumOrder()
@@ -75,7 +253,22 @@ constexpr bool InEnumOrder()
     return true;
 }
 static_assert(InEnumOrder(), "the command table lists the commands in the order of CommandId");
-static_assert(static_cast<std::size_t>(FileFunction9) + 1 == std::size(kTable), "every command has a row");
+static_assert(static_cast<std::size_t>(TurnLeft) + 1 == std::size(kTable), "every command has a row");
+
+// Every item in a menu has a caption there.
+constexpr bool EveryItemHasACaption()
+{
+    for (const CommandInfo &c : kTable) {
+        if (c.main.objectName && !c.main.caption)
+            return false;
+        if ((c.popup.objectName || c.trayName) && !c.popup.caption && !c.main.caption)
+            return false;
+        if (c.trayName && !c.popup.objectName)
+            return false; // the tray menu is the pop-up's twin
+    }
+    return true;
+}
+static_assert(EveryItemHasACaption(), "a menu item without a caption");
 
 // The hot-key page's function list.
 constexpr CommandId kHotKeyFunctions[] = {
@@ -88,16 +281,29 @@ static_assert(std::size(kHotKeyFunctions) == 28);
 
 bool Matches(const char *name, QStringView text) { return name && text == QString::fromUtf8(name); }
 
+const char *Either(const char *first, const char *second) { return first ? first : second; }
+
 } // namespace
 
 std::span<const CommandInfo> commandTable() { return kTable; }
 
 const CommandInfo &commandInfo(CommandId id) { return kTable[static_cast<std::size_t>(id)]; }
 
+MenuItem menuItem(CommandId id, MenuKind kind)
+{
+    const CommandInfo &c = commandInfo(id);
+    if (kind == MenuKind::Main)
+        return c.main;
+    MenuItem item{kind == MenuKind::Popup ? c.popup.objectName : c.trayName, Either(c.popup.caption, c.main.caption),
+                  Either(c.popup.runningCaption, c.main.runningCaption),
+                  Either(c.popup.stoppedCaption, c.main.stoppedCaption)};
+    return item;
+}
+
 std::optional<CommandId> commandByObjectName(QStringView name)
 {
     for (const CommandInfo &c : kTable)
-        if (Matches(c.objectName, name) || Matches(c.popupObjectName, name) || Matches(c.trayObjectName, name))
+        if (Matches(c.main.objectName, name) || Matches(c.popup.objectName, name) || Matches(c.trayName, name))
             return c.id;
     return std::nullopt;
 }
@@ -105,9 +311,15 @@ std::optional<CommandId> commandByObjectName(QStringView name)
 std::optional<CommandId> commandByHotKeyCaption(QStringView caption)
 {
     for (const CommandInfo &c : kTable)
-        if (Matches(c.hotKeyCaption, caption))
+        if (Matches(c.hotKey, caption))
             return c.id;
     return std::nullopt;
+}
+
+QString hotKeyCaption(CommandId id)
+{
+    const char *caption = commandInfo(id).hotKey;
+    return caption ? QString::fromUtf8(caption) : QString();
 }
 
 std::span<const CommandId> hotKeyFunctions() { return kHotKeyFunctions; }

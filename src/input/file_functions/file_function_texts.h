@@ -30,6 +30,8 @@ inline const QString kSourceNotRemoved =
 inline const QString kSourceMissing = QStringLiteral("%1元のファイルが見つかりません。\n%2");
 inline const QString kSourceChanged = QStringLiteral("%1している間に%1元のファイルが変更されました。");
 inline const QString kSourceReplaced = QStringLiteral("%1している間に%1元に別のファイルが置かれました。");
+inline const QString kSourceSwapped =
+    QStringLiteral("確認している間に%1元のファイルが別のものに置き換えられたため、%1しませんでした。");
 inline const QString kProgressLabel = QStringLiteral("%1 を%2しています…");
 inline const QString kProgressCancel = QStringLiteral("キャンセル");
 
@@ -40,5 +42,10 @@ inline const QString kTrashFailed =
 inline const QString kTrashSourceMissing = QStringLiteral("ごみ箱に移動するファイルが見つかりません。\n%1");
 inline const QString kNoTrashFolder =
     QStringLiteral("このファイルのあるファイルシステムにはごみ箱がなく、作ることもできません。");
+// Why a trash folder cannot be used. %1 the folder, %2 its owner's number.
+inline const QString kTrashFolderIsLink = QStringLiteral("%1 はリンクのため、ごみ箱として使えません。");
+inline const QString kTrashFolderNotFolder = QStringLiteral("%1 はフォルダではないため、ごみ箱として使えません。");
+inline const QString kTrashFolderOfAnotherUser =
+    QStringLiteral("%1 はほかのユーザー (番号 %2) のフォルダのため、ごみ箱として使えません。");
 
 } // namespace soramine::input

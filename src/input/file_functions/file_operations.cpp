@@ -65,6 +65,74 @@ bool LocalFileOperations::moveFile(const QString &source, const QString &destina
     return transfer(Kind::Move, source, destination);
 }
 
+namespace {
+
+bool sameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Opens the file a name stood for when it was checked: the name itself when
+// it was a regular file (a link put in its place is refused), the file it
+// named when it was a link. Only that very file, still regular, is opened;
+// else -1 with errno set (ESTALE for another file in its place).
+int openTheSameFile(const QByteArray &path, const struct stat &name, const struct stat &file)
+{
+    const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (S_ISLNK(name.st_mode) ? 0 : O_NOFOLLOW);
+    const int fd = ::open(path.constData(), flags);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !sameFile(st, file)) {
+        ::close(fd);
+        errno = ESTALE;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// Whether the name still stands where it stood when it was checked.
+bool nameUnchanged(const QByteArray &path, const struct stat &name)
+{
+    struct stat now;
+    return ::lstat(path.constData(), &now) == 0 && sameFile(now, name)
+        && (now.st_mode & S_IFMT) == (name.st_mode & S_IFMT);
+}
+
+// A new name beside `destination` that does not exist yet.
+QByteArray tempNameBeside(const QByteArray &destination)
+{
+    const QByteArray folder = folderOf(destination);
+    const QByteArray name = destination.mid(destination.lastIndexOf('/') + 1);
+    return folder + "/." + name + ".part-" + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+}
+
+// Gives the open file a second name beside the destination and renames that
+// over the destination: what lands there is the very file that was checked,
+// whatever is put at the source's name meanwhile. -1 with errno set when the
+// file system cannot (EXDEV: another file system).
+int renameOpenFileOver(int fd, const QByteArray &destination)
+{
+    const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray temp = tempNameBeside(destination);
+        if (::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, temp.constData(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return -1;
+        }
+        if (::rename(temp.constData(), destination.constData()) != 0) {
+            const int err = errno;
+            ::unlink(temp.constData());
+            errno = err;
+            return -1;
+        }
+        return 0;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
+
 bool LocalFileOperations::transfer(Kind kind, const QString &source, const QString &destination)
 {
     const QString word = kind == Kind::Copy ? kWordCopy : kWordMove;
@@ -75,8 +143,10 @@ bool LocalFileOperations::transfer(Kind kind, const QString &source, const QStri
     const QByteArray from = lists::EncodeName(source);
     const QByteArray to = lists::EncodeName(destination);
 
+    // The source's name (a link or the file) and the file it stands for.
+    struct stat srcName;
     struct stat src;
-    if (::stat(from.constData(), &src) != 0) {
+    if (::lstat(from.constData(), &srcName) != 0 || ::stat(from.constData(), &src) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return error(kSourceMissing.arg(word, lists::DisplayName(source)));
         return error(kCopyFailed.arg(word, lists::DisplayName(destination), reason(errno)));
@@ -93,12 +163,16 @@ bool LocalFileOperations::transfer(Kind kind, const QString &source, const QStri
     if (!found || !S_ISDIR(dir.st_mode))
         return error((found ? kTargetNotFolder : kTargetMissing).arg(word, lists::DisplayName(folder)));
 
-    struct stat dst;
-    if (::stat(to.constData(), &dst) == 0) {
-        if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino)
-            return error(kSameFile.arg(word, lists::DisplayName(destination)));
-        if (S_ISDIR(dst.st_mode))
-            return error(kFolderInTheWay.arg(word, lists::DisplayName(destination)));
+    // Any name at the destination is asked about, a link that leads nowhere too.
+    struct stat dstName;
+    if (::lstat(to.constData(), &dstName) == 0) {
+        struct stat dst;
+        if (::stat(to.constData(), &dst) == 0) {
+            if (sameFile(dst, src))
+                return error(kSameFile.arg(word, lists::DisplayName(destination)));
+            if (S_ISDIR(dst.st_mode))
+                return error(kFolderInTheWay.arg(word, lists::DisplayName(destination)));
+        }
         const PromptAnswer answer =
             m_prompt.show(PromptBox{kConfirmOverwrite.arg(lists::DisplayName(destination)), kProgramTitle,
                                     PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::No});
@@ -106,31 +180,53 @@ bool LocalFileOperations::transfer(Kind kind, const QString &source, const QStri
             return false;
     }
 
-    QString why;
-    struct stat copied {};
-    if (kind == Kind::Move) {
-        if (::rename(from.constData(), to.constData()) == 0) {
+    // From here on only the file that was checked (and asked about) is acted
+    // on: another file, a link or a FIFO put at the source's name meanwhile
+    // is refused and nothing changes.
+    Fd in{openTheSameFile(from, srcName, src)};
+    if (in.fd < 0 || !nameUnchanged(from, srcName)) {
+        if (in.fd < 0 && (errno == ENOENT || errno == ENOTDIR))
+            return error(kSourceMissing.arg(word, lists::DisplayName(source)));
+        return error(kCopyFailed.arg(word, lists::DisplayName(destination), kSourceSwapped.arg(word)));
+    }
+
+    // A move of a file (not a link) within its file system renames it: the
+    // open file itself is given the destination's name.
+    const bool moveName = kind == Kind::Move && S_ISREG(srcName.st_mode);
+    // A source whose name cannot be removed is not moved at all (the
+    // destination is not replaced by a second name of it).
+    if (kind == Kind::Move && ::faccessat(AT_FDCWD, folderOf(from).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return error(kCopyFailed.arg(word, lists::DisplayName(destination), reason(errno)));
+    if (moveName) {
+        if (renameOpenFileOver(in.fd, to) == 0) {
+            syncFolder(folderOf(to));
+        } else if (errno == EXDEV) {
+            if (copyFrom(kind, in.fd, src, to, destination) != CopyResult::Done)
+                return false;
+        } else if (errno == EPERM || errno == EACCES || errno == ENOENT || errno == EMLINK || errno == ENOTSUP) {
+            // No second name can be had here (a file system without hard
+            // links, or a file of another user's that the system lets no one
+            // else link): the name is renamed, after checking it once more.
+            if (!nameUnchanged(from, srcName))
+                return error(kCopyFailed.arg(word, lists::DisplayName(destination), kSourceSwapped.arg(word)));
+            if (::rename(from.constData(), to.constData()) != 0)
+                return error(kCopyFailed.arg(word, lists::DisplayName(destination), reason(errno)));
             syncFolder(folderOf(to));
             return true;
-        }
-        struct stat still;
-        if (errno == ENOENT && ::lstat(from.constData(), &still) != 0)
-            return error(kSourceMissing.arg(word, lists::DisplayName(source)));
-        if (errno != EXDEV)
+        } else {
             return error(kCopyFailed.arg(word, lists::DisplayName(destination), reason(errno)));
-    }
-    switch (copyContents(kind, from, to, &copied, &why)) {
-    case CopyResult::Cancelled: return false;
-    case CopyResult::Failed: return error(kCopyFailed.arg(word, lists::DisplayName(destination), why));
-    case CopyResult::Done: break;
+        }
+    } else if (copyFrom(kind, in.fd, src, to, destination) != CopyResult::Done) {
+        return false;
     }
     if (kind == Kind::Copy)
         return true;
-    // The source is removed only when it is still the file that was copied:
-    // one put in its place meanwhile stays. One removed meanwhile is whole at
-    // the destination (it was read to its end), which is what the move wanted.
+    // The source's name is removed only when it still stands for what was
+    // moved: a file put in its place meanwhile stays. A link that was moved
+    // is removed as a link; the file it named stays where it is. A name
+    // removed meanwhile leaves the moved file whole at the destination.
     struct stat now;
-    if (::lstat(from.constData(), &now) == 0 && (now.st_dev != copied.st_dev || now.st_ino != copied.st_ino))
+    if (::lstat(from.constData(), &now) == 0 && !sameFile(now, srcName))
         return error(kSourceNotRemoved.arg(lists::DisplayName(source), kSourceReplaced.arg(word)));
     if (::unlink(from.constData()) != 0 && errno != ENOENT)
         return error(kSourceNotRemoved.arg(lists::DisplayName(source), reason(errno)));
@@ -138,25 +234,28 @@ bool LocalFileOperations::transfer(Kind kind, const QString &source, const QStri
     return true;
 }
 
-LocalFileOperations::CopyResult LocalFileOperations::copyContents(Kind kind, const QByteArray &source,
-                                                                  const QByteArray &destination, struct stat *copied,
-                                                                  QString *error)
+LocalFileOperations::CopyResult LocalFileOperations::copyFrom(Kind kind, int fd, const struct stat &st,
+                                                              const QByteArray &to, const QString &destination)
 {
-    Fd in{::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    struct stat st;
-    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *error = reason(in.fd < 0 ? errno : EINVAL);
-        return CopyResult::Failed;
-    }
-    ::fcntl(in.fd, F_SETFL, ::fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
+    QString why;
+    const CopyResult result = copyContents(kind, fd, st, to, &why);
+    if (result == CopyResult::Failed)
+        m_prompt.message(
+            kCopyFailed.arg(kind == Kind::Copy ? kWordCopy : kWordMove, lists::DisplayName(destination), why),
+            PromptIcon::Error);
+    return result;
+}
 
+LocalFileOperations::CopyResult LocalFileOperations::copyContents(Kind kind, int inFd, const struct stat &st,
+                                                                  const QByteArray &destination, QString *error)
+{
     // A new name beside the destination: a cut-off copy never carries the real name.
     const QByteArray folder = folderOf(destination);
     const QByteArray name = destination.mid(destination.lastIndexOf('/') + 1);
     QByteArray temp;
     Fd out;
     for (int attempt = 0; attempt < 100 && out.fd < 0; ++attempt) {
-        temp = folder + "/." + name + ".part-" + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+        temp = tempNameBeside(destination);
         out.fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (out.fd < 0 && errno != EEXIST)
             break;
@@ -185,7 +284,7 @@ LocalFileOperations::CopyResult LocalFileOperations::copyContents(Kind kind, con
     QByteArray buffer(qsizetype(kChunk), Qt::Uninitialized);
     qint64 done = 0;
     for (;;) {
-        const ssize_t n = ::read(in.fd, buffer.data(), kChunk);
+        const ssize_t n = ::read(inFd, buffer.data(), kChunk);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -219,7 +318,7 @@ LocalFileOperations::CopyResult LocalFileOperations::copyContents(Kind kind, con
     // A source that another program shortened, lengthened or rewrote while it
     // was read would give a copy that is neither the old file nor the new.
     struct stat after;
-    if (::fstat(in.fd, &after) != 0)
+    if (::fstat(inFd, &after) != 0)
         return failWith(errno);
     if (done != after.st_size || after.st_size != st.st_size || after.st_mtim.tv_sec != st.st_mtim.tv_sec
         || after.st_mtim.tv_nsec != st.st_mtim.tv_nsec) {
@@ -228,7 +327,6 @@ LocalFileOperations::CopyResult LocalFileOperations::copyContents(Kind kind, con
         *error = kSourceChanged.arg(kind == Kind::Copy ? kWordCopy : kWordMove);
         return CopyResult::Failed;
     }
-    *copied = st;
 
     // The source's permissions and times, then everything on disk before the rename.
     const struct timespec times[2] = {st.st_atim, st.st_mtim};

@@ -60,13 +60,13 @@ public:
 private:
     enum class Kind { Copy, Move };
     bool transfer(Kind kind, const QString &source, const QString &destination);
-    // Copies the contents into a new file beside the destination, with the
-    // source's permissions and times, flushed, then renamed over it. A source
-    // that changed while it was read fails the copy. `copied`: the status of
-    // the file that was copied.
+    // Copies the open file's contents into a new file beside the
+    // destination, with its permissions and times, flushed, then renamed over
+    // it. A source that changed while it was read fails the copy.
     enum class CopyResult { Done, Cancelled, Failed };
-    CopyResult copyContents(Kind kind, const QByteArray &source, const QByteArray &destination, struct stat *copied,
-                            QString *error);
+    CopyResult copyContents(Kind kind, int fd, const struct stat &st, const QByteArray &destination, QString *error);
+    // The same, with the error box of a failed copy.
+    CopyResult copyFrom(Kind kind, int fd, const struct stat &st, const QByteArray &to, const QString &destination);
 
     Prompt &m_prompt;
     CopyProgressPort *m_progress;

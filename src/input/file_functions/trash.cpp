@@ -19,21 +19,31 @@ namespace {
 
 QString reason(int err) { return qt_error_string(err); }
 
+QString folderText(const QByteArray &folder) { return lists::DisplayName(lists::DecodeName(folder)); }
+
 // Creates the folder with mode 0700 unless it exists; then it must be a
-// real folder (not a link) that belongs to the user.
+// real folder (not a link) that belongs to the user. The error says which.
 bool ensurePrivateFolder(const QByteArray &folder, QString *error)
 {
     if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) {
-        *error = lists::DisplayName(lists::DecodeName(folder)) + QStringLiteral(": ") + reason(errno);
+        *error = folderText(folder) + QStringLiteral(": ") + reason(errno);
         return false;
     }
     struct stat st;
     if (::lstat(folder.constData(), &st) != 0) {
-        *error = lists::DisplayName(lists::DecodeName(folder)) + QStringLiteral(": ") + reason(errno);
+        *error = folderText(folder) + QStringLiteral(": ") + reason(errno);
         return false;
     }
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
-        *error = lists::DisplayName(lists::DecodeName(folder)) + QStringLiteral(": ") + reason(ENOTDIR);
+    if (S_ISLNK(st.st_mode)) {
+        *error = kTrashFolderIsLink.arg(folderText(folder));
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        *error = kTrashFolderNotFolder.arg(folderText(folder));
+        return false;
+    }
+    if (st.st_uid != ::geteuid()) {
+        *error = kTrashFolderOfAnotherUser.arg(folderText(folder)).arg(st.st_uid);
         return false;
     }
     return true;
@@ -80,15 +90,28 @@ dev_t deviceOfNearest(QByteArray path)
     }
 }
 
-// The n-th name tried for a file in the trash: the name, then "stem.2.ext", ...
-QByteArray candidateName(const QByteArray &name, int n)
+// The n-th name tried for a file in the trash: the name, then "stem.2.ext",
+// ... A name too long for its info file's name ("NAME.trashinfo") to fit the
+// file system is shortened at the end of its stem, never inside a UTF-8
+// character, keeping its extension; the info's Path keeps the whole name.
+QByteArray candidateName(const QByteArray &name, int n, qsizetype maxSize)
 {
-    if (n == 1)
+    int dot = name.lastIndexOf('.');
+    if (dot <= 0 || name.size() - dot > maxSize / 2)
+        dot = static_cast<int>(name.size());
+    const QByteArray extension = name.mid(dot);
+    QByteArray stem = name.left(dot);
+    const QByteArray number = n == 1 ? QByteArray() : '.' + QByteArray::number(n);
+    const qsizetype room = maxSize - extension.size() - number.size();
+    if (stem.size() > room) {
+        qsizetype cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(stem.at(cut)) & 0xC0) == 0x80)
+            --cut;
+        stem.truncate(cut);
+    }
+    if (n == 1 && stem.size() == dot)
         return name;
-    const int dot = name.lastIndexOf('.');
-    if (dot <= 0)
-        return name + '.' + QByteArray::number(n);
-    return name.left(dot) + '.' + QByteArray::number(n) + name.mid(dot);
+    return stem + number + extension;
 }
 
 bool writeAll(int fd, const QByteArray &data)
@@ -194,7 +217,10 @@ TrashOutcome MoveToTrash(const QString &path)
     QByteArray original = source;
     const QByteArray home = HomeTrashFolder();
     QString error;
-    if (deviceOfNearest(home) == device) {
+    // The home trash serves the file system of the folder that holds it; a
+    // home trash that is a link (to another file system, say) is refused for
+    // those files, never passed over for another trash.
+    if (deviceOfNearest(home.left(home.lastIndexOf('/'))) == device) {
         if (!ensureFolders(home.left(home.lastIndexOf('/')), &error) || !ensureTrashFolders(home, &error))
             return fail(path, error);
         struct stat ts;
@@ -215,8 +241,10 @@ TrashOutcome MoveToTrash(const QString &path)
 
     const QByteArray name = source.mid(source.lastIndexOf('/') + 1);
     const QByteArray text = TrashInfoText(original, QDateTime::currentDateTime());
+    const long nameMax = ::pathconf((trash + "/info").constData(), _PC_NAME_MAX);
+    const qsizetype maxEntry = (nameMax > 0 ? nameMax : 255) - qsizetype(sizeof(".trashinfo") - 1);
     for (int n = 1; n < 10000; ++n) {
-        const QByteArray entry = candidateName(name, n);
+        const QByteArray entry = candidateName(name, n, maxEntry);
         const QByteArray target = trash + "/files/" + entry;
         const QByteArray info = trash + "/info/" + entry + ".trashinfo";
         struct stat existing;

@@ -6,7 +6,7 @@ HotKeyDispatch::HotKeyDispatch(HotKeyFunctions &functions, std::function<bool()>
     : m_functions(functions), m_busy(std::move(busy))
 {}
 
-bool HotKeyDispatch::dispatch(const QString &key)
+bool HotKeyDispatch::dispatch(core::commands::CommandId command)
 {
     if (m_running || (m_busy && m_busy())) {
         ++m_dropped;
@@ -15,7 +15,7 @@ bool HotKeyDispatch::dispatch(const QString &key)
     m_running = true;
     bool ran = false;
     try {
-        ran = m_functions.runHotKeyFunction(key);
+        ran = m_functions.runHotKeyFunction(command);
     } catch (...) {
         m_running = false;
         throw;

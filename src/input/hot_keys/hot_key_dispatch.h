@@ -5,7 +5,8 @@
 // dialog is open, the windows are disabled for a wait, or another hot key's
 // function is still running) is dropped: it would otherwise start a step in
 // the middle of one under way.
-#include <QString>
+#include "core/commands/command_table.h"
+
 #include <functional>
 
 namespace soramine::input {
@@ -13,9 +14,8 @@ namespace soramine::input {
 class HotKeyFunctions {
 public:
     virtual ~HotKeyFunctions() = default;
-    // Runs the function with this caption; false when there is none (or it
-    // does nothing now).
-    virtual bool runHotKeyFunction(const QString &caption) = 0;
+    // Runs the command bound to a hot key; false when it does nothing now.
+    virtual bool runHotKeyFunction(core::commands::CommandId command) = 0;
 };
 
 class HotKeyDispatch {
@@ -23,7 +23,7 @@ public:
     // busy answers whether a step is under way (see above).
     HotKeyDispatch(HotKeyFunctions &functions, std::function<bool()> busy);
     // Returns whether the function ran.
-    bool dispatch(const QString &key);
+    bool dispatch(core::commands::CommandId command);
     int dropped() const { return m_dropped; }
 
 private:

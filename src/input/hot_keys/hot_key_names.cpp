@@ -2,29 +2,37 @@
 
 namespace soramine::input {
 
-int HotKeyNameTable::add(const QString &name)
+int HotKeyNameTable::add(CommandId command)
 {
-    if (name.isEmpty() || name.size() > 255 || m_ids.contains(name))
+    if (m_ids.contains(command))
         return 0;
-    if (m_names.size() > kLastId - kFirstId)
+    if (m_commands.size() > kLastId - kFirstId)
         return 0;
     // The next free identifier, going round the range.
-    while (m_names.contains(m_next))
+    while (m_commands.contains(m_next))
         m_next = m_next == kLastId ? kFirstId : m_next + 1;
     const int id = m_next;
     m_next = m_next == kLastId ? kFirstId : m_next + 1;
-    m_ids.insert(name, id);
-    m_names.insert(id, name);
+    m_ids.insert(command, id);
+    m_commands.insert(id, command);
     return id;
+}
+
+std::optional<HotKeyNameTable::CommandId> HotKeyNameTable::command(int id) const
+{
+    const auto it = m_commands.find(id);
+    if (it == m_commands.end())
+        return std::nullopt;
+    return *it;
 }
 
 bool HotKeyNameTable::remove(int id)
 {
-    const auto it = m_names.find(id);
-    if (it == m_names.end())
+    const auto it = m_commands.find(id);
+    if (it == m_commands.end())
         return false;
     m_ids.remove(*it);
-    m_names.erase(it);
+    m_commands.erase(it);
     return true;
 }
 

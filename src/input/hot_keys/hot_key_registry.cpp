@@ -13,28 +13,28 @@ HotKeyRegistry::~HotKeyRegistry()
     m_target = 0;
 }
 
-bool HotKeyRegistry::addHotKey(const QString &name, int virtualKey, int modifiers)
+bool HotKeyRegistry::addHotKey(CommandId command, int virtualKey, int modifiers)
 {
     if (!m_target)
         return false;
-    if (m_table.find(name))
+    if (m_table.find(command))
         return false;
-    const int id = m_table.add(name);
+    const int id = m_table.add(command);
     if (!id)
         return false;
     if (!m_grabber.grab(m_target, id, modifiers, virtualKey)) {
         m_table.remove(id);
         return false;
     }
-    m_names.append(name);
+    m_commands.append(command);
     return true;
 }
 
-bool HotKeyRegistry::releaseHotKey(const QString &name)
+bool HotKeyRegistry::releaseHotKey(CommandId command)
 {
-    if (!m_names.contains(name))
+    if (!m_commands.contains(command))
         return false;
-    const int id = m_table.find(name);
+    const int id = m_table.find(command);
     if (!id)
         return false;
     m_grabber.release(m_target, id);
@@ -42,19 +42,19 @@ bool HotKeyRegistry::releaseHotKey(const QString &name)
     return true;
 }
 
-bool HotKeyRegistry::deleteHotKey(const QString &name)
+bool HotKeyRegistry::deleteHotKey(CommandId command)
 {
-    if (!releaseHotKey(name))
+    if (!releaseHotKey(command))
         return false;
-    m_names.removeAll(name);
+    m_commands.removeAll(command);
     return true;
 }
 
 void HotKeyRegistry::releaseAll()
 {
-    for (const QString &name : std::as_const(m_names))
-        releaseHotKey(name);
-    m_names.clear();
+    for (const CommandId command : std::as_const(m_commands))
+        releaseHotKey(command);
+    m_commands.clear();
 }
 
 void HotKeyRegistry::setTarget(WindowId window)
@@ -77,9 +77,8 @@ MessageParam HotKeyRegistry::callBackWindow(WindowId &, quint32 &message, Messag
 {
     if (message != kWmHotKey)
         return 0;
-    const QString name = m_table.name(int(wParam & 0xFFFF));
-    if (!name.isEmpty())
-        Q_EMIT hotKey(name, LoWord(qint32(lParam)), HiWord(qint32(lParam)));
+    if (const std::optional<CommandId> command = m_table.command(int(wParam & 0xFFFF)))
+        Q_EMIT hotKey(*command, LoWord(qint32(lParam)), HiWord(qint32(lParam)));
     return 0;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The program's hot keys: each is registered under a name (the caption of
-// its function) for one target window, whose messages the registry hooks to
+// The program's hot keys: each is registered for the command it runs, for
+// one target window, whose messages the registry hooks to
 // catch the hot-key message; a press raises hotKey(). Everything it grabbed
 // is released when it ends.
 #include "hot_key_names.h"
@@ -8,7 +8,7 @@
 #include "platform/message_hooks.h"
 
 #include <QObject>
-#include <QStringList>
+#include <QList>
 
 namespace soramine::input {
 
@@ -18,11 +18,12 @@ public:
     HotKeyRegistry(KeyGrabber &grabber, HotKeyNameTable &names, QObject *parent = nullptr);
     ~HotKeyRegistry() override;
 
-    // Registers the key under the name. Fails without a target, for a name
-    // that is already in the name table, or when the grab fails.
-    bool addHotKey(const QString &name, int virtualKey, int modifiers);
-    // Releases the hot key of that name; false when this registry has none.
-    bool deleteHotKey(const QString &name);
+    using CommandId = core::commands::CommandId;
+    // Registers the key for the command. Fails without a target, for a
+    // command that is already in the table, or when the grab fails.
+    bool addHotKey(CommandId command, int virtualKey, int modifiers);
+    // Releases the hot key of that command; false when this registry has none.
+    bool deleteHotKey(CommandId command);
     // Releases every hot key; the target stays.
     void releaseAll();
 
@@ -33,22 +34,22 @@ public:
     // Detaches from the target window.
     void unhook();
 
-    // The names registered, in registration order.
-    QStringList names() const { return m_names; }
+    // The commands registered, in registration order.
+    QList<CommandId> commands() const { return m_commands; }
 
     MessageParam callBackWindow(WindowId &window, quint32 &message, MessageParam &wParam, MessageParam &lParam,
                                 bool &booReturn) override;
 
 Q_SIGNALS:
-    void hotKey(const QString &key, int mask, int virtualKey);
+    void hotKey(soramine::core::commands::CommandId command, int mask, int virtualKey);
 
 private:
-    bool releaseHotKey(const QString &name);
+    bool releaseHotKey(CommandId command);
 
     KeyGrabber &m_grabber;
     HotKeyNameTable &m_table;
     WindowId m_target = 0;
-    QStringList m_names;
+    QList<CommandId> m_commands;
 };
 
 } // namespace soramine::input

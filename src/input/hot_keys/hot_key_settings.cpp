@@ -26,32 +26,39 @@ QString HotKeyValueText(const HotKeyBinding &binding)
     return QString::number(binding.virtualKey) + QLatin1Char(',') + QString::number(binding.modifiers);
 }
 
-HotKeyBinding StoredHotKey(const settings::SettingsStore &store, const QString &function)
+HotKeyBinding StoredHotKey(const settings::SettingsStore &store, core::commands::CommandId function)
 {
-    return ParseHotKeyValue(store.getValue(kHotKeySection, function, QStringLiteral("0,0")));
+    const QString key = core::commands::hotKeyCaption(function);
+    if (key.isEmpty())
+        return {};
+    return ParseHotKeyValue(store.getValue(kHotKeySection, key, QStringLiteral("0,0")));
 }
 
 void RegisterStoredHotKeys(const settings::SettingsStore &store, HotKeyRegistry &registry)
 {
     for (const settings::KeyValue &kv : store.getSection(kHotKeySection)) {
+        const std::optional<core::commands::CommandId> function = core::commands::commandByHotKeyCaption(kv.first);
+        if (!function)
+            continue;
         const HotKeyBinding b = ParseHotKeyValue(kv.second);
-        registry.addHotKey(kv.first, b.virtualKey, b.modifiers);
+        registry.addHotKey(*function, b.virtualKey, b.modifiers);
     }
 }
 
-bool SaveHotKey(settings::SettingsStore &store, HotKeyRegistry &registry, const QString &function,
+bool SaveHotKey(settings::SettingsStore &store, HotKeyRegistry &registry, core::commands::CommandId function,
                 const HotKeyBinding &binding)
 {
-    if (function.isEmpty())
+    const QString key = core::commands::hotKeyCaption(function);
+    if (key.isEmpty())
         return false;
     registry.deleteHotKey(function);
     if (binding.virtualKey == 0) {
-        store.deleteKey(kHotKeySection, function);
+        store.deleteKey(kHotKeySection, key);
         return true;
     }
     if (!registry.addHotKey(function, binding.virtualKey, binding.modifiers))
         return false;
-    store.setValue(kHotKeySection, function, HotKeyValueText(binding));
+    store.setValue(kHotKeySection, key, HotKeyValueText(binding));
     return true;
 }
 

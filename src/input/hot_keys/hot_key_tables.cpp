@@ -1,16 +1,6 @@
 #include "input/hot_keys/hot_key_tables.h"
 
-#include "core/commands/command_table.h"
-
 namespace soramine::input {
-
-QStringList HotKeyFunctionCaptions()
-{
-    QStringList c;
-    for (const core::commands::CommandId id : core::commands::hotKeyFunctions())
-        c << QString::fromUtf8(core::commands::commandInfo(id).hotKeyCaption);
-    return c;
-}
 
 QList<HotKeyChoice> HotKeyChoices()
 {

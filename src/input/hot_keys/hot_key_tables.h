@@ -1,14 +1,11 @@
 #pragma once
-// The functions a hot key can be bound to, and the keys offered for it.
+// The keys the hot-key page offers (its functions are the command table's
+// hotKeyFunctions()).
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace soramine::input {
-
-// The function captions in list order (from the command table); a caption
-// is also the hot key's name.
-QStringList HotKeyFunctionCaptions();
 
 struct HotKeyChoice {
     QString caption;

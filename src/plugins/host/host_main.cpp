@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -100,10 +101,29 @@ int SealedPicture(const void *info, const DibLayout &layout, const void *bits)
     return fd;
 }
 
+// The host is a process group of its own (the kit starts it so): when it
+// ends, whatever its plug-ins started ends with it.
+[[noreturn]] void End()
+{
+    if (getpgrp() == getpid())
+        kill(0, SIGKILL); // itself among them
+    _exit(0);
+}
+
+// A process a plug-in forks dies with the host, also when the host is
+// killed (and so also when the program ends).
+pid_t g_host = 0;
+void ChildOfPlugin()
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != g_host)
+        raise(SIGKILL); // the host ended in between
+}
+
 void Answer(int socket, const Reply &reply, const std::string &text = std::string(), int fd = -1)
 {
     if (!SendMessage(socket, &reply, sizeof reply, text, fd))
-        _exit(0); // the kit is gone
+        End(); // the kit is gone
 }
 
 void Serve(int socket, const Request &request, const std::string &text, int fd)
@@ -200,6 +220,8 @@ int main()
     // Ends with the program, even when it is killed.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     signal(SIGPIPE, SIG_IGN);
+    g_host = getpid();
+    pthread_atfork(nullptr, nullptr, ChildOfPlugin);
     // Nothing of the program's but the socket.
     close_range(kSocketFd + 1, ~0u, 0);
     if (fcntl(kSocketFd, F_GETFD) < 0)
@@ -210,7 +232,7 @@ int main()
         int fd = -1;
         const int got = ReceiveMessage(kSocketFd, &request, sizeof request, &text, &fd);
         if (got <= 0)
-            _exit(0); // the kit is gone; what the plug-ins hold goes with the process
+            End(); // the kit is gone; what the plug-ins hold goes with the process
         Serve(kSocketFd, request, text, fd);
         if (fd >= 0)
             close(fd);

@@ -18,7 +18,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/syscall.h>
+
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cerrno>
 #include <chrono>
@@ -44,14 +47,93 @@ struct Mapping {
     int refs = 0;
 };
 
-std::mutex g_mutex;
-pid_t g_pid = -1;
-int g_socket = -1;
-std::uint32_t g_generation = 0;
-int g_timeoutMs = -1;
+std::atomic<int> g_timeoutMs{-1};
+std::mutex g_mappingsMutex;
 std::vector<Mapping> g_mappings;
 
 using Clock = std::chrono::steady_clock;
+
+// What a host writes to its standard output and error: its last bytes are kept.
+constexpr std::size_t kTailBytes = 4096;
+
+// Reads what is there (the descriptor does not block) into the tail.
+void Drain(int fd, std::string *tail)
+{
+    if (fd < 0)
+        return;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        tail->append(buffer, std::size_t(n));
+        if (tail->size() > kTailBytes)
+            tail->erase(0, tail->size() - kTailBytes);
+    }
+}
+
+// A host process: it is a process group of its own, which ends with it.
+// pidfd tells at once that the process has ended, even when a process it
+// started holds its end of the pipes.
+struct Process {
+    pid_t pid = -1;
+    int pidfd = -1;
+    int output = -1; // the read end of its standard output and error
+    std::string tail;
+
+    bool running() const { return pid > 0; }
+    // Whether it ended while nobody waited for it.
+    bool ended() const
+    {
+        pollfd p{pidfd, POLLIN, 0};
+        return pid > 0 && pidfd >= 0 && poll(&p, 1, 0) > 0;
+    }
+    void started(pid_t process, int outputFd)
+    {
+        pid = process;
+        pidfd = int(syscall(SYS_pidfd_open, process, 0));
+        output = outputFd;
+        fcntl(output, F_SETFL, O_NONBLOCK);
+        tail.clear();
+    }
+    void stop()
+    {
+        if (pid > 0) {
+            kill(-pid, SIGKILL); // and whatever it started
+            kill(pid, SIGKILL);
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        pid = -1;
+        Drain(output, &tail);
+        if (output >= 0)
+            close(output);
+        if (pidfd >= 0)
+            close(pidfd);
+        output = pidfd = -1;
+    }
+};
+
+// The hosts for ELF plug-ins, one for each slot; each has its own lock and
+// its own run of generations, so a handle names its slot and its host.
+struct NativeHost {
+    std::mutex mutex;
+    Process process;
+    int socket = -1;
+    std::uint32_t generation = 0;
+};
+NativeHost g_hosts[SPI_HOST_SLOTS];
+// A handle: the Windows host's bit, the slot, the host's generation, the module.
+constexpr std::uint32_t kWineBit = 0x80000000u;
+constexpr int kSlotShift = 28;
+constexpr std::uint32_t kGenerationMask = 0x0fffffffu;
+thread_local int t_slot = 0;
+// How this thread's last call ended (VBLastCallFailure), and the host it went to.
+thread_local int t_failure = SPI_CALL_ANSWERED;
+thread_local const Process *t_lastProcess = nullptr;
+thread_local std::mutex *t_lastLock = nullptr;
 
 // poll()'s time-out until the deadline (max: none, -1).
 int PollTimeout(Clock::time_point deadline)
@@ -134,10 +216,10 @@ thread_local WaitReport *t_report = nullptr;
 // at once instead of waiting for itself.
 class CallLock {
 public:
-    CallLock() : m_owned(!t_inCall)
+    explicit CallLock(std::mutex &mutex) : m_mutex(mutex), m_owned(!t_inCall)
     {
         if (m_owned) {
-            g_mutex.lock();
+            m_mutex.lock();
             t_inCall = true;
             m_report.emplace();
             t_report = &*m_report;
@@ -149,7 +231,7 @@ public:
             m_report.reset(); // the end, still inside the call
             t_report = nullptr;
             t_inCall = false;
-            g_mutex.unlock();
+            m_mutex.unlock();
         }
     }
     CallLock(const CallLock &) = delete;
@@ -157,26 +239,44 @@ public:
     explicit operator bool() const { return m_owned; }
 
 private:
+    std::mutex &m_mutex;
     bool m_owned;
     std::optional<WaitReport> m_report;
 };
 
-// poll() for one descriptor until it is ready or the deadline (max: none)
-// has passed, reporting the call's wait meanwhile; EINTR is retried. Returns
-// poll()'s result (0: the deadline passed).
-int PollReporting(pollfd *p, Clock::time_point deadline)
+// Waits until fd is ready for `events`, the deadline (max: none) has
+// passed, or the host process has ended, reporting the call's wait
+// meanwhile (when `report`) and keeping what the host writes. 1: ready
+// (p->revents says how), 0: the deadline passed, -1: the host has ended or
+// poll failed.
+int PollHost(pollfd *p, Process &host, Clock::time_point deadline, bool report = true)
 {
+    int output = host.output;
     for (;;) {
+        pollfd all[3] = {*p, {host.pidfd, POLLIN, 0}, {output, POLLIN, 0}};
         const int left = PollTimeout(deadline);
-        const int wait = t_report ? t_report->limit(left) : left;
-        const int ready = poll(p, 1, wait);
+        const int wait = report && t_report ? t_report->limit(left) : left;
+        const int ready = poll(all, 3, wait);
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready == 0 && wait != left) {
-            t_report->report();
-            continue;
+        if (ready < 0)
+            return -1;
+        if (all[2].revents) {
+            Drain(output, &host.tail);
+            if (!(all[2].revents & POLLIN))
+                output = -1; // nobody writes any more
         }
-        return ready;
+        if (all[0].revents) {
+            p->revents = all[0].revents;
+            return 1;
+        }
+        if (all[1].revents)
+            return -1; // the process has ended, whoever holds its pipes
+        if (ready == 0) {
+            if (wait == left)
+                return 0;
+            t_report->report();
+        }
     }
 }
 
@@ -190,12 +290,12 @@ constexpr int kPrepareTickMs = 100;
 // and its own run of generations (the top bit set, so handles of the two
 // hosts never meet). Once Wine has failed to start it, it is not tried again
 // in this session.
-pid_t g_winePid = -1;
+std::mutex g_wineMutex;
+Process g_wine;
 int g_wineIn = -1;  // the host's standard input
 int g_wineOut = -1; // its standard output
 std::uint32_t g_wineGeneration = 0;
 bool g_wineUnavailable = false;
-constexpr std::uint32_t kWineBit = 0x80000000u;
 constexpr char kWineHostName[] = "soramine-spi-winhost.exe";
 // A plug-in's own dialog waits for the user, but not for ever.
 constexpr int kDialogTimeoutMs = 10 * 60 * 1000;
@@ -203,12 +303,14 @@ constexpr int kDialogTimeoutMs = 10 * 60 * 1000;
 int TimeoutMs()
 {
     if (g_timeoutMs < 0) {
-        g_timeoutMs = 10000;
+        int timeout = 10000;
         if (const char *env = std::getenv("SORAMINE_PLUGIN_TIMEOUT_MS")) {
             const long v = std::strtol(env, nullptr, 10);
             if (v > 0 && v < 3600 * 1000)
-                g_timeoutMs = int(v);
+                timeout = int(v);
         }
+        int unset = -1;
+        g_timeoutMs.compare_exchange_strong(unset, timeout);
     }
     return g_timeoutMs;
 }
@@ -224,19 +326,13 @@ std::string HostPath(const char *name = SPI_HOST_NAME)
     return path + name;
 }
 
-void StopHost()
+void StopHost(NativeHost &host)
 {
-    if (g_socket >= 0)
-        close(g_socket);
-    g_socket = -1;
-    if (g_pid > 0) {
-        kill(g_pid, SIGKILL);
-        while (waitpid(g_pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
-    g_pid = -1;
+    if (host.socket >= 0)
+        close(host.socket);
+    host.socket = -1;
+    host.process.stop();
 }
-
 // Spawn attributes for a host: it does not take the program's blocked
 // signals or handlers.
 void InitHostSpawnAttributes(posix_spawnattr_t *attributes)
@@ -248,20 +344,41 @@ void InitHostSpawnAttributes(posix_spawnattr_t *attributes)
     sigset_t all;
     sigfillset(&all);
     posix_spawnattr_setsigdefault(attributes, &all);
-    posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setpgroup(attributes, 0); // a group of its own
+    posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 }
 
-bool StartHost()
+// The host's standard input reads nothing; its standard output and error
+// (unless given) go into the output pipe, never into the program's.
+void AddHostOutput(posix_spawn_file_actions_t *actions, int output, bool withStandardIo)
 {
-    if (g_pid > 0)
+    if (withStandardIo) {
+        posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(actions, output, 1);
+    }
+    posix_spawn_file_actions_adddup2(actions, output, 2);
+}
+
+bool StartHost(NativeHost &host)
+{
+    if (host.process.running() && host.process.ended())
+        StopHost(host); // ended between calls: a new one, this call has lost nothing
+    if (host.process.running())
         return true;
     const std::string path = HostPath();
     int pair[2];
     if (path.empty() || socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
         return false;
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0) {
+        close(pair[0]);
+        close(pair[1]);
+        return false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pair[1], kSocketFd);
+    AddHostOutput(&actions, output[1], true);
     posix_spawnattr_t attributes;
     InitHostSpawnAttributes(&attributes);
     char *argv[] = {const_cast<char *>(path.c_str()), nullptr};
@@ -270,62 +387,85 @@ bool StartHost()
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(pair[1]);
+    close(output[1]);
     if (failed) {
         close(pair[0]);
+        close(output[0]);
         return false;
     }
-    g_pid = pid;
-    g_socket = pair[0];
-    ++g_generation;
-    if (g_generation == 0 || g_generation > 0x7fffffff)
-        g_generation = 1;
+    host.process.started(pid, output[0]);
+    host.socket = pair[0];
+    ++host.generation;
+    if (host.generation == 0 || host.generation > kGenerationMask)
+        host.generation = 1;
     return true;
 }
 
-intptr_t MakeHandle(std::uint32_t module) { return intptr_t((std::uint64_t(g_generation) << 32) | module); }
+intptr_t MakeHandle(int slot, std::uint32_t module)
+{
+    const std::uint32_t high = (std::uint32_t(slot) << kSlotShift) | g_hosts[slot].generation;
+    return intptr_t((std::uint64_t(high) << 32) | module);
+}
 intptr_t MakeWineHandle(std::uint32_t module)
 {
     return intptr_t((std::uint64_t(g_wineGeneration | kWineBit) << 32) | module);
 }
 
 bool IsWineHandle(intptr_t handle) { return (std::uint64_t(handle) >> 32) & kWineBit; }
+int SlotOf(intptr_t handle) { return int((std::uint64_t(handle) >> (32 + kSlotShift)) & 7); }
 
-// The module of a handle of the running host it names, 0 for any other.
+// The module of a handle of the running host it names, 0 for any other
+// (called with that host's lock held).
 std::uint32_t ModuleOf(intptr_t handle)
 {
-    const std::uint32_t generation = std::uint32_t(std::uint64_t(handle) >> 32);
+    const std::uint32_t high = std::uint32_t(std::uint64_t(handle) >> 32);
     if (handle == 0)
         return 0;
-    if (generation & kWineBit) {
-        if (g_winePid <= 0 || (generation & ~kWineBit) != g_wineGeneration)
+    if (high & kWineBit) {
+        if (!g_wine.running() || (high & ~kWineBit) != g_wineGeneration)
             return 0;
-    } else if (g_pid <= 0 || generation != g_generation) {
-        return 0;
+    } else {
+        const NativeHost &host = g_hosts[SlotOf(handle)];
+        if (!host.process.running() || (high & kGenerationMask) != host.generation)
+            return 0;
     }
     return std::uint32_t(std::uint64_t(handle) & 0xffffffffu);
 }
 
+// The lock of the host a handle names.
+std::mutex &LockOf(intptr_t handle) { return IsWineHandle(handle) ? g_wineMutex : g_hosts[SlotOf(handle)].mutex; }
+
 // One request and its reply. A host that is gone, answers nonsense or takes
-// longer than the time-out (timeout < 0: no limit) is stopped; false then.
-bool Call(const Request &request, const std::string &text, int fd, Reply *reply, int *replyFd, int timeout,
-          std::string *answer = nullptr)
+// longer than the time-out (timeout < 0: no limit) is stopped; false then,
+// and VBLastCallFailure says which.
+bool Call(NativeHost &host, const Request &request, const std::string &text, int fd, Reply *reply, int *replyFd,
+          int timeout, std::string *answer = nullptr)
 {
     *replyFd = -1;
-    if (!StartHost())
+    t_failure = SPI_CALL_ANSWERED;
+    t_lastProcess = &host.process;
+    t_lastLock = &host.mutex;
+    if (!StartHost(host)) {
+        t_failure = SPI_CALL_CRASHED;
         return false;
-    if (!SendMessage(g_socket, &request, sizeof request, text, fd)) {
-        StopHost();
+    }
+    if (!SendMessage(host.socket, &request, sizeof request, text, fd)) {
+        StopHost(host);
+        t_failure = SPI_CALL_CRASHED;
         return false;
     }
     const auto deadline = timeout < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeout);
-    pollfd p{g_socket, POLLIN, 0};
-    if (PollReporting(&p, deadline) <= 0) {
-        StopHost(); // hung
+    pollfd p{host.socket, POLLIN, 0};
+    const int ready = PollHost(&p, host.process, deadline);
+    if (ready <= 0) {
+        StopHost(host);
+        t_failure = ready == 0 ? SPI_CALL_TIMED_OUT : SPI_CALL_CRASHED;
         return false;
     }
     std::string ignored;
-    if (ReceiveMessage(g_socket, reply, sizeof *reply, answer ? answer : &ignored, replyFd) != 1) {
-        StopHost(); // crashed
+    if (ReceiveMessage(host.socket, reply, sizeof *reply, answer ? answer : &ignored, replyFd) != 1) {
+        StopHost(host); // crashed
+        t_failure = SPI_CALL_CRASHED;
         return false;
     }
     return true;
@@ -396,12 +536,7 @@ void StopWine()
     if (g_wineOut >= 0)
         close(g_wineOut);
     g_wineIn = g_wineOut = -1;
-    if (g_winePid > 0) {
-        kill(g_winePid, SIGKILL);
-        while (waitpid(g_winePid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
-    g_winePid = -1;
+    g_wine.stop();
 }
 
 // Writes all of data before the deadline; false when the host does not take it.
@@ -420,7 +555,7 @@ bool WriteUntil(int fd, const void *data, std::size_t size, Clock::time_point de
         if (n < 0 && errno != EAGAIN)
             return false;
         pollfd w{fd, POLLOUT, 0};
-        const int ready = PollReporting(&w, deadline);
+        const int ready = PollHost(&w, g_wine, deadline);
         if (ready <= 0 || (w.revents & (POLLERR | POLLHUP)))
             return false;
     }
@@ -452,20 +587,18 @@ bool ReadUntil(int fd, void *data, std::size_t size, Clock::time_point deadline,
             return false;
         pollfd r{fd, POLLIN, 0};
         if (!ticker || !ticker->callback) {
-            if (PollReporting(&r, deadline) <= 0)
+            if (PollHost(&r, g_wine, deadline) <= 0)
                 return false;
             continue;
         }
-        int wait = PollTimeout(deadline);
-        const bool ticking = wait < 0 || wait > kPrepareTickMs;
-        if (ticking)
-            wait = kPrepareTickMs;
-        const int ready = poll(&r, 1, wait);
+        const auto tick = Clock::now() + std::chrono::milliseconds(kPrepareTickMs);
+        const bool ticking = tick < deadline;
+        const int ready = PollHost(&r, g_wine, ticking ? tick : deadline, false);
         if (ready == 0 && ticking) {
             ticker->callback(SPI_PREPARE_WAIT, ticker->data);
             continue;
         }
-        if (ready == 0 || (ready < 0 && errno != EINTR))
+        if (ready <= 0)
             return false;
     }
     return true;
@@ -484,7 +617,9 @@ bool ReadReply(Reply *reply, std::string *text, Clock::time_point deadline, cons
 
 bool StartWine()
 {
-    if (g_winePid > 0)
+    if (g_wine.running() && g_wine.ended())
+        StopWine(); // ended between calls
+    if (g_wine.running())
         return true;
     if (g_wineUnavailable)
         return false;
@@ -507,9 +642,15 @@ bool StartWine()
     int input[2], output[2];
     if (pipe2(input, O_CLOEXEC) != 0)
         return false;
+    int errors[2];
     if (pipe2(output, O_CLOEXEC) != 0) {
         close(input[0]);
         close(input[1]);
+        return false;
+    }
+    if (pipe2(errors, O_CLOEXEC) != 0) {
+        for (const int fd : {input[0], input[1], output[0], output[1]})
+            close(fd);
         return false;
     }
     std::vector<std::string> variables;
@@ -533,6 +674,7 @@ bool StartWine()
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], 0);
     posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    AddHostOutput(&actions, errors[1], false);
     posix_spawnattr_t attributes;
     InitHostSpawnAttributes(&attributes);
     char *argv[] = {const_cast<char *>(program.c_str()), const_cast<char *>(host.c_str()), nullptr};
@@ -542,12 +684,14 @@ bool StartWine()
     posix_spawnattr_destroy(&attributes);
     close(input[0]);
     close(output[1]);
+    close(errors[1]);
     if (failed) {
         close(input[1]);
         close(output[0]);
+        close(errors[0]);
         return false;
     }
-    g_winePid = pid;
+    g_wine.started(pid, errors[0]);
     g_wineIn = input[1];
     g_wineOut = output[0];
     fcntl(g_wineIn, F_SETFL, O_NONBLOCK);
@@ -583,8 +727,13 @@ bool StartWine()
 bool CallWine(const Request &request, const std::string &text, Reply *reply, int timeout, std::string *answer = nullptr,
               char **picture = nullptr)
 {
-    if (!StartWine())
+    t_failure = SPI_CALL_ANSWERED;
+    t_lastProcess = &g_wine;
+    t_lastLock = &g_wineMutex;
+    if (!StartWine()) {
+        t_failure = SPI_CALL_CRASHED;
         return false;
+    }
     const auto deadline = timeout < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeout);
     const std::uint32_t head[2] = {sizeof request, std::uint32_t(text.size())};
     std::string ignored;
@@ -592,10 +741,12 @@ bool CallWine(const Request &request, const std::string &text, Reply *reply, int
         || !WriteUntil(g_wineIn, &request, sizeof request, deadline)
         || !WriteUntil(g_wineIn, text.data(), text.size(), deadline)
         || !ReadReply(reply, answer ? answer : &ignored, deadline)) {
+        t_failure = Clock::now() >= deadline ? SPI_CALL_TIMED_OUT : SPI_CALL_CRASHED;
         StopWine(); // crashed or hung
         return false;
     }
     if (reply->pad == kCrashedMark) {
+        t_failure = SPI_CALL_CRASHED;
         StopWine(); // the host ends after a crash; the next call starts a new one
         return true;
     }
@@ -615,6 +766,7 @@ bool CallWine(const Request &request, const std::string &text, Reply *reply, int
     }
     if (!ReadUntil(g_wineOut, base, std::size_t(size), deadline)) {
         munmap(base, std::size_t(size));
+        t_failure = Clock::now() >= deadline ? SPI_CALL_TIMED_OUT : SPI_CALL_CRASHED;
         StopWine();
         return false;
     }
@@ -681,6 +833,20 @@ bool ReadWholeFile(const char *path, std::int64_t offset, std::string *bytes)
 // Stops the Windows host with the program; it would outlive it while a plug-in hangs.
 __attribute__((destructor)) void StopWineAtExit() { StopWine(); }
 
+// The hosts for ELF plug-ins end with the program anyway; what their
+// plug-ins started goes with them here.
+__attribute__((destructor)) void StopHostsAtExit()
+{
+    for (NativeHost &host : g_hosts) {
+        if (host.mutex.try_lock()) {
+            StopHost(host);
+            host.mutex.unlock();
+        } else if (const pid_t pid = host.process.pid; pid > 0) {
+            kill(-pid, SIGKILL); // a call is under way on another thread
+        }
+    }
+}
+
 } // namespace
 
 extern "C" {
@@ -708,41 +874,59 @@ void VBSetWaitCallback(SpiWaitCallback callback, int32_t delay, intptr_t data)
 
 void VBSetCallTimeout(int32_t milliseconds)
 {
-    const CallLock lock;
-    if (!lock)
+    if (t_inCall)
         return;
     if (milliseconds > 0)
         g_timeoutMs = milliseconds;
+}
+
+void VBSetThreadHost(int32_t slot) { t_slot = slot >= 0 && slot < SPI_HOST_SLOTS ? slot : 0; }
+
+int32_t VBLastCallFailure(void) { return t_failure; }
+
+int32_t VBGetHostOutput(char *buf, int32_t buflen)
+{
+    if (!buf || buflen <= 0)
+        return 0;
+    buf[0] = '\0';
+    if (t_inCall || !t_lastProcess)
+        return 0;
+    const std::lock_guard lock(*t_lastLock);
+    const std::string &tail = t_lastProcess->tail;
+    const std::size_t n = std::min(tail.size(), std::size_t(buflen - 1));
+    std::memcpy(buf, tail.data() + (tail.size() - n), n);
+    buf[n] = '\0';
+    return int32_t(n);
 }
 
 intptr_t VBLoadPlugin(const char *path)
 {
     if (!path || !*path)
         return 0;
-    const CallLock lock;
-    if (!lock)
-        return 0;
     Request request;
     request.op = Op::Load;
     Reply reply;
     if (FileKind(path) == 2) { // a Windows plug-in: without Wine it is a file that cannot be loaded
-        if (!CallWine(request, path, &reply, TimeoutMs()))
+        const CallLock lock(g_wineMutex);
+        if (!lock || !CallWine(request, path, &reply, TimeoutMs()))
             return 0;
         return reply.result > 0 && reply.pad != kCrashedMark ? MakeWineHandle(std::uint32_t(reply.result)) : 0;
     }
+    const int slot = t_slot;
+    const CallLock lock(g_hosts[slot].mutex);
     int fd = -1;
-    if (!Call(request, path, -1, &reply, &fd, TimeoutMs()))
+    if (!lock || !Call(g_hosts[slot], request, path, -1, &reply, &fd, TimeoutMs()))
         return 0;
     if (fd >= 0)
         close(fd);
-    return reply.result > 0 ? MakeHandle(std::uint32_t(reply.result)) : 0;
+    return reply.result > 0 ? MakeHandle(slot, std::uint32_t(reply.result)) : 0;
 }
 
 void VBFreePlugin(intptr_t *handle)
 {
     if (!handle || *handle == 0)
         return;
-    const CallLock lock;
+    const CallLock lock(LockOf(*handle));
     if (!lock)
         return;
     if (const std::uint32_t module = ModuleOf(*handle)) {
@@ -753,7 +937,7 @@ void VBFreePlugin(intptr_t *handle)
         int fd = -1;
         if (IsWineHandle(*handle))
             CallWine(request, std::string(), &reply, TimeoutMs());
-        else if (Call(request, std::string(), -1, &reply, &fd, TimeoutMs()) && fd >= 0)
+        else if (Call(g_hosts[SlotOf(*handle)], request, std::string(), -1, &reply, &fd, TimeoutMs()) && fd >= 0)
             close(fd);
     }
     *handle = 0;
@@ -763,7 +947,7 @@ int32_t VBGetPluginInfoOrg(intptr_t handle, int32_t infono, char *buf, int32_t b
 {
     if (buf && buflen > 0)
         buf[0] = '\0';
-    const CallLock lock;
+    const CallLock lock(LockOf(handle));
     if (!lock)
         return 0;
     const std::uint32_t module = ModuleOf(handle);
@@ -782,7 +966,7 @@ int32_t VBGetPluginInfoOrg(intptr_t handle, int32_t infono, char *buf, int32_t b
     if (IsWineHandle(handle)) {
         if (!CallWine(request, std::string(), &reply, TimeoutMs(), &text) || reply.pad == kCrashedMark)
             return 0;
-    } else if (!Call(request, std::string(), -1, &reply, &replyFd, TimeoutMs(), &text)) {
+    } else if (!Call(g_hosts[SlotOf(handle)], request, std::string(), -1, &reply, &replyFd, TimeoutMs(), &text)) {
         return 0;
     }
     if (replyFd >= 0)
@@ -795,7 +979,7 @@ int32_t VBGetPluginInfoOrg(intptr_t handle, int32_t infono, char *buf, int32_t b
 
 int32_t VBIsSupportedOrg(intptr_t handle, const char *path, int32_t fd)
 {
-    const CallLock lock;
+    const CallLock lock(LockOf(handle));
     if (!lock)
         return 0;
     const std::uint32_t module = ModuleOf(handle);
@@ -822,7 +1006,7 @@ int32_t VBIsSupportedOrg(intptr_t handle, const char *path, int32_t fd)
         return reply.result;
     }
     int replyFd = -1;
-    if (!Call(request, path, fd, &reply, &replyFd, TimeoutMs()))
+    if (!Call(g_hosts[SlotOf(handle)], request, path, fd, &reply, &replyFd, TimeoutMs()))
         return 0;
     if (replyFd >= 0)
         close(replyFd);
@@ -831,7 +1015,7 @@ int32_t VBIsSupportedOrg(intptr_t handle, const char *path, int32_t fd)
 
 int32_t VBConfigurationDlgOrg(intptr_t handle, uintptr_t parent, int32_t fnc)
 {
-    const CallLock lock;
+    const CallLock lock(LockOf(handle));
     if (!lock)
         return SPI_OTHER_ERROR;
     const std::uint32_t module = ModuleOf(handle);
@@ -846,7 +1030,8 @@ int32_t VBConfigurationDlgOrg(intptr_t handle, uintptr_t parent, int32_t fnc)
     int replyFd = -1;
     if (IsWineHandle(handle))
         return CallWine(request, std::string(), &reply, kDialogTimeoutMs) ? reply.result : SPI_OTHER_ERROR;
-    if (!Call(request, std::string(), -1, &reply, &replyFd, kDialogTimeoutMs)) // waits for the user
+    if (!Call(g_hosts[SlotOf(handle)], request, std::string(), -1, &reply, &replyFd,
+              kDialogTimeoutMs)) // waits for the user
         return SPI_OTHER_ERROR;
     if (replyFd >= 0)
         close(replyFd);
@@ -860,7 +1045,7 @@ int32_t VBGetPictureOrg(intptr_t handle, const char *path, int64_t offset, uint3
         *info = nullptr;
     if (bits)
         *bits = nullptr;
-    const CallLock lock;
+    const CallLock lock(LockOf(handle));
     if (!lock)
         return SPI_OTHER_ERROR;
     const std::uint32_t module = ModuleOf(handle);
@@ -903,13 +1088,14 @@ int32_t VBGetPictureOrg(intptr_t handle, const char *path, int64_t offset, uint3
             munmap(picture, size);
             return SPI_OUT_OF_ORDER;
         }
+        const std::lock_guard mappings(g_mappingsMutex);
         g_mappings.push_back(Mapping{picture, size, std::size_t(reply.infoSize), 2});
         *info = picture;
         *bits = picture + reply.infoSize;
         return SPI_ALL_RIGHT;
     }
     int fd = -1;
-    if (!Call(request, path, -1, &reply, &fd, TimeoutMs()))
+    if (!Call(g_hosts[SlotOf(handle)], request, path, -1, &reply, &fd, TimeoutMs()))
         return SPI_OTHER_ERROR;
     if (reply.result != SPI_ALL_RIGHT) {
         if (fd >= 0)
@@ -937,6 +1123,7 @@ int32_t VBGetPictureOrg(intptr_t handle, const char *path, int64_t offset, uint3
         munmap(base, std::size_t(want));
         return SPI_OUT_OF_ORDER;
     }
+    const std::lock_guard mappings(g_mappingsMutex);
     g_mappings.push_back(Mapping{start, std::size_t(want), std::size_t(reply.infoSize), 2});
     *info = start;
     *bits = start + reply.infoSize;
@@ -947,9 +1134,7 @@ void VBFreePictureMemory(void *block)
 {
     if (!block)
         return;
-    const CallLock lock;
-    if (!lock)
-        return;
+    const std::lock_guard lock(g_mappingsMutex);
     char *p = static_cast<char *>(block);
     for (auto it = g_mappings.begin(); it != g_mappings.end(); ++it) {
         if (p >= it->base && p <= it->base + it->size) {
@@ -964,9 +1149,7 @@ void VBFreePictureMemory(void *block)
 
 size_t VBPictureMemorySize(const void *block)
 {
-    const CallLock lock;
-    if (!lock)
-        return 0;
+    const std::lock_guard lock(g_mappingsMutex);
     const char *p = static_cast<const char *>(block);
     for (const Mapping &m : g_mappings) {
         if (p == m.base)

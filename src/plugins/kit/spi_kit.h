@@ -5,6 +5,14 @@
  * starts when it is first needed and starts again after a plug-in crashed or
  * did not answer in time; such a call fails and the next one works again.
  *
+ * Each host runs in a process group of its own: what a plug-in starts ends
+ * with its host. Its standard output and error go to the kit, which keeps
+ * only their last bytes (VBGetHostOutput).
+ *
+ * Several threads may call at once: each thread uses the host of its slot
+ * (VBSetThreadHost; slot 0 unless it chose another), and calls of different
+ * slots run in parallel. Windows plug-ins share one host.
+ *
  * The program loads the kit at run time (dlopen of kSpiKitName, found like
  * the program's own libraries); without it there are no plug-ins.
  */
@@ -84,6 +92,25 @@ SPI_EXPORT void VBSetPrepareCallback(SpiPrepareCallback callback, intptr_t data)
 typedef void (*SpiWaitCallback)(int32_t state, intptr_t data);
 SPI_EXPORT void VBSetWaitCallback(SpiWaitCallback callback, int32_t delay, intptr_t data);
 
+/* The host this thread's calls go to from now on: slot 0 … SPI_HOST_SLOTS - 1
+ * (others are taken as 0). A handle stays with the host it was loaded in. */
+#define SPI_HOST_SLOTS 8
+SPI_EXPORT void VBSetThreadHost(int32_t slot);
+
+/* How this thread's last call to a plug-in ended: SPI_CALL_ANSWERED when its
+ * host answered (whatever the answer), SPI_CALL_CRASHED when the host died
+ * or answered nonsense, SPI_CALL_TIMED_OUT when it did not answer in time.
+ * Either failure stopped the host; the next call starts a new one. */
+#define SPI_CALL_ANSWERED 0
+#define SPI_CALL_CRASHED 1
+#define SPI_CALL_TIMED_OUT 2
+SPI_EXPORT int32_t VBLastCallFailure(void);
+
+/* The last bytes (at most 4096) that the host of this thread's last call
+ * wrote to its standard output and error, also after it ended; copied into
+ * buf NUL-terminated. Answers the number of bytes copied. */
+SPI_EXPORT int32_t VBGetHostOutput(char *buf, int32_t buflen);
+
 typedef int32_t (*VBGetSplaySubsetVersionFn)(void);
 typedef intptr_t (*VBLoadPluginFn)(const char *);
 typedef void (*VBFreePluginFn)(intptr_t *);
@@ -97,6 +124,9 @@ typedef size_t (*VBPictureMemorySizeFn)(const void *);
 typedef void (*VBSetCallTimeoutFn)(int32_t);
 typedef void (*VBSetPrepareCallbackFn)(SpiPrepareCallback, intptr_t);
 typedef void (*VBSetWaitCallbackFn)(SpiWaitCallback, int32_t, intptr_t);
+typedef void (*VBSetThreadHostFn)(int32_t);
+typedef int32_t (*VBLastCallFailureFn)(void);
+typedef int32_t (*VBGetHostOutputFn)(char *, int32_t);
 
 #ifdef __cplusplus
 }

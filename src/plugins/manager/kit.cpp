@@ -8,6 +8,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+
 namespace soramine::plugins {
 
 std::unique_ptr<Kit> Kit::Load(const QByteArray &name)
@@ -34,10 +36,30 @@ std::unique_ptr<Kit> Kit::Load(const QByteArray &name)
         || !get(f.setTimeout, "VBSetCallTimeout") || !get(f.setPrepareCallback, "VBSetPrepareCallback"))
         return nullptr;
     get(f.setWaitCallback, "VBSetWaitCallback");
+    get(f.setThreadHost, "VBSetThreadHost");
+    get(f.lastCallFailure, "VBLastCallFailure");
+    get(f.hostOutput, "VBGetHostOutput");
     Dl_info where{};
     if (dladdr(reinterpret_cast<void *>(f.version), &where) && where.dli_fname)
         kit->m_folder = QFileInfo(lists::DecodeName(QByteArray(where.dli_fname))).absolutePath() + QLatin1Char('/');
     return kit;
+}
+
+void Kit::setThreadHost(int slot) const
+{
+    if (m_fn.setThreadHost)
+        m_fn.setThreadHost(slot);
+}
+
+int Kit::lastCallFailure() const { return m_fn.lastCallFailure ? m_fn.lastCallFailure() : SPI_CALL_ANSWERED; }
+
+QString Kit::hostOutput() const
+{
+    if (!m_fn.hostOutput)
+        return QString();
+    QByteArray buffer(4097, '\0');
+    const int n = m_fn.hostOutput(buffer.data(), int32_t(buffer.size()));
+    return QString::fromUtf8(buffer.constData(), std::max(0, n));
 }
 
 Kit::~Kit()

@@ -23,6 +23,10 @@ struct KitFunctions {
     VBSetCallTimeoutFn setTimeout = nullptr;
     VBSetPrepareCallbackFn setPrepareCallback = nullptr;
     VBSetWaitCallbackFn setWaitCallback = nullptr; // an older kit may lack it: no wait reports then
+    // An older kit may lack these: one host for all, no word of how a call failed.
+    VBSetThreadHostFn setThreadHost = nullptr;
+    VBLastCallFailureFn lastCallFailure = nullptr;
+    VBGetHostOutputFn hostOutput = nullptr;
 };
 
 // What the kit reports while it first prepares the host for Windows plug-ins.
@@ -51,6 +55,13 @@ public:
     // must not call the kit. An empty function: nobody. False when the kit
     // cannot report waits.
     bool setCallWaits(std::function<void(CallWait)> report, int delayMs);
+
+    // The host this thread's calls go to (0 … SPI_HOST_SLOTS - 1).
+    void setThreadHost(int slot) const;
+    // How this thread's last call ended (SPI_CALL_ANSWERED, _CRASHED, _TIMED_OUT).
+    int lastCallFailure() const;
+    // The last bytes its host wrote to its standard output and error.
+    QString hostOutput() const;
 
     ~Kit();
 

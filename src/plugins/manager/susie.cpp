@@ -81,7 +81,7 @@ private:
 } // namespace
 
 Susie::Susie(const Kit &kit, const QStringList &list, Prompt &prompt)
-    : m_kit(kit.functions()), m_list(list), m_prompt(prompt), m_folders(PluginFolders(kit))
+    : m_owner(kit), m_kit(kit.functions()), m_list(list), m_prompt(prompt), m_folders(PluginFolders(kit))
 {}
 
 int Susie::ProgressCallback(int nNum, int nDenom, int)
@@ -174,39 +174,73 @@ int Susie::ShowConfigurationDlg(const QString &pluginName, int fnc, quintptr par
     return m_kit.configure(module.handle(), parent, fnc);
 }
 
-QString Susie::GetSupportPlugin(const QString &openFileName) const
+bool Susie::isSetAside(const QString &plugin) const
+{
+    const std::lock_guard lock(m_setAsideMutex);
+    return m_setAside.contains(plugin);
+}
+
+bool Susie::setAsideOnFailure(const QString &plugin) const
+{
+    if (m_owner.lastCallFailure() == SPI_CALL_ANSWERED)
+        return false;
+    {
+        const std::lock_guard lock(m_setAsideMutex);
+        if (m_setAside.contains(plugin))
+            return true;
+        m_setAside.append(plugin);
+    }
+    if (m_setAsideReport)
+        m_setAsideReport(plugin, m_owner.hostOutput());
+    return true;
+}
+
+QString Susie::GetSupportPlugin(const QString &openFileName) const { return supportPlugin(m_list, openFileName); }
+
+QString Susie::supportPlugin(const QStringList &list, const QString &openFileName) const
 {
     const QByteArray file = Bytes(openFileName);
-    for (const QString &plugin : m_list) {
+    for (const QString &plugin : list) {
+        if (isSetAside(plugin))
+            continue;
         const ExclusiveFile picture(openFileName);
         if (picture.fd() < 0)
             return QString();
         const Module module(m_kit, plugin);
-        if (module && m_kit.isSupported(module.handle(), file.constData(), picture.fd()) != 0)
+        if (!module) {
+            setAsideOnFailure(plugin); // a constructor that hangs, a crash while loading
+            continue;
+        }
+        if (m_kit.isSupported(module.handle(), file.constData(), picture.fd()) != 0)
             return plugin;
+        setAsideOnFailure(plugin);
     }
     return QString();
 }
 
+QImage Susie::DecodeWithPlugins(const QStringList &list, const QString &openFileName, int slot) const
+{
+    m_owner.setThreadHost(slot);
+    const QString plugin = supportPlugin(list, openFileName);
+    if (plugin.isEmpty())
+        return QImage();
+    const Module module(m_kit, plugin);
+    if (!module)
+        return QImage();
+    void *info = nullptr;
+    void *bits = nullptr;
+    if (m_kit.picture(module.handle(), Bytes(openFileName).constData(), 0, 0, &info, &bits, nullptr, 0) != 0)
+        return QImage(); // one picture failed: the plug-in is tried again on the next
+    // The kit has checked the blocks already.
+    QImage image = DibToImage(info, m_kit.pictureSize(info), bits, m_kit.pictureSize(bits));
+    m_kit.freePicture(info);
+    m_kit.freePicture(bits);
+    return image;
+}
+
 bool Susie::LoadPicture(const QString &openFileName, const std::function<void()> &beforeSink)
 {
-    const QString plugin = GetSupportPlugin(openFileName);
-    if (plugin.isEmpty())
-        return false;
-    QImage image;
-    {
-        const Module module(m_kit, plugin);
-        if (!module)
-            return false;
-        void *info = nullptr;
-        void *bits = nullptr;
-        if (m_kit.picture(module.handle(), Bytes(openFileName).constData(), 0, 0, &info, &bits, nullptr, 0) != 0)
-            return false;
-        // The kit has checked the blocks already.
-        image = DibToImage(info, m_kit.pictureSize(info), bits, m_kit.pictureSize(bits));
-        m_kit.freePicture(info);
-        m_kit.freePicture(bits);
-    }
+    QImage image = DecodeWithPlugins(m_list, openFileName, 0);
     if (image.isNull() || !m_sink)
         return false;
     if (beforeSink)

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <mutex>
 
 namespace soramine {
 class Prompt;
@@ -64,13 +65,37 @@ public:
     // when the decode fails).
     bool LoadPicture(const QString &openFileName, const std::function<void()> &beforeSink = {});
 
+    // The same decode for any thread, on the calling thread's host of the kit
+    // (`slot`), with the plug-in list as it is given: the picture of the
+    // first listed plug-in that accepts the file, a null image when none
+    // takes it or the decode fails.
+    QImage DecodeWithPlugins(const QStringList &list, const QString &openFileName, int slot) const;
+
+    // A plug-in whose host crashed or did not answer in time while it was
+    // loaded or answered IsSupported is set aside: no file is offered to it
+    // for the rest of the session. `report` hears of each once (on the thread
+    // that found it), with the plug-in's file and the last output of its host.
+    void setSetAsideReport(std::function<void(const QString &plugin, const QString &output)> report)
+    {
+        m_setAsideReport = std::move(report);
+    }
+    bool isSetAside(const QString &plugin) const;
+
 private:
+    QString supportPlugin(const QStringList &list, const QString &openFileName) const;
+    // Sets the plug-in aside when the thread's last kit call crashed or timed out.
+    bool setAsideOnFailure(const QString &plugin) const;
+
+    const Kit &m_owner;
     const KitFunctions &m_kit;
     const QStringList &m_list;
     Prompt &m_prompt;
     QStringList m_folders;
     std::function<bool(const QString &, QImage)> m_sink;
     std::function<void(const QString &)> m_caption;
+    std::function<void(const QString &, const QString &)> m_setAsideReport;
+    mutable std::mutex m_setAsideMutex;
+    mutable QStringList m_setAside;
 };
 
 // The program's own plug-in folder ("plugins" beside the kit) and the user's

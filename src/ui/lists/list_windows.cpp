@@ -42,7 +42,7 @@ ListWindows::ListWindows(MainWindow &main, core::Engine &engine, Prompt &prompt,
     page->layout()->addWidget(m_panel);
 
     main.setPlayListBuilder([this] { return BuildPlayList(); });
-    main.commands().setHandler(core::commands::CommandId::FileListEditor, [this] { showFileListEditor(); });
+    main.commands().setHandler(core::commands::CommandId::FileListEditor, this, [this] { showFileListEditor(); });
     // Leaving the program closes the editor as any other way of closing it
     // does, before the exit writes the settings.
     main.installEventFilter(this);

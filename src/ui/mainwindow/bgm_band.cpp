@@ -122,8 +122,14 @@ BgmBand::BgmBand(settings::OptionsModel &options, QWidget *parent) : QWidget(par
         refresh();
     });
     // The player's own buttons step through entries and markers as the menu commands do.
-    connect(back, &QToolButton::clicked, this, [this] { m_controller->back(); });
-    connect(forward, &QToolButton::clicked, this, [this] { m_controller->forward(); });
+    connect(back, &QToolButton::clicked, this, [this] {
+        m_controller->back();
+        refresh();
+    });
+    connect(forward, &QToolButton::clicked, this, [this] {
+        m_controller->forward();
+        refresh();
+    });
     connect(m_position, &QSlider::valueChanged, this, [this](int value) {
         if (!m_refreshing)
             m_player->setCurrentPosition(value);
@@ -133,7 +139,6 @@ BgmBand::BgmBand(settings::OptionsModel &options, QWidget *parent) : QWidget(par
     connect(m_player, &media::MediaPlayer::openStateChanged, this, [this] { refresh(); });
     m_refresh.setInterval(250);
     connect(&m_refresh, &QTimer::timeout, this, &BgmBand::refresh);
-    m_refresh.start();
     refresh();
 }
 
@@ -195,6 +200,11 @@ void BgmBand::refresh()
         m_position->setValue(static_cast<int>(std::lrint(m_player->currentPosition())));
     m_time->setText(BgmTimeText(m_player->currentPosition(), duration));
     m_refreshing = false;
+    // Only playing music moves: otherwise nothing wakes the program.
+    if (!pause)
+        m_refresh.stop();
+    else if (!m_refresh.isActive())
+        m_refresh.start();
 }
 
 } // namespace soramine::ui

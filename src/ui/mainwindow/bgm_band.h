@@ -38,8 +38,10 @@ public:
     // Hooks the BGM page's buttons (cmdTestPlay, cmdBGM) and the drop of a
     // file on txtBGM to the music; the file dialog's folder is kept in the store.
     void attachPage(QWidget *pages, settings::SettingsStore *store);
-    // Puts the player's state on the controls (also every quarter second).
+    // Puts the player's state on the controls (also every quarter second
+    // while the music plays; nothing else moves them but a state change).
     void refresh();
+    bool watchesPosition() const { return m_refresh.isActive(); }
 
 private:
     QToolButton *addButton(const QString &name, QStyle::StandardPixmap icon, const QString &tip);

@@ -42,9 +42,9 @@ void BookmarkCommands::registerCommands()
 {
     using core::commands::CommandId;
     core::commands::CommandBus &commands = m_main.commands();
-    commands.setHandler(CommandId::OpenBookmark, [this] { m_bookmarks.OpenBookmark(); });
-    commands.setHandler(CommandId::SaveBookmarkAs, [this] { m_bookmarks.SaveBookmarkAs(); });
-    commands.setHandler(CommandId::Jump, [this] { ShowJumpDialog(); });
+    commands.setHandler(CommandId::OpenBookmark, &m_main, [this] { m_bookmarks.OpenBookmark(); });
+    commands.setHandler(CommandId::SaveBookmarkAs, &m_main, [this] { m_bookmarks.SaveBookmarkAs(); });
+    commands.setHandler(CommandId::Jump, &m_main, [this] { ShowJumpDialog(); });
     QObject::connect(&m_main, &MainWindow::overwriteBookmarkRequested, &m_main,
                      [this] { m_bookmarks.WriteBookmark(m_engine.model().bookmarkFile); });
     QObject::connect(&m_main, &MainWindow::jumpDialogCloseRequested, &m_main, [this] { closeJumpDialog(); });

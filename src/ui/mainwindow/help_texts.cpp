@@ -25,8 +25,8 @@ const Section kSections[] = {
       "optSortRandom", "chkSortRandom", "chkLoop"}},
     {"page-viewer",
      {"fraTab2", "txtBackColor", "cmdBackColor", "chkNotConfirmSaveShiori", "optNotSave", "optOverWrite",
-      "chkHideWithMouse", "chkAlwaysOnTop", "chkMinWhenStart", "chkShowTaskTray", "chkShowTitlebar",
-      "chkShowStatusbar"}},
+      "chkHideWithMouse", "chkAlwaysOnTop", "chkMinWhenStart", "chkShowTaskTray", "chkShowTitlebar", "chkShowStatusbar",
+      "chkViewerKeys", "chkPlayAnimation"}},
     {"page-size",
      {"fraTab3", "chkFixForm", "cmbFixFormLocation", "txtFixX", "txtFixY", "cmdGetResentLocation", "chkFixFormSize",
       "chkStretchImage", "chkFixHeightWidthRate", "chkZoomImage", "txtZoomImage", "chkMaxWidth", "txtMaxWidth",
@@ -107,6 +107,13 @@ QString WhatsThisText(const QString &name)
          QStringLiteral("最小化したときに、タスクトレイにアイコンを表示してウィンドウを隠します。")},
         {opt::chkShowTitlebar, QStringLiteral("ビューアにタイトルバーを表示します。タイトルにはファイル名が出ます。")},
         {opt::chkShowStatusbar, QStringLiteral("ビューアの下にページ番号とファイル名のステータスバーを表示します。")},
+        {opt::chkViewerKeys,
+         QStringLiteral(
+             "ビューアで矢印キー・スペース・ホイールなどで画像を送り、F11 で全画面表示、+ と − で拡大・縮小、"
+             "R で回転します。外すと、キーはスクロールバーを動かすだけになります。")},
+        {opt::chkPlayAnimation,
+         QStringLiteral("動く GIF と WebP を、ファイルに書かれた間隔と繰り返しの回数で動かします。"
+                        "外すと GIF はプラグインだけで表示され、動きません。")},
         {opt::chkFixForm, QStringLiteral("ビューアを決まった位置に表示します。")},
         {opt::cmbFixFormLocation,
          QStringLiteral("ビューアを固定する位置を選びます。「下記の座標」では X座標・Y座標で指定します。")},
@@ -167,18 +174,12 @@ QString WhatsThisText(const QString &name)
         {QStringLiteral("lstFileList"),
          QStringLiteral("ファイルリストに書き出すファイルの一覧です。ファイルやフォルダをドロップして追加できます。")},
         {QStringLiteral("cmbSetting"), QStringLiteral("使う設定を選びます。自動表示中は切り替えられません。")},
-        {QStringLiteral("tbr_open"), QStringLiteral("保存したしおりを開いて、その続きから自動表示します。")},
-        {QStringLiteral("tbr_save"), QStringLiteral("今の表示位置をしおりに上書き保存します。")},
-        {QStringLiteral("tbr_play"), QStringLiteral("自動表示を始めます。")},
-        {QStringLiteral("tbr_pause"), QStringLiteral("自動表示を一時停止します。もう一度押すと続けます。")},
-        {QStringLiteral("tbr_stop"), QStringLiteral("自動表示をやめます。")},
-        {QStringLiteral("tbr_reverse"), QStringLiteral("前のファイルを表示します。")},
-        {QStringLiteral("tbr_forward"), QStringLiteral("次のファイルを表示します。")},
-        {QStringLiteral("tbr_option"), QStringLiteral("設定のページを表示したり隠したりします。")},
-        {QStringLiteral("tbr_pophint"),
-         QStringLiteral("このボタンを押してから項目をクリックすると、その説明が表示されます。")},
     };
-    const QString text = texts.value(name);
+    return WhatsThisWithLink(texts.value(name), name);
+}
+
+QString WhatsThisWithLink(const QString &text, const QString &name)
+{
     const QString section = ManualSection(name);
     if (text.isEmpty() || section.isEmpty())
         return text;

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QScreen>
 #include <QShortcut>
 #include <QSlider>
@@ -70,12 +71,19 @@ private:
 
 } // namespace
 
-MainWindow::MainWindow(core::Engine &engine, Prompt &prompt, QWidget *parent)
-    : QMainWindow(parent), m_engine(engine), m_prompt(prompt)
+MainWindow::MainWindow(core::Engine &engine, Prompt &prompt, core::commands::CommandBus &commands, QWidget *parent)
+    : QMainWindow(parent), m_engine(engine), m_prompt(prompt), m_commands(commands)
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("ソラミネ"));
     setWindowIcon(CommandIcon(QStringLiteral("Pause")));
+    // The pop-up menu's moves wait for the next tick over a RealPlayer clip.
+    m_commands.setDeferral([this](CommandId move) {
+        if (m_engine.model().displayKind != core::DisplayKind::RealPlayerMovie)
+            return false;
+        m_engine.deferMove(move);
+        return true;
+    });
     buildMenus();
     buildToolbar();
     buildBands();
@@ -90,7 +98,7 @@ MainWindow::MainWindow(core::Engine &engine, Prompt &prompt, QWidget *parent)
     qApp->installEventFilter(new WhatsThisLinks(this));
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { m_commands.setDeferral(nullptr); }
 
 QAction *MainWindow::action(const QString &name) const { return m_actions.value(name); }
 
@@ -99,9 +107,9 @@ void MainWindow::setProfiles(settings::Profiles *profiles)
     m_profiles = profiles;
     if (!m_profiles)
         return;
-    m_commands.setHandler(CommandId::NewProfile, [this] { m_profiles->NewSettingCommand(); });
-    m_commands.setHandler(CommandId::SaveProfile, [this] { m_profiles->SaveSettingCommand(); });
-    m_commands.setHandler(CommandId::DeleteProfile, [this] { m_profiles->DeleteSettingCommand(); });
+    m_commands.setHandler(CommandId::NewProfile, this, [this] { m_profiles->NewSettingCommand(); });
+    m_commands.setHandler(CommandId::SaveProfile, this, [this] { m_profiles->SaveSettingCommand(); });
+    m_commands.setHandler(CommandId::DeleteProfile, this, [this] { m_profiles->DeleteSettingCommand(); });
     // cmbSetting mirrors the profile list; the user's choice goes back to it.
     connect(m_profiles, &settings::Profiles::listChanged, this, &MainWindow::mirrorProfileList);
     connect(m_profiles, &settings::Profiles::currentChanged, this, [this](int index) {
@@ -282,7 +290,7 @@ void MainWindow::SetLayout(int level)
     action(CommandId::ViewMovieBar)->setChecked(movie);
     action(CommandId::ViewPlayer)->setChecked(player);
     action(CommandId::ViewSettings)->setChecked(settings);
-    action(QStringLiteral("tbr_option"))->setChecked(settings);
+    toolButton(CommandId::ViewSettings)->setChecked(settings);
 }
 
 void MainWindow::ApplyMainTopmost()
@@ -385,7 +393,7 @@ void MainWindow::StartStopCommand()
     else
         m_engine.replacePlayList({});
     if (!completed) {
-        action(QStringLiteral("tbr_play"))->setChecked(false);
+        toolButton(CommandId::StartStop)->setChecked(false);
         m_prompt.message(QStringLiteral("ユーザーにより作業がキャンセルされました。"), PromptIcon::Exclamation);
         return;
     }
@@ -483,6 +491,20 @@ void MainWindow::openHelp(const QString &section)
         m_prompt.message(QStringLiteral("ヘルプを表示できませんでした。\nブラウザで次のファイルを開いて下さい。\n")
                              + manual,
                          PromptIcon::Error);
+}
+
+void MainWindow::showRunNote(const QString &note)
+{
+    if (note.isEmpty()) {
+        if (QStatusBar *bar = findChild<QStatusBar *>(QStringLiteral("stbRunNote"), Qt::FindDirectChildrenOnly))
+            bar->hide();
+        return;
+    }
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("stbRunNote"));
+    bar->showMessage(note);
+    bar->setToolTip(note);
+    bar->show();
 }
 
 void MainWindow::showAbout()

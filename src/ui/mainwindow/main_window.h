@@ -36,9 +36,8 @@ namespace soramine::ui {
 class OptionPages;
 class TrayIcon;
 
-// Where a command's menu item is: the menu bar, the viewer's pop-up menu or
-// the tray menu.
-enum class MenuKind { Main, Popup, Tray };
+using core::commands::MenuKind;
+struct MenuLayout;
 
 // The start-up and the exit procedure (which read and write the settings
 // file) reach the window through the adapters of app/, which call the public
@@ -46,7 +45,9 @@ enum class MenuKind { Main, Popup, Tray };
 class MainWindow : public QMainWindow, public core::MainWindowPort {
     Q_OBJECT
 public:
-    MainWindow(core::Engine &engine, Prompt &prompt, QWidget *parent = nullptr);
+    // Every menu item, toolbar button, pop-up and tray item runs its command
+    // through commands, which the composition owns.
+    MainWindow(core::Engine &engine, Prompt &prompt, core::commands::CommandBus &commands, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The profiles the profile list and the profile commands work on.
@@ -62,6 +63,8 @@ public:
     QAction *action(const QString &name) const;
     // A command's menu item in the menu bar, the pop-up or the tray menu.
     QAction *action(core::commands::CommandId id, MenuKind kind = MenuKind::Main) const;
+    // A command's toolbar button; nullptr when it has none.
+    QAction *toolButton(core::commands::CommandId id) const;
     QStringList profileNames() const;
     QComboBox *profileList() const { return m_cmbSetting; }
     // The profile list takes no choice during a run.
@@ -69,12 +72,15 @@ public:
     OptionPages *optionPages() const { return m_pages; }
     // The viewer's pop-up menu (the viewer opens it with the right button).
     QMenu *popupMenu() const { return m_popup; }
+    // The pop-up's file-function items: for 機能0 … 機能9 the text of the
+    // item (the function and its target), empty for one not set up.
+    void setPopupFunctions(std::function<QStringList()> functions) { m_popupFunctions = std::move(functions); }
     QMenu *trayMenu() const { return m_trayMenu; }
     QToolBar *movieBar() const { return m_movieBar; }
     QWidget *playerBand() const { return m_playerBand; }
 
-    // Every menu item, toolbar button, pop-up and tray item runs its command
-    // here; the parts that carry out commands set their handlers here.
+    // The bus the window's items run their commands through; the parts that
+    // carry out commands set their handlers there.
     core::commands::CommandBus &commands() { return m_commands; }
     // Builds the play list from the profile's sources; returns false when the
     // user cancelled. Without a builder the play list stays empty.
@@ -112,6 +118,8 @@ public:
     void minimize() override;
     void closeJumpDialog() override;
     bool checkOptionsBeforeRun() override;
+    // In the main window's status bar, which exists only while there is a note.
+    void showRunNote(const QString &note) override;
 
     // Outer place and size of the window (frame included), in twips.
     QRectF geometryTwips() const;
@@ -160,9 +168,12 @@ private:
     void buildToolbar();
     void buildPopupMenus();
     void buildBands();
-    QMenu *buildCommandMenu(MenuKind kind, const QString &caption);
-    QAction *addItem(QMenu *menu, core::commands::CommandId id, MenuKind kind, const QString &caption);
+    QMenu *buildCommandMenu(MenuKind kind);
+    QAction *addItem(QMenu *menu, core::commands::CommandId id, MenuKind kind);
+    void addMenuItems(QMenu *menu, const MenuLayout &layout, MenuKind kind);
+    void toolButtonClicked(core::commands::CommandId id, QAction *button);
     void followRunState();
+    void preparePopup();
     void runExitProcedure();
     void mirrorProfileList();
     void openHelp(const QString &section = QString());
@@ -177,10 +188,11 @@ private:
     QWidget *m_playerBand = nullptr;
     OptionPages *m_pages = nullptr;
     QMenu *m_popup = nullptr;
+    std::function<QStringList()> m_popupFunctions;
     QMenu *m_trayMenu = nullptr;
     TrayIcon *m_tray = nullptr;
     QHash<QString, QAction *> m_actions;
-    core::commands::CommandBus m_commands;
+    core::commands::CommandBus &m_commands;
     std::function<bool()> m_buildPlayList;
     std::function<bool(const QUrl &)> m_openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     std::function<void()> m_beforeExit;

@@ -1,9 +1,11 @@
 // The main window's menus, toolbar, pop-up and tray menus, and how they
 // follow the run state.
 #include "core/engine.h"
+#include "core/viewer_input.h"
 #include "ui/mainwindow/help_texts.h"
 #include "ui/mainwindow/icons.h"
 #include "ui/mainwindow/main_window.h"
+#include "ui/mainwindow/menu_layout.h"
 #include "ui/options/option_pages.h"
 #include "platform/prompt.h"
 #include "settings/options_model.h"
@@ -21,9 +23,6 @@ using core::commands::CommandId;
 namespace commands = core::commands;
 
 namespace {
-// The View items that carry a check mark.
-constexpr CommandId kViewChecks[] = {CommandId::ViewMovieBar, CommandId::ViewPlayer, CommandId::ViewSettings,
-                                     CommandId::FixBottom, CommandId::MainOnTop};
 
 // Holds a combo box still while its "locked" property is set: it stays
 // enabled and readable, but the mouse, the wheel and the keys do not change
@@ -55,68 +54,93 @@ protected:
 
 namespace {
 
-const char *ObjectName(const commands::CommandInfo &info, MenuKind kind)
+QString Text(const char *text) { return QString::fromUtf8(text); }
+
+QString MenuPrefix(MenuKind kind)
 {
-    switch (kind) {
-    case MenuKind::Popup: return info.popupObjectName;
-    case MenuKind::Tray: return info.trayObjectName;
-    case MenuKind::Main: break;
-    }
-    return info.objectName;
+    return kind == MenuKind::Popup ? QStringLiteral("mnuPopup") : QStringLiteral("mnuTasktray");
 }
 
 } // namespace
 
-QAction *MainWindow::addItem(QMenu *menu, CommandId id, MenuKind kind, const QString &caption)
+QAction *MainWindow::addItem(QMenu *menu, CommandId id, MenuKind kind)
 {
     const commands::CommandInfo &info = commands::commandInfo(id);
-    const char *name = ObjectName(info, kind);
-    Q_ASSERT(name);
-    QAction *a = menu->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
+    const commands::MenuItem item = commands::menuItem(id, kind);
+    Q_ASSERT(item.objectName && item.caption);
+    QAction *a = menu->addAction(Text(item.caption));
+    a->setObjectName(QString::fromLatin1(item.objectName));
+    a->setCheckable(info.checkable);
+    if (kind == MenuKind::Main && info.shortcut)
+        a->setShortcut(QKeySequence(QString::fromLatin1(info.shortcut)));
     m_actions.insert(a->objectName(), a);
-    // The pop-up menu's moves wait for the next tick over a RealPlayer clip.
-    const bool deferrable = kind == MenuKind::Popup && info.deferredOverRealPlayer;
-    connect(a, &QAction::triggered, this, [this, id, deferrable] {
-        if (deferrable && m_engine.model().displayKind == core::DisplayKind::RealPlayerMovie)
-            m_engine.deferMove(id);
-        else
-            m_commands.run(id);
-    });
+    const commands::Origin origin = kind == MenuKind::Popup ? commands::Origin::Popup : commands::Origin::Other;
+    connect(a, &QAction::triggered, this, [this, id, origin] { m_commands.run(id, origin); });
     return a;
+}
+
+void MainWindow::addMenuItems(QMenu *menu, const MenuLayout &layout, MenuKind kind)
+{
+    for (const MenuEntry &entry : layout.entries) {
+        switch (entry.kind) {
+        case MenuEntry::Kind::Command:
+            if (commands::menuItem(entry.id, kind).objectName) // the pop-up's own items are not in the tray
+                addItem(menu, entry.id, kind);
+            break;
+        case MenuEntry::Kind::Separator: menu->addSeparator(); break;
+        case MenuEntry::Kind::Menu: {
+            const MenuLayout &sub = *entry.menu;
+            const char *caption = kind == MenuKind::Tray && sub.trayCaption ? sub.trayCaption : sub.caption;
+            QMenu *child = menu->addMenu(Text(caption));
+            child->setObjectName(kind == MenuKind::Main ? QString::fromLatin1(sub.objectName)
+                                                        : MenuPrefix(kind) + QLatin1String(sub.suffix));
+            addMenuItems(child, sub, kind);
+            if (child->isEmpty())
+                delete child; // a sub-menu of pop-up items only, in the tray
+            break;
+        }
+        case MenuEntry::Kind::ProfileList: break;
+        }
+    }
 }
 
 QAction *MainWindow::action(CommandId id, MenuKind kind) const
 {
-    const char *name = ObjectName(commands::commandInfo(id), kind);
+    const char *name = commands::menuItem(id, kind).objectName;
     return name ? m_actions.value(QString::fromLatin1(name)) : nullptr;
+}
+
+QAction *MainWindow::toolButton(CommandId id) const
+{
+    const char *key = commands::commandInfo(id).toolbar.key;
+    return key ? m_actions.value(QStringLiteral("tbr_") + QLatin1String(key)) : nullptr;
 }
 
 void MainWindow::buildMenus()
 {
     // The engine's own commands and the main window's.
-    m_commands.setHandler(CommandId::StartStop, [this] { StartStopCommand(); });
-    m_commands.setHandler(CommandId::StopShow, [this] { m_engine.stopShow(); });
-    m_commands.setHandler(CommandId::Pause, [this] {
+    m_commands.setHandler(CommandId::StartStop, this, [this] { StartStopCommand(); });
+    m_commands.setHandler(CommandId::StopShow, this, [this] { m_engine.stopShow(); });
+    m_commands.setHandler(CommandId::Pause, this, [this] {
         if (m_engine.model().has(core::Paused))
             m_engine.resumeShow();
         else
             m_engine.pauseShow();
     });
-    m_commands.setHandler(CommandId::Nonestop, [this] { m_engine.toggleNonestop(); });
-    m_commands.setHandler(CommandId::Reverse, [this] { m_engine.toggleReverse(); });
-    m_commands.setHandler(CommandId::Hide, [this] {
+    m_commands.setHandler(CommandId::Nonestop, this, [this] { m_engine.toggleNonestop(); });
+    m_commands.setHandler(CommandId::Reverse, this, [this] { m_engine.toggleReverse(); });
+    m_commands.setHandler(CommandId::Hide, this, [this] {
         if (m_engine.model().has(core::Hidden))
             m_engine.unhideViewer();
         else
             m_engine.hideViewer(false);
     });
-    m_commands.setHandler(CommandId::FirstFile, [this] { m_engine.moveFirst(); });
-    m_commands.setHandler(CommandId::LastFile, [this] { m_engine.moveLast(); });
-    m_commands.setHandler(CommandId::NextFile, [this] { m_engine.moveNext(); });
-    m_commands.setHandler(CommandId::PreviousFile, [this] { m_engine.movePrevious(); });
-    m_commands.setHandler(CommandId::RemoveFromList, [this] { m_engine.removeCurrentFile(); });
-    m_commands.setHandler(CommandId::SaveBookmark, [this] {
+    m_commands.setHandler(CommandId::FirstFile, this, [this] { m_engine.moveFirst(); });
+    m_commands.setHandler(CommandId::LastFile, this, [this] { m_engine.moveLast(); });
+    m_commands.setHandler(CommandId::NextFile, this, [this] { m_engine.moveNext(); });
+    m_commands.setHandler(CommandId::PreviousFile, this, [this] { m_engine.movePrevious(); });
+    m_commands.setHandler(CommandId::RemoveFromList, this, [this] { m_engine.removeCurrentFile(); });
+    m_commands.setHandler(CommandId::SaveBookmark, this, [this] {
         if (m_engine.model().playList.isEmpty()) {
             m_prompt.message(QStringLiteral("データがないため、しおりを作れません。"), PromptIcon::Error);
             return;
@@ -126,94 +150,25 @@ void MainWindow::buildMenus()
         else
             Q_EMIT overwriteBookmarkRequested();
     });
-    m_commands.setHandler(CommandId::QuitProgram, [this] { close(); });
-    m_commands.setHandler(CommandId::ShowSettingsWindow, [this] { showSettingsWindow(); });
-    m_commands.setHandler(CommandId::ViewMovieBar,
-                          [this] { SetLayout(action(CommandId::ViewMovieBar)->isChecked() ? 2 : 1); });
-    m_commands.setHandler(CommandId::ViewPlayer,
-                          [this] { SetLayout(action(CommandId::ViewPlayer)->isChecked() ? 3 : 2); });
-    m_commands.setHandler(CommandId::ViewSettings,
-                          [this] { SetLayout(action(CommandId::ViewSettings)->isChecked() ? 4 : 3); });
-    m_commands.setHandler(CommandId::MainOnTop, [this] { ApplyMainTopmost(); });
-    m_commands.setHandler(CommandId::HelpContents, [this] { openHelp(); });
-    m_commands.setHandler(CommandId::WhatsThis, [] { QWhatsThis::enterWhatsThisMode(); });
-    m_commands.setHandler(CommandId::About, [this] { showAbout(); });
-
-    const MenuKind main = MenuKind::Main;
-    QMenu *file = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    addItem(file, CommandId::OpenBookmark, main, QStringLiteral("しおりを開く(&O)..."))
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-    file->addSeparator();
-    addItem(file, CommandId::SaveBookmarkAs, main, QStringLiteral("名前を付けてしおりの保存(&S)..."))
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-    addItem(file, CommandId::SaveBookmark, main, QStringLiteral("しおりの上書き保存(&A)"));
-    file->addSeparator();
-    addItem(file, CommandId::NewProfile, main, QStringLiteral("新しい設定...(&N)"));
-    addItem(file, CommandId::SaveProfile, main, QStringLiteral("設定の保存(&V)"));
-    addItem(file, CommandId::DeleteProfile, main, QStringLiteral("設定の削除(&D)"));
-    file->addSeparator();
-    addItem(file, CommandId::RemoveFromList, main, QStringLiteral("現在のﾌｧｲﾙをﾘｽﾄから削除(&R)"));
-    file->addSeparator();
-    addItem(file, CommandId::QuitProgram, main, QStringLiteral("終了(&X)"))
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
-
-    QMenu *view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
-    view->setObjectName(QStringLiteral("mnuView"));
-    addItem(view, CommandId::ViewMovieBar, main, QStringLiteral("動画操作バーの表示(&M)"));
-    addItem(view, CommandId::ViewPlayer, main, QStringLiteral("BGMプレーヤーを表示(&P)"));
-    addItem(view, CommandId::ViewSettings, main, QStringLiteral("設定を表示(&V)"));
-    view->addSeparator();
-    addItem(view, CommandId::FixBottom, main, QStringLiteral("底辺を固定して伸縮(&B)"));
-    view->addSeparator();
-    addItem(view, CommandId::FileListEditor, main, QStringLiteral("ﾌｧｲﾙﾘｽﾄの作成(&F)..."));
-    view->addSeparator();
-    addItem(view, CommandId::MainOnTop, main, QStringLiteral("このｳｨﾝﾄﾞｳを常に手前に(&T)"));
-    for (const CommandId id : kViewChecks)
-        action(id)->setCheckable(true);
-
-    QMenu *op = menuBar()->addMenu(QStringLiteral("制御(&O)"));
-    op->setObjectName(QStringLiteral("mnuOparation"));
-    addItem(op, CommandId::StartStop, main, QStringLiteral("開始(&S)"));
-    addItem(op, CommandId::Pause, main, QStringLiteral("一時停止(&P)"));
-    addItem(op, CommandId::Nonestop, main, QStringLiteral("早送り(&F)"));
-    addItem(op, CommandId::Reverse, main, QStringLiteral("逆送り(&R)"));
-    addItem(op, CommandId::Hide, main, QStringLiteral("隠す(&H)"));
-    op->addSeparator();
-    QMenu *jump = op->addMenu(QStringLiteral("ｼﾞｬﾝﾌﾟ(&J)"));
-    jump->setObjectName(QStringLiteral("mnuOparation_Jump"));
-    addItem(jump, CommandId::FirstFile, main, QStringLiteral("最初の画像へ(&F)"));
-    addItem(jump, CommandId::LastFile, main, QStringLiteral("最後の画像へ(&L)"));
-    addItem(jump, CommandId::NextFile, main, QStringLiteral("次の画像へ(&N)"));
-    addItem(jump, CommandId::PreviousFile, main, QStringLiteral("前の画像へ(&P)"));
-    addItem(jump, CommandId::Jump, main, QStringLiteral("ｼﾞｬﾝﾌﾟ先を指定(&S)..."))
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+J")));
-
-    QMenu *movie = menuBar()->addMenu(QStringLiteral("動画(&M)"));
-    movie->setObjectName(QStringLiteral("mnuMovie"));
-    addItem(movie, CommandId::MoviePlay, main, QStringLiteral("再生(&P)"));
-    addItem(movie, CommandId::MoviePause, main, QStringLiteral("一時停止(&S)"));
-    addItem(movie, CommandId::MovieFastForward, main, QStringLiteral("早送り(&F)"));
-    addItem(movie, CommandId::MovieFastReverse, main, QStringLiteral("巻き戻し(&R)"));
-
-    QMenu *bgm = menuBar()->addMenu(QStringLiteral("BGM(&B)"));
-    bgm->setObjectName(QStringLiteral("mnuBGM"));
-    addItem(bgm, CommandId::BgmPlay, main, QStringLiteral("再生/一時停止(&P)"));
-    addItem(bgm, CommandId::BgmStop, main, QStringLiteral("停止(&S)"));
-    bgm->addSeparator();
-    addItem(bgm, CommandId::BgmBack, main, QStringLiteral("前に戻る(&B)"));
-    addItem(bgm, CommandId::BgmForward, main, QStringLiteral("次に進む(&F)"));
-
-    QMenu *help = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    addItem(help, CommandId::HelpContents, main, QStringLiteral("目次(&C)..."));
-    addItem(help, CommandId::WhatsThis, main, QStringLiteral("ﾎﾟｯﾌﾟﾍﾙﾌﾟ(&P)"));
-    help->addSeparator();
-    addItem(help, CommandId::About, main, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)..."));
-
-    for (const CommandId id : {CommandId::Pause, CommandId::Nonestop, CommandId::Reverse, CommandId::Hide})
-        action(id)->setCheckable(true);
+    m_commands.setHandler(CommandId::QuitProgram, this, [this] { close(); });
+    m_commands.setHandler(CommandId::ShowSettingsWindow, this, [this] { showSettingsWindow(); });
     // A checked View item toggles its own mark before its command runs.
+    m_commands.setHandler(CommandId::ViewMovieBar, this,
+                          [this] { SetLayout(action(CommandId::ViewMovieBar)->isChecked() ? 2 : 1); });
+    m_commands.setHandler(CommandId::ViewPlayer, this,
+                          [this] { SetLayout(action(CommandId::ViewPlayer)->isChecked() ? 3 : 2); });
+    m_commands.setHandler(CommandId::ViewSettings, this,
+                          [this] { SetLayout(action(CommandId::ViewSettings)->isChecked() ? 4 : 3); });
+    m_commands.setHandler(CommandId::MainOnTop, this, [this] { ApplyMainTopmost(); });
+    m_commands.setHandler(CommandId::HelpContents, this, [this] { openHelp(); });
+    m_commands.setHandler(CommandId::WhatsThis, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    m_commands.setHandler(CommandId::About, this, [this] { showAbout(); });
+
+    for (const MenuLayout &layout : menuBarLayout()) {
+        QMenu *menu = menuBar()->addMenu(Text(layout.caption));
+        menu->setObjectName(QString::fromLatin1(layout.objectName));
+        addMenuItems(menu, layout, MenuKind::Main);
+    }
 }
 
 void MainWindow::buildToolbar()
@@ -223,148 +178,146 @@ void MainWindow::buildToolbar()
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
     m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
-    const auto button = [this](const QString &key, const QString &tip, bool check) {
-        QAction *a = m_toolbar->addAction(CommandIcon(key), tip);
-        a->setObjectName(QStringLiteral("tbr_") + key);
-        a->setToolTip(tip);
-        a->setCheckable(check);
-        a->setWhatsThis(WhatsThisText(a->objectName()));
-        m_actions.insert(a->objectName(), a);
-        return a;
-    };
-    connect(button(QStringLiteral("open"), QStringLiteral("しおりを開く"), false), &QAction::triggered, this,
-            [this] { m_commands.run(CommandId::OpenBookmark); });
-    connect(button(QStringLiteral("save"), QStringLiteral("しおりを上書き保存"), false), &QAction::triggered, this,
-            [this] { m_commands.run(CommandId::SaveBookmark); });
-    m_toolbar->addSeparator();
-    QAction *play = button(QStringLiteral("play"), QStringLiteral("自動表示を開始"), true);
-    connect(play, &QAction::triggered, this, [this, play] {
-        if (m_engine.model().has(core::Running)) {
-            play->setChecked(true); // stays pressed during a run; nothing else
-            return;
+    for (const MenuEntry &entry : toolbarLayout()) {
+        if (entry.kind == MenuEntry::Kind::Separator) {
+            m_toolbar->addSeparator();
+            continue;
         }
-        play->setChecked(false);
-        m_commands.run(CommandId::StartStop);
-    });
-    QAction *pause = button(QStringLiteral("pause"), QStringLiteral("自動表示を一時停止"), true);
-    connect(pause, &QAction::triggered, this, [this, pause] {
-        pause->setChecked(false);
-        m_commands.run(CommandId::Pause);
-        pause->setChecked(m_engine.model().has(core::Paused));
-    });
-    connect(button(QStringLiteral("stop"), QStringLiteral("自動表示を中止"), false), &QAction::triggered, this, [this] {
-        if (m_engine.model().has(core::Running))
-            m_commands.run(CommandId::StopShow);
-    });
-    connect(button(QStringLiteral("reverse"), QStringLiteral("前の画像へ"), false), &QAction::triggered, this,
-            [this] { m_commands.run(CommandId::PreviousFile); });
-    connect(button(QStringLiteral("forward"), QStringLiteral("次の画像へ"), false), &QAction::triggered, this,
-            [this] { m_commands.run(CommandId::NextFile); });
-    m_toolbar->addSeparator();
-    m_cmbSetting = new QComboBox(m_toolbar);
-    m_cmbSetting->setObjectName(QStringLiteral("cmbSetting"));
-    m_cmbSetting->addItem(QStringLiteral("（標準）"));
-    m_cmbSetting->setFixedWidth(2000 / 15);
-    m_cmbSetting->setWhatsThis(WhatsThisText(QStringLiteral("cmbSetting")));
-    m_cmbSetting->installEventFilter(new ComboLock(m_cmbSetting));
-    QAction *holder = m_toolbar->addWidget(m_cmbSetting);
-    holder->setObjectName(QStringLiteral("tbr_setting"));
-    m_actions.insert(holder->objectName(), holder);
-    QAction *option = button(QStringLiteral("option"), QStringLiteral("設定の表示"), true);
-    connect(option, &QAction::triggered, this, [this] {
-        QAction *item = action(CommandId::ViewSettings);
-        item->setChecked(!item->isChecked());
-        m_commands.run(CommandId::ViewSettings);
-    });
-    m_toolbar->addSeparator();
-    connect(button(QStringLiteral("pophint"), QStringLiteral("ポップヒント"), false), &QAction::triggered, this,
-            [this] { m_commands.run(CommandId::WhatsThis); });
+        if (entry.kind == MenuEntry::Kind::ProfileList) {
+            m_cmbSetting = new QComboBox(m_toolbar);
+            m_cmbSetting->setObjectName(QStringLiteral("cmbSetting"));
+            m_cmbSetting->addItem(QStringLiteral("（標準）"));
+            m_cmbSetting->setFixedWidth(2000 / 15);
+            m_cmbSetting->setWhatsThis(WhatsThisText(QStringLiteral("cmbSetting")));
+            m_cmbSetting->installEventFilter(new ComboLock(m_cmbSetting));
+            QAction *holder = m_toolbar->addWidget(m_cmbSetting);
+            holder->setObjectName(QStringLiteral("tbr_setting"));
+            m_actions.insert(holder->objectName(), holder);
+            continue;
+        }
+        Q_ASSERT(entry.kind == MenuEntry::Kind::Command);
+        const commands::ToolButton &b = commands::commandInfo(entry.id).toolbar;
+        Q_ASSERT(b.key);
+        const QString key = QString::fromLatin1(b.key);
+        QAction *a = m_toolbar->addAction(CommandIcon(key), Text(b.tip));
+        a->setObjectName(QStringLiteral("tbr_") + key);
+        a->setToolTip(Text(b.tip));
+        a->setCheckable(b.checkable);
+        a->setWhatsThis(WhatsThisWithLink(Text(b.whatsThis), a->objectName()));
+        m_actions.insert(a->objectName(), a);
+        connect(a, &QAction::triggered, this, [this, id = entry.id, a] { toolButtonClicked(id, a); });
+    }
 }
 
-QMenu *MainWindow::buildCommandMenu(MenuKind kind, const QString &caption)
+void MainWindow::toolButtonClicked(CommandId id, QAction *button)
 {
-    const bool popup = kind == MenuKind::Popup;
-    const QString prefix = popup ? QStringLiteral("mnuPopup") : QStringLiteral("mnuTasktray");
-    auto *menu = new QMenu(caption, this);
-    menu->setObjectName(prefix);
-    const auto item = [&](QMenu *m, CommandId id, const QString &text) { return addItem(m, id, kind, text); };
-    const auto submenu = [&](const QString &text, const char *suffix) {
-        QMenu *sub = menu->addMenu(text);
-        sub->setObjectName(prefix + QLatin1String(suffix));
-        return sub;
-    };
-    QAction *settings = item(menu, CommandId::ShowSettingsWindow, QStringLiteral("設定(&O)"));
-    if (!popup) {
+    switch (id) {
+    case CommandId::StartStop:
+        if (m_engine.model().has(core::Running)) {
+            button->setChecked(true); // stays pressed during a run; nothing else
+            return;
+        }
+        button->setChecked(false);
+        m_commands.run(id);
+        return;
+    case CommandId::Pause:
+        button->setChecked(false);
+        m_commands.run(id);
+        button->setChecked(m_engine.model().has(core::Paused));
+        return;
+    case CommandId::StopShow:
+        if (m_engine.model().has(core::Running))
+            m_commands.run(id);
+        return;
+    case CommandId::ViewSettings: {
+        // The button works the View item: its mark toggles, then its command runs.
+        QAction *item = action(id);
+        item->setChecked(!item->isChecked());
+        m_commands.run(id);
+        return;
+    }
+    default: m_commands.run(id); return;
+    }
+}
+
+QMenu *MainWindow::buildCommandMenu(MenuKind kind)
+{
+    const MenuLayout &layout = commandMenuLayout();
+    const char *caption = kind == MenuKind::Tray && layout.trayCaption ? layout.trayCaption : layout.caption;
+    auto *menu = new QMenu(Text(caption), this);
+    menu->setObjectName(MenuPrefix(kind));
+    addMenuItems(menu, layout, kind);
+    if (kind == MenuKind::Tray) {
+        // The tray's default item, drawn in bold.
+        QAction *settings = action(CommandId::ShowSettingsWindow, kind);
         QFont bold = settings->font();
         bold.setBold(true);
         settings->setFont(bold);
     }
-    menu->addSeparator();
-    item(menu, CommandId::StartStop, QStringLiteral("開始(&S)"));
-    item(menu, CommandId::Pause, QStringLiteral("一時停止(&P)"))->setCheckable(true);
-    item(menu, CommandId::Nonestop, QStringLiteral("早送り(&F)"))->setCheckable(true);
-    item(menu, CommandId::Reverse, QStringLiteral("逆送り(&R)"))->setCheckable(true);
-    item(menu, CommandId::Hide, QStringLiteral("隠す(&H)"))->setCheckable(true);
-    menu->addSeparator();
-    QMenu *jump = submenu(QStringLiteral("ｼﾞｬﾝﾌﾟ(&J)"), "_Jump");
-    item(jump, CommandId::FirstFile, QStringLiteral("最初の画像へ(&F)"));
-    item(jump, CommandId::LastFile, QStringLiteral("最後の画像へ(&L)"));
-    item(jump, CommandId::NextFile, QStringLiteral("次の画像へ(&N)"));
-    item(jump, CommandId::PreviousFile, QStringLiteral("前の画像へ(&P)"));
-    item(jump, CommandId::Jump, QStringLiteral("ｼﾞｬﾝﾌﾟ先を指定(&S)..."));
-    menu->addSeparator();
-    QMenu *bookmarks = submenu(popup ? QStringLiteral("しおり(&I)") : QStringLiteral("しおり(&B)"), "_Shiori");
-    item(bookmarks, CommandId::OpenBookmark, QStringLiteral("しおりを開く(&O)"));
-    item(bookmarks, CommandId::SaveBookmarkAs, QStringLiteral("名前を付けてしおりの保存(&A)"));
-    item(bookmarks, CommandId::SaveBookmark, QStringLiteral("しおりの上書き保存(&S)"));
-    menu->addSeparator();
-    QMenu *movie = submenu(QStringLiteral("動画(&M)"), "_Movie");
-    item(movie, CommandId::MoviePlay, QStringLiteral("再生(&P)"));
-    item(movie, CommandId::MoviePause, QStringLiteral("一時停止(&S)"));
-    item(movie, CommandId::MovieFastForward, QStringLiteral("早送り(&F)"));
-    item(movie, CommandId::MovieFastReverse, QStringLiteral("巻き戻し(&R)"));
-    menu->addSeparator();
-    QMenu *bgm = submenu(QStringLiteral("BGM(&B)"), "_BGM");
-    item(bgm, CommandId::BgmPlay, QStringLiteral("再生/一時停止(&P)"));
-    item(bgm, CommandId::BgmStop, QStringLiteral("停止(&S)"));
-    bgm->addSeparator();
-    item(bgm, CommandId::BgmBack, QStringLiteral("前に戻る(&B)"));
-    item(bgm, CommandId::BgmForward, QStringLiteral("次に進む(&F)"));
-    menu->addSeparator();
-    item(menu, CommandId::QuitProgram, QStringLiteral("終了(&X)"));
     return menu;
 }
 
 void MainWindow::buildPopupMenus()
 {
-    m_popup = buildCommandMenu(MenuKind::Popup, QStringLiteral("ﾎﾟｯﾌﾟｱｯﾌﾟ用"));
+    m_popup = buildCommandMenu(MenuKind::Popup);
     // Over the viewer, "隠す" is the default item (drawn in bold).
     m_popup->setDefaultAction(action(CommandId::Hide, MenuKind::Popup));
-    m_trayMenu = buildCommandMenu(MenuKind::Tray, QStringLiteral("ﾀｽｸﾄﾚｲ用"));
-    // The View items' marks toggle when clicked; their commands read the new mark.
-    for (const CommandId id : kViewChecks)
-        action(id)->setCheckable(true);
+    connect(m_popup, &QMenu::aboutToShow, this, &MainWindow::preparePopup);
+    for (int n = 0; n <= 9; ++n)
+        action(commands::fileFunction(n), MenuKind::Popup)->setVisible(false);
+    m_trayMenu = buildCommandMenu(MenuKind::Tray);
+}
+
+// The pop-up shows the keys the viewer runs its commands by (while they are
+// on) and the file functions that are set up, with their targets.
+void MainWindow::preparePopup()
+{
+    const bool keys = m_engine.options().isChecked(opt::chkViewerKeys);
+    for (const commands::CommandInfo &info : commands::commandTable()) {
+        QAction *a = action(info.id, MenuKind::Popup);
+        if (!a)
+            continue;
+        const QList<QKeyCombination> viewerKeys = core::ViewerKeysOf(info.id);
+        a->setShortcutContext(Qt::WidgetShortcut); // shown; the viewer itself handles the key
+        a->setShortcut(keys && !viewerKeys.isEmpty() ? QKeySequence(viewerKeys.first()) : QKeySequence());
+    }
+    const QStringList functions = m_popupFunctions ? m_popupFunctions() : QStringList();
+    bool any = false;
+    for (int n = 0; n <= 9; ++n) {
+        QAction *a = action(commands::fileFunction(n), MenuKind::Popup);
+        const QString text = functions.value(n);
+        a->setText(text);
+        a->setVisible(!text.isEmpty());
+        any = any || !text.isEmpty();
+    }
+    if (QMenu *sub = m_popup->findChild<QMenu *>(QStringLiteral("mnuPopup_Function")))
+        sub->menuAction()->setVisible(any);
 }
 
 void MainWindow::followRunState()
 {
     const core::RunModel &m = m_engine.model();
     const bool running = m.has(core::Running);
-    action(CommandId::StartStop)->setText(running ? QStringLiteral("中止(&S)") : QStringLiteral("開始(&S)"));
-    // Before the first run the pop-up and tray items keep their designed "開始(&S)".
     m_everRan = m_everRan || running;
-    if (m_everRan) {
-        for (const MenuKind kind : {MenuKind::Popup, MenuKind::Tray})
-            action(CommandId::StartStop, kind)->setText(running ? QStringLiteral("中止") : QStringLiteral("開始"));
-    }
     for (const MenuKind kind : {MenuKind::Main, MenuKind::Popup, MenuKind::Tray}) {
+        // The captions that change with the run (Start/Stop): before the
+        // first run an item keeps its designed caption.
+        for (const commands::CommandInfo &c : commands::commandTable()) {
+            const commands::MenuItem item = commands::menuItem(c.id, kind);
+            if (!item.objectName || !item.runningCaption)
+                continue;
+            const char *caption = running          ? item.runningCaption
+                : m_everRan && item.stoppedCaption ? item.stoppedCaption
+                                                   : item.caption;
+            action(c.id, kind)->setText(Text(caption));
+        }
         action(CommandId::Pause, kind)->setChecked(m.has(core::Paused));
         action(CommandId::Nonestop, kind)->setChecked(m.has(core::Nonestop));
         action(CommandId::Reverse, kind)->setChecked(m.has(core::Reverse));
         action(CommandId::Hide, kind)->setChecked(m.has(core::Hidden));
     }
-    action(QStringLiteral("tbr_play"))->setChecked(running);
-    action(QStringLiteral("tbr_pause"))->setChecked(m.has(core::Paused));
+    toolButton(CommandId::StartStop)->setChecked(running);
+    toolButton(CommandId::Pause)->setChecked(m.has(core::Paused));
     // Locked during a run, not greyed: the profile in use stays readable.
     m_cmbSetting->setProperty("locked", running);
     // The movie menus, the movie bar and the exit items follow the movie on

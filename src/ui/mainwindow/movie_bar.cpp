@@ -57,11 +57,11 @@ MovieBar::MovieBar(MainWindow &main, media::MoviePlayback &playback)
             [this] { m_main.commands().run(CommandId::MovieMenu); });
 
     core::commands::CommandBus &commands = main.commands();
-    commands.setHandler(CommandId::MoviePlay, [this] { m_playback.moviePlayCommand(); });
-    commands.setHandler(CommandId::MoviePause, [this] { m_playback.moviePauseCommand(); });
-    commands.setHandler(CommandId::MovieFastForward, [this] { m_playback.movieFastForward(); });
-    commands.setHandler(CommandId::MovieFastReverse, [this] { m_playback.movieFastReverse(); });
-    commands.setHandler(CommandId::MovieMenu, [this] { m_playback.showMovieMenu(); });
+    commands.setHandler(CommandId::MoviePlay, this, [this] { m_playback.moviePlayCommand(); });
+    commands.setHandler(CommandId::MoviePause, this, [this] { m_playback.moviePauseCommand(); });
+    commands.setHandler(CommandId::MovieFastForward, this, [this] { m_playback.movieFastForward(); });
+    commands.setHandler(CommandId::MovieFastReverse, this, [this] { m_playback.movieFastReverse(); });
+    commands.setHandler(CommandId::MovieMenu, this, [this] { m_playback.showMovieMenu(); });
 
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
         m_playback.sliderValueChanged(value, m_slider->maximum(), m_settingSlider);

@@ -13,7 +13,7 @@ class QToolBar;
 namespace soramine::ui {
 
 class MainWindow;
-enum class MenuKind;
+using core::commands::MenuKind;
 
 class MovieBar : public QObject, public media::MovieControls {
     Q_OBJECT

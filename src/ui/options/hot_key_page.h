@@ -6,11 +6,14 @@
 // An addition of this program: "ソラミネのウィンドウだけで使う" makes the
 // bindings keys of the program's own windows instead of system-wide hot
 // keys. It is a setting of the program, not of a profile ("Main"/"HotKeyLocal").
+#include "core/commands/command_table.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
 
 class QCheckBox;
+class QListWidgetItem;
 
 namespace soramine {
 class Prompt;
@@ -42,9 +45,14 @@ public:
     void InitHotKeyPage();
     void RegisterStoredHotKeys();
     // Shows the stored binding of a function on the page.
-    void ShowHotKeySetting(const QString &function);
+    void ShowHotKeySetting(core::commands::CommandId function);
     // Binds the page's choice to the selected function; tells the user the outcome.
     bool SaveHotKeyFromPage();
+
+    // The bound key of each function, as the function list shows it beside
+    // the function ("Ctrl+F8"; empty when none is bound).
+    QString boundKeyText(core::commands::CommandId function) const;
+    static constexpr int kBoundKeyRole = Qt::UserRole + 1;
 
     // Called when the user switches between system-wide and own-window keys
     // (after the choice is stored): the bindings are to be registered again.
@@ -53,6 +61,9 @@ public:
 
 private:
     bool bindSelected();
+    void showBoundKeys();
+    // The command of an item of the function list (its data, not its caption).
+    static core::commands::CommandId functionOf(const QListWidgetItem &item);
 
     OptionPages &m_pages;
     settings::OptionsModel &m_options;

@@ -1,6 +1,7 @@
 #include "ui/options/option_pages.h"
 
 #include "core/colour_text.h"
+#include "core/commands/command_table.h"
 #include "ui/mainwindow/help_texts.h"
 #include "input/hot_keys/hot_key_tables.h"
 #include "ui/options/option_binder.h"
@@ -193,6 +194,10 @@ QWidget *OptionPages::buildViewerPage()
         m_binder->bind(new QCheckBox(QStringLiteral("自動表示開始時にウインドウを最小化(&W)")), opt::chkMinWhenStart));
     viewer->addWidget(
         m_binder->bind(new QCheckBox(QStringLiteral("最小化でタスクトレイにアイコン表示(&I)")), opt::chkShowTaskTray));
+    viewer->addWidget(
+        m_binder->bind(new QCheckBox(QStringLiteral("キーとホイールで操作する(&K)")), opt::chkViewerKeys));
+    viewer->addWidget(
+        m_binder->bind(new QCheckBox(QStringLiteral("アニメーションを再生する(&P)")), opt::chkPlayAnimation));
     grid->addWidget(frame(QStringLiteral("ﾋﾞｭｰｱの設定"), viewer), 0, 1, 2, 1);
 
     auto *shown = new QHBoxLayout;
@@ -319,7 +324,11 @@ QWidget *OptionPages::buildHotKeyPage()
     auto *keys = new QGridLayout;
     m_hotKeyFunctions = new QListWidget;
     m_hotKeyFunctions->setObjectName(QStringLiteral("lstHotKey_Function"));
-    m_hotKeyFunctions->addItems(input::HotKeyFunctionCaptions());
+    // Each function carries its command; its caption is only what the list shows.
+    for (const core::commands::CommandId id : core::commands::hotKeyFunctions()) {
+        auto *item = new QListWidgetItem(core::commands::hotKeyCaption(id), m_hotKeyFunctions);
+        item->setData(Qt::UserRole, static_cast<int>(id));
+    }
     m_hotKeys = new QListWidget;
     m_hotKeys->setObjectName(QStringLiteral("lstHotKey"));
     m_hotKeyFunctions->setWhatsThis(WhatsThisText(m_hotKeyFunctions->objectName()));

@@ -56,10 +56,11 @@ struct DecodedPicture {
     bool ok = false;
     QString path;
     FileStamp stamp;
-    QSize natural; // upright size of the whole picture
-    QImage image;  // upright; natural size, or smaller when decoded scaled
-    QSize request; // the draw size it was decoded for (invalid: full size)
-    QImage scaled; // smoothly scaled to the draw size, when that is smaller
+    QSize natural;       // upright size of the whole picture
+    QImage image;        // upright; natural size, or smaller when decoded scaled
+    QSize request;       // the draw size it was decoded for (invalid: full size)
+    QImage scaled;       // smoothly scaled to the draw size, when that is smaller
+    bool plugin = false; // decoded by a picture plug-in
 };
 
 // Decodes the picture. When `drawSize` is valid and smaller than the natural

@@ -1,16 +1,21 @@
 #include "ui/picture/picture_route.h"
 
+#include "core/call_hold.h"
 #include "core/engine.h"
+#include "plugins/kit/spi_kit.h"
 #include "core/run_state.h"
 #include "platform/fs/path_functions.h"
 #include "settings/options_model.h"
 #include "ui/picture/ahead_plan.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QObject>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <optional>
 
@@ -57,13 +62,78 @@ bool Ready(const std::shared_future<DecodedPicture> &f)
 
 qint64 BytesOf(const DecodedPicture &d) { return d.image.sizeInBytes() + d.scaled.sizeInBytes(); }
 
+// The plug-in host of this worker thread: each worker has one of its own
+// (the pool's threads stay for the route's life), the user-interface thread
+// keeps slot 0.
+int WorkerSlot()
+{
+    static std::atomic<int> next{0};
+    thread_local const int slot = 1 + next++ % (SPI_HOST_SLOTS - 1);
+    return slot;
+}
+
+// One decode ahead: with the plug-ins first when `list` is given (a GIF
+// file goes to no other decoder), else the picture loader.
+DecodedPicture DecodeAhead(const QString &path, QSize drawSize, const PluginStage *plugins, const QStringList &list)
+{
+    if (plugins) {
+        DecodedPicture d;
+        d.path = path;
+        d.stamp = StampOf(path);
+        d.image = plugins->decode(list, path, WorkerSlot());
+        if (!d.image.isNull()) {
+            d.ok = true;
+            d.natural = d.image.size();
+            d.plugin = true;
+            return d;
+        }
+        if (core::DisplayExtension(path) == QLatin1String("gif"))
+            return DecodedPicture();
+    }
+    return DecodePicture(path, drawSize);
+}
+
 } // namespace
+
+// The plug-ins' display route, a face of the picture route.
+class PictureRoute::PluginPart : public core::DisplayRoute {
+public:
+    explicit PluginPart(PictureRoute &route) : m_route(route) {}
+    core::RouteResult accept(const QString &path) override { return m_route.showFromPlugin(path, {}); }
+    core::RouteResult acceptKeepingShown(const QString &path, const std::function<void()> &resetViewer) override
+    {
+        return m_route.showFromPlugin(path, resetViewer);
+    }
+    bool wouldAccept(const QString &path) override
+    {
+        return m_route.m_plugins.wouldTake && m_route.m_plugins.wouldTake(path);
+    }
+
+private:
+    PictureRoute &m_route;
+};
 
 PictureRoute::PictureRoute(PictureSink *surface)
     : m_surface(surface), m_parallel(std::clamp(QThread::idealThreadCount() - 1, 1, kMaxParallel)),
       m_context(new QObject)
 {
     m_pool.setMaxThreadCount(m_parallel);
+    // A plug-in host ends with the thread that started it: the threads stay.
+    m_pool.setExpiryTimeout(-1);
+}
+
+void PictureRoute::setPluginStage(PluginStage stage)
+{
+    decodeAhead({}); // what was decoded ahead was decoded with the last stage
+    waitForPrefetch();
+    m_plugins = std::move(stage);
+}
+
+core::DisplayRoute *PictureRoute::pluginRoute()
+{
+    if (!m_pluginPart)
+        m_pluginPart = std::make_unique<PluginPart>(*this);
+    return m_pluginPart.get();
 }
 
 PictureRoute::~PictureRoute()
@@ -115,31 +185,36 @@ int PictureRoute::running() const
     return n;
 }
 
+std::optional<DecodedPicture> PictureRoute::takeDecodedAhead(const QString &path)
+{
+    const auto ahead = std::find_if(m_ahead.begin(), m_ahead.end(), [&](const Ahead &a) { return a.path == path; });
+    if (ahead == m_ahead.end())
+        return std::nullopt;
+    std::shared_future<DecodedPicture> result = std::move(ahead->result);
+    m_ahead.erase(ahead);
+    if (!result.valid())
+        return std::nullopt;
+    DecodedPicture d = result.get(); // shares the pixels; the decode's own copy goes with `result`
+    result = {};
+    // The same, unchanged file: its natural size is known already. A
+    // plug-in's picture is not the loader's (the plug-ins are off now).
+    if (!d.ok || d.stamp != StampOf(path) || (d.plugin && !usesPlugins()))
+        return std::nullopt;
+    const QSize drawSize = plan(d.natural);
+    if (!Serves(d, drawSize))
+        return std::nullopt;
+    if (!d.scaled.isNull() && d.scaled.size() != drawSize)
+        d.scaled = QImage(); // planned for another size: the surface scales again
+    ++m_hits;
+    return d;
+}
+
 core::RouteResult PictureRoute::accept(const QString &path)
 {
     if (!lists::IsRegularFile(path))
         return core::RouteResult::Declined;
 
-    std::optional<DecodedPicture> decoded;
-    const auto ahead = std::find_if(m_ahead.begin(), m_ahead.end(), [&](const Ahead &a) { return a.path == path; });
-    if (ahead != m_ahead.end()) {
-        std::shared_future<DecodedPicture> result = std::move(ahead->result);
-        m_ahead.erase(ahead);
-        if (result.valid()) {
-            DecodedPicture d = result.get(); // shares the pixels; the decode's own copy goes with `result`
-            result = {};
-            // The same, unchanged file: its natural size is known already.
-            if (d.ok && d.stamp == StampOf(path)) {
-                const QSize drawSize = plan(d.natural);
-                if (Serves(d, drawSize)) {
-                    if (!d.scaled.isNull() && d.scaled.size() != drawSize)
-                        d.scaled = QImage(); // planned for another size: the surface scales again
-                    decoded = std::move(d);
-                    ++m_hits;
-                }
-            }
-        }
-    }
+    std::optional<DecodedPicture> decoded = takeDecodedAhead(path);
     // A file that is a picture by its content but does not decode (cut
     // short, a bomb, too large) is refused: the movie routes would spend
     // hundreds of megabytes on it, or show half a picture as a movie.
@@ -163,11 +238,15 @@ void PictureRoute::decodeAhead(const QStringList &upcoming)
 {
     m_wanted = upcoming;
     // Work for files no longer wanted goes: pictures at once, running
-    // decodes once they finish. The rest keeps the run's order.
+    // decodes once they finish. The rest keeps the run's order. What was
+    // decoded with the plug-ins on is not wanted with them off, and the
+    // other way round.
+    const bool plugins = usesPlugins();
     std::vector<Ahead> kept;
     kept.reserve(m_ahead.size());
     for (const QString &path : m_wanted) {
-        const auto it = std::find_if(m_ahead.begin(), m_ahead.end(), [&](const Ahead &a) { return a.path == path; });
+        const auto it = std::find_if(m_ahead.begin(), m_ahead.end(),
+                                     [&](const Ahead &a) { return a.path == path && a.plugins == plugins; });
         if (it != m_ahead.end()) {
             kept.push_back(std::move(*it));
             m_ahead.erase(it);
@@ -191,6 +270,7 @@ void PictureRoute::topUp()
         }
     }
     int busy = running();
+    const bool plugins = usesPlugins();
     for (int i = 0; i < m_wanted.size() && busy < m_parallel; ++i) {
         const QString &path = m_wanted.at(i);
         const auto it = std::find_if(m_ahead.begin(), m_ahead.end(), [&](const Ahead &a) { return a.path == path; });
@@ -201,27 +281,42 @@ void PictureRoute::topUp()
         for (int j = 0; j < i; ++j)
             if (at != m_ahead.end() && at->path == m_wanted.at(j))
                 ++at;
-        Ahead entry;
-        entry.path = path;
-        const PictureHeader header = lists::IsRegularFile(path) ? ReadPictureHeader(path) : PictureHeader();
-        if (!header.ok) {
-            m_ahead.insert(at, std::move(entry)); // shown (or dropped) on the spot when its turn comes
-            continue;
-        }
-        const QSize drawSize = plan(header.natural);
-        entry.bytes = DecodedBytes(header, drawSize);
+        const std::size_t index = std::size_t(at - m_ahead.begin());
         // Nearest first: a later, smaller picture does not jump the queue.
-        if (aheadBytes() + entry.bytes > m_budget && aheadBytes() > 0)
+        if (!startDecode(path, plugins, false, index))
             break;
-        auto promise = std::make_shared<std::promise<DecodedPicture>>();
-        entry.result = promise->get_future().share();
-        QObject *context = m_context.get();
-        HandingOver();
-        m_pool.start([promise, path, drawSize, context, this]() mutable {
+        busy += m_ahead.at(index).result.valid();
+    }
+}
+
+bool PictureRoute::startDecode(const QString &path, bool plugins, bool now, std::size_t at)
+{
+    Ahead entry;
+    entry.path = path;
+    entry.plugins = plugins;
+    const bool file = lists::IsRegularFile(path);
+    const PictureHeader header = file ? ReadPictureHeader(path) : PictureHeader();
+    // A file the picture loader cannot read may still be a plug-in's.
+    if (!header.ok && !(plugins && file)) {
+        m_ahead.insert(m_ahead.begin() + std::ptrdiff_t(at), std::move(entry)); // shown (or dropped) on the spot
+        return true;
+    }
+    const QSize drawSize = header.ok ? plan(header.natural) : QSize();
+    entry.bytes = header.ok ? DecodedBytes(header, drawSize) : m_pictureBytes;
+    if (!now && aheadBytes() + entry.bytes > m_budget && aheadBytes() > 0)
+        return false;
+    auto promise = std::make_shared<std::promise<DecodedPicture>>();
+    entry.result = promise->get_future().share();
+    QObject *context = m_context.get();
+    const PluginStage *stage = plugins ? &m_plugins : nullptr;
+    const QStringList list = plugins && m_plugins.list ? m_plugins.list() : QStringList();
+    HandingOver();
+    m_pool.start(
+        [promise, path, drawSize, context, stage, list, this]() mutable {
             HandedOver();
             QElapsedTimer clock;
             clock.start();
-            DecodedPicture picture = DecodePicture(path, drawSize);
+            DecodedPicture picture = DecodeAhead(path, drawSize, stage, list);
             const qint64 ms = clock.elapsed();
             const qint64 bytes = picture.ok ? BytesOf(picture) : 0;
             promise->set_value(std::move(picture));
@@ -232,14 +327,85 @@ void PictureRoute::topUp()
                 context,
                 [this, ms, bytes] {
                     HandedOver();
+                    if (m_waitLoop)
+                        m_waitLoop->quit(); // a step waiting for a plug-in looks again
                     noteDecode(ms, bytes);
                     topUp();
                 },
                 Qt::QueuedConnection);
-        });
-        m_ahead.insert(at, std::move(entry));
-        ++busy;
+        },
+        now ? 1 : 0);
+    m_ahead.insert(m_ahead.begin() + std::ptrdiff_t(at), std::move(entry));
+    return true;
+}
+
+core::RouteResult PictureRoute::showFromPlugin(const QString &path, const std::function<void()> &resetViewer)
+{
+    if (!m_plugins.decode || !lists::IsRegularFile(path))
+        return core::RouteResult::Declined;
+    const auto find = [&] {
+        return std::find_if(m_ahead.begin(), m_ahead.end(), [&](const Ahead &a) { return a.path == path; });
+    };
+    auto it = find();
+    if (it == m_ahead.end() || !it->result.valid() || !it->plugins) {
+        // Not decoded ahead (the run jumped, or the plug-ins were off): now,
+        // on a worker, before anything else waiting there.
+        if (it != m_ahead.end()) {
+            if (it->result.valid() && !Ready(it->result))
+                m_dropped.push_back(std::move(*it));
+            m_ahead.erase(it);
+        }
+        startDecode(path, true, true, 0);
+        it = find();
     }
+    const std::shared_future<DecodedPicture> result = it->result;
+    if (!result.valid())
+        return core::RouteResult::Declined;
+    if (!Ready(result)) {
+        ++m_pluginWaits;
+        waitForPlugin(result);
+    }
+    DecodedPicture d = result.get();
+    if (!d.ok || !d.plugin)
+        return core::RouteResult::Declined; // the loader's picture, if any, stays for the loader route
+    // The files ahead may have changed while it waited.
+    it = find();
+    if (it != m_ahead.end() && it->result.valid() && Ready(it->result) && it->result.get().plugin)
+        m_ahead.erase(it);
+    if (d.stamp != StampOf(path))
+        return core::RouteResult::Declined; // changed since: the picture loader's turn
+    ++m_hits;
+    if (resetViewer)
+        resetViewer();
+    return m_surface->loadPic(std::move(d)) ? core::RouteResult::Shown : core::RouteResult::Declined;
+}
+
+void PictureRoute::waitForPlugin(const std::shared_future<DecodedPicture> &result)
+{
+    // The program goes on: windows are drawn, menus open, keys and clicks
+    // are taken; what would start another step of the run waits in the hold
+    // until this one has its picture.
+    if (m_plugins.hold)
+        m_plugins.hold->begin();
+    bool shown = false;
+    QTimer slow;
+    slow.setSingleShot(true);
+    QObject::connect(&slow, &QTimer::timeout, [&] {
+        shown = true;
+        if (m_plugins.waitBegins)
+            m_plugins.waitBegins();
+    });
+    slow.start(kPluginWaitDelayMs);
+    QEventLoop loop;
+    QEventLoop *outer = m_waitLoop;
+    m_waitLoop = &loop;
+    while (!Ready(result))
+        loop.exec();
+    m_waitLoop = outer;
+    if (shown && m_plugins.waitEnds)
+        m_plugins.waitEnds();
+    if (m_plugins.hold)
+        m_plugins.hold->end();
 }
 
 void PictureRoute::noteDecode(qint64 ms, qint64 bytes)
@@ -271,10 +437,14 @@ void PictureRoute::prefetchNext(const core::Engine &engine)
     needs.pictureBytes = m_pictureBytes;
     needs.capBytes = m_budget;
     m_filesAhead = FilesAhead(needs);
+    // A GIF's first frame is shown like a picture when it moves.
+    const bool gifs = engine.options().checkState(opt::chkPlayAnimation) == 1;
     QStringList upcoming;
     for (const int page : engine.upcomingPages(m_filesAhead)) {
         const QString path = m.playList.path(page);
-        if (core::DisplayExtension(path) != QLatin1String("gif") && !upcoming.contains(path))
+        // GIF files are shown through a plug-in, or as moving pictures.
+        const bool gif = core::DisplayExtension(path) == QLatin1String("gif");
+        if ((!gif || gifs || usesPlugins()) && !upcoming.contains(path))
             upcoming << path;
     }
     decodeAhead(upcoming);

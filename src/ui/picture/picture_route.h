@@ -3,7 +3,10 @@
 // when it will be drawn smaller) and hands it to the display surface. The
 // files the run shows next are decoded ahead on worker threads, nearest
 // first; such a picture is taken when its turn comes if it is still the
-// same, unchanged file.
+// same, unchanged file. While the run uses picture plug-ins, a decode ahead
+// offers the file to them first, as the display routes do (see
+// pluginRoute()), so plug-in pictures are decoded ahead too, several at
+// once, each worker with a plug-in host of its own.
 #include "core/display_dispatch.h"
 #include "ui/picture/picture_decoder.h"
 
@@ -13,13 +16,16 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
+class QEventLoop;
 class QObject;
 
 namespace soramine::core {
+class CallHold;
 class Engine;
-}
+} // namespace soramine::core
 
 namespace soramine::ui {
 
@@ -31,16 +37,55 @@ public:
     virtual bool loadPic(DecodedPicture picture) = 0;
 };
 
+// The plug-ins' part of a decode.
+struct PluginStage {
+    // Whether the run offers files to plug-ins (on the user-interface thread).
+    std::function<bool()> enabled;
+    // The plug-in list as it is now (on the user-interface thread).
+    std::function<QStringList()> list;
+    // Decodes the file with the first plug-in of the list that takes it, on
+    // the plug-in host of `slot` (on a worker thread); a null image when none
+    // takes it or the decode fails.
+    std::function<QImage(const QStringList &list, const QString &path, int slot)> decode;
+    // Whether a plug-in of the list takes the file, asked while plug-ins are
+    // off (on the user-interface thread): the note at the run's end tells
+    // what switching them on would show.
+    std::function<bool(const QString &path)> wouldTake;
+    // Kept while a step waits for a plug-in: what would start another step.
+    core::CallHold *hold = nullptr;
+    // What the windows show once such a wait has lasted kPluginWaitDelayMs, and after it.
+    std::function<void()> waitBegins;
+    std::function<void()> waitEnds;
+};
+
 class PictureRoute : public core::DisplayRoute {
 public:
     explicit PictureRoute(PictureSink *surface);
     ~PictureRoute() override;
 
     core::RouteResult accept(const QString &path) override;
+    // The picture decoded ahead for this file, if it is still the same,
+    // unchanged file and serves the size it is drawn at; taken out of the
+    // files held ahead either way.
+    std::optional<DecodedPicture> takeDecodedAhead(const QString &path);
 
     // Tells how large a picture of a natural size will be drawn; an invalid
     // size means at its natural size (a full decode).
     void setDrawSizePlanner(std::function<QSize(QSize)> planner) { m_planner = std::move(planner); }
+
+    // The plug-ins' part of every decode from now on (none: no plug-ins).
+    void setPluginStage(PluginStage stage);
+    // The display route of the plug-ins, first in the chain: shows the
+    // picture a plug-in decoded for the file, ahead or, when none is ready,
+    // now on a worker; meanwhile the program goes on taking input (the hold
+    // keeps what would start another step) and the last picture stays on
+    // display. It declines when no plug-in took the file; a picture the
+    // loader decoded ahead for it then waits for the loader route.
+    core::DisplayRoute *pluginRoute();
+    // How many steps had to wait for a plug-in's picture (it was not decoded ahead in time).
+    int pluginWaits() const { return m_pluginWaits; }
+    // How long a step waits for a plug-in before the windows show it.
+    static constexpr int kPluginWaitDelayMs = 300;
 
     // Decodes ahead the files of `upcoming` (the run's next files, nearest
     // first). Pictures of files no longer among them are dropped; a decode
@@ -82,7 +127,14 @@ public:
     static constexpr qint64 kAheadBudget = qint64(256) * 1024 * 1024;
 
 private:
+    class PluginPart;
     QSize plan(QSize natural) const { return m_planner ? m_planner(natural) : QSize(); }
+    bool usesPlugins() const { return m_plugins.decode && m_plugins.enabled && m_plugins.enabled(); }
+    core::RouteResult showFromPlugin(const QString &path, const std::function<void()> &resetViewer);
+    // Starts the decode of one file; false when the budget has no room for it.
+    // (inserted into the files ahead at `at`; `now`: before any other waiting).
+    bool startDecode(const QString &path, bool plugins, bool now, std::size_t at);
+    void waitForPlugin(const std::shared_future<DecodedPicture> &result);
     // Starts decodes for the wanted files, nearest first, within the limits.
     void topUp();
     int running() const;
@@ -93,6 +145,7 @@ private:
         std::shared_future<DecodedPicture> result; // not valid: not a picture to decode
         qint64 bytes = 0;                          // estimated while running, then what the picture takes
         bool measured = false;                     // bytes are the decoded picture's own
+        bool plugins = false;                      // offered to the plug-ins first
     };
     PictureSink *m_surface;
     std::function<QSize(QSize)> m_planner;
@@ -102,10 +155,14 @@ private:
     int m_parallel;
     qint64 m_budget = kAheadBudget;
     int m_hits = 0;
+    int m_pluginWaits = 0;
     // What the plan of the files ahead goes by.
     int m_filesAhead = 1;
     qint64 m_decodeMs = 0;     // the decodes ahead just measured, smoothed
     qint64 m_pictureBytes = 0; // what the last picture decoded ahead takes
+    PluginStage m_plugins;
+    std::unique_ptr<PluginPart> m_pluginPart;
+    QEventLoop *m_waitLoop = nullptr; // a step waits for a plug-in's picture
     QThreadPool m_pool;
     // Finished decodes tell the route on its own thread through this object.
     std::unique_ptr<QObject> m_context;

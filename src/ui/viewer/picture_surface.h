@@ -5,7 +5,9 @@
 // decoded smaller than its natural size; the natural size is what the sizing
 // rules see, and the surface decodes again when it has to draw larger.
 #include "ui/picture/picture_decoder.h"
+#include "ui/picture/animation_route.h"
 #include "ui/picture/picture_route.h"
+#include "ui/viewer/animation_player.h"
 #include "ui/viewer/viewer_content.h"
 
 #include <QImage>
@@ -17,7 +19,7 @@ class QWidget;
 
 namespace soramine::ui {
 
-class PictureSurface : public ViewerContent, public PictureSink {
+class PictureSurface : public ViewerContent, public PictureSink, public AnimationSink {
 public:
     // Draws into `target`, whose paint event calls paint().
     explicit PictureSurface(QWidget *target);
@@ -25,6 +27,10 @@ public:
     // Takes a decoded picture; width and height become its natural size.
     // False (nothing changed) when the picture is not a good one.
     bool loadPic(DecodedPicture picture) override;
+    // Plays the rest of a moving picture whose first frame loadPic took.
+    void playAnimation(std::unique_ptr<FrameStream> frames) override;
+    AnimationPlayer &animation() { return m_animation; }
+    const AnimationPlayer &animation() const { return m_animation; }
     // Empties the surface.
     void cls();
 
@@ -41,6 +47,10 @@ public:
     void setWidth(int width);
     void setHeight(int height);
     void move(int left, int top, int width, int height);
+    // Drawn turned clockwise by quarter turns (0 … 3): the rectangle is then
+    // that of the turned picture. The picture itself stays as it was decoded.
+    int quarterTurns() const { return m_turns; }
+    void setQuarterTurns(int turns);
 
     // ViewerContent
     QSize naturalSize() const override { return m_natural; }
@@ -65,6 +75,10 @@ public:
 private:
     bool prepare();
     void fail();
+    // The drawn size in the picture's own orientation.
+    QSize drawnUnturned() const { return m_turns % 2 ? m_rect.size().transposed() : m_rect.size(); }
+    void showFrame(QImage frame, QImage scaled);
+    QSize frameDrawSize() const;
 
     QWidget *m_target;
     QString m_path;
@@ -73,10 +87,12 @@ private:
     QImage m_scaled; // the picture smoothly scaled to the drawn size
     bool m_visible = false;
     bool m_stretch = false;
+    int m_turns = 0;
     QRect m_rect;
     std::function<void()> m_onFailure;
     std::function<void()> m_onPainted;
     int m_paints = 0;
+    AnimationPlayer m_animation;
 };
 
 } // namespace soramine::ui
