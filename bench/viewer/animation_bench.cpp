@@ -187,9 +187,10 @@ int main(int argc, char **argv)
         const double m = Median(tm), s = Median(ts), p = Median(tp);
         std::printf("  %s\n", ahead ? "from the decode ahead:" : "decoded on the spot:");
         std::printf("    moving GIF, first frame : %8.2f ms\n", m);
-        std::printf(
-            "    the same, one-frame GIF : %8.2f ms   moving / still = %.2f, %+.2f ms (goal: within a tick, 50 ms)\n",
-            s, m / s, m - s);
+        // On the spot the same frame takes the same time; from the decode
+        // ahead both are a small part of the 50 ms tick that shows them.
+        std::printf("    the same, one-frame GIF : %8.2f ms   moving / still = %.2f, %+.2f ms (goal %s)\n", s, m / s,
+                    m - s, ahead ? "under a tenth of the tick" : "1.10 or less");
         std::printf("    the same as a PNG       : %8.2f ms   moving / PNG   = %.2f\n", p, m / p);
     }
 
