@@ -357,7 +357,15 @@ void MainWindow::hideToTray()
     });
 }
 void MainWindow::setCaption(const QString &caption) { setWindowTitle(caption); }
-void MainWindow::minimize() { showMinimized(); }
+void MainWindow::minimize()
+{
+    // Straight into the tray when it takes the window: a minimise asked of
+    // the window manager just before the window is hidden may be carried out
+    // later, when the window is shown again, and send it back to the tray.
+    m_engine.minimizeToTray();
+    if (!m_engine.model().inTray)
+        showMinimized();
+}
 void MainWindow::closeJumpDialog() { Q_EMIT jumpDialogCloseRequested(); }
 bool MainWindow::checkOptionsBeforeRun() { return m_pages->checkFieldsForRun(); }
 
