@@ -4,7 +4,7 @@
 # the run, P pauses; a system-wide hot key bound to → wins over the viewer's
 # →; F11 fills the screen and Esc gives the window back at its place; zoomed
 # in, the window stops at the screen and scroll bars come, and the next file
-# is sized by the rules again; with "キーとホイールで操作する" off the keys,
+# is sized by the rules again, and the mode is kept for the next run; with "キーとホイールで操作する" off the keys,
 # the wheel and F11 do nothing and a click hides the viewer at once.
 source "$(dirname "$0")/e2e_common.sh"
 e2e_setup
@@ -116,6 +116,17 @@ key_steps Home '^state=1 page=1 '
 id=$(viewer_id '^a\.png$')
 read -r x y w h <<<"$(stable_geometry "$id")"
 [ "$w" = 320 ] || e2e_fail "the next file is not sized by the rules: $w wide"
+
+# The mode is kept for the next run of the program.
+e2e_key F11
+geometry_becomes "$id" "0 0 $screen_w $screen_h" || e2e_fail "F11 did not fill the screen again"
+stop_program
+grep -qx 'FullScreen=True' "$XDG_CONFIG_HOME/soramine/settings.ini" || e2e_fail "the full-screen mode was not stored"
+e2e_start "$pics"
+id=$(viewer_id '^a\.png$')
+geometry_becomes "$id" "0 0 $screen_w $screen_h" || e2e_fail "the next run did not start in full screen"
+e2e_key Escape
+geometry_becomes "$id" "$x $y $w $h" || e2e_fail "leaving full screen in the next run: $(e2e_client_geometry "$id"), not $x $y $w $h"
 stop_program
 
 # 4. A system-wide hot key on → wins: → goes back, not on.

@@ -1,9 +1,11 @@
 #include "ui/viewer/full_screen_mode.h"
 
+#include "ui/viewer/viewer_content.h"
 #include "ui/viewer/viewer_window.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QResizeEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -33,6 +35,15 @@ QRect FullScreenMode::screenRect() const
 {
     QScreen *s = m_viewer.screen() ? m_viewer.screen() : QGuiApplication::primaryScreen();
     return s ? s->geometry() : QRect();
+}
+
+QRect FullScreenMode::watchedRect() const
+{
+    const QWidget *area = m_viewer.contentArea();
+    QRect r;
+    if (ViewerContent *c = m_viewer.contentOnShow())
+        r = c->contentRect().intersected(area->rect()).translated(area->pos());
+    return r.isEmpty() ? screenRect() : r.translated(screenRect().topLeft());
 }
 
 void FullScreenMode::setOn(bool on)
@@ -73,8 +84,13 @@ void FullScreenMode::replanWhenSized()
 
 bool FullScreenMode::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == &m_viewer && event->type() == QEvent::Resize && m_replanPending
-        && (!m_on || m_viewer.size() == screenRect().size())) {
+    // Also when the window manager makes a window full screen that was shown
+    // so (the mode kept from the last run): the file was planned before.
+    const bool filled = m_on && watched == &m_viewer && event->type() == QEvent::Resize
+        && static_cast<QResizeEvent *>(event)->oldSize() != static_cast<QResizeEvent *>(event)->size()
+        && m_viewer.size() == screenRect().size();
+    if (watched == &m_viewer && event->type() == QEvent::Resize
+        && ((m_replanPending && (!m_on || m_viewer.size() == screenRect().size())) || filled)) {
         m_replanPending = false;
         // After the viewer's own resize handling.
         QTimer::singleShot(0, &m_viewer, [this] { m_viewer.replan(); });

@@ -25,6 +25,10 @@ public:
     void toggle() { setOn(!m_on); }
     // The screen the viewer is on (or goes to), in pixels.
     QRect screenRect() const;
+    // Where the cursor watch looks for the pointer while the viewer is hidden
+    // in full screen: the part of the screen the content took (on the
+    // background the pointer is away from it, and the viewer comes back).
+    QRect watchedRect() const;
     bool isPointerHidden() const { return m_pointerHidden; }
     // How long the pointer stays without movement before it hides.
     void setPointerDelay(int ms) { m_pointerTimer.setInterval(ms); }

@@ -184,9 +184,9 @@ ViewerWindow::ViewerWindow(core::Engine &engine, settings::OptionsModel &options
     connect(&m_frameWatch, &QTimer::timeout, this, &ViewerWindow::watchFrame);
 
     connect(&m_engine, &core::Engine::stateChanged, this, [this] {
-        // A moving picture stands still while the run is paused or hidden.
+        // A moving picture stands still while the run is paused, hidden or over.
         const core::RunModel &m = m_engine.model();
-        m_surface->animation().setFrozen(m.has(core::Paused) || m.has(core::Hidden));
+        m_surface->animation().setFrozen(!m.has(core::Running) || m.has(core::Paused) || m.has(core::Hidden));
         m_route->prefetchNext(m_engine);
     });
 
@@ -476,9 +476,9 @@ void ViewerWindow::onResized()
         m_picView->setGeometry(0, 0, std::max(0, m_metrics.viewWidth), std::max(0, m_metrics.viewHeight));
         if (content) {
             try {
-                content->setContentRect(core::FitContentToArea(m_metrics.viewWidth, m_metrics.viewHeight,
-                                                               m_options.isChecked(opt::chkFixHeightWidthRate),
-                                                               m.aspect));
+                content->setContentRect(core::FitContentToArea(
+                    m_metrics.viewWidth, m_metrics.viewHeight, m_options.isChecked(opt::chkFixHeightWidthRate),
+                    core::TurnedAspect(m.aspect, m_transform->transform().quarterTurns)));
             } catch (const RuntimeError &) {
                 // A zero-sized area or a flat content cannot be fitted: it keeps its place.
             }
@@ -857,7 +857,7 @@ void ViewerWindow::cursorWatchTick()
     if (!m_engine.model().has(core::Hidden))
         return;
     // The rectangle the window occupied: left <= x < right, top <= y < bottom.
-    const QRect outer = placement();
+    const QRect outer = m_fullScreen->isOn() ? m_fullScreen->watchedRect() : placement();
     const QPoint c = QCursor::pos();
     const bool inside = outer.left() <= c.x() && c.x() < outer.left() + outer.width() && outer.top() <= c.y()
         && c.y() < outer.top() + outer.height();
@@ -957,7 +957,8 @@ void ViewerWindow::contentMousePress(Qt::MouseButton button)
     m_input->press();
     m_dragPending = false;
     m_systemMove = false;
-    if (button == Qt::LeftButton && !m_options.isChecked(opt::chkShowTitlebar)) {
+    // Full screen is not dragged about.
+    if (button == Qt::LeftButton && !m_options.isChecked(opt::chkShowTitlebar) && !m_fullScreen->isOn()) {
         m_dragPending = true;
         m_pressTime.start();
     }
