@@ -30,6 +30,7 @@
 #include <QShortcut>
 #include <QSlider>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QToolBar>
 #include <utility>
 #include <QTreeView>
@@ -356,55 +357,50 @@ bool MainWindow::setTopmost(bool on)
     return flags.testFlag(Qt::WindowStaysOnTopHint) == on;
 }
 
-// A window the tray holds in its normal state (the window manager would not
-// keep it minimised) changes no state when it is shown: coming back from the
-// tray is still the user's restore.
-bool MainWindow::heldInTrayUnminimized() const
-{
-    return m_engine.model().inTray && !isVisible() && !isMinimized() && !isMaximized() && !isFullScreen();
-}
-
-// The native window may still be marked minimised for the window manager (the
-// report of its normal state came while it was hidden): it is shown normal.
-void MainWindow::showUnminimized()
-{
-    show();
-    if (QWindow *window = windowHandle())
-        window->setWindowStates(Qt::WindowNoState);
-}
-
 void MainWindow::showSettingsWindow()
 {
-    const bool unminimized = heldInTrayUnminimized();
-    if (unminimized)
-        showUnminimized();
+    const bool hidden = !isVisible();
     show();
     showNormal();
+    if (hidden)
+        handleWindowState(); // its state may have read normal already (see there)
     raise();
     activateWindow();
-    if (unminimized)
-        handleWindowState();
 }
 
 bool MainWindow::showAndRestore()
 {
-    const bool unminimized = heldInTrayUnminimized();
-    if (unminimized)
-        showUnminimized();
-    if (!isVisible())
+    const bool hidden = !isVisible();
+    if (hidden)
         show();
     if (isMinimized() || isMaximized()) {
         showNormal();
         return true;
     }
-    return unminimized;
+    // Hidden in the tray, its state may already read normal (see
+    // handleWindowState): shown again, it is restored all the same.
+    return hidden;
 }
 
 bool MainWindow::isTrayAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
-void MainWindow::hideToTray() { hide(); }
+void MainWindow::hideToTray()
+{
+    // Asked while the window becomes minimised: showMinimized() shows the
+    // window once its state has changed, so a hide now would be undone.
+    QTimer::singleShot(0, this, [this] {
+        if (m_engine.model().inTray)
+            hide();
+    });
+}
 void MainWindow::setCaption(const QString &caption) { setWindowTitle(caption); }
 void MainWindow::minimize()
 {
+    // Straight into the tray when it takes the window: a minimise asked of
+    // the window manager just before the window is hidden may be carried out
+    // later, when the window is shown again, and send it back to the tray.
+    m_engine.minimizeToTray();
+    if (m_engine.model().inTray)
+        return;
     m_minimizeWatch.asked();
     showMinimized();
     QWindow *window = windowHandle();
@@ -479,21 +475,20 @@ void MainWindow::changeEvent(QEvent *event)
 
 // The window manager did not keep the window minimised that the program
 // asked it to minimise (a tiling manager, for one): nobody restored it, so the
-// run goes on and the tray icon stays. Where the tray takes the window it goes
-// (or stays) there; otherwise it stays as the window manager left it.
+// run goes on. Where the tray takes the window (it may have come since) it
+// goes there; otherwise it stays as the window manager left it.
 void MainWindow::handleRefusedMinimize()
 {
-    if (m_engine.model().exiting)
-        return;
-    if (!m_engine.model().inTray)
+    if (!m_engine.model().exiting && !m_engine.model().inTray)
         m_engine.minimizeToTray();
-    else if (isVisible())
-        hideToTray();
 }
 
 void MainWindow::handleWindowState()
 {
-    if (m_layingOut || m_engine.model().exiting)
+    // A window hidden in the tray is neither minimised nor restored: the
+    // window manager may take its minimised state away as it unmaps it (a
+    // moment after the program hid it), which is no restore by the user.
+    if (m_layingOut || m_engine.model().exiting || !isVisible())
         return;
     const core::RunModel &m = m_engine.model();
     const bool minimized = isMinimized();

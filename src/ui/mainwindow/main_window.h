@@ -181,8 +181,6 @@ private:
     void showAbout();
     void handleWindowState();
     void handleRefusedMinimize();
-    bool heldInTrayUnminimized() const;
-    void showUnminimized();
 
     core::Engine &m_engine;
     Prompt &m_prompt;
