@@ -112,6 +112,24 @@ put('fuzz_picture_decoder', 'p.xpm',
 import struct as _struct
 
 
+# Moving pictures: three frames of a GIF (one looped without end, one played
+# once) and of a WebP.
+for name, extra in [('moving.gif', ['-loop', '0']), ('once.gif', ['-loop', '-1']),
+                    ('moving.webp', ['-c:v', 'libwebp_anim', '-lossless', '1', '-loop', '0'])]:
+    import subprocess
+    import tempfile
+    with tempfile.TemporaryDirectory() as tmp:
+        target = os.path.join(tmp, name)
+        try:
+            subprocess.run(['ffmpeg', '-loglevel', 'error', '-nostdin', '-f', 'lavfi', '-i', 'testsrc=size=8x6:rate=5',
+                            '-frames:v', '3'] + extra + ['-y', target], check=True, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+            with open(target, 'rb') as f:
+                put('fuzz_animation', name, f.read())
+        except (OSError, subprocess.CalledProcessError):
+            pass
+
+
 def dib(width, height, bits, palette=b'', masks=b'', compression=0, rows=None):
     header = _struct.pack('<IiiHHIIiiII', 40, width, height, 1, bits, compression, 0, 2835, 2835,
                           len(palette) // 4, 0)

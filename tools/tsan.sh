@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The threaded tests under ThreadSanitizer, in a tree of their own
 # (build-tsan/, or $SORAMINE_TSAN_BUILD_DIR): the decode ahead's workers (the
-# picture route's decode-ahead tests), the mpv wake-up (the player
+# picture route's decode-ahead tests), the frames of a moving picture
+# decoded ahead of their turn (the animation tests), the mpv wake-up (the player
 # components' tests) and the plug-in host's supervision (the manager and kit
 # tests). Only these targets are built. Debian's Qt, libpng and libmpv are
 # not built with ThreadSanitizer: reads and writes inside them are not
@@ -15,7 +16,7 @@ jobs=${SORAMINE_JOBS:-$(nproc)}
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSORAMINE_TSAN=ON -DSORAMINE_BENCHMARKS=OFF >/dev/null
 fi
-cmake --build "$build" -j "$jobs" --target test_viewer_pictures media_components_test test_plugins
+cmake --build "$build" -j "$jobs" --target test_viewer_pictures test_viewer_animation media_components_test test_plugins
 
 export TSAN_OPTIONS="ignore_noninstrumented_modules=1 die_after_fork=0 second_deadlock_stack=1 suppressions=$root/tests/tsan.supp ${TSAN_OPTIONS:-}"
 export SORAMINE_SOURCE_DIR=$root QT_QPA_PLATFORM=offscreen
@@ -32,6 +33,8 @@ run() { # binary [gtest filter]
 }
 # The other picture tests decode large pictures, which takes minutes here.
 run viewer/test_viewer_pictures 'DecodeAhead.*:PictureFiles.ADecodeAhead*:PictureFiles.TheRoute*'
+# The 500-frame GIF alone takes minutes here; the others play frames on workers too.
+run viewer/test_viewer_animation 'AnimationTest.*:-AnimationTest.ALongAnimation*'
 run media/media_components_test
 run plugins/test_plugins
 exit $status

@@ -39,6 +39,16 @@ def make_picture(path, size, c, noise):
          "-q:v", "3", path])
 
 
+def make_moving(path, size, c, frames):
+    """A moving GIF of one colour under noise that changes every frame (0.1 s a frame, without end)."""
+    if os.path.exists(path):
+        return
+    run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", f"color=c={hexcolour(c)}:s={size}:r=10",
+         "-frames:v", str(frames), "-filter_complex",
+         "noise=alls=30:allf=t+u,split[a][b];[a]palettegen=stats_mode=single[p];[b][p]paletteuse=new=1",
+         "-loop", "0", path])
+
+
 def build_corpus(root, jobs, start_only=False):
     marker = os.path.join(root, "complete")
     one = os.path.join(root, "one")
@@ -46,6 +56,11 @@ def build_corpus(root, jobs, start_only=False):
         # The floor of the start: a folder of one 1920x1080 picture.
         os.makedirs(one, exist_ok=True)
         make_picture(os.path.join(one, "h0000.jpg"), "1920x1080", colour(0), 30)
+    moving = os.path.join(root, "moving")
+    if not os.path.exists(os.path.join(moving, "m0000.gif")):
+        # The same start with a moving picture of that size: a GIF of 20 frames.
+        os.makedirs(moving, exist_ok=True)
+        make_moving(os.path.join(moving, "m0000.gif"), "1920x1080", colour(0), 20)
     if os.path.exists(marker):
         return
     os.makedirs(root, exist_ok=True)
@@ -384,7 +399,7 @@ def main():
     if not args.idle_only:
         print("building the corpus in", args.corpus, "…", file=sys.stderr)
         build_corpus(args.corpus, os.cpu_count() or 2, args.start_only)
-    big, hd, many, one = (os.path.join(args.corpus, x) for x in ("big", "hd", "many", "one"))
+    big, hd, many, one, moving = (os.path.join(args.corpus, x) for x in ("big", "hd", "many", "one", "moving"))
     if args.start_only or args.idle_only:
         args.walk = 0
 
@@ -416,6 +431,10 @@ def main():
             if res and "first" in res:
                 add("start → first picture, one 1920×1080 file, fit to window (ms)", v, res["first"])
                 add("shared libraries mapped after the first picture (count)", v, res["libs"])
+            res = measure_start(v, workdir, watcher, "fit", moving, colour(0))
+            if res and "first" in res:
+                add("start → first frame, one 1920×1080 moving GIF (20 frames), fit to window (ms)", v, res["first"])
+                add("memory after the first frame of the moving GIF (MB)", v, res["hwm_first"])
             for mode in ("fit", "full"):
                 if v.name in broken:
                     continue
@@ -485,6 +504,11 @@ def main():
     nxt = rows.get("next key → next 24 MP picture drawn, fit to window (ms)", {}).get("soramine")
     if nxt:
         out.append(f"| soramine next (fit, median) / djpeg 1/4 (median) | {statistics.median(nxt) / statistics.median(dj_q):.2f} | | | |")
+    still = rows.get("start → first picture, one 1920×1080 file, fit to window (ms)", {}).get("soramine")
+    anim = rows.get("start → first frame, one 1920×1080 moving GIF (20 frames), fit to window (ms)", {}).get("soramine")
+    if still and anim:
+        out.append(f"| soramine moving GIF / still picture of the same size, start → first drawn (min / median) | "
+                   f"{min(anim) / min(still):.2f} / {statistics.median(anim) / statistics.median(still):.2f} | | | |")
     fast = rows.get("slideshow at the shortest interval (pictures/s)", {}).get("soramine")
     if fast:
         out.append(f"| soramine fast mode / 20 files/s tick bound | {min(fast) / 20:.2f} / {statistics.median(fast) / 20:.2f} | | | |")

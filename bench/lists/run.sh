@@ -6,3 +6,4 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
 "$build/bench/lists/bench_folder_scan"
 "$build/bench/lists/bench_sort"
+"$build/bench/lists/bench_name_order"

@@ -35,6 +35,8 @@
 #include "ui/options/function_page.h"
 #include "ui/options/option_pages.h"
 #include "ui/viewer/viewer_movies.h"
+#include "ui/viewer/full_screen_mode.h"
+#include "ui/viewer/viewer_input_map.h"
 #include "ui/viewer/viewer_window.h"
 
 #include <QAction>
@@ -54,8 +56,12 @@ public:
     explicit ViewerState(ui::ViewerWindow &viewer) : m_viewer(viewer) {}
     bool isNormalState() const override
     {
+        // In full screen the place kept is the window's, where it goes back to.
+        if (m_viewer.fullScreen().isOn())
+            return !(m_viewer.windowState() & Qt::WindowMinimized);
         return !(m_viewer.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
     }
+    bool isFullScreen() const override { return m_viewer.fullScreen().isOn(); }
     QRectF geometryTwips() const override
     {
         // The whole window, frame included, as the viewer is placed when it loads.
@@ -245,6 +251,12 @@ void Application::wireHotKeys()
 void Application::wireWindows()
 {
     m_viewer->setPopupMenu(m_main->popupMenu());
+    m_viewer->input().bind(m_main->commands());
+    m_main->setPopupFunctions([this] { return PopupFunctionTexts(*m_store); });
+    QObject::connect(&m_viewer->fullScreen(), &ui::FullScreenMode::changed, m_main.get(), [this](bool on) {
+        if (QAction *a = m_main->action(core::commands::CommandId::FullScreen, ui::MenuKind::Popup))
+            a->setChecked(on);
+    });
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainTopmostRequested, m_main.get(), [this] {
         if (QAction *a = m_main->action(core::commands::CommandId::MainOnTop); a && a->isChecked())
             m_main->ApplyMainTopmost();
@@ -301,6 +313,7 @@ void Application::load()
     m_functionPage->InitFunctionPage();
     const QRectF viewer = ReadViewerGeometry(*m_store);
     m_viewer->load(viewer.left(), viewer.top(), viewer.width(), viewer.height());
+    m_viewer->fullScreen().setOn(ReadViewerFullScreen(*m_store));
     m_main->show();
 }
 

@@ -3,6 +3,8 @@
 #include "core/commands/command_bus.h"
 #include "core/run_state.h"
 #include "input/file_functions/file_functions.h"
+#include "settings/options_model.h"
+#include "settings/settings_store.h"
 
 namespace soramine::app {
 
@@ -13,6 +15,26 @@ bool RunFileFunctionOnShow(input::FileFunctions &functions, const core::RunModel
     // A copy: the function asks questions, and the run may move on meanwhile.
     const QString path = model.playList.path(model.page);
     return functions.execute(number, path);
+}
+
+QStringList PopupFunctionTexts(const settings::SettingsStore &store)
+{
+    const QStringList operations = settings::functionOperationEntries();
+    QStringList texts;
+    for (int n = 0; n <= 9; ++n) {
+        const input::StoredFunction f =
+            input::SplitFunctionValue(store.getValue(input::kFunctionSection, QString::number(n)));
+        const input::FunctionOperation operation = input::FunctionFromCode(f.code.toUpper());
+        if (operation == input::FunctionOperation::None) {
+            texts << QString();
+            continue;
+        }
+        QString text = QStringLiteral("機能%1: %2").arg(n).arg(operations.value(static_cast<int>(operation)));
+        if (!f.path.isEmpty())
+            text += QStringLiteral(" → ") + f.path;
+        texts << text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    }
+    return texts;
 }
 
 void SetFileFunctionCommands(core::commands::CommandBus &bus, input::FileFunctions &functions,

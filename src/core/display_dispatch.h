@@ -36,6 +36,10 @@ public:
         resetViewer();
         return accept(path);
     }
+    // Whether the route would take the file (without showing it), for a
+    // route that is switched off: the user is told what switching it on
+    // would show.
+    virtual bool wouldAccept(const QString & /*path*/) { return false; }
 };
 
 struct DisplayRoutes {

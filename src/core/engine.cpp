@@ -122,6 +122,10 @@ void Engine::startShow()
     if (!m_main->checkOptionsBeforeRun())
         return;
     m_viewer->moveContentToOrigin();
+    m_model.droppedFiles = 0;
+    m_model.droppedForPlugins = 0;
+    m_model.droppedPluginKinds.clear();
+    m_main->showRunNote(QString());
     m_model.runState = Running;
     if (m_model.inTray)
         m_model.trayPicture = TrayPicture::Pause;
@@ -146,6 +150,7 @@ void Engine::stopShow()
 {
     if (heldBack([this] { stopShow(); }))
         return;
+    const bool ended = m_model.runState != 0;
     m_model.runState = 0;
     rememberBgmEntry();
     m_bgm->close();
@@ -162,6 +167,9 @@ void Engine::stopShow()
         m_model.trayTip = kTitle;
         m_model.trayPicture = TrayPicture::Stop;
     }
+    if (ended && m_model.droppedFiles > 0)
+        m_main->showRunNote(
+            DroppedFilesNote(m_model.droppedFiles, m_model.droppedForPlugins, m_model.droppedPluginKinds));
     notify();
 }
 
@@ -287,6 +295,7 @@ Engine::Attempt Engine::attemptNextFile()
         m_viewer->resetPicture();
     });
     if (kind == DisplayKind::Nothing) {
+        noteDropped(path);
         m.playList.removeAt(m.page);
         m.nextPage = m.page;
         if (m.playList.count() > 0)
@@ -296,6 +305,35 @@ Engine::Attempt Engine::attemptNextFile()
     }
     presentFile(path, kind, count);
     return Attempt::Done;
+}
+
+void Engine::noteDropped(const QString &path)
+{
+    RunModel &m = m_model;
+    ++m.droppedFiles;
+    if (options().isChecked(opt::chkUseSusiePlugin) || !m_routes.plugin || !m_routes.plugin->wouldAccept(path))
+        return;
+    ++m.droppedForPlugins;
+    const QString kind = lists::GetExtension(path).toLower();
+    if (!kind.isEmpty() && !m.droppedPluginKinds.contains(kind))
+        m.droppedPluginKinds.append(kind);
+}
+
+QString DroppedFilesNote(int dropped, int forPlugins, const QStringList &kinds)
+{
+    if (dropped <= 0)
+        return QString();
+    QString note = QStringLiteral("表示できないファイルを %1 個飛ばしました。").arg(dropped);
+    if (forPlugins > 0) {
+        QString which;
+        if (!kinds.isEmpty())
+            which = QStringLiteral("（") + kinds.join(QStringLiteral("、")) + QStringLiteral("）");
+        note += QStringLiteral("そのうち %1 個%2は、「Susie」ページの「Susie Plug-inを使って画像を表示する」を"
+                               "オンにすると表示できます。")
+                    .arg(forPlugins)
+                    .arg(which);
+    }
+    return note;
 }
 
 void Engine::presentFile(const QString &path, DisplayKind kind, int count)
@@ -360,7 +398,7 @@ void Engine::tick()
 
         // A movie that cannot be played goes like a file no route shows.
         if (m.isMovieShown() && movie.movieFailed) {
-            removeCurrentFile();
+            dropCurrentFile();
             return;
         }
 
@@ -599,6 +637,13 @@ void Engine::removeCurrentFile()
         noShowableFileLeft();
     }
     notify();
+}
+
+void Engine::dropCurrentFile()
+{
+    if (m_model.runState != 0)
+        ++m_model.droppedFiles;
+    removeCurrentFile();
 }
 
 void Engine::deferMove(commands::CommandId move)

@@ -37,6 +37,10 @@ struct EngineServices {
 };
 
 inline const QString kNoShowableFile = QStringLiteral("表示可能なファイルがありません。");
+// The note at a run's end about the files it dropped: how many, and how
+// many of them (of which kinds) the plug-ins would show were they on. Empty
+// when none was dropped.
+QString DroppedFilesNote(int dropped, int forPlugins, const QStringList &kinds);
 
 class Engine : public QObject {
     Q_OBJECT
@@ -68,6 +72,10 @@ public:
     void moveNext();
     void movePrevious();
     void removeCurrentFile();
+    // The same for a file on show that turned out not to be showable (a
+    // movie that fails, a picture whose decode fails late): it counts for
+    // the note at the run's end.
+    void dropCurrentFile();
     // A new play list (built from the sources, read from a bookmark or a folder).
     void replacePlayList(PlayList list);
     // The position the next step shows (start, bookmark, jump).
@@ -121,6 +129,8 @@ private:
     enum class Attempt { Done, Again };
     Attempt attemptNextFile();
     Attempt afterPendingEvents();
+    // Counts a file no route took for the note at the run's end.
+    void noteDropped(const QString &path);
     void presentFile(const QString &path, DisplayKind kind, int count);
     int pickPosition(int count);
     void notify()

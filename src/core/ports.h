@@ -61,6 +61,9 @@ public:
     // Asked before a run starts: false when an option the run reads is not
     // valid (the window has said which, and the run does not start).
     virtual bool checkOptionsBeforeRun() { return true; }
+    // A note about the run that has ended, shown without interrupting the
+    // user until the next run starts; an empty text takes it away.
+    virtual void showRunNote(const QString & /*note*/) {}
 };
 
 class MoviePort {

@@ -8,6 +8,7 @@
 #include "play_list.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <optional>
@@ -60,6 +61,13 @@ struct RunModel {
     bool waitMovieEnd = false;
 
     float aspect = 0; // height ÷ width of what is shown
+
+    // The files this run dropped because no route took them; of those, the
+    // ones a listed plug-in would show were plug-ins switched on, and their
+    // extensions (lower case, each once).
+    qint32 droppedFiles = 0;
+    qint32 droppedForPlugins = 0;
+    QStringList droppedPluginKinds;
 
     // Tray icon: whether it exists, and the picture and tip it was last given.
     bool inTray = false;

@@ -55,13 +55,18 @@ public:
         // Each line is decoded with the line feed that ended it (kept for
         // this), so that a character cut off at a line's end decodes as it
         // does in the whole text.
+        QStringDecoder sjis;
+        if (!m_utf8)
+            sjis = QStringDecoder("Shift_JIS");
         for (const QByteArray &line : m_entries) {
             QString text;
             if (m_utf8) {
                 text = *DecodeListText(std::string_view(line.constData(), static_cast<size_t>(line.size())));
+            } else if (sjis.isValid()) {
+                sjis.resetState();
+                text = sjis.decode(line);
             } else {
-                QStringDecoder sjis("Shift_JIS");
-                text = sjis.isValid() ? sjis.decode(line) : QString::fromLatin1(line);
+                text = QString::fromLatin1(line);
             }
             if (text.endsWith(QLatin1Char('\n')))
                 text.chop(1);

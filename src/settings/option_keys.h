@@ -50,6 +50,7 @@ using ComboKey = OptionKey<ControlKind::ComboBox>;
     X(Check, chkShowTaskTray)                                                                                          \
     X(Check, chkShowTitlebar)                                                                                          \
     X(Check, chkShowStatusbar)                                                                                         \
+    X(Check, chkViewerKeys)                                                                                            \
     X(Check, chkPlayAnimation)                                                                                         \
     X(Check, chkFixForm)                                                                                               \
     X(Check, chkFixFormSize)                                                                                           \

@@ -47,6 +47,7 @@ OptionsModel::OptionsModel(QObject *parent) : QObject(parent)
     addCheck(opt::chkShowTaskTray, 1);
     addCheck(opt::chkShowTitlebar, 1);
     addCheck(opt::chkShowStatusbar, 1);
+    addCheck(opt::chkViewerKeys, 1);
     addCheck(opt::chkPlayAnimation, 1);
     addCheck(opt::chkFixForm, 0);
     addCheck(opt::chkFixFormSize, 0);

@@ -90,3 +90,35 @@ TEST_F(FileFunctionCommands, CopyAndTrashTheFileOnShowAndTheRunDropsItLater)
 }
 
 } // namespace
+
+namespace {
+
+// The pop-up's items for the functions set up: the operation as the page
+// names it and its target; nothing for a function that is not set up.
+TEST(PopupFunctions, NameTheFunctionsThatAreSetUpWithTheirTargets)
+{
+    settings::MemorySettingsStore store;
+    const struct {
+        int number;
+        const char *stored;
+        const char *item;
+    } cases[] = {
+        {0, "CP|/home/me/keep/", "機能0: コピー → /home/me/keep/"},
+        {1, "mv|/media/old/", "機能1: 移動 → /media/old/"},
+        {2, "RM|", "機能2: 削除"},
+        {3, "ST|/usr/bin/gimp", "機能3: 実行 → /usr/bin/gimp"},
+        {4, "XX|/somewhere/", ""},                                 // not an operation
+        {5, "", ""},                                               // not set up
+        {6, "CP|/home/me/A&B/", "機能6: コピー → /home/me/A&&B/"}, // no mnemonic
+    };
+    for (const auto &c : cases)
+        if (*c.stored)
+            store.setValue(input::kFunctionSection, QString::number(c.number), QString::fromUtf8(c.stored));
+    const QStringList texts = app::PopupFunctionTexts(store);
+    ASSERT_EQ(texts.size(), 10);
+    for (const auto &c : cases)
+        EXPECT_EQ(texts[c.number], QString::fromUtf8(c.item)) << c.number;
+    EXPECT_EQ(texts[9], QString());
+}
+
+} // namespace

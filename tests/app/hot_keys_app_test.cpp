@@ -152,6 +152,40 @@ TEST_F(HotKeyPageTest, BindingClearingAndARefusedCombination)
     EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("登録に失敗しました。")});
 }
 
+// The function list shows each function's bound key beside it, and follows
+// every binding the page makes, refused or cleared.
+TEST_F(HotKeyPageTest, TheFunctionListShowsEachFunctionsBoundKey)
+{
+    store.setValue(QStringLiteral("HotKey"), kNext, QStringLiteral("65,3"));
+    store.setValue(QStringLiteral("HotKey"), QStringLiteral("機能3"), QStringLiteral("0,2")); // no key: unbound
+    page.InitHotKeyPage();
+    QListWidget *functions = pages.hotKeyFunctionList();
+    const auto bound = [&](int row) { return functions->item(row)->data(ui::HotKeyPage::kBoundKeyRole).toString(); };
+    EXPECT_EQ(bound(0), QStringLiteral("Ctrl+Alt+A"));
+    EXPECT_EQ(bound(1), QString());
+    EXPECT_EQ(bound(21), QString());
+    EXPECT_EQ(functions->item(0)->text(), kNext) << "the caption itself stays as it was";
+
+    functions->setCurrentRow(1);
+    choose(QStringLiteral("B"), false, false);
+    options.setChecked(opt::chkHotKey_Shift, true);
+    options.setChecked(opt::chkHotKey_Windows, true);
+    EXPECT_TRUE(page.SaveHotKeyFromPage());
+    EXPECT_EQ(bound(1), QStringLiteral("Shift+Windows+B"));
+    // Refused: the list keeps what is stored.
+    grabber.held.insert({67, 0});
+    choose(QStringLiteral("C"), false, false);
+    options.setChecked(opt::chkHotKey_Shift, false);
+    options.setChecked(opt::chkHotKey_Windows, false);
+    EXPECT_FALSE(page.SaveHotKeyFromPage());
+    EXPECT_EQ(bound(1), QStringLiteral("Shift+Windows+B"));
+    // Cleared.
+    functions->setCurrentRow(0);
+    pages.hotKeyList()->setCurrentRow(0);
+    EXPECT_TRUE(page.SaveHotKeyFromPage());
+    EXPECT_EQ(bound(0), QString());
+}
+
 void WriteSettings(const QByteArray &text)
 {
     QDir().mkpath(settingsFolder());

@@ -68,7 +68,9 @@ class FakeViewerState : public ViewerStatePort {
 public:
     bool isNormalState() const override { return normal; }
     QRectF geometryTwips() const override { return geometry; }
+    bool isFullScreen() const override { return fullScreen; }
     bool normal = true;
+    bool fullScreen = false;
     QRectF geometry{1500, 750, 6000, 4500};
 };
 
@@ -329,6 +331,26 @@ TEST_F(MainFormTest, MinimizedWindowsKeepThePlaceOfTheLastNormalExit)
     EXPECT_EQ(get(QStringLiteral("Main"), QStringLiteral("Left")), QStringLiteral("700"));
     EXPECT_EQ(get(QStringLiteral("Main"), QStringLiteral("Tab")), QStringLiteral("2")); // always written
     EXPECT_EQ(get(QStringLiteral("Viewer"), QStringLiteral("Width")), QStringLiteral("(absent)"));
+}
+
+// The full-screen mode is kept for the next run, with the window's place it
+// goes back to; a stored text that is not a Boolean counts as off.
+TEST_F(MainFormTest, TheFullScreenModeIsKeptForTheNextRun)
+{
+    EXPECT_FALSE(ReadViewerFullScreen(store));
+    LoadMainForm(store, profiles, form);
+    viewer.fullScreen = true;
+    QuitProgram(quitContext());
+    EXPECT_EQ(get(QStringLiteral("Viewer"), QStringLiteral("FullScreen")), QStringLiteral("True"));
+    EXPECT_EQ(get(QStringLiteral("Viewer"), QStringLiteral("Width")), QStringLiteral("6000"));
+    EXPECT_TRUE(ReadViewerFullScreen(store));
+    viewer.fullScreen = false;
+    QuitProgram(quitContext());
+    EXPECT_FALSE(ReadViewerFullScreen(store));
+    for (const char *text : {"1", "true", "yes", ""}) {
+        set(QStringLiteral("Viewer"), QStringLiteral("FullScreen"), QString::fromLatin1(text));
+        EXPECT_EQ(ReadViewerFullScreen(store), QByteArray(text) == "1" || QByteArray(text) == "true") << text;
+    }
 }
 
 TEST_F(MainFormTest, AFailingStepIsSkippedAndTheExitGoesOn)

@@ -16,7 +16,7 @@ QString Name(const char *text) { return text ? QString::fromUtf8(text) : QString
 TEST(CommandTable, OneRowPerCommandInIdOrderWithNamesThatDoNotRepeat)
 {
     const auto table = commandTable();
-    ASSERT_EQ(table.size(), static_cast<std::size_t>(CommandId::FileFunction9) + 1);
+    ASSERT_EQ(table.size(), static_cast<std::size_t>(CommandId::TurnLeft) + 1);
     QSet<QString> objectNames, captions;
     for (std::size_t i = 0; i < table.size(); ++i) {
         const CommandInfo &c = table[i];

@@ -438,6 +438,58 @@ TEST_F(EngineTest, EveryFileFailingEndsWithOneWarningAndNoRecursion)
     EXPECT_FALSE(viewer.visible);
 }
 
+// Files no route takes are counted; at the run's end the main window holds
+// a note of how many, and how many a plug-in would show were plug-ins on
+// (and their kinds). No box interrupts the run; the next run takes the
+// note away.
+TEST_F(EngineTest, DroppedFilesAreNotedAtTheRunsEnd)
+{
+    fakes::FakeRoute plugin;
+    routes.plugin = &plugin;
+    engine->setRoutes(routes);
+    makeList(5);
+    const QString gif = dir.path() + QStringLiteral("/g.GIF"), heic = dir.path() + QStringLiteral("/h.heic"),
+                  gif2 = dir.path() + QStringLiteral("/g2.gif");
+    for (const QString &p : {gif, heic, gif2}) {
+        touch(p);
+        model.playList.add(p);
+        pictures.broken.insert(p);
+        plugin.would.insert(p);
+    }
+    plugin.shows = [](const QString &) { return false; }; // declines every file when on
+    pictures.broken.insert(file(2));                      // nothing would show it
+    const struct {
+        const char *what;
+        bool pluginsOn;
+        QString note;
+    } cases[] = {
+        {"plug-ins off", false,
+         QStringLiteral("表示できないファイルを 4 個飛ばしました。そのうち 3 個（gif、heic）は、「Susie」ページの"
+                        "「Susie Plug-inを使って画像を表示する」をオンにすると表示できます。")},
+        {"plug-ins on (they declined)", true, QStringLiteral("表示できないファイルを 4 個飛ばしました。")},
+    };
+    const core::PlayList full = model.playList;
+    for (const auto &c : cases) {
+        options.setChecked(opt::chkUseSusiePlugin, c.pluginsOn);
+        model.playList = full;
+        start();
+        while (model.runState != 0)
+            engine->moveNext();
+        EXPECT_EQ(main.note, c.note) << c.what;
+        EXPECT_TRUE(prompt.boxes().isEmpty()) << c.what;
+        EXPECT_EQ(model.playList.count(), 4) << c.what;
+    }
+
+    model.playList = core::PlayList();
+    pictures.broken.clear();
+    makeList(2);
+    start();
+    EXPECT_EQ(main.note, QString()) << "a new run takes the note away";
+    while (model.runState != 0)
+        engine->moveNext();
+    EXPECT_EQ(main.note, QString()) << "nothing dropped: no note";
+}
+
 TEST_F(EngineTest, StopWhileEventsRunEndsTheRetryLoop)
 {
     makeList(5);

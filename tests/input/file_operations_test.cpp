@@ -7,6 +7,7 @@
 #include "lists/temp_tree.h"
 #include "platform/prompt.h"
 #include "settings/settings_store.h"
+#include "support/write_faults.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -148,6 +149,44 @@ TEST_P(Transfer, UnwritableDestinationIsAnErrorAndTheSourceStays)
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("a.jpg")));
     if (::geteuid() != 0) {
         EXPECT_EQ(entries(folder), QStringList());
+    }
+}
+
+// A source in a folder the user may not write: a copy is made, a move is
+// refused before anything changes (the old destination stays whole). Run
+// as a user who is not root.
+TEST_P(Transfer, ASourceThatCannotBeRemovedIsNotMoved)
+{
+    const QString file = tree.bytes(QStringLiteral("show/a.jpg"), "data");
+    const QString keep = tree.folder(QStringLiteral("keep"));
+    const QString existing = tree.bytes(QStringLiteral("keep/a.jpg"), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(keep).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(existing).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(tree.path(QStringLiteral("show"))).constData(), 0555), 0);
+    // The user's own file (a file of another's may not be linked at all).
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+    }
+    prompt.answer(PromptAnswer::Yes);
+    bool done = false;
+    bool applies = false;
+    {
+        fakes::AsNobody nobody;
+        applies = nobody.permissionsApply();
+        if (applies)
+            done = run(file, existing);
+    }
+    ::chmod(QFile::encodeName(tree.path(QStringLiteral("show"))).constData(), 0755);
+    if (!applies)
+        GTEST_SKIP() << "cannot run as a user who is not root";
+    EXPECT_EQ(done, !moves()) << prompt.texts().join(u'|').toStdString();
+    EXPECT_EQ(contents(existing), moves() ? "old" : "data");
+    EXPECT_EQ(contents(file), "data");
+    EXPECT_EQ(entries(keep), QStringList{QStringLiteral("a.jpg")});
+    ASSERT_EQ(prompt.boxes().size(), moves() ? 2 : 1);
+    if (moves()) {
+        EXPECT_TRUE(prompt.texts().at(1).startsWith(kCopyFailed.arg(word(), existing, QString())))
+            << prompt.texts().at(1).toStdString();
     }
 }
 

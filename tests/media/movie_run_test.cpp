@@ -16,7 +16,10 @@
 #include "settings/settings_store.h"
 #include "support/fake_ports.h"
 #include "ui/picture/picture_route.h"
+#include "ui/viewer/full_screen_mode.h"
+#include "ui/viewer/viewer_content.h"
 #include "ui/viewer/viewer_movies.h"
+#include "ui/viewer/viewer_transform.h"
 #include "ui/viewer/viewer_window.h"
 
 #include <QImage>
@@ -175,6 +178,26 @@ TEST_F(MovieRun, PictureClipPictureChangeAtTheInterval)
     EXPECT_TRUE(mp().fileName().isEmpty()); // the movie was closed
     EXPECT_EQ(mp().playState(), MediaPlayState::Stopped);
     EXPECT_EQ(model.playList.count(), 3);
+}
+
+// A movie plays in full screen too: sized by the rules with the screen as
+// the window (a small clip at its size, in the middle of the screen), and
+// zoomed like a picture.
+TEST_F(MovieRun, AMoviePlaysInFullScreenAndZooms)
+{
+    start({clip("h264.mp4")});
+    ASSERT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
+    viewer->fullScreen().setOn(true);
+    const QRect screen = viewer->fullScreen().screenRect();
+    ASSERT_TRUE(WaitUntil([&] { return viewer->geometry() == screen; }));
+    ui::ViewerContent &content = movies->mediaPlayerContent();
+    ASSERT_TRUE(WaitUntil([&] { return content.contentRect().size() == QSize(160, 120); }));
+    EXPECT_EQ(content.contentRect().topLeft(), QPoint((screen.width() - 160) / 2, (screen.height() - 120) / 2));
+    viewer->viewTransform().zoom(1);
+    EXPECT_EQ(content.contentRect().size(), QSize(200, 150));
+    EXPECT_EQ(content.contentRect().topLeft(), QPoint((screen.width() - 200) / 2, (screen.height() - 150) / 2));
+    EXPECT_EQ(mp().playState(), MediaPlayState::Playing);
+    viewer->fullScreen().setOn(false);
 }
 
 TEST_F(MovieRun, PlayAllWaitsForTheEndOfALongerClip)
@@ -657,7 +680,8 @@ TEST_F(MovieRun, AClickOnTheMovieIsAClickOnTheViewer)
     ASSERT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
     ASSERT_TRUE(mp().isVisible());
     QTest::mouseClick(&mp(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-    EXPECT_TRUE(model.has(core::Hidden)); // a plain click hides the viewer
+    // A plain click hides the viewer, once no double click follows it.
+    EXPECT_TRUE(WaitUntil([&] { return model.has(core::Hidden); }));
 }
 
 } // namespace

@@ -48,6 +48,15 @@ trap 'rm -rf "$tmp"' EXIT
 dpkg-deb -x "$deb" "$tmp/x"
 desktop-file-validate "$tmp/x/usr/share/applications/soramine.desktop"
 appstreamcli validate --no-net "$tmp/x/usr/share/metainfo/org.soramine.Soramine.metainfo.xml"
+# Folders are not claimed: where no file manager sets its own default, they
+# would open in the slideshow (the types it does claim are checked against
+# what the program shows by the shipped plug-ins' test).
+grep -q '^MimeType=.*inode/directory' "$tmp/x/usr/share/applications/soramine.desktop" \
+  && fail "the desktop entry claims folders"
+# The licence, by its SPDX identifier.
+grep -qx 'License: GPL-3.0-or-later' "$tmp/x/usr/share/doc/soramine/copyright" || fail "copyright: no GPL-3.0-or-later"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' \
+  "$tmp/x/usr/share/metainfo/org.soramine.Soramine.metainfo.xml" || fail "metainfo: no project_license"
 man -l "$tmp/x/usr/share/man/man1/soramine.1.gz" >/dev/null 2>&1 </dev/null || fail "man page"
 
 # lintian: no errors (warnings are printed for the record).

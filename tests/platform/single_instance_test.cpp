@@ -38,19 +38,22 @@ protected:
         // mode and the peer check stand between them and the program.
         ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
         socket = dir.filePath(QStringLiteral("soramine.socket"));
+        // A copy another user may run wherever the build tree is.
+        helperPath = dir.filePath(QStringLiteral("hand_over_helper"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(HAND_OVER_HELPER), helperPath));
+        ::chmod(QFile::encodeName(helperPath).constData(), 0755);
     }
     // Runs the helper (as `user`, a uid; -1: as this one) with the event
     // loop running, so that the program's side answers meanwhile.
     int handOverFrom(int user, const QByteArray &message)
     {
         QProcess helper;
-        QStringList arguments{QStringLiteral(HAND_OVER_HELPER), socket, QString::fromLatin1(message)};
+        QStringList arguments{helperPath, socket, QString::fromLatin1(message)};
         if (user >= 0)
             arguments = QStringList{QStringLiteral("--reuid=%1").arg(user), QStringLiteral("--regid=%1").arg(user),
                                     QStringLiteral("--clear-groups")}
                 + arguments;
-        helper.start(user >= 0 ? QStringLiteral("setpriv") : QStringLiteral(HAND_OVER_HELPER),
-                     user >= 0 ? arguments : arguments.mid(1));
+        helper.start(user >= 0 ? QStringLiteral("setpriv") : helperPath, user >= 0 ? arguments : arguments.mid(1));
         if (!helper.waitForStarted())
             return -1;
         while (helper.state() != QProcess::NotRunning) {
@@ -63,6 +66,7 @@ protected:
 
     QTemporaryDir dir;
     QString socket;
+    QString helperPath;
 };
 
 TEST_F(HandOverTest, TheUsersOwnLaterStartIsHeardOthersAreRefused)

@@ -27,6 +27,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QStatusBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -296,6 +297,50 @@ TEST(PluginWaits, APluginThatHangsWhileItLoadsIsNamedOnceAndTheRunGoesOnWithoutI
     qunsetenv("SORAMINE_PLUGIN_KIT");
     qunsetenv("SORAMINE_PLUGIN_TIMEOUT_MS");
     QFile::remove(settingsFilePath());
+}
+
+} // namespace
+
+namespace {
+
+// With plug-ins off, the files only a listed plug-in takes are dropped;
+// when the run ends, the main window's status bar says how many and that
+// switching plug-ins on would show them.
+TEST(PluginWaits, FilesAPluginSwitchedOffWouldShowAreNotedAtTheRunsEnd)
+{
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    for (const char *name : {"a.good", "c.GOOD"}) {
+        QFile f(pictures.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("GOOD picture");
+    }
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(pictures.filePath(QStringLiteral("b.png"))));
+    QDir().mkpath(settingsFolder());
+    QFile settings(settingsFilePath());
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    settings.write("[Main]\nSettingList=（標準）\nSettingName=（標準）\n[Options]\nchkUseSusiePlugin=0\n"
+                   "SusiePlugin1=" SORAMINE_TEST_SPI_DIR "/good.spi\noptNoSort=False\noptSortByFileName=True\n"
+                   "txtMinutes=0.01\nchkLoop=0\n; end\n");
+    settings.close();
+    qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
+
+    ScriptedPrompt prompt;
+    app::Application application(prompt);
+    application.load();
+    ASSERT_NE(application.pluginParts().route(), nullptr) << "the kit is there";
+    const core::RunModel &model = application.engine().model();
+    application.ActOnCommandLine(pictures.path());
+    EXPECT_TRUE(soramine::testing::WaitUntil([&] { return model.isStopped(); }, 20000));
+    auto *bar = application.mainWindow().findChild<QStatusBar *>(QStringLiteral("stbRunNote"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->currentMessage(),
+              QStringLiteral("表示できないファイルを 2 個飛ばしました。そのうち 2 個（good）は、「Susie」ページの"
+                             "「Susie Plug-inを使って画像を表示する」をオンにすると表示できます。"));
+    EXPECT_TRUE(prompt.boxes().isEmpty()) << prompt.texts().join(QLatin1Char(' ')).toStdString();
+    qunsetenv("SORAMINE_PLUGIN_KIT");
 }
 
 } // namespace

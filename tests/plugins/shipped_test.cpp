@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QMimeDatabase>
+#include <QSet>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -290,3 +293,46 @@ TEST_F(ShippedTest, BrokenFilesAreRefusedWithoutACrash)
     for (const QString &whole : std::as_const(wholes))
         EXPECT_TRUE(susie.LoadPicture(whole)) << whole.toStdString();
 }
+
+namespace {
+
+// The types the package's desktop entry claims are ones the program shows:
+// each picture type is read by the picture loader (Qt's readers) or by a
+// shipped plug-in (the patterns it reports), a movie type by the movie route
+// (libmpv); no folder.
+TEST_F(ShippedTest, TheDesktopEntryClaimsOnlyWhatTheProgramShows)
+{
+    QFile entry(qEnvironmentVariable("SORAMINE_SOURCE_DIR") + QStringLiteral("/data/soramine.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    QStringList claimed;
+    for (const QByteArray &line : entry.readAll().split('\n'))
+        if (line.startsWith("MimeType="))
+            claimed = QString::fromUtf8(line.mid(9)).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(claimed.isEmpty());
+    ASSERT_EQ(list.size(), 3) << "every shipped plug-in is built here";
+
+    const QMimeDatabase db;
+    const auto canonical = [&db](const QString &name) {
+        const QMimeType t = db.mimeTypeForName(name);
+        return t.isValid() ? t.name() : name;
+    };
+    QSet<QString> shown;
+    for (const QByteArray &type : QImageReader::supportedMimeTypes())
+        shown << canonical(QString::fromLatin1(type));
+    for (const QString &plugin : std::as_const(list)) {
+        QStringList patterns, descriptions;
+        ASSERT_GT(susie.GetPluginCorrespondExtension(plugin, patterns, descriptions), 0) << plugin.toStdString();
+        for (const QString &group : std::as_const(patterns))
+            for (const QString &pattern : group.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                for (const QMimeType &t : db.mimeTypesForFileName(QStringLiteral("x") + pattern.mid(1)))
+                    shown << t.name();
+    }
+    for (const QString &type : std::as_const(claimed)) {
+        EXPECT_NE(type, QStringLiteral("inode/directory")) << "folders would open in the slideshow";
+        if (type.startsWith(QLatin1String("video/")) || type == QLatin1String("application/x-soramine-bookmark"))
+            continue;
+        EXPECT_TRUE(shown.contains(canonical(type))) << type.toStdString() << " is claimed but not shown";
+    }
+}
+
+} // namespace

@@ -41,7 +41,7 @@ TEST(OptionsModel, DesignValuesInControlOrder)
                                     opt::chkSortDescending};
     EXPECT_EQ(names.mid(0, 5), expectedStart);
     EXPECT_EQ(names.last(), opt::chkUseSusiePlugin);
-    EXPECT_EQ(names.size(), 52);
+    EXPECT_EQ(names.size(), 53);
     EXPECT_EQ(names.removeDuplicates(), 0);
 
     struct Case {
@@ -59,6 +59,7 @@ TEST(OptionsModel, DesignValuesInControlOrder)
         {"chkShowTaskTray", "1"},
         {"chkShowTitlebar", "1"},
         {"chkShowStatusbar", "1"},
+        {"chkViewerKeys", "1"},
         {"chkPlayAnimation", "1"},
         {"chkFixForm", "0"},
         {"cmbFixFormLocation", "0"},

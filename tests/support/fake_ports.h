@@ -73,10 +73,12 @@ public:
         ++optionChecks;
         return optionsValid;
     }
+    void showRunNote(const QString &n) override { note = n; }
 
     bool visible = true, minimized = false, trayAvailable = true;
     bool optionsValid = true;
     QString caption;
+    QString note; // the run note on show
     int jumpClosed = 0, optionChecks = 0;
 };
 
@@ -127,7 +129,9 @@ public:
             return core::RouteResult::Declined;
         return core::RouteResult::Shown;
     }
+    bool wouldAccept(const QString &path) override { return would.contains(path); }
     QSet<QString> broken;
+    QSet<QString> would;                        // what it would take while switched off
     std::function<bool(const QString &)> shows; // when set, only these paths are shown
     QStringList offered;
     std::function<void(const QString &)> onAccept;

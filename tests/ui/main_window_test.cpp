@@ -12,6 +12,7 @@
 #include "ui/mainwindow/main_window.h"
 #include "ui/options/option_pages.h"
 
+#include <QStatusBar>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -156,6 +157,14 @@ TEST_F(MainWindowTest, ThePopUpMenuHasEveryItemInOrder)
         {0, "mnuPopup_Nonestop", "早送り(&F)", C::Nonestop, true},
         {0, "mnuPopup_Reverse", "逆送り(&R)", C::Reverse, true},
         {0, "mnuPopup_Hide", "隠す(&H)", C::Hide, true},
+        {0, "mnuPopup_FullScreen", "全画面表示(&U)", C::FullScreen, true},
+        {0, "mnuPopup_View", "拡大・回転(&Z)", none, false},
+        {1, "mnuPopup_ZoomIn", "拡大(&I)", C::ZoomIn, false},
+        {1, "mnuPopup_ZoomOut", "縮小(&O)", C::ZoomOut, false},
+        {1, "mnuPopup_ZoomReset", "元の大きさ(&N)", C::ZoomReset, false},
+        {1, "-", "", none, false},
+        {1, "mnuPopup_TurnRight", "右に回転(&R)", C::TurnRight, false},
+        {1, "mnuPopup_TurnLeft", "左に回転(&L)", C::TurnLeft, false},
         {0, "-", "", none, false},
         {0, "mnuPopup_Jump", "ｼﾞｬﾝﾌﾟ(&J)", none, false},
         {1, "mnuPopup_FirstFile", "最初の画像へ(&F)", C::FirstFile, false},
@@ -181,6 +190,17 @@ TEST_F(MainWindowTest, ThePopUpMenuHasEveryItemInOrder)
         {1, "-", "", none, false},
         {1, "mnuPopup_BGM_Back", "前に戻る(&B)", C::BgmBack, false},
         {1, "mnuPopup_BGM_Forward", "次に進む(&F)", C::BgmForward, false},
+        {0, "mnuPopup_Function", "機能(&K)", none, false},
+        {1, "mnuPopup_Function0", "機能0", C::FileFunction0, false},
+        {1, "mnuPopup_Function1", "機能1", C::FileFunction1, false},
+        {1, "mnuPopup_Function2", "機能2", C::FileFunction2, false},
+        {1, "mnuPopup_Function3", "機能3", C::FileFunction3, false},
+        {1, "mnuPopup_Function4", "機能4", C::FileFunction4, false},
+        {1, "mnuPopup_Function5", "機能5", C::FileFunction5, false},
+        {1, "mnuPopup_Function6", "機能6", C::FileFunction6, false},
+        {1, "mnuPopup_Function7", "機能7", C::FileFunction7, false},
+        {1, "mnuPopup_Function8", "機能8", C::FileFunction8, false},
+        {1, "mnuPopup_Function9", "機能9", C::FileFunction9, false},
         {0, "-", "", none, false},
         {0, "mnuPopup_Quit", "終了(&X)", C::QuitProgram, false},
     };
@@ -263,6 +283,49 @@ TEST_F(MainWindowTest, SaveBookmarkRefusesAnEmptyPlayList)
     a("mnuFile_SaveShiori")->trigger();
     EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("データがないため、しおりを作れません。")});
     EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Error);
+}
+
+// When the pop-up opens it shows the viewer's key of each command (while
+// the viewer's keys are on) and the file functions that are set up.
+TEST_F(MainWindowTest, ThePopUpShowsTheViewersKeysAndTheFunctionsSetUp)
+{
+    QStringList functions(10);
+    functions[2] = QStringLiteral("機能2: コピー → /keep/");
+    window->setPopupFunctions([&] { return functions; });
+    QMenu *popup = window->popupMenu();
+    Q_EMIT popup->aboutToShow();
+    const struct {
+        const char *item;
+        const char *key;
+    } keys[] = {
+        {"mnuPopup_NextFile", "Right"}, {"mnuPopup_PreviousFile", "Left"}, {"mnuPopup_FirstFile", "Home"},
+        {"mnuPopup_lastFile", "End"},   {"mnuPopup_Pause", "P"},           {"mnuPopup_FullScreen", "F11"},
+        {"mnuPopup_ZoomIn", "+"},       {"mnuPopup_ZoomOut", "-"},         {"mnuPopup_ZoomReset", "0"},
+        {"mnuPopup_TurnRight", "R"},    {"mnuPopup_TurnLeft", "Shift+R"},  {"mnuPopup_Hide", ""},
+        {"mnuPopup_Pagejump", ""},
+    };
+    for (const auto &k : keys) {
+        EXPECT_EQ(a(k.item)->shortcut().toString(), QString::fromLatin1(k.key)) << k.item;
+        EXPECT_EQ(a(k.item)->shortcutContext(), Qt::WidgetShortcut) << k.item; // shown, never a window shortcut
+    }
+    QMenu *sub = popup->findChild<QMenu *>(QStringLiteral("mnuPopup_Function"));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->menuAction()->isVisible());
+    for (int n = 0; n <= 9; ++n)
+        EXPECT_EQ(a(qPrintable(QStringLiteral("mnuPopup_Function%1").arg(n)))->isVisible(), n == 2) << n;
+    EXPECT_EQ(a("mnuPopup_Function2")->text(), functions[2]);
+    std::optional<core::commands::CommandId> ran;
+    window->commands().setHandler(core::commands::CommandId::FileFunction2,
+                                  [&] { ran = core::commands::CommandId::FileFunction2; });
+    a("mnuPopup_Function2")->trigger();
+    EXPECT_EQ(ran, core::commands::CommandId::FileFunction2);
+
+    // Without the viewer's keys, no keys; without functions, no sub-menu.
+    options.setChecked(opt::chkViewerKeys, false);
+    functions = QStringList(10);
+    Q_EMIT popup->aboutToShow();
+    EXPECT_TRUE(a("mnuPopup_NextFile")->shortcut().isEmpty());
+    EXPECT_FALSE(sub->menuAction()->isVisible());
 }
 
 TEST_F(MainWindowTest, PopupMovesWaitForTheTickOverARealPlayerClip)
@@ -702,6 +765,39 @@ TEST_F(MainWindowTest, HelpContentsSaysWhereTheManualIsWhenItCannotBeShown)
     }
     QFile::remove(manual);
     QDir().rmdir(QFileInfo(manual).path());
+}
+
+} // namespace
+
+namespace {
+
+// A run that dropped files leaves its note in the main window's status bar
+// (no box); the next run takes it away. The bar exists only for a note.
+TEST_F(MainWindowTest, TheRunsNoteShowsInTheStatusBarUntilTheNextRun)
+{
+    options.setChecked(opt::chkMinWhenStart, false);
+    window->show();
+    const auto bar = [this] {
+        return window->findChild<QStatusBar *>(QStringLiteral("stbRunNote"), Qt::FindDirectChildrenOnly);
+    };
+    EXPECT_EQ(bar(), nullptr);
+    const QString broken = dir.path() + QStringLiteral("/broken.xyz");
+    pictures.broken.insert(broken);
+    sources = QStringList{files.at(0), broken};
+    a("mnuOparation_Stop")->trigger();
+    ASSERT_TRUE(model.has(core::Running));
+    engine->moveNext(); // the broken file is dropped, and the run ends
+    ASSERT_FALSE(model.has(core::Running));
+    ASSERT_NE(bar(), nullptr);
+    EXPECT_TRUE(bar()->isVisible());
+    EXPECT_EQ(bar()->currentMessage(), QStringLiteral("表示できないファイルを 1 個飛ばしました。"));
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+
+    sources = files;
+    a("mnuOparation_Stop")->trigger();
+    EXPECT_FALSE(bar()->isVisible());
+    engine->stopShow();
+    EXPECT_FALSE(bar()->isVisible());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // never all of them. GIFs are written here with giflib, WebPs with
 // ImageMagick.
 #include "support/allocation_meter.h"
+#include "support/engine_rig.h"
 #include "support/event_waits.h"
 #include "support/qt_application.h"
 #include "support/qt_printers.h"
@@ -13,6 +14,7 @@
 #include "ui/picture/animation_route.h"
 #include "ui/picture/picture_route.h"
 #include "ui/viewer/picture_surface.h"
+#include "ui/viewer/viewer_window.h"
 
 #include <QFile>
 #include <QImage>
@@ -283,6 +285,78 @@ TEST_F(AnimationTest, TheSurfacePlaysTheFramesInTurnAndStandsStillWhenFrozen)
     surface.cls();
     EXPECT_FALSE(surface.animation().isPlaying());
     EXPECT_FALSE(surface.animation().isTimerActive());
+}
+
+// While moving pictures play, the decode ahead prepares a GIF's first frame
+// like any picture's (and leaves GIFs alone otherwise); the route takes it
+// from there, and the frames go on with the second one.
+TEST_F(AnimationTest, TheDecodeAheadPreparesTheFirstFrame)
+{
+    const QString still = path("a.png"), moving = path("b.gif");
+    ASSERT_TRUE(QImage(32, 32, QImage::Format_RGB32).save(still));
+    MakeGif(moving, {});
+    soramine::fakes::EngineRig rig;
+    rig.model.playList.add(still);
+    rig.model.playList.add(moving);
+    rig.options.setText(soramine::opt::txtMinutes, QStringLiteral("10"));
+    rig.model.nextPage = 1;
+    rig.engine->startShow();
+    QWidget target;
+    PictureSurface surface(&target);
+    surface.setVisible(true);
+    PictureRoute pictures(&surface);
+    AnimationRoute route(&surface, &pictures);
+    for (const bool on : {false, true}) {
+        rig.options.setChecked(soramine::opt::chkPlayAnimation, on);
+        pictures.prefetchNext(*rig.engine);
+        EXPECT_EQ(pictures.aheadPaths().contains(moving), on) << (on ? "playing" : "not playing");
+    }
+    pictures.waitForPrefetch();
+    ASSERT_EQ(route.accept(moving), RouteResult::Shown);
+    EXPECT_EQ(pictures.prefetchHits(), 1);
+    EXPECT_EQ(Centre(surface.image()), kColours[0]);
+    surface.animation().setFrozen(true);
+    ASSERT_TRUE(surface.animation().stepNow());
+    EXPECT_EQ(Centre(surface.image()), kColours[1]) << "the frame on display came again";
+    rig.engine->stopShow();
+}
+
+// In the viewer a moving picture runs its frame timer only while the run
+// plays: paused, hidden or stopped it keeps its frame with no timer running.
+TEST_F(AnimationTest, TheViewerFreezesTheFramesWhileTheRunDoesNotPlay)
+{
+    const QString moving = path("moving.gif");
+    MakeGif(moving, {});
+    soramine::fakes::EngineRig rig;
+    soramine::ui::ViewerWindow viewer(*rig.engine, rig.options);
+    rig.routes.animation = viewer.animationRoute();
+    rig.routes.picture = viewer.pictureRoute();
+    rig.engine->setRoutes(rig.routes);
+    rig.engine->setViewer(&viewer);
+    rig.options.setText(soramine::opt::txtMinutes, QStringLiteral("60"));
+    rig.model.playList.add(moving);
+    rig.model.nextPage = 1;
+    rig.engine->startShow();
+    const AnimationPlayer &player = viewer.surface()->animation();
+    ASSERT_TRUE(player.isPlaying());
+    struct Step {
+        const char *name;
+        std::function<void()> act;
+        bool ticking;
+    } steps[] = {
+        {"started", [] {}, true},
+        {"paused", [&] { rig.engine->pauseShow(); }, false},
+        {"resumed", [&] { rig.engine->resumeShow(); }, true},
+        {"hidden", [&] { rig.engine->hideViewer(false); }, false},
+        {"shown again", [&] { rig.engine->unhideViewer(); }, true},
+        {"stopped", [&] { rig.engine->stopShow(); }, false},
+    };
+    for (const Step &step : steps) {
+        step.act();
+        EXPECT_EQ(player.isTimerActive(), step.ticking) << step.name;
+        EXPECT_EQ(player.isFrozen(), !step.ticking) << step.name;
+    }
+    rig.engine->setViewer(nullptr);
 }
 
 // A 500-frame 1920 x 1080 GIF plays through every frame holding a few of

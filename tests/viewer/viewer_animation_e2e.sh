@@ -112,8 +112,8 @@ for i in 2 3 4 5; do
 done
 stop_program
 
-# Without the plug-in the option off leaves the GIF to no route: it is dropped.
-viewer_options txtMinutes=60 chkMinWhenStart=0 chkPlayAnimation=0 chkUseSusiePlugin=0
+# With no plug-in listed, the option off leaves the GIF to no route: it is dropped.
+viewer_options txtMinutes=60 chkMinWhenStart=0 chkPlayAnimation=0 chkUseSusiePlugin=0 SusiePlugin1=
 e2e_pictures "$folder" b-still.png=200x150
 : > "$E2E_STATE"
 e2e_start "$folder"

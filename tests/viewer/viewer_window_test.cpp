@@ -11,7 +11,9 @@
 #include "ui/mainwindow/local_hot_keys.h"
 #include "ui/mainwindow/main_window.h"
 #include "ui/picture/picture_route.h"
+#include "ui/viewer/full_screen_mode.h"
 #include "ui/viewer/picture_surface.h"
+#include "ui/viewer/viewer_input_map.h"
 #include "ui/viewer/viewer_window.h"
 
 #include <QAction>
@@ -27,6 +29,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -221,6 +224,7 @@ TEST_F(ViewerTest, ZoomedContentBeyond32767PixelsScrolls)
 
 TEST_F(ViewerTest, ATallPicturePagesWithPageKeys)
 {
+    options.setChecked(opt::chkViewerKeys, false); // the page keys page; with the viewer's keys they step
     start({picture(QStringLiteral("tall.png"), 100, 3000)});
     QScrollBar *v = viewer->verticalBar();
     ASSERT_FALSE(v->isHidden());
@@ -346,6 +350,7 @@ TEST_F(ViewerTest, ADrawingFailureDropsTheFile)
 
 TEST_F(ViewerTest, MouseHidesTheViewerUntilTheCursorLeaves)
 {
+    options.setChecked(opt::chkViewerKeys, false); // a click hides at once
     start({picture(QStringLiteral("a.png"), 300, 200)});
     QWidget *area = viewer->contentArea();
     QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
@@ -721,6 +726,264 @@ TEST_F(ViewerTest, FastModeDecodesAheadTheRandomPicksToCome)
     EXPECT_TRUE(viewer->pictureRoute()->aheadPaths().isEmpty());
     viewer->pictureRoute()->waitForPrefetch(); // a decode still running is thrown away when it ends
     EXPECT_EQ(viewer->pictureRoute()->aheadBytes(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The viewer's own keys, wheel and double click (on by default), with the
+// run's moves as the bus's handlers, as the main window sets them.
+class ViewerKeysTest : public ViewerTest {
+protected:
+    void SetUp() override
+    {
+        ViewerTest::SetUp();
+        viewer->input().bind(bus);
+        bus.setHandler(commands::CommandId::NextFile, [this] { engine->moveNext(); });
+        bus.setHandler(commands::CommandId::PreviousFile, [this] { engine->movePrevious(); });
+        bus.setHandler(commands::CommandId::FirstFile, [this] { engine->moveFirst(); });
+        bus.setHandler(commands::CommandId::LastFile, [this] { engine->moveLast(); });
+    }
+    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QKeyEvent e(QEvent::KeyPress, k, m);
+        QApplication::sendEvent(viewer.get(), &e);
+    }
+    void wheel(int notches, Qt::KeyboardModifiers m = Qt::NoModifier, QPoint at = QPoint(10, 10))
+    {
+        QWidget *area = viewer->contentArea();
+        QWheelEvent e(at, area->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, m, Qt::NoScrollPhase,
+                      false);
+        QApplication::sendEvent(area, &e);
+    }
+    QStringList pictures(int n, QSize size = QSize(300, 200))
+    {
+        QStringList out;
+        for (int i = 1; i <= n; ++i)
+            out << picture(QStringLiteral("p%1.png").arg(i), size.width(), size.height());
+        return out;
+    }
+    // As the window system gives it: a click, then a press, the double click and a release.
+    void doubleClick(QPoint at = QPoint(10, 10))
+    {
+        QWidget *area = viewer->contentArea();
+        QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, at);
+        for (const QEvent::Type type :
+             {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            if (!area->isVisible())
+                return;
+            QMouseEvent e(type, at, area->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(area, &e);
+        }
+    }
+    commands::CommandBus bus;
+};
+
+TEST_F(ViewerKeysTest, KeysAndTheWheelStepThroughTheRun)
+{
+    start(pictures(5));
+    const struct {
+        const char *what;
+        std::function<void()> input;
+        int page;
+    } steps[] = {
+        {"Right", [&] { key(Qt::Key_Right); }, 2},
+        {"Space", [&] { key(Qt::Key_Space); }, 3},
+        {"PageUp", [&] { key(Qt::Key_PageUp); }, 2},
+        {"BackSpace", [&] { key(Qt::Key_Backspace); }, 1},
+        {"End", [&] { key(Qt::Key_End); }, 5},
+        {"Home", [&] { key(Qt::Key_Home); }, 1},
+        {"WheelDown", [&] { wheel(-1); }, 2},
+        {"WheelUp", [&] { wheel(1); }, 1},
+        {"Ctrl+Right is not Right", [&] { key(Qt::Key_Right, Qt::ControlModifier); }, 1},
+        {"PageDown", [&] { key(Qt::Key_PageDown); }, 2},
+        {"Left", [&] { key(Qt::Key_Left); }, 1},
+    };
+    for (const auto &s : steps) {
+        s.input();
+        EXPECT_EQ(model.page, s.page) << s.what;
+    }
+}
+
+TEST_F(ViewerKeysTest, WithTheAdditionsOffOnlyTheScrollingKeysAct)
+{
+    options.setChecked(opt::chkViewerKeys, false);
+    start(pictures(3));
+    for (int k : {Qt::Key_Right, Qt::Key_Space, Qt::Key_PageDown, Qt::Key_End, Qt::Key_F11, Qt::Key_Plus, Qt::Key_R})
+        key(k);
+    wheel(-1);
+    wheel(1, Qt::ControlModifier);
+    EXPECT_EQ(model.page, 1);
+    EXPECT_FALSE(viewer->fullScreen().isOn());
+    EXPECT_EQ(content().size(), QSize(300, 200));
+    // A double click is two clicks: the first hides the viewer at once.
+    doubleClick();
+    EXPECT_TRUE(model.has(Hidden));
+    EXPECT_FALSE(viewer->fullScreen().isOn());
+}
+
+// Zoom steps grow the window to its limits, then the scroll bars come; the
+// next file is sized by the rules again.
+TEST_F(ViewerKeysTest, ZoomGrowsTheWindowThenScrollsAndTheNextFileIsSizedByTheRules)
+{
+    start(pictures(2));
+    const QSize window = viewer->size();
+    key(Qt::Key_Plus, Qt::ShiftModifier);
+    EXPECT_EQ(content().size(), QSize(375, 250));
+    EXPECT_EQ(viewer->width(), 375);
+    EXPECT_TRUE(viewer->surface()->isStretched());
+    for (int i = 0; i < 6; ++i)
+        key(Qt::Key_Plus);
+    EXPECT_EQ(content().size(), QSize(1431, 954)); // 1.25^7 times, beyond the screen
+    EXPECT_FALSE(viewer->horizontalBar()->isHidden());
+    EXPECT_FALSE(viewer->verticalBar()->isHidden());
+    EXPECT_EQ(viewer->size() + viewer->frameExtent(), viewer->screen()->availableGeometry().size()); // its limits
+    // With the bars shown, the arrows scroll and Space still steps.
+    const int value = viewer->horizontalBar()->value();
+    key(Qt::Key_Right);
+    EXPECT_EQ(viewer->horizontalBar()->value(), value + 1);
+    EXPECT_EQ(model.page, 1);
+    key(Qt::Key_0);
+    EXPECT_EQ(content().size(), QSize(300, 200));
+    EXPECT_EQ(viewer->size(), window);
+    EXPECT_TRUE(viewer->horizontalBar()->isHidden());
+
+    key(Qt::Key_Minus);
+    EXPECT_EQ(content().size(), QSize(240, 160));
+    key(Qt::Key_Space);
+    EXPECT_EQ(model.page, 2);
+    EXPECT_EQ(content().size(), QSize(300, 200));
+    EXPECT_EQ(viewer->size(), window);
+    EXPECT_FALSE(viewer->surface()->isStretched());
+}
+
+TEST_F(ViewerKeysTest, CtrlWheelZoomsAboutThePointer)
+{
+    start(pictures(1, QSize(600, 400)));
+    QWidget *area = viewer->contentArea();
+    for (int i = 0; i < 3; ++i)
+        wheel(1, Qt::ControlModifier, QPoint(area->width() - 10, area->height() - 10));
+    ASSERT_EQ(content().size(), QSize(1172, 781));
+    // The pointer was near the bottom-right corner: the view went there.
+    QScrollBar *h = viewer->horizontalBar();
+    QScrollBar *v = viewer->verticalBar();
+    ASSERT_FALSE(h->isHidden());
+    ASSERT_FALSE(v->isHidden());
+    EXPECT_GT(h->value(), h->maximum() * 3 / 4);
+    EXPECT_GT(v->value(), v->maximum() * 3 / 4);
+    // Ctrl+wheel down zooms out again; the run did not move.
+    for (int i = 0; i < 3; ++i)
+        wheel(-1, Qt::ControlModifier);
+    EXPECT_EQ(content().size(), QSize(600, 400));
+    EXPECT_EQ(model.page, 1);
+}
+
+TEST_F(ViewerKeysTest, ATurnPlansTheWindowForTheTurnedPictureAndDrawsItTurned)
+{
+    const QString tall = picture(QStringLiteral("t.png"), 120, 340);
+    start({tall, picture(QStringLiteral("u.png"), 50, 50)});
+    const int status = viewer->height() - 340;
+    key(Qt::Key_R);
+    EXPECT_EQ(viewer->surface()->quarterTurns(), 1);
+    EXPECT_EQ(content().size(), QSize(340, 120));
+    EXPECT_EQ(viewer->size(), QSize(340, 120 + status));
+    // The picture's top-left quarter is yellow: turned right, it is at the top right.
+    const QImage shot = viewer->contentArea()->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(340 - 5, 5)), QColor(Qt::yellow));
+    EXPECT_EQ(QColor(shot.pixel(5, 5)), QColor(Qt::darkCyan));
+    key(Qt::Key_R, Qt::ShiftModifier);
+    key(Qt::Key_R, Qt::ShiftModifier);
+    EXPECT_EQ(viewer->surface()->quarterTurns(), 3);
+    EXPECT_EQ(content().size(), QSize(340, 120));
+    // The file is never changed, and the next one is not turned.
+    EXPECT_EQ(QImage(tall).size(), QSize(120, 340));
+    key(Qt::Key_Right);
+    EXPECT_EQ(viewer->surface()->quarterTurns(), 0);
+    EXPECT_EQ(content().size(), QSize(50, 50));
+}
+
+// Full screen covers the screen, fits the file with the screen as the window
+// and gives the window back where it was.
+TEST_F(ViewerKeysTest, FullScreenFitsTheScreenAndGivesTheWindowBack)
+{
+    viewer->load(600, 450, 3000, 3000); // at 40, 30
+    start(pictures(2, QSize(300, 200)));
+    const QRect before = viewer->geometry();
+    key(Qt::Key_F11);
+    ASSERT_TRUE(viewer->fullScreen().isOn());
+    const QRect screen = viewer->screen()->geometry();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->geometry() == screen; }));
+    QApplication::processEvents();
+    EXPECT_TRUE(viewer->findChild<QStatusBar *>()->isHidden());
+    EXPECT_EQ(content(), QRect((screen.width() - 300) / 2, (screen.height() - 200) / 2, 300, 200));
+    // Each file is sized for the screen; the mode stays through the steps.
+    options.setChecked(opt::chkStretchImage, true);
+    options.setChecked(opt::chkFixFormSize, true);
+    options.setChecked(opt::chkFixHeightWidthRate, true);
+    key(Qt::Key_Right);
+    EXPECT_EQ(model.page, 2);
+    EXPECT_TRUE(viewer->fullScreen().isOn());
+    EXPECT_EQ(content(), QRect(0, (screen.height() - 533) / 2, 800, 533));
+    options.setChecked(opt::chkStretchImage, false);
+    options.setChecked(opt::chkFixFormSize, false);
+    // Esc leaves it: the window comes back at its place and size.
+    key(Qt::Key_Left);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(viewer->fullScreen().isOn());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->geometry() == before; }));
+    EXPECT_FALSE(viewer->findChild<QStatusBar *>()->isHidden());
+    EXPECT_EQ(content(), QRect(0, 0, 300, 200));
+    key(Qt::Key_Escape); // in a window Esc does nothing
+    EXPECT_FALSE(viewer->fullScreen().isOn());
+    EXPECT_TRUE(viewer->isVisible());
+}
+
+TEST_F(ViewerKeysTest, ADoubleClickSwitchesFullScreenAndAClickStillHides)
+{
+    start(pictures(1));
+    QWidget *area = viewer->contentArea();
+    doubleClick();
+    EXPECT_TRUE(viewer->fullScreen().isOn());
+    // The clicks of the double click do not hide the viewer.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    EXPECT_FALSE(model.has(Hidden));
+    // A single click hides it once no second click has come.
+    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_FALSE(model.has(Hidden));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.has(Hidden); }));
+    EXPECT_TRUE(viewer->isCursorWatchEnabled());
+    // The pointer leaves the place the picture took on the screen: the
+    // viewer comes back, still in full screen.
+    const QRect picture = viewer->fullScreen().watchedRect();
+    EXPECT_EQ(picture.size(), QSize(300, 200));
+    QCursor::setPos(picture.center());
+    QTest::qWait(150); // three ticks of the cursor watch over the picture's place
+    EXPECT_TRUE(model.has(Hidden));
+    QCursor::setPos(picture.topLeft() - QPoint(5, 5)); // on the background
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.has(Hidden); }));
+    EXPECT_TRUE(viewer->fullScreen().isOn());
+    EXPECT_TRUE(viewer->isVisible());
+}
+
+TEST_F(ViewerKeysTest, InFullScreenThePointerHidesWhileStill)
+{
+    start(pictures(1));
+    viewer->fullScreen().setPointerDelay(30);
+    key(Qt::Key_F);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->fullScreen().isPointerHidden(); }));
+    EXPECT_EQ(viewer->cursor().shape(), Qt::BlankCursor);
+    QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), QPointF(20, 20), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewer->contentArea(), &move);
+    EXPECT_FALSE(viewer->fullScreen().isPointerHidden());
+    EXPECT_NE(viewer->cursor().shape(), Qt::BlankCursor);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->fullScreen().isPointerHidden(); }));
+    // Leaving full screen shows it for good.
+    key(Qt::Key_F);
+    EXPECT_FALSE(viewer->fullScreen().isPointerHidden());
+    QTest::qWait(60);
+    EXPECT_NE(viewer->cursor().shape(), Qt::BlankCursor);
 }
 
 } // namespace

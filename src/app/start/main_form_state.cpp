@@ -55,6 +55,11 @@ QRectF ReadViewerGeometry(const settings::SettingsStore &store)
     return QRectF(left, top, width, height);
 }
 
+bool ReadViewerFullScreen(const settings::SettingsStore &store)
+{
+    return settings::ParseStoredBoolean(store.getValue(kViewer, QStringLiteral("FullScreen"))).value_or(false);
+}
+
 QPointF ReachablePosition(QPointF stored, QSizeF windowSize, const QRectF &screens)
 {
     QPointF p = stored;
@@ -181,6 +186,10 @@ void QuitProgram(const QuitContext &c)
             store.setValue(kViewer, QStringLiteral("Width"), numberText(g.width()));
             store.setValue(kViewer, QStringLiteral("Height"), numberText(g.height()));
         }
+    });
+    step([&] {
+        if (c.viewer)
+            store.setValue(kViewer, QStringLiteral("FullScreen"), settings::BooleanText(c.viewer->isFullScreen()));
     });
     // The settings go to disk once, here. Losing them is not silent.
     step([&] {

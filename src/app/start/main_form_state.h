@@ -71,12 +71,17 @@ public:
     virtual ~ViewerStatePort() = default;
     virtual bool isNormalState() const = 0;
     virtual QRectF geometryTwips() const = 0;
+    // The full-screen mode ("Viewer"/"FullScreen"), whose window place is
+    // the one it goes back to.
+    virtual bool isFullScreen() const { return false; }
 };
 
 // The viewer's stored place and size ("Viewer"/"Left", "Top", "Width",
 // "Height"; defaults 0, 0, 3000, 3000). A text that is not a number counts
 // as absent.
 QRectF ReadViewerGeometry(const settings::SettingsStore &store);
+// Whether the viewer was left in full screen ("Viewer"/"FullScreen"; absent: no).
+bool ReadViewerFullScreen(const settings::SettingsStore &store);
 
 // Puts a stored place back on the screens: on an axis where the window lies
 // wholly outside their combined geometry, it comes back at 0.

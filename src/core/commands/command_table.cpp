@@ -11,6 +11,19 @@ namespace {
 using enum CommandId;
 using H = Handler;
 
+// The viewer's keys.
+constexpr QKeyCombination kNextKeys[] = {Qt::Key_Right, Qt::Key_Space, Qt::Key_PageDown};
+constexpr QKeyCombination kPreviousKeys[] = {Qt::Key_Left, Qt::Key_Backspace, Qt::Key_PageUp};
+constexpr QKeyCombination kFirstKeys[] = {Qt::Key_Home};
+constexpr QKeyCombination kLastKeys[] = {Qt::Key_End};
+constexpr QKeyCombination kPauseKeys[] = {Qt::Key_P};
+constexpr QKeyCombination kFullScreenKeys[] = {Qt::Key_F11, Qt::Key_F};
+constexpr QKeyCombination kZoomInKeys[] = {Qt::Key_Plus, Qt::Key_Equal};
+constexpr QKeyCombination kZoomOutKeys[] = {Qt::Key_Minus};
+constexpr QKeyCombination kZoomResetKeys[] = {Qt::Key_0};
+constexpr QKeyCombination kTurnRightKeys[] = {Qt::Key_R};
+constexpr QKeyCombination kTurnLeftKeys[] = {QKeyCombination(Qt::ShiftModifier, Qt::Key_R)};
+
 // One row per command, in the order of CommandId (checked below).
 constexpr CommandInfo kTable[] = {
     {.id = ShowSettingsWindow,
@@ -36,7 +49,8 @@ constexpr CommandInfo kTable[] = {
      .trayName = "mnuTasktray_Pause",
      .checkable = true,
      .hotKey = "ポーズ",
-     .toolbar = {"pause", "自動表示を一時停止", "自動表示を一時停止します。もう一度押すと続けます。", true}},
+     .toolbar = {"pause", "自動表示を一時停止", "自動表示を一時停止します。もう一度押すと続けます。", true},
+     .viewerKeys = kPauseKeys},
     {.id = Nonestop,
      .handler = H::MainWindow,
      .main = {"mnuOparation_Nonestop", "早送り(&F)"},
@@ -64,14 +78,16 @@ constexpr CommandInfo kTable[] = {
      .popup = {"mnuPopup_FirstFile"},
      .trayName = "mnuTasktray_FirstFile",
      .hotKey = "始めの画像へ",
-     .deferredOverRealPlayer = true},
+     .deferredOverRealPlayer = true,
+     .viewerKeys = kFirstKeys},
     {.id = LastFile,
      .handler = H::MainWindow,
      .main = {"mnuOparation_Lastfile", "最後の画像へ(&L)"},
      .popup = {"mnuPopup_lastFile"},
      .trayName = "mnuTasktray_LastFile",
      .hotKey = "最後の画像へ",
-     .deferredOverRealPlayer = true},
+     .deferredOverRealPlayer = true,
+     .viewerKeys = kLastKeys},
     {.id = NextFile,
      .handler = H::MainWindow,
      .main = {"mnuOparation_Nextfile", "次の画像へ(&N)"},
@@ -79,7 +95,8 @@ constexpr CommandInfo kTable[] = {
      .trayName = "mnuTasktray_NextFile",
      .hotKey = "次の画像へ",
      .deferredOverRealPlayer = true,
-     .toolbar = {"forward", "次の画像へ", "次のファイルを表示します。"}},
+     .toolbar = {"forward", "次の画像へ", "次のファイルを表示します。"},
+     .viewerKeys = kNextKeys},
     {.id = PreviousFile,
      .handler = H::MainWindow,
      .main = {"mnuOparation_Previousfile", "前の画像へ(&P)"},
@@ -87,7 +104,8 @@ constexpr CommandInfo kTable[] = {
      .trayName = "mnuTasktray_PreviousFile",
      .hotKey = "前の画像へ",
      .deferredOverRealPlayer = true,
-     .toolbar = {"reverse", "前の画像へ", "前のファイルを表示します。"}},
+     .toolbar = {"reverse", "前の画像へ", "前のファイルを表示します。"},
+     .viewerKeys = kPreviousKeys},
     {.id = Jump,
      .handler = H::Bookmarks,
      .main = {"mnuOparation_PageJump", "ｼﾞｬﾝﾌﾟ先を指定(&S)..."},
@@ -198,16 +216,33 @@ constexpr CommandInfo kTable[] = {
      .popup = {"mnuPopup_Quit"},
      .trayName = "mnuTasktray_Quit",
      .hotKey = "ソラミネの終了"},
-    {.id = FileFunction0, .handler = H::FileFunctions, .hotKey = "機能0"},
-    {.id = FileFunction1, .handler = H::FileFunctions, .hotKey = "機能1"},
-    {.id = FileFunction2, .handler = H::FileFunctions, .hotKey = "機能2"},
-    {.id = FileFunction3, .handler = H::FileFunctions, .hotKey = "機能3"},
-    {.id = FileFunction4, .handler = H::FileFunctions, .hotKey = "機能4"},
-    {.id = FileFunction5, .handler = H::FileFunctions, .hotKey = "機能5"},
-    {.id = FileFunction6, .handler = H::FileFunctions, .hotKey = "機能6"},
-    {.id = FileFunction7, .handler = H::FileFunctions, .hotKey = "機能7"},
-    {.id = FileFunction8, .handler = H::FileFunctions, .hotKey = "機能8"},
-    {.id = FileFunction9, .handler = H::FileFunctions, .hotKey = "機能9"},
+    {.id = FileFunction0, .handler = H::FileFunctions, .popup = {"mnuPopup_Function0", "機能0"}, .hotKey = "機能0"},
+    {.id = FileFunction1, .handler = H::FileFunctions, .popup = {"mnuPopup_Function1", "機能1"}, .hotKey = "機能1"},
+    {.id = FileFunction2, .handler = H::FileFunctions, .popup = {"mnuPopup_Function2", "機能2"}, .hotKey = "機能2"},
+    {.id = FileFunction3, .handler = H::FileFunctions, .popup = {"mnuPopup_Function3", "機能3"}, .hotKey = "機能3"},
+    {.id = FileFunction4, .handler = H::FileFunctions, .popup = {"mnuPopup_Function4", "機能4"}, .hotKey = "機能4"},
+    {.id = FileFunction5, .handler = H::FileFunctions, .popup = {"mnuPopup_Function5", "機能5"}, .hotKey = "機能5"},
+    {.id = FileFunction6, .handler = H::FileFunctions, .popup = {"mnuPopup_Function6", "機能6"}, .hotKey = "機能6"},
+    {.id = FileFunction7, .handler = H::FileFunctions, .popup = {"mnuPopup_Function7", "機能7"}, .hotKey = "機能7"},
+    {.id = FileFunction8, .handler = H::FileFunctions, .popup = {"mnuPopup_Function8", "機能8"}, .hotKey = "機能8"},
+    {.id = FileFunction9, .handler = H::FileFunctions, .popup = {"mnuPopup_Function9", "機能9"}, .hotKey = "機能9"},
+    // The viewer's own commands: its keys (core/viewer_input.h) and its pop-up.
+    {.id = FullScreen,
+     .handler = H::Viewer,
+     .popup = {"mnuPopup_FullScreen", "全画面表示(&U)"},
+     .checkable = true,
+     .viewerKeys = kFullScreenKeys},
+    {.id = ZoomIn, .handler = H::Viewer, .popup = {"mnuPopup_ZoomIn", "拡大(&I)"}, .viewerKeys = kZoomInKeys},
+    {.id = ZoomOut, .handler = H::Viewer, .popup = {"mnuPopup_ZoomOut", "縮小(&O)"}, .viewerKeys = kZoomOutKeys},
+    {.id = ZoomReset,
+     .handler = H::Viewer,
+     .popup = {"mnuPopup_ZoomReset", "元の大きさ(&N)"},
+     .viewerKeys = kZoomResetKeys},
+    {.id = TurnRight,
+     .handler = H::Viewer,
+     .popup = {"mnuPopup_TurnRight", "右に回転(&R)"},
+     .viewerKeys = kTurnRightKeys},
+    {.id = TurnLeft, .handler = H::Viewer, .popup = {"mnuPopup_TurnLeft", "左に回転(&L)"}, .viewerKeys = kTurnLeftKeys},
 };
 
 constexpr bool InEnumOrder()
@@ -218,7 +253,7 @@ constexpr bool InEnumOrder()
     return true;
 }
 static_assert(InEnumOrder(), "the command table lists the commands in the order of CommandId");
-static_assert(static_cast<std::size_t>(FileFunction9) + 1 == std::size(kTable), "every command has a row");
+static_assert(static_cast<std::size_t>(TurnLeft) + 1 == std::size(kTable), "every command has a row");
 
 // Every item in a menu has a caption there.
 constexpr bool EveryItemHasACaption()

@@ -12,6 +12,7 @@
 // command_table.cpp (same place), its item to a menu layout
 // (ui/mainwindow/menu_layout.cpp) if a menu shows it, and set its handler
 // where the row's handler says.
+#include <QKeyCombination>
 #include <QString>
 #include <QStringView>
 
@@ -70,6 +71,13 @@ enum class CommandId {
     FileFunction7,
     FileFunction8,
     FileFunction9,
+    // The viewer's own commands (its keys, the wheel and the pop-up menu).
+    FullScreen,
+    ZoomIn,
+    ZoomOut,
+    ZoomReset,
+    TurnRight,
+    TurnLeft,
 };
 
 // Where a command's menu item is: the menu bar, the viewer's pop-up menu or
@@ -86,6 +94,7 @@ enum class Handler {
     Bgm,           // app: the background music
     FileLists,     // ui/lists: the file-list editor
     FileFunctions, // app: "機能0" … "機能9"
+    Viewer,        // ui/viewer: full screen, zoom and turn (the viewer's input map)
 };
 
 // A command's item in one menu.
@@ -119,6 +128,9 @@ struct CommandInfo {
     const char *hotKey{};   // the hot-key function's caption ("次の画像へ", "機能3"), nullptr if none
     bool deferredOverRealPlayer = false; // a pop-up move that waits for the next tick over a RealPlayer clip
     ToolButton toolbar{};
+    // The keys the viewer runs the command by, the one its pop-up item
+    // shows first (core/viewer_input.h says when they act).
+    std::span<const QKeyCombination> viewerKeys{};
 };
 
 // Every command, in the order of CommandId.

@@ -193,6 +193,10 @@ bool LocalFileOperations::transfer(Kind kind, const QString &source, const QStri
     // A move of a file (not a link) within its file system renames it: the
     // open file itself is given the destination's name.
     const bool moveName = kind == Kind::Move && S_ISREG(srcName.st_mode);
+    // A source whose name cannot be removed is not moved at all (the
+    // destination is not replaced by a second name of it).
+    if (kind == Kind::Move && ::faccessat(AT_FDCWD, folderOf(from).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return error(kCopyFailed.arg(word, lists::DisplayName(destination), reason(errno)));
     if (moveName) {
         if (renameOpenFileOver(in.fd, to) == 0) {
             syncFolder(folderOf(to));

@@ -26,7 +26,7 @@ const Section kSections[] = {
     {"page-viewer",
      {"fraTab2", "txtBackColor", "cmdBackColor", "chkNotConfirmSaveShiori", "optNotSave", "optOverWrite",
       "chkHideWithMouse", "chkAlwaysOnTop", "chkMinWhenStart", "chkShowTaskTray", "chkShowTitlebar", "chkShowStatusbar",
-      "chkPlayAnimation"}},
+      "chkViewerKeys", "chkPlayAnimation"}},
     {"page-size",
      {"fraTab3", "chkFixForm", "cmbFixFormLocation", "txtFixX", "txtFixY", "cmdGetResentLocation", "chkFixFormSize",
       "chkStretchImage", "chkFixHeightWidthRate", "chkZoomImage", "txtZoomImage", "chkMaxWidth", "txtMaxWidth",
@@ -107,6 +107,10 @@ QString WhatsThisText(const QString &name)
          QStringLiteral("最小化したときに、タスクトレイにアイコンを表示してウィンドウを隠します。")},
         {opt::chkShowTitlebar, QStringLiteral("ビューアにタイトルバーを表示します。タイトルにはファイル名が出ます。")},
         {opt::chkShowStatusbar, QStringLiteral("ビューアの下にページ番号とファイル名のステータスバーを表示します。")},
+        {opt::chkViewerKeys,
+         QStringLiteral(
+             "ビューアで矢印キー・スペース・ホイールなどで画像を送り、F11 で全画面表示、+ と − で拡大・縮小、"
+             "R で回転します。外すと、キーはスクロールバーを動かすだけになります。")},
         {opt::chkPlayAnimation,
          QStringLiteral("動く GIF と WebP を、ファイルに書かれた間隔と繰り返しの回数で動かします。"
                         "外すと GIF はプラグインだけで表示され、動きません。")},

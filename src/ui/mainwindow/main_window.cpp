@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QScreen>
 #include <QShortcut>
 #include <QSlider>
@@ -472,6 +473,20 @@ void MainWindow::openHelp(const QString &section)
         m_prompt.message(QStringLiteral("ヘルプを表示できませんでした。\nブラウザで次のファイルを開いて下さい。\n")
                              + manual,
                          PromptIcon::Error);
+}
+
+void MainWindow::showRunNote(const QString &note)
+{
+    if (note.isEmpty()) {
+        if (QStatusBar *bar = findChild<QStatusBar *>(QStringLiteral("stbRunNote"), Qt::FindDirectChildrenOnly))
+            bar->hide();
+        return;
+    }
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("stbRunNote"));
+    bar->showMessage(note);
+    bar->setToolTip(note);
+    bar->show();
 }
 
 void MainWindow::showAbout()

@@ -72,6 +72,9 @@ public:
     OptionPages *optionPages() const { return m_pages; }
     // The viewer's pop-up menu (the viewer opens it with the right button).
     QMenu *popupMenu() const { return m_popup; }
+    // The pop-up's file-function items: for 機能0 … 機能9 the text of the
+    // item (the function and its target), empty for one not set up.
+    void setPopupFunctions(std::function<QStringList()> functions) { m_popupFunctions = std::move(functions); }
     QMenu *trayMenu() const { return m_trayMenu; }
     QToolBar *movieBar() const { return m_movieBar; }
     QWidget *playerBand() const { return m_playerBand; }
@@ -115,6 +118,8 @@ public:
     void minimize() override;
     void closeJumpDialog() override;
     bool checkOptionsBeforeRun() override;
+    // In the main window's status bar, which exists only while there is a note.
+    void showRunNote(const QString &note) override;
 
     // Outer place and size of the window (frame included), in twips.
     QRectF geometryTwips() const;
@@ -168,6 +173,7 @@ private:
     void addMenuItems(QMenu *menu, const MenuLayout &layout, MenuKind kind);
     void toolButtonClicked(core::commands::CommandId id, QAction *button);
     void followRunState();
+    void preparePopup();
     void runExitProcedure();
     void mirrorProfileList();
     void openHelp(const QString &section = QString());
@@ -182,6 +188,7 @@ private:
     QWidget *m_playerBand = nullptr;
     OptionPages *m_pages = nullptr;
     QMenu *m_popup = nullptr;
+    std::function<QStringList()> m_popupFunctions;
     QMenu *m_trayMenu = nullptr;
     TrayIcon *m_tray = nullptr;
     QHash<QString, QAction *> m_actions;

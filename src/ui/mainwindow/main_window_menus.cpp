@@ -1,6 +1,7 @@
 // The main window's menus, toolbar, pop-up and tray menus, and how they
 // follow the run state.
 #include "core/engine.h"
+#include "core/viewer_input.h"
 #include "ui/mainwindow/help_texts.h"
 #include "ui/mainwindow/icons.h"
 #include "ui/mainwindow/main_window.h"
@@ -82,7 +83,10 @@ void MainWindow::addMenuItems(QMenu *menu, const MenuLayout &layout, MenuKind ki
 {
     for (const MenuEntry &entry : layout.entries) {
         switch (entry.kind) {
-        case MenuEntry::Kind::Command: addItem(menu, entry.id, kind); break;
+        case MenuEntry::Kind::Command:
+            if (commands::menuItem(entry.id, kind).objectName) // the pop-up's own items are not in the tray
+                addItem(menu, entry.id, kind);
+            break;
         case MenuEntry::Kind::Separator: menu->addSeparator(); break;
         case MenuEntry::Kind::Menu: {
             const MenuLayout &sub = *entry.menu;
@@ -91,6 +95,8 @@ void MainWindow::addMenuItems(QMenu *menu, const MenuLayout &layout, MenuKind ki
             child->setObjectName(kind == MenuKind::Main ? QString::fromLatin1(sub.objectName)
                                                         : MenuPrefix(kind) + QLatin1String(sub.suffix));
             addMenuItems(child, sub, kind);
+            if (child->isEmpty())
+                delete child; // a sub-menu of pop-up items only, in the tray
             break;
         }
         case MenuEntry::Kind::ProfileList: break;
@@ -256,7 +262,36 @@ void MainWindow::buildPopupMenus()
     m_popup = buildCommandMenu(MenuKind::Popup);
     // Over the viewer, "隠す" is the default item (drawn in bold).
     m_popup->setDefaultAction(action(CommandId::Hide, MenuKind::Popup));
+    connect(m_popup, &QMenu::aboutToShow, this, &MainWindow::preparePopup);
+    for (int n = 0; n <= 9; ++n)
+        action(commands::fileFunction(n), MenuKind::Popup)->setVisible(false);
     m_trayMenu = buildCommandMenu(MenuKind::Tray);
+}
+
+// The pop-up shows the keys the viewer runs its commands by (while they are
+// on) and the file functions that are set up, with their targets.
+void MainWindow::preparePopup()
+{
+    const bool keys = m_engine.options().isChecked(opt::chkViewerKeys);
+    for (const commands::CommandInfo &info : commands::commandTable()) {
+        QAction *a = action(info.id, MenuKind::Popup);
+        if (!a)
+            continue;
+        const QList<QKeyCombination> viewerKeys = core::ViewerKeysOf(info.id);
+        a->setShortcutContext(Qt::WidgetShortcut); // shown; the viewer itself handles the key
+        a->setShortcut(keys && !viewerKeys.isEmpty() ? QKeySequence(viewerKeys.first()) : QKeySequence());
+    }
+    const QStringList functions = m_popupFunctions ? m_popupFunctions() : QStringList();
+    bool any = false;
+    for (int n = 0; n <= 9; ++n) {
+        QAction *a = action(commands::fileFunction(n), MenuKind::Popup);
+        const QString text = functions.value(n);
+        a->setText(text);
+        a->setVisible(!text.isEmpty());
+        any = any || !text.isEmpty();
+    }
+    if (QMenu *sub = m_popup->findChild<QMenu *>(QStringLiteral("mnuPopup_Function")))
+        sub->menuAction()->setVisible(any);
 }
 
 void MainWindow::followRunState()

@@ -41,12 +41,43 @@ const MenuLayout kMenuBar[] = {
 const MenuLayout kBookmarks{
     "しおり(&I)", nullptr, "_Shiori", {Item(OpenBookmark), Item(SaveBookmarkAs), Item(SaveBookmark)}, "しおり(&B)"};
 
+// The viewer's own items (the pop-up only: the tray has none of them).
+const MenuLayout kViewerView{
+    "拡大・回転(&Z)",
+    nullptr,
+    "_View",
+    {Item(ZoomIn), Item(ZoomOut), Item(ZoomReset), kSeparator, Item(TurnRight), Item(TurnLeft)}};
+// The file functions that are set up (the pop-up shows only those).
+const MenuLayout kFunctions{"機能(&K)",
+                            nullptr,
+                            "_Function",
+                            {Item(FileFunction0), Item(FileFunction1), Item(FileFunction2), Item(FileFunction3),
+                             Item(FileFunction4), Item(FileFunction5), Item(FileFunction6), Item(FileFunction7),
+                             Item(FileFunction8), Item(FileFunction9)}};
+
 const MenuLayout kCommandMenu{"ﾎﾟｯﾌﾟｱｯﾌﾟ用",
                               nullptr,
                               "",
-                              {Item(ShowSettingsWindow), kSeparator, Item(StartStop), Item(Pause), Item(Nonestop),
-                               Item(Reverse), Item(Hide), kSeparator, Sub(kJump), kSeparator, Sub(kBookmarks),
-                               kSeparator, Sub(kMovie), kSeparator, Sub(kBgm), kSeparator, Item(QuitProgram)},
+                              {Item(ShowSettingsWindow),
+                               kSeparator,
+                               Item(StartStop),
+                               Item(Pause),
+                               Item(Nonestop),
+                               Item(Reverse),
+                               Item(Hide),
+                               Item(FullScreen),
+                               Sub(kViewerView),
+                               kSeparator,
+                               Sub(kJump),
+                               kSeparator,
+                               Sub(kBookmarks),
+                               kSeparator,
+                               Sub(kMovie),
+                               kSeparator,
+                               Sub(kBgm),
+                               Sub(kFunctions),
+                               kSeparator,
+                               Item(QuitProgram)},
                               "ﾀｽｸﾄﾚｲ用"};
 
 const MenuEntry kToolbar[] = {

@@ -9,10 +9,13 @@
 #include "settings/settings_store.h"
 #include "ui/options/option_pages.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 
 namespace soramine::ui {
 
@@ -27,6 +30,36 @@ constexpr ModifierBox kModifierBoxes[] = {{opt::chkHotKey_Alt, KeyModAlt},
                                           {opt::chkHotKey_Ctrl, KeyModCtrl},
                                           {opt::chkHotKey_Shift, KeyModShift},
                                           {opt::chkHotKey_Windows, KeyModWindows}};
+constexpr struct {
+    int bit;
+    const char *name;
+} kModifierNames[] = {{KeyModCtrl, "Ctrl+"}, {KeyModAlt, "Alt+"}, {KeyModShift, "Shift+"}, {KeyModWindows, "Windows+"}};
+
+// Draws a function with its bound key at the right edge of the row.
+class BoundKeyDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QString key = index.data(HotKeyPage::kBoundKeyRole).toString();
+        if (key.isEmpty())
+            return;
+        painter->save();
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(option.rect.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, key);
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        const QString key = index.data(HotKeyPage::kBoundKeyRole).toString();
+        if (!key.isEmpty())
+            s.rwidth() += option.fontMetrics.horizontalAdvance(key) + 16;
+        return s;
+    }
+};
 } // namespace
 
 bool StoredHotKeyLocal(const settings::SettingsStore &store)
@@ -39,6 +72,8 @@ HotKeyPage::HotKeyPage(OptionPages &pages, settings::OptionsModel &options, sett
     : QObject(parent), m_pages(pages), m_options(options), m_store(store), m_prompt(prompt), m_registry(registry)
 {
     m_local = m_pages.findChild<QCheckBox *>(QStringLiteral("chkHotKey_Local"));
+    QListWidget *list = m_pages.hotKeyFunctionList();
+    list->setItemDelegate(new BoundKeyDelegate(list));
     connect(m_pages.hotKeyFunctionList(), &QListWidget::currentRowChanged, this, [this](int row) {
         if (QListWidgetItem *item = m_pages.hotKeyFunctionList()->item(row))
             ShowHotKeySetting(functionOf(*item));
@@ -62,6 +97,7 @@ void HotKeyPage::InitHotKeyPage()
         m_local->setChecked(StoredHotKeyLocal(m_store));
     }
     RegisterStoredHotKeys();
+    showBoundKeys();
     QListWidget *functions = m_pages.hotKeyFunctionList();
     if (functions->count() > 0) {
         if (functions->currentRow() == 0)
@@ -110,7 +146,36 @@ bool HotKeyPage::bindSelected()
         return false;
     // A binding is kept at once, not only at the exit.
     m_store.save();
+    showBoundKeys();
     return true;
+}
+
+QString HotKeyPage::boundKeyText(core::commands::CommandId function) const
+{
+    const input::HotKeyBinding b = input::StoredHotKey(m_store, function);
+    if (b.virtualKey == 0)
+        return QString();
+    QString key;
+    const QListWidget *keys = m_pages.hotKeyList();
+    for (int i = 0; i < keys->count(); ++i)
+        if (keys->item(i)->data(Qt::UserRole).toInt() == b.virtualKey)
+            key = keys->item(i)->text();
+    if (key.isEmpty())
+        return QString();
+    QString text;
+    for (const auto &m : kModifierNames)
+        if (b.modifiers & m.bit)
+            text += QLatin1String(m.name);
+    return text + key;
+}
+
+void HotKeyPage::showBoundKeys()
+{
+    QListWidget *functions = m_pages.hotKeyFunctionList();
+    for (int i = 0; i < functions->count(); ++i) {
+        QListWidgetItem *item = functions->item(i);
+        item->setData(kBoundKeyRole, boundKeyText(functionOf(*item)));
+    }
 }
 
 bool HotKeyPage::SaveHotKeyFromPage()

@@ -49,6 +49,11 @@ public:
     // Binds the page's choice to the selected function; tells the user the outcome.
     bool SaveHotKeyFromPage();
 
+    // The bound key of each function, as the function list shows it beside
+    // the function ("Ctrl+F8"; empty when none is bound).
+    QString boundKeyText(core::commands::CommandId function) const;
+    static constexpr int kBoundKeyRole = Qt::UserRole + 1;
+
     // Called when the user switches between system-wide and own-window keys
     // (after the choice is stored): the bindings are to be registered again.
     void setLocalModeChanged(std::function<void(bool)> handler) { m_localChanged = std::move(handler); }
@@ -56,6 +61,7 @@ public:
 
 private:
     bool bindSelected();
+    void showBoundKeys();
     // The command of an item of the function list (its data, not its caption).
     static core::commands::CommandId functionOf(const QListWidgetItem &item);
 

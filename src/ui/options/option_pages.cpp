@@ -195,6 +195,8 @@ QWidget *OptionPages::buildViewerPage()
     viewer->addWidget(
         m_binder->bind(new QCheckBox(QStringLiteral("最小化でタスクトレイにアイコン表示(&I)")), opt::chkShowTaskTray));
     viewer->addWidget(
+        m_binder->bind(new QCheckBox(QStringLiteral("キーとホイールで操作する(&K)")), opt::chkViewerKeys));
+    viewer->addWidget(
         m_binder->bind(new QCheckBox(QStringLiteral("アニメーションを再生する(&P)")), opt::chkPlayAnimation));
     grid->addWidget(frame(QStringLiteral("ﾋﾞｭｰｱの設定"), viewer), 0, 1, 2, 1);
 

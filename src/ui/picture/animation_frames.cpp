@@ -16,43 +16,65 @@ constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 // The most frames a file may have: a delay a frame is kept for each.
 constexpr int kMaxFrames = 1'000'000;
 
-// Reads a file's structure a few bytes at a time; the device buffers it,
-// so nothing grows with the file's size.
+// Reads a file's structure a few bytes at a time through a buffer of its
+// own (a seek of the device would drop the device's buffer each time), so
+// nothing grows with the file's size.
 class Reader {
 public:
-    explicit Reader(QIODevice &device) : m_device(device) {}
+    explicit Reader(QIODevice &device) : m_device(device), m_size(device.size()) {}
     // False once the data has ended (and stays so).
     bool ok() const { return m_ok; }
     quint32 u8()
     {
-        char c = 0;
-        if (m_ok && !m_device.getChar(&c))
+        if (m_ok && m_at == m_buffer.size() && !fill())
             m_ok = false;
-        return m_ok ? static_cast<quint8>(c) : 0;
+        return m_ok ? static_cast<quint8>(m_buffer.at(m_at++)) : 0;
     }
     quint32 le16() { return u8() | u8() << 8; }
     quint32 le24() { return le16() | u8() << 16; }
     quint32 le32() { return le16() | le16() << 16; }
     QByteArray bytes(qint64 n)
     {
-        QByteArray data = m_ok ? m_device.read(n) : QByteArray();
-        if (data.size() != n)
-            m_ok = false;
-        return data;
+        QByteArray data;
+        for (qint64 i = 0; i < n && m_ok; ++i)
+            data += static_cast<char>(u8());
+        return m_ok ? data : QByteArray();
     }
     void skip(qint64 n)
     {
         if (!m_ok || n <= 0)
             return;
-        const qint64 at = m_device.pos();
-        if (n > m_device.size() - at || !m_device.seek(at + n))
+        if (n > m_size - pos()) {
+            m_ok = false;
+            return;
+        }
+        if (n <= m_buffer.size() - m_at) {
+            m_at += n;
+            return;
+        }
+        m_base = pos() + n;
+        m_buffer.clear();
+        m_at = 0;
+        if (!m_device.seek(m_base))
             m_ok = false;
     }
-    qint64 pos() const { return m_device.pos(); }
-    qint64 size() const { return m_device.size(); }
+    qint64 pos() const { return m_base + m_at; }
+    qint64 size() const { return m_size; }
 
 private:
+    bool fill()
+    {
+        m_base += m_buffer.size();
+        m_buffer = m_device.read(kChunk);
+        m_at = 0;
+        return !m_buffer.isEmpty();
+    }
+    static constexpr qint64 kChunk = 64 * 1024;
     QIODevice &m_device;
+    qint64 m_size;
+    QByteArray m_buffer;
+    qint64 m_base = 0; // where the buffer begins in the file
+    qint64 m_at = 0;   // the next byte in the buffer
     bool m_ok = true;
 };
 
@@ -197,11 +219,10 @@ void InspectWebP(Reader &r, AnimationInfo &info)
 AnimationInfo Inspect(QIODevice &device)
 {
     AnimationInfo info;
-    Reader r(device);
-    const QByteArray head = r.bytes(12);
-    if (!r.ok())
+    const QByteArray head = device.peek(12);
+    if (head.size() < 12)
         return info;
-    device.seek(0);
+    Reader r(device);
     if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) {
         info.kind = AnimationInfo::Kind::Gif;
         InspectGif(r, info);
@@ -249,6 +270,11 @@ FrameStream::~FrameStream() = default;
 
 bool FrameStream::open()
 {
+    // Qt's limit is one for the whole program (the picture loader's): set
+    // before any frame is read.
+    static const bool limited =
+        (QImageReader::setAllocationLimit(static_cast<int>((kMaxImageBytes + (1 << 20) - 1) >> 20)), true);
+    Q_UNUSED(limited);
     m_reader.reset();
     m_file.close();
     if (!lists::OpenRegularFile(m_path, m_file))

@@ -62,6 +62,8 @@ public:
     // valid and smaller than the canvas, is the size it is drawn at.
     Frame next(QSize drawSize = QSize());
 
+    // The frame next() decodes (0 before the first).
+    int nextIndex() const { return m_next; }
     const AnimationInfo &info() const { return m_info; }
     const QString &path() const { return m_path; }
 

@@ -27,11 +27,23 @@ core::RouteResult AnimationRoute::acceptKeepingShown(const QString &path, const 
     if (AnimationBytes(info.canvas) > budget())
         return core::RouteResult::Declined; // shown by the other routes as one picture, if at all
 
+    auto frames = std::make_unique<FrameStream>(path, info);
     std::optional<DecodedPicture> first;
     if (m_pictures)
         first = m_pictures->takeDecodedAhead(path);
-    if (!first)
-        first = DecodePicture(path, m_planner ? m_planner(info.canvas) : QSize());
+    if (!first) {
+        // Read by the stream itself: only the first frame's bytes, and the
+        // stream goes on from there.
+        first.emplace();
+        first->path = path;
+        first->stamp = StampOf(path);
+        first->natural = info.canvas;
+        first->request = m_planner ? m_planner(info.canvas) : QSize();
+        FrameStream::Frame frame = frames->next(first->request);
+        first->ok = frame.index == 0;
+        first->image = std::move(frame.image);
+        first->scaled = std::move(frame.scaled);
+    }
     if (!first->ok)
         return core::RouteResult::Refused;
     const bool plays = !info.truncated && first->natural == info.canvas; // a file cut short stays its first frame
@@ -40,7 +52,7 @@ core::RouteResult AnimationRoute::acceptKeepingShown(const QString &path, const 
     if (!m_sink->loadPic(std::move(*first)))
         return core::RouteResult::Declined;
     if (plays)
-        m_sink->playAnimation(std::make_unique<FrameStream>(path, info));
+        m_sink->playAnimation(std::move(frames));
     return core::RouteResult::Shown;
 }
 

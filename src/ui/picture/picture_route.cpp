@@ -104,6 +104,10 @@ public:
     {
         return m_route.showFromPlugin(path, resetViewer);
     }
+    bool wouldAccept(const QString &path) override
+    {
+        return m_route.m_plugins.wouldTake && m_route.m_plugins.wouldTake(path);
+    }
 
 private:
     PictureRoute &m_route;

@@ -47,6 +47,10 @@ struct PluginStage {
     // the plug-in host of `slot` (on a worker thread); a null image when none
     // takes it or the decode fails.
     std::function<QImage(const QStringList &list, const QString &path, int slot)> decode;
+    // Whether a plug-in of the list takes the file, asked while plug-ins are
+    // off (on the user-interface thread): the note at the run's end tells
+    // what switching them on would show.
+    std::function<bool(const QString &path)> wouldTake;
     // Kept while a step waits for a plug-in: what would start another step.
     core::CallHold *hold = nullptr;
     // What the windows show once such a wait has lasted kPluginWaitDelayMs, and after it.

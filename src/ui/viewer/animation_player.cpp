@@ -18,7 +18,18 @@ AnimationPlayer::AnimationPlayer(std::function<void(QImage, QImage)> show, std::
     QObject::connect(&m_timer, &QTimer::timeout, [this] { due(); });
 }
 
-AnimationPlayer::~AnimationPlayer() { stop(); }
+AnimationPlayer::~AnimationPlayer()
+{
+    stop();
+    m_draining.clear(); // waits for those decodes
+}
+
+void AnimationPlayer::prune()
+{
+    std::erase_if(m_draining, [](const std::future<FrameStream::Frame> &f) {
+        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+}
 
 void AnimationPlayer::start(std::unique_ptr<FrameStream> stream)
 {
@@ -31,13 +42,15 @@ void AnimationPlayer::start(std::unique_ptr<FrameStream> stream)
     m_shown = 1;
     m_firstPassDone = false;
     m_waiting = false;
-    // The first frame is on display: the stream decodes it again to begin
-    // with (a frame builds on the ones before it), and hands on the second.
+    // The first frame is on display. A stream that has not read it (the
+    // frame came from the decode ahead) decodes it again to begin with: a
+    // frame builds on the ones before it.
     const std::shared_ptr<FrameStream> frames = m_stream;
     const QSize size = m_drawSize ? m_drawSize() : QSize();
     m_pending = std::async(std::launch::async, [frames, size] {
-        FrameStream::Frame first = frames->next();
-        return first.index == 0 ? frames->next(size) : FrameStream::Frame();
+        if (frames->nextIndex() == 0 && frames->next().index != 0)
+            return FrameStream::Frame();
+        return frames->next(size);
     });
     armFor(m_stream->info().delaysMs.front());
 }
@@ -45,8 +58,9 @@ void AnimationPlayer::start(std::unique_ptr<FrameStream> stream)
 void AnimationPlayer::stop()
 {
     m_timer.stop();
+    prune();
     if (m_pending.valid())
-        m_pending.wait();
+        m_draining.push_back(std::move(m_pending));
     m_pending = {};
     m_stream.reset();
     m_waiting = false;
@@ -74,6 +88,7 @@ void AnimationPlayer::armFor(int ms)
 
 void AnimationPlayer::request()
 {
+    prune();
     const std::shared_ptr<FrameStream> frames = m_stream;
     const QSize size = m_drawSize ? m_drawSize() : QSize();
     m_pending = std::async(std::launch::async, [frames, size] { return frames->next(size); });

@@ -12,6 +12,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <vector>
 
 namespace soramine::ui {
 
@@ -23,9 +24,11 @@ public:
     AnimationPlayer(std::function<void(QImage, QImage)> show, std::function<QSize()> drawSize);
     ~AnimationPlayer();
 
-    // Plays `stream` from its second frame: the first is on display already.
+    // Plays `stream` from its second frame: the first is on display already
+    // (read from this stream, or decoded elsewhere).
     void start(std::unique_ptr<FrameStream> stream);
-    // Ends the animation (waits for a frame still being decoded).
+    // Ends the animation. A frame still being decoded is left to finish
+    // and thrown away then; nothing waits for it (but the destructor).
     void stop();
     bool isPlaying() const { return m_stream != nullptr; }
 
@@ -50,11 +53,13 @@ private:
     void request();
     bool takeReady(bool wait);
     void ended();
+    void prune();
 
     std::function<void(QImage, QImage)> m_show;
     std::function<QSize()> m_drawSize;
     std::shared_ptr<FrameStream> m_stream;
     std::future<FrameStream::Frame> m_pending;
+    std::vector<std::future<FrameStream::Frame>> m_draining; // of animations stopped meanwhile
     QTimer m_timer;
     QElapsedTimer m_since; // since the frame on display came
     int m_current = 0;     // its index

@@ -41,7 +41,7 @@ void PictureSurface::showFrame(QImage frame, QImage scaled)
 
 QSize PictureSurface::frameDrawSize() const
 {
-    const QSize drawn = m_rect.size();
+    const QSize drawn = drawnUnturned(); // the frames are scaled before they are turned
     if (!m_stretch || drawn.isEmpty() || drawn.width() > m_natural.width() || drawn.height() > m_natural.height())
         return QSize();
     return drawn;
@@ -69,6 +69,15 @@ void PictureSurface::setVisible(bool visible)
 void PictureSurface::setStretched(bool stretched)
 {
     m_stretch = stretched;
+    refreshImage();
+}
+
+void PictureSurface::setQuarterTurns(int turns)
+{
+    turns = (turns % 4 + 4) % 4;
+    if (turns == m_turns)
+        return;
+    m_turns = turns;
     refreshImage();
 }
 
@@ -119,7 +128,7 @@ bool PictureSurface::prepare()
 {
     if (m_image.isNull())
         return true;
-    const QSize drawn = m_rect.size();
+    const QSize drawn = drawnUnturned();
     const bool reduced = m_image.size() != m_natural;
     // Unscaled drawing, or stretching beyond what was decoded, needs more
     // pixels than a reduced decode holds: decode again.
@@ -166,14 +175,26 @@ void PictureSurface::paint(QPainter &painter)
 {
     if (!m_visible || m_image.isNull() || m_rect.width() <= 0 || m_rect.height() <= 0)
         return;
+    // A turned picture is drawn into its unturned rectangle about the same
+    // centre, the painter turned.
+    const QSize size = drawnUnturned();
+    QRectF target(m_rect);
+    if (m_turns) {
+        painter.save();
+        painter.translate(target.center());
+        painter.rotate(90.0 * m_turns);
+        target = QRectF(-size.width() / 2.0, -size.height() / 2.0, size.width(), size.height());
+    }
     if (!m_stretch) {
-        painter.drawImage(m_rect.topLeft(), m_image, QRect(QPoint(0, 0), m_rect.size()));
-    } else if (!m_scaled.isNull() && m_scaled.size() == m_rect.size()) {
-        painter.drawImage(m_rect.topLeft(), m_scaled);
+        painter.drawImage(target.topLeft(), m_image, QRect(QPoint(0, 0), size));
+    } else if (!m_scaled.isNull() && m_scaled.size() == size) {
+        painter.drawImage(target.topLeft(), m_scaled);
     } else {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(m_rect), m_image, QRectF(m_image.rect()));
+        painter.drawImage(target, m_image, QRectF(m_image.rect()));
     }
+    if (m_turns)
+        painter.restore();
     ++m_paints;
     if (m_onPainted)
         m_onPainted();

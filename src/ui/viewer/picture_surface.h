@@ -47,6 +47,10 @@ public:
     void setWidth(int width);
     void setHeight(int height);
     void move(int left, int top, int width, int height);
+    // Drawn turned clockwise by quarter turns (0 … 3): the rectangle is then
+    // that of the turned picture. The picture itself stays as it was decoded.
+    int quarterTurns() const { return m_turns; }
+    void setQuarterTurns(int turns);
 
     // ViewerContent
     QSize naturalSize() const override { return m_natural; }
@@ -71,6 +75,8 @@ public:
 private:
     bool prepare();
     void fail();
+    // The drawn size in the picture's own orientation.
+    QSize drawnUnturned() const { return m_turns % 2 ? m_rect.size().transposed() : m_rect.size(); }
     void showFrame(QImage frame, QImage scaled);
     QSize frameDrawSize() const;
 
@@ -81,6 +87,7 @@ private:
     QImage m_scaled; // the picture smoothly scaled to the drawn size
     bool m_visible = false;
     bool m_stretch = false;
+    int m_turns = 0;
     QRect m_rect;
     std::function<void()> m_onFailure;
     std::function<void()> m_onPainted;

@@ -2,9 +2,13 @@
 
 #include "core/colour_text.h"
 #include "core/engine.h"
+#include "core/view_transform.h"
 #include "ui/picture/animation_route.h"
 #include "ui/picture/picture_route.h"
+#include "ui/viewer/full_screen_mode.h"
 #include "ui/viewer/picture_surface.h"
+#include "ui/viewer/viewer_input_map.h"
+#include "ui/viewer/viewer_transform.h"
 #include "platform/errors.h"
 #include "platform/units.h"
 #include "platform/x11/window_manager.h"
@@ -21,6 +25,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -131,7 +136,7 @@ ViewerWindow::ViewerWindow(core::Engine &engine, settings::OptionsModel &options
     m_animationRoute = std::make_unique<AnimationRoute>(m_surface.get(), m_route.get());
     m_animationRoute->setDrawSizePlanner([this](QSize natural) { return plannedDrawSize(natural); });
     // A picture that cannot be drawn is dropped, once the current step is over.
-    m_surface->setFailureHandler([this] { QTimer::singleShot(0, this, [this] { m_engine.removeCurrentFile(); }); });
+    m_surface->setFailureHandler([this] { QTimer::singleShot(0, this, [this] { m_engine.dropCurrentFile(); }); });
 
     m_hsb = new QScrollBar(Qt::Horizontal, this);
     m_hsb->setObjectName(QStringLiteral("hsbView"));
@@ -179,9 +184,9 @@ ViewerWindow::ViewerWindow(core::Engine &engine, settings::OptionsModel &options
     connect(&m_frameWatch, &QTimer::timeout, this, &ViewerWindow::watchFrame);
 
     connect(&m_engine, &core::Engine::stateChanged, this, [this] {
-        // A moving picture stands still while the run is paused or hidden.
+        // A moving picture stands still while the run is paused, hidden or over.
         const core::RunModel &m = m_engine.model();
-        m_surface->animation().setFrozen(m.has(core::Paused) || m.has(core::Hidden));
+        m_surface->animation().setFrozen(!m.has(core::Running) || m.has(core::Paused) || m.has(core::Hidden));
         m_route->prefetchNext(m_engine);
     });
 
@@ -201,6 +206,11 @@ ViewerWindow::ViewerWindow(core::Engine &engine, settings::OptionsModel &options
                             Qt::Edges(Qt::BottomEdge), Qt::TopEdge | Qt::LeftEdge, Qt::TopEdge | Qt::RightEdge,
                             Qt::BottomEdge | Qt::LeftEdge, Qt::BottomEdge | Qt::RightEdge})
         m_resizeGrips.append(new ResizeGrip(edges, this));
+
+    m_input = new ViewerInputMap(*this, m_engine, m_options);
+    m_transform = std::make_unique<ViewerTransform>(*this);
+    m_fullScreen = new FullScreenMode(*this);
+    connect(m_fullScreen, &FullScreenMode::changed, this, &ViewerWindow::followFullScreen);
 
     applyBackgroundColour();
     m_status->setVisible(statusBarShown());
@@ -291,7 +301,13 @@ QSize ViewerWindow::frameExtent() const
     return QSize(0, 0);
 }
 
-bool ViewerWindow::statusBarShown() const { return m_options.isChecked(opt::chkShowStatusbar); }
+// Full screen shows no status bar.
+bool ViewerWindow::statusBarShown() const
+{
+    return m_options.isChecked(opt::chkShowStatusbar) && !(m_fullScreen && m_fullScreen->isOn());
+}
+
+bool ViewerWindow::showsPicture() const { return m_engine.model().displayKind == core::DisplayKind::Picture; }
 
 int ViewerWindow::statusBarHeight() const { return m_status->sizeHint().height(); }
 int ViewerWindow::horizontalBarHeight() const { return m_hsb->sizeHint().height(); }
@@ -364,7 +380,7 @@ void ViewerWindow::applyLoadedSize(QSize frame)
 
 void ViewerWindow::layOutResizeGrips()
 {
-    const bool on = !m_titleBar;
+    const bool on = !m_titleBar && !(m_fullScreen && m_fullScreen->isOn());
     const int w = width(), h = height(), g = kGripWidth, c = std::min({kGripCorner, w / 2, h / 2});
     for (QWidget *grip : m_resizeGrips) {
         const Qt::Edges e = static_cast<ResizeGrip *>(grip)->edges();
@@ -538,13 +554,25 @@ core::DrawPlanInput ViewerWindow::drawPlanInput(QSize natural, QSize content, fl
     return in;
 }
 
+core::DrawPlan ViewerWindow::plan(const core::DrawPlanInput &input) const
+{
+    if (m_fullScreen->isOn())
+        return core::PlanFullScreenDraw(input, m_fullScreen->screenRect(), m_transform->transform());
+    return core::PlanTransformedDraw(input, m_transform->transform());
+}
+
+// A file to come is drawn by the rules (and the mode), not by the zoom or
+// turn of the one on show.
 QSize ViewerWindow::plannedDrawSize(QSize natural) const
 {
     if (natural.isEmpty())
         return QSize();
     try {
         const float aspect = static_cast<float>(natural.height()) / static_cast<float>(natural.width());
-        const core::DrawPlan plan = core::PlanDraw(drawPlanInput(natural, natural, aspect));
+        const core::DrawPlanInput in = drawPlanInput(natural, natural, aspect);
+        const core::DrawPlan plan = m_fullScreen->isOn()
+            ? core::PlanFullScreenDraw(in, m_fullScreen->screenRect(), core::ViewTransform{})
+            : core::PlanDraw(in);
         if (!plan.stretched || plan.drawRect.isEmpty())
             return QSize();
         return plan.drawRect.size();
@@ -596,6 +624,7 @@ void ViewerWindow::hideScrollBars()
 
 void ViewerWindow::resetMovies()
 {
+    m_transform->reset();
     for (ViewerContent *c : {m_mediaPlayerContent, m_realPlayerContent}) {
         if (c) {
             c->setContentVisible(false);
@@ -618,6 +647,7 @@ void ViewerWindow::resetPicture()
     m_surface->setStretched(false);
     m_surface->setLeft(-10000);
     m_surface->cls();
+    m_transform->reset();
 }
 
 QSize ViewerWindow::contentSize(core::DisplayKind kind) const
@@ -636,7 +666,7 @@ void ViewerWindow::sizeAndPlace()
     if (!content)
         return;
     const core::DrawPlan plan =
-        core::PlanDraw(drawPlanInput(content->naturalSize(), content->contentRect().size(), m.aspect));
+        this->plan(drawPlanInput(content->naturalSize(), content->contentRect().size(), m.aspect));
 
     // 1. Zoom, or the content scaled to the size limits.
     if (plan.contentScaled) {
@@ -690,7 +720,7 @@ void ViewerWindow::showContent(core::DisplayKind kind)
 
 void ViewerWindow::setViewerVisible(bool visible)
 {
-    if (visible && !isVisible())
+    if (visible && !isVisible() && !m_fullScreen->isOn())
         placeBeforeShow();
     else if (!visible && isVisible())
         rememberPlacement();
@@ -749,10 +779,16 @@ void ViewerWindow::watchFrame()
     }
     // Keep the client size: measure with the real frame, then size again.
     measure();
+    if (!m.has(core::Hidden))
+        replan();
+}
+
+void ViewerWindow::replan()
+{
     ViewerContent *content = currentContent();
-    if (!content || m.has(core::Hidden))
+    if (!content || m_engine.model().isStopped())
         return;
-    const bool picture = m.displayKind == core::DisplayKind::Picture;
+    const bool picture = showsPicture();
     if (picture)
         m_surface->setVisible(false);
     content->setStretched(false);
@@ -765,6 +801,26 @@ void ViewerWindow::watchFrame()
     }
     if (picture)
         m_surface->setVisible(true);
+}
+
+void ViewerWindow::returnToPlacement()
+{
+    if (isVisible())
+        placeBeforeShow();
+}
+
+QSize ViewerWindow::placementClientSize() const
+{
+    const QMargins m = frameMargins();
+    return m_placement.size().shrunkBy(m);
+}
+
+void ViewerWindow::followFullScreen()
+{
+    m_status->setVisible(statusBarShown());
+    layOutStatusBar();
+    layOutResizeGrips();
+    measure();
 }
 
 void ViewerWindow::setTickTimerEnabled(bool enabled)
@@ -801,7 +857,7 @@ void ViewerWindow::cursorWatchTick()
     if (!m_engine.model().has(core::Hidden))
         return;
     // The rectangle the window occupied: left <= x < right, top <= y < bottom.
-    const QRect outer = placement();
+    const QRect outer = m_fullScreen->isOn() ? m_fullScreen->watchedRect() : placement();
     const QPoint c = QCursor::pos();
     const bool inside = outer.left() <= c.x() && c.x() < outer.left() + outer.width() && outer.top() <= c.y()
         && c.y() < outer.top() + outer.height();
@@ -849,38 +905,20 @@ void ViewerWindow::applyBackgroundColour()
 
 // ---- keys and mouse ---------------------------------------------------------
 
-QScrollBar *ViewerWindow::scrollBarForKey(int key) const
-{
-    switch (key) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown: return m_vsb;
-    case Qt::Key_Left:
-    case Qt::Key_Right: return m_hsb;
-    default: return nullptr;
-    }
-}
-
 void ViewerWindow::keyPressEvent(QKeyEvent *event)
 {
-    QScrollBar *bar = scrollBarForKey(event->key());
-    if (!bar) {
+    if (m_input->keyPress(event))
+        event->accept();
+    else
         QWidget::keyPressEvent(event);
-        return;
-    }
-    int step = 0;
-    switch (event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Left: step = -1; break;
-    case Qt::Key_Down:
-    case Qt::Key_Right: step = 1; break;
-    case Qt::Key_PageUp: step = -m_vsb->pageStep(); break;
-    default: step = m_vsb->pageStep(); break;
-    }
-    if (!bar->isHidden())
-        bar->setValue(std::clamp(bar->value() + step, bar->minimum(), bar->maximum()));
-    event->accept();
+}
+
+void ViewerWindow::wheelEvent(QWheelEvent *event)
+{
+    if (m_input->wheel(event))
+        event->accept();
+    else
+        QWidget::wheelEvent(event);
 }
 
 bool ViewerWindow::eventFilter(QObject *watched, QEvent *event)
@@ -890,6 +928,15 @@ bool ViewerWindow::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: contentMousePress(static_cast<QMouseEvent *>(event)->button()); return true;
     case QEvent::MouseMove: contentMouseMove(); return true;
+    case QEvent::Wheel:
+        if (m_input->wheel(static_cast<QWheelEvent *>(event)))
+            return true;
+        return QWidget::eventFilter(watched, event);
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && m_input->doubleClick())
+            return true;
+        contentMousePress(static_cast<QMouseEvent *>(event)->button()); // as a press
+        return true;
     case QEvent::MouseButtonRelease: {
         auto *e = static_cast<QMouseEvent *>(event);
         contentMouseRelease(e->button(), e->globalPosition().toPoint());
@@ -907,9 +954,11 @@ bool ViewerWindow::eventFilter(QObject *watched, QEvent *event)
 
 void ViewerWindow::contentMousePress(Qt::MouseButton button)
 {
+    m_input->press();
     m_dragPending = false;
     m_systemMove = false;
-    if (button == Qt::LeftButton && !m_options.isChecked(opt::chkShowTitlebar)) {
+    // Full screen is not dragged about.
+    if (button == Qt::LeftButton && !m_options.isChecked(opt::chkShowTitlebar) && !m_fullScreen->isOn()) {
         m_dragPending = true;
         m_pressTime.start();
     }
@@ -939,7 +988,7 @@ void ViewerWindow::contentMouseRelease(Qt::MouseButton button, const QPoint &glo
         return;
     }
     if (button == Qt::LeftButton) {
-        m_engine.hideViewer(true); // a plain click hides the viewer until the cursor leaves it
+        m_input->leftClick(); // a plain click hides the viewer until the cursor leaves it
         m_dragPending = false;
     } else if (button == Qt::RightButton) {
         showPopup(globalPos);

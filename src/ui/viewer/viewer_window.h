@@ -2,7 +2,9 @@
 // The viewer window: the content area with the picture surface, the scroll
 // bars and the status bar with its "Page" and "FileName" panels. It sizes and
 // places itself for every file, owns the slideshow tick and the cursor watch,
-// handles the keys and the mouse, and is what the engine shows files in.
+// handles the mouse, and is what the engine shows files in. Its parts: the
+// input map (keys, wheel, double click), the view transform (zoom, turn) and
+// the full-screen mode.
 #include "core/ports.h"
 #include "core/viewer_sizing.h"
 
@@ -32,6 +34,9 @@ class AnimationRoute;
 class PictureRoute;
 class ViewerContent;
 class ContentArea;
+class ViewerInputMap;
+class ViewerTransform;
+class FullScreenMode;
 
 class ViewerWindow : public QWidget, public core::ViewerPort {
     Q_OBJECT
@@ -60,6 +65,20 @@ public:
     void setMovieContent(core::DisplayKind kind, ViewerContent *content);
     // What closes the players' movies when they are reset.
     void setMovies(core::MoviePort *movies) { m_movies = movies; }
+
+    ViewerInputMap &input() const { return *m_input; }
+    ViewerTransform &viewTransform() const { return *m_transform; }
+    FullScreenMode &fullScreen() const { return *m_fullScreen; }
+    // What is on show (nullptr when nothing is), and whether it is a picture.
+    ViewerContent *contentOnShow() const { return currentContent(); }
+    bool showsPicture() const;
+    // Sizes and places the file on show again, from its own size, under the
+    // rules, the view transform and the mode.
+    void replan();
+    // A visible window goes back to its placement (leaving full screen).
+    void returnToPlacement();
+    // The client size the placement leaves inside the frame.
+    QSize placementClientSize() const;
 
     // The menu the right button opens over the content (the main window's
     // pop-up menu); without one the right button opens nothing.
@@ -118,6 +137,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -125,11 +145,12 @@ protected:
 private:
     // What the draw plan reads, as the window stands now.
     core::DrawPlanInput drawPlanInput(QSize natural, QSize content, float aspect) const;
+    // The draw plan of the file on show: transformed, in the window or on the screen.
+    core::DrawPlan plan(const core::DrawPlanInput &input) const;
+    void followFullScreen();
     ViewerContent *contentFor(core::DisplayKind kind) const;
     ViewerContent *currentContent() const;
     int statusBarHeight() const;
-    // The scroll bar an arrow or page key moves, nullptr for other keys.
-    QScrollBar *scrollBarForKey(int key) const;
     bool statusBarShown() const;
     int horizontalBarHeight() const;
     int verticalBarWidth() const;
@@ -188,6 +209,10 @@ private:
     bool m_dragPending = false;
     bool m_systemMove = false; // the window manager is moving the window
     QElapsedTimer m_pressTime;
+
+    ViewerInputMap *m_input;
+    std::unique_ptr<ViewerTransform> m_transform;
+    FullScreenMode *m_fullScreen;
 };
 
 } // namespace soramine::ui
