@@ -21,6 +21,8 @@ ViewTransform ViewTransform::turned(int quarters) const
 
 QSize TurnedSize(QSize size, int quarterTurns) { return quarterTurns % 2 ? size.transposed() : size; }
 
+float TurnedAspect(float aspect, int quarterTurns) { return quarterTurns % 2 && aspect != 0 ? 1.0f / aspect : aspect; }
+
 QSize ZoomedSize(QSize base, int steps)
 {
     const double f = std::pow(kZoomStep, steps);

@@ -35,6 +35,8 @@ struct ViewTransform {
 
 // A size turned by quarter turns: width and height change places on odd turns.
 QSize TurnedSize(QSize size, int quarterTurns);
+// The aspect (height ÷ width) of the turned content; 0 stays 0.
+float TurnedAspect(float aspect, int quarterTurns);
 // The drawn size times 1.25^steps, each side rounded, at least 1 and at most kMaxZoomedSide.
 QSize ZoomedSize(QSize base, int steps);
 

@@ -117,6 +117,14 @@ TEST(ViewTransform, ZoomStepsAndTurnsStayInTheirRanges)
     EXPECT_TRUE(ViewTransform{}.turned(1).turned(-1).isIdentity());
 }
 
+TEST(ViewTransform, TheTurnedAspectIsTheInverseOnOddTurns)
+{
+    EXPECT_FLOAT_EQ(TurnedAspect(0.5f, 1), 2.0f);
+    EXPECT_FLOAT_EQ(TurnedAspect(0.5f, 2), 0.5f);
+    EXPECT_FLOAT_EQ(TurnedAspect(0.5f, 3), 2.0f);
+    EXPECT_FLOAT_EQ(TurnedAspect(0.0f, 1), 0.0f);
+}
+
 TEST(ViewTransform, ZoomedSidesStayBetweenOneAndTheScrollRange)
 {
     EXPECT_EQ(ZoomedSize(QSize(3, 2), -kMaxZoomSteps), QSize(1, 1));

@@ -807,6 +807,35 @@ TEST_F(ViewerKeysTest, KeysAndTheWheelStepThroughTheRun)
     }
 }
 
+// A key of the program's own windows bound to → wins over the viewer's →.
+TEST_F(ViewerKeysTest, AHotKeyOnTheSameKeyWins)
+{
+    constexpr WindowId kTarget = 0x8002;
+    QList<int> pressed;
+    SetWindowProcedure(kTarget, [&pressed](WindowId, quint32 m, MessageParam w, MessageParam) -> MessageParam {
+        if (m == kWmHotKey)
+            pressed.append(int(w));
+        return 0;
+    });
+    ui::LocalHotKeys local;
+    local.addWindow(viewer.get());
+    ASSERT_TRUE(local.grab(kTarget, 1, 0, 39)); // →
+    start(pictures(3));
+    viewer->show();
+    viewer->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.get()));
+    QTest::keyClick(viewer.get(), Qt::Key_Right);
+    EXPECT_EQ(pressed, QList<int>{1});
+    EXPECT_EQ(model.page, 1);
+    QTest::keyClick(viewer.get(), Qt::Key_Space); // not bound: the viewer's
+    EXPECT_EQ(model.page, 2);
+    EXPECT_TRUE(local.release(kTarget, 1));
+    QTest::keyClick(viewer.get(), Qt::Key_Right);
+    EXPECT_EQ(model.page, 3);
+    EXPECT_EQ(pressed, QList<int>{1});
+    SetWindowProcedure(kTarget, nullptr);
+}
+
 TEST_F(ViewerKeysTest, WithTheAdditionsOffOnlyTheScrollingKeysAct)
 {
     options.setChecked(opt::chkViewerKeys, false);
@@ -902,6 +931,24 @@ TEST_F(ViewerKeysTest, ATurnPlansTheWindowForTheTurnedPictureAndDrawsItTurned)
     key(Qt::Key_Right);
     EXPECT_EQ(viewer->surface()->quarterTurns(), 0);
     EXPECT_EQ(content().size(), QSize(50, 50));
+}
+
+// The resize handling fits a turned picture with the turned aspect.
+TEST_F(ViewerKeysTest, AResizedWindowFitsTheTurnedPictureWithItsAspect)
+{
+    options.setChecked(opt::chkShowStatusbar, false);
+    options.setChecked(opt::chkFixFormSize, true);
+    options.setChecked(opt::chkStretchImage, true);
+    options.setChecked(opt::chkFixHeightWidthRate, true);
+    start({picture(QStringLiteral("w.png"), 400, 200)});
+    viewer->resize(400, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(content().size(), QSize(400, 200));
+    key(Qt::Key_R);
+    EXPECT_EQ(content().size(), QSize(200, 400));
+    viewer->resize(300, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(content().size(), QSize(150, 300));
 }
 
 // Full screen covers the screen, fits the file with the screen as the window

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QResizeEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -83,8 +84,13 @@ void FullScreenMode::replanWhenSized()
 
 bool FullScreenMode::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == &m_viewer && event->type() == QEvent::Resize && m_replanPending
-        && (!m_on || m_viewer.size() == screenRect().size())) {
+    // Also when the window manager makes a window full screen that was shown
+    // so (the mode kept from the last run): the file was planned before.
+    const bool filled = m_on && watched == &m_viewer && event->type() == QEvent::Resize
+        && static_cast<QResizeEvent *>(event)->oldSize() != static_cast<QResizeEvent *>(event)->size()
+        && m_viewer.size() == screenRect().size();
+    if (watched == &m_viewer && event->type() == QEvent::Resize
+        && ((m_replanPending && (!m_on || m_viewer.size() == screenRect().size())) || filled)) {
         m_replanPending = false;
         // After the viewer's own resize handling.
         QTimer::singleShot(0, &m_viewer, [this] { m_viewer.replan(); });

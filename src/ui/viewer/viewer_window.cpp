@@ -313,8 +313,33 @@ int ViewerWindow::statusBarHeight() const { return m_status->sizeHint().height()
 int ViewerWindow::horizontalBarHeight() const { return m_hsb->sizeHint().height(); }
 int ViewerWindow::verticalBarWidth() const { return m_vsb->sizeHint().width(); }
 
+// The window manager's frame, asked for before the window is first shown,
+// so that the first sizing is the final one: found only once the window is
+// framed, it would size and draw the picture again after its first paint.
+void ViewerWindow::askFrame()
+{
+    // Only an X11 window manager is asked (a window made early elsewhere
+    // would report a frame of its own before it has one).
+    if (!m_titleBar || m_frameKnown || m_frameAsked || isVisible()
+        || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    m_frameAsked = true;
+    // Asked for a window of the same kind: the viewer's own is made only
+    // when it is first shown.
+    QWindow probe;
+    probe.setFlags(baseFlags());
+    probe.create();
+    QMargins m;
+    if (!x11::AskFrameExtents(&probe, m) || (m.left() + m.right() == 0 && m.top() + m.bottom() == 0))
+        return;
+    m_margins = m;
+    m_frame = QSize(m.left() + m.right(), m.top() + m.bottom());
+    m_frameKnown = true;
+}
+
 void ViewerWindow::load(double leftTwips, double topTwips, double widthTwips, double heightTwips)
 {
+    askFrame();
     m_placement = QRect(twipsToPixels(leftTwips), twipsToPixels(topTwips), std::max(1, twipsToPixels(widthTwips)),
                         std::max(1, twipsToPixels(heightTwips)));
     // The frame is not known before the window manager has framed the window:
@@ -344,6 +369,13 @@ QRect ViewerWindow::placement() const
 // framed it: a hidden window is shown there again.
 void ViewerWindow::rememberPlacement()
 {
+    if (m_returning) {
+        // Going back to the placement (leaving full screen): the places the
+        // window passes on the way are not kept, only its arrival ends it.
+        if (m_frameKnown && isVisible() && placement().topLeft() == m_placement.topLeft())
+            m_returning = false;
+        return;
+    }
     if (isVisible() && !isMinimized() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         m_placement = placement();
 }
@@ -404,6 +436,7 @@ void ViewerWindow::layOutResizeGrips()
 
 void ViewerWindow::measure()
 {
+    askFrame();
     const QSize frame = frameExtent();
     core::ViewerGeometry g;
     g.clientWidth = width();
@@ -476,9 +509,9 @@ void ViewerWindow::onResized()
         m_picView->setGeometry(0, 0, std::max(0, m_metrics.viewWidth), std::max(0, m_metrics.viewHeight));
         if (content) {
             try {
-                content->setContentRect(core::FitContentToArea(m_metrics.viewWidth, m_metrics.viewHeight,
-                                                               m_options.isChecked(opt::chkFixHeightWidthRate),
-                                                               m.aspect));
+                content->setContentRect(core::FitContentToArea(
+                    m_metrics.viewWidth, m_metrics.viewHeight, m_options.isChecked(opt::chkFixHeightWidthRate),
+                    core::TurnedAspect(m.aspect, m_transform->transform().quarterTurns)));
             } catch (const RuntimeError &) {
                 // A zero-sized area or a flat content cannot be fitted: it keeps its place.
             }
@@ -760,6 +793,8 @@ void ViewerWindow::watchFrame()
     if (!m_frameKnown)
         return; // not framed yet
     m_frameWatch.stop();
+    if (m_returning)
+        requestPlacement(); // the client goes inside the real frame now
     rememberPlacement();
     if (m_loadedSizePending) {
         // The stored size was the whole window's: the client takes what the
@@ -805,8 +840,27 @@ void ViewerWindow::replan()
 
 void ViewerWindow::returnToPlacement()
 {
-    if (isVisible())
-        placeBeforeShow();
+    if (!isVisible())
+        return;
+    m_returning = true;
+    // Whatever the window manager makes of it, the placement is kept again after a while.
+    QTimer::singleShot(3000, this, [this] { m_returning = false; });
+    requestPlacement();
+    if (m_titleBar && !m_frameKnown) {
+        // Shown in full screen from the start, the window has never been
+        // framed: once it is, its client goes inside the frame.
+        m_frameWatchTicks = 0;
+        m_frameWatch.start();
+    }
+}
+
+void ViewerWindow::requestPlacement()
+{
+    const QMargins m = frameMargins();
+    const QRect client(m_placement.topLeft() + QPoint(m.left(), m.top()), m_placement.size().shrunkBy(m));
+    if (QWindow *handle = windowHandle())
+        handle->setGeometry(client);
+    setGeometry(client);
 }
 
 QSize ViewerWindow::placementClientSize() const
@@ -880,6 +934,7 @@ void ViewerWindow::showViewerTitlebar(bool show)
         wasVisible ? geometry().topLeft() : m_placement.topLeft() + QPoint(before.left(), before.top());
     const QSize clientSize = size();
     m_titleBar = show;
+    m_frameAsked = false; // another frame: asked for again before the next show
     if (wasVisible && windowHandle())
         applyFlags(baseFlags());
     else

@@ -161,12 +161,14 @@ private:
     void setWindowSize(int width, int height);
     void cursorWatchTick();
     void armTick();
+    void askFrame();
     void watchFrame();
     void showPopup(const QPoint &globalPos);
     void applyFlags(Qt::WindowFlags flags);
     Qt::WindowFlags baseFlags() const;
     QMargins frameMargins() const;
     void rememberPlacement();
+    void requestPlacement();
     void placeBeforeShow();
     void applyLoadedSize(QSize frame);
     void layOutResizeGrips();
@@ -200,10 +202,12 @@ private:
     mutable QSize m_frame;      // the window manager's frame, once known
     mutable QMargins m_margins; // its left, top, right and bottom parts
     mutable bool m_frameKnown = false;
+    bool m_frameAsked = false; // of the window manager, before the first show
     bool m_titleBar = true;
     bool m_topmost = false;
     QRect m_placement;                // see placement()
     bool m_loadedSizePending = false; // the stored size waits for the real frame
+    bool m_returning = false;         // on the way back to the placement
     QList<QWidget *> m_resizeGrips;   // the border of a window without title bar
 
     bool m_dragPending = false;
