@@ -314,7 +314,58 @@ void Application::load()
     const QRectF viewer = ReadViewerGeometry(*m_store);
     m_viewer->load(viewer.left(), viewer.top(), viewer.width(), viewer.height());
     m_viewer->fullScreen().setOn(ReadViewerFullScreen(*m_store));
-    m_main->show();
+    if (!m_mainDeferred)
+        m_main->show();
+}
+
+PromptAnswer Application::MainFirstPrompt::show(const PromptBox &box)
+{
+    if (beforeBox)
+        beforeBox();
+    return m_outer.show(box);
+}
+
+QString Application::MainFirstPrompt::input(const InputRequest &request)
+{
+    if (beforeBox)
+        beforeBox();
+    return m_outer.input(request);
+}
+
+void Application::start(const QString &commandLine, const std::function<void()> &loaded)
+{
+    // Shown normally first and minimised when the run starts, the main
+    // window would flash up before the viewer.
+    m_mainDeferred = !commandLine.isEmpty();
+    load();
+    if (loaded)
+        loaded();
+    if (m_mainDeferred && !m_engine->options().isChecked(opt::chkMinWhenStart))
+        showDeferredMainWindow();
+    m_prompt.beforeBox = [this] { showDeferredMainWindow(); };
+    ActOnCommandLine(commandLine);
+    m_prompt.beforeBox = {};
+    if (m_model.exiting)
+        return;
+    // Minimised (or in the tray) by the run: it has been shown as it should.
+    if (m_main->isVisible() || m_model.inTray) {
+        m_mainDeferred = false;
+        return;
+    }
+    showDeferredMainWindow();
+    if (m_viewer->isVisible()) {
+        m_viewer->raise(); // the run had left it minimised otherwise
+        m_viewer->activateWindow();
+    }
+}
+
+void Application::showDeferredMainWindow()
+{
+    if (!m_mainDeferred)
+        return;
+    m_mainDeferred = false;
+    if (!m_main->isVisible() && !m_model.inTray)
+        m_main->show();
 }
 
 void Application::quitOnSignal()

@@ -12,6 +12,7 @@
 #include "settings/options_model.h"
 #include "settings/profiles.h"
 
+#include <functional>
 #include <memory>
 
 namespace soramine::ui {
@@ -54,6 +55,12 @@ public:
 
     // Loads the main window, then the viewer, then shows the main window.
     void load();
+    // The program's start: load, then the command line. When the run it
+    // starts minimises the main window, the window is shown minimised
+    // straight away, never first in its normal state; a box that comes on
+    // the way has it shown first, as does a start that runs nothing.
+    // `loaded` is called between the two.
+    void start(const QString &commandLine, const std::function<void()> &loaded = {});
     // Acts on the command line (after load).
     void ActOnCommandLine(const QString &commandLine);
     // A later start's message (SingleInstance): its command line is acted on
@@ -105,7 +112,21 @@ private:
     void wireHotKeys();
     void wireWindows();
 
-    Prompt &m_prompt;
+    // Every box goes through this one: it can show the main window first.
+    class MainFirstPrompt : public Prompt {
+    public:
+        explicit MainFirstPrompt(Prompt &outer) : m_outer(outer) {}
+        PromptAnswer show(const PromptBox &box) override;
+        QString input(const InputRequest &request) override;
+        std::function<void()> beforeBox;
+
+    private:
+        Prompt &m_outer;
+    };
+    void showDeferredMainWindow();
+
+    MainFirstPrompt m_prompt;
+    bool m_mainDeferred = false;
     SystemClock m_clock;
     StdRandom m_random;
     QtEventPump m_events;

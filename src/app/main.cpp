@@ -102,9 +102,7 @@ int main(int argc, char **argv)
             withoutExitProcedure->quitWithoutDisplay();
     });
     const auto disarm = qScopeGuard([] { withoutExitProcedure = nullptr; });
-    application.load();
-    withoutExitProcedure = &application;
-    application.ActOnCommandLine(commandLine);
+    application.start(commandLine, [&application] { withoutExitProcedure = &application; });
     if (application.isExiting())
         return 0; // ended while a box of the start was open
     return qapp.exec();

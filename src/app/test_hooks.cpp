@@ -45,6 +45,49 @@ private:
     QString m_path;
 };
 
+// Notes the viewer's client size at each resize and the picture area's at
+// each paint, so that a test sees whether the viewer was laid out again
+// after its first paint.
+class LayoutLog : public QObject {
+public:
+    LayoutLog(const QString &path, QObject *parent) : QObject(parent), m_path(path) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Paint && type != QEvent::Resize && type != QEvent::Show)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget)
+            return false;
+        const QString name = widget->objectName();
+        if (type == QEvent::Show) {
+            if (name == QLatin1String("frmOptions") && widget->isWindow()) {
+                QFile f(m_path);
+                if (f.open(QIODevice::Append | QIODevice::WriteOnly))
+                    f.write(widget->isMinimized() ? "main shown minimised\n" : "main shown\n");
+            }
+            return false;
+        }
+        const bool area = type == QEvent::Paint && name == QLatin1String("picView");
+        const bool viewer = type == QEvent::Resize && name == QLatin1String("frmView") && widget->isWindow();
+        if (!area && !viewer)
+            return false;
+        QFile f(m_path);
+        if (f.open(QIODevice::Append | QIODevice::WriteOnly))
+            f.write(QStringLiteral("%1 %2x%3\n")
+                        .arg(area ? QStringLiteral("paint") : QStringLiteral("resize"))
+                        .arg(widget->width())
+                        .arg(widget->height())
+                        .toUtf8());
+        return false;
+    }
+
+private:
+    QString m_path;
+};
+
 } // namespace
 
 void InstallTestHooks(core::Engine &engine)
@@ -82,6 +125,10 @@ void InstallTestHooks(core::Engine &engine)
     const QString menuLog = qEnvironmentVariable("SORAMINE_MENU_LOG");
     if (!menuLog.isEmpty())
         qApp->installEventFilter(new MenuLog(menuLog, qApp));
+
+    const QString layoutLog = qEnvironmentVariable("SORAMINE_LAYOUT_LOG");
+    if (!layoutLog.isEmpty())
+        qApp->installEventFilter(new LayoutLog(layoutLog, qApp));
 }
 
 } // namespace soramine::app

@@ -9,7 +9,11 @@
 //                       bar, a sub-menu, a pop-up or the tray menu) is shown
 //                       ("show <name>") or hidden ("hide <name>"), named by
 //                       its object name, else its title, else its parent's
-//                       object name.
+//                       object name;
+//   SORAMINE_LAYOUT_LOG a file that gets "resize WxH" for each resize of the
+//                       viewer, "paint WxH" for each paint of its picture
+//                       area and "main shown" (or "main shown minimised")
+//                       when the main window is shown.
 namespace soramine::core {
 class Engine;
 }

@@ -284,7 +284,7 @@ void ShufflePlayList(core::PlayList &list, Random &random, const Clock &clock)
         const int remaining = n - i;
         int k = static_cast<int>(std::floor(random.next() * remaining));
         k = std::clamp(k, 0, remaining - 1);
-        std::swap(order[static_cast<size_t>(i)], order[static_cast<size_t>(i + k)]);
+        std::swap(order[static_cast<size_t>(i)], order[static_cast<size_t>(i) + static_cast<size_t>(k)]);
     }
     list.permute(order);
 }

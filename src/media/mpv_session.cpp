@@ -229,6 +229,7 @@ int MpvSession::command(const QStringList &args)
     for (const QString &a : args)
         utf8.push_back(lists::EncodeName(a));
     std::vector<const char *> argv;
+    argv.reserve(utf8.size() + 1);
     for (const QByteArray &a : utf8)
         argv.push_back(a.constData());
     argv.push_back(nullptr);

@@ -155,8 +155,9 @@ MessageParam MessageHooks::callBackWindow(WindowId window, quint32 message, Mess
             if (message == kWmCommand)
                 from = WindowId(lParam);
             else if (lParam)
-                from = reinterpret_cast<const NotifyHeader *>(lParam)
-                           ->from; // NOLINT(performance-no-int-to-ptr): a notification carries its header's address
+                // A notification carries its header's address.
+                // NOLINTNEXTLINE(performance-no-int-to-ptr)
+                from = reinterpret_cast<const NotifyHeader *>(lParam)->from;
             const auto children = m_children;
             const auto it = std::find_if(children.begin(), children.end(),
                                          [from](const Entry &e) { return e.window == from && e.booMessage; });

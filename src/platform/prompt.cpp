@@ -56,7 +56,7 @@ QString promptAnswerName(PromptAnswer answer)
     return {};
 }
 
-LoggingPrompt::LoggingPrompt(QString logPath, QString answersPath) : m_logPath(std::move(logPath))
+LoggingPrompt::LoggingPrompt(QString logPath, const QString &answersPath) : m_logPath(std::move(logPath))
 {
     QFile f(answersPath);
     if (!answersPath.isEmpty() && f.open(QIODevice::ReadOnly))

@@ -75,7 +75,7 @@ private:
 // input box), used in order.
 class LoggingPrompt : public Prompt {
 public:
-    LoggingPrompt(QString logPath, QString answersPath);
+    LoggingPrompt(QString logPath, const QString &answersPath);
     PromptAnswer show(const PromptBox &box) override;
     QString input(const InputRequest &request) override;
 

@@ -19,6 +19,20 @@ CASES = [
     ('platform/units.cpp', '#include "core/engine.h"', 'may not include core/engine.h'),
     ('app/start/start_routine.cpp', '#include "ui/mainwindow/main_window.h"', 'may not include ui/mainwindow/main_window.h'),
     ('newfolder/a.cpp', 'int x;', 'folder newfolder is not in the layering table'),
+    # Sideways between the folders of ui/: each has its own row.
+    ('ui/dialogs/jump_dialog.cpp', '#include "ui/mainwindow/main_window.h"',
+     'ui/dialogs/jump_dialog.cpp: may not include ui/mainwindow/main_window.h'),
+    ('ui/options/option_pages.cpp', '#include "ui/mainwindow/main_window.h"',
+     'ui/options/option_pages.cpp: may not include ui/mainwindow/main_window.h'),
+    ('ui/mainwindow/main_window.cpp', '#include "ui/lists/list_windows.h"',
+     'may not include ui/lists/list_windows.h'),
+    ('ui/picture/picture_route.cpp', '#include "ui/viewer/viewer_window.h"', 'may not include ui/viewer/viewer_window.h'),
+    ('ui/a.cpp', 'int x;', 'folder ui is not in the layering table'),
+    # Qt headers by their real module, and one the check does not know.
+    ('settings/profiles.cpp', '#include <QHeaderView>', 'settings/profiles.cpp: may not use QtWidgets'),
+    ('lists/sorting.cpp', '#include <QTabBar>', 'may not use QtWidgets'),
+    ('core/engine.cpp', '#include <QCloseEvent>', 'core/engine.cpp: may not use QtGui'),
+    ('core/engine.cpp', '#include <QFancyNewThing>', 'QFancyNewThing is a Qt header of no known module'),
 ]
 
 src = os.path.join(os.environ['SORAMINE_SOURCE_DIR'], 'src')

@@ -807,6 +807,35 @@ TEST_F(ViewerKeysTest, KeysAndTheWheelStepThroughTheRun)
     }
 }
 
+// A key of the program's own windows bound to → wins over the viewer's →.
+TEST_F(ViewerKeysTest, AHotKeyOnTheSameKeyWins)
+{
+    constexpr WindowId kTarget = 0x8002;
+    QList<int> pressed;
+    SetWindowProcedure(kTarget, [&pressed](WindowId, quint32 m, MessageParam w, MessageParam) -> MessageParam {
+        if (m == kWmHotKey)
+            pressed.append(int(w));
+        return 0;
+    });
+    ui::LocalHotKeys local;
+    local.addWindow(viewer.get());
+    ASSERT_TRUE(local.grab(kTarget, 1, 0, 39)); // →
+    start(pictures(3));
+    viewer->show();
+    viewer->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.get()));
+    QTest::keyClick(viewer.get(), Qt::Key_Right);
+    EXPECT_EQ(pressed, QList<int>{1});
+    EXPECT_EQ(model.page, 1);
+    QTest::keyClick(viewer.get(), Qt::Key_Space); // not bound: the viewer's
+    EXPECT_EQ(model.page, 2);
+    EXPECT_TRUE(local.release(kTarget, 1));
+    QTest::keyClick(viewer.get(), Qt::Key_Right);
+    EXPECT_EQ(model.page, 3);
+    EXPECT_EQ(pressed, QList<int>{1});
+    SetWindowProcedure(kTarget, nullptr);
+}
+
 TEST_F(ViewerKeysTest, WithTheAdditionsOffOnlyTheScrollingKeysAct)
 {
     options.setChecked(opt::chkViewerKeys, false);

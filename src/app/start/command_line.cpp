@@ -55,7 +55,7 @@ QString VersionText() { return QStringLiteral("soramine (ソラミネ) %1\n").ar
 
 QString TakeArgument(const QString &commandLine)
 {
-    const QString t = commandLine.trimmed();
+    QString t = commandLine.trimmed();
     if (t.startsWith(QLatin1Char('"'))) {
         const qsizetype close = t.indexOf(QLatin1Char('"'), 1);
         if (close > 0)
@@ -92,7 +92,7 @@ bool ReadHandOverMessage(const QByteArray &message, QString *workingFolder, QStr
 
 QString HandedArgument(const QString &commandLine, const QString &workingFolder)
 {
-    const QString argument = TakeArgument(commandLine);
+    QString argument = TakeArgument(commandLine);
     if (argument.isEmpty() || argument.startsWith(lists::kSeparator) || workingFolder.isEmpty())
         return argument;
     QString folder = workingFolder;

@@ -47,6 +47,21 @@ void syncFolder(const QByteArray &folder)
     }
 }
 
+// Writes all n bytes: 0, or the errno of the write that failed.
+int WriteAll(int fd, const char *data, size_t n)
+{
+    for (size_t written = 0; written < n;) {
+        const ssize_t w = ::write(fd, data + written, n - written);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        written += size_t(w);
+    }
+    return 0;
+}
+
 QByteArray folderOf(const QByteArray &path)
 {
     const int slash = path.lastIndexOf('/');
@@ -192,30 +207,14 @@ bool LocalFileOperations::transfer(Kind kind, const QString &source, const QStri
 
     // A move of a file (not a link) within its file system renames it: the
     // open file itself is given the destination's name.
-    const bool moveName = kind == Kind::Move && S_ISREG(srcName.st_mode);
     // A source whose name cannot be removed is not moved at all (the
     // destination is not replaced by a second name of it).
     if (kind == Kind::Move && ::faccessat(AT_FDCWD, folderOf(from).constData(), W_OK | X_OK, AT_EACCESS) != 0)
         return error(kCopyFailed.arg(word, lists::DisplayName(destination), reason(errno)));
-    if (moveName) {
-        if (renameOpenFileOver(in.fd, to) == 0) {
-            syncFolder(folderOf(to));
-        } else if (errno == EXDEV) {
-            if (copyFrom(kind, in.fd, src, to, destination) != CopyResult::Done)
-                return false;
-        } else if (errno == EPERM || errno == EACCES || errno == ENOENT || errno == EMLINK || errno == ENOTSUP) {
-            // No second name can be had here (a file system without hard
-            // links, or a file of another user's that the system lets no one
-            // else link): the name is renamed, after checking it once more.
-            if (!nameUnchanged(from, srcName))
-                return error(kCopyFailed.arg(word, lists::DisplayName(destination), kSourceSwapped.arg(word)));
-            if (::rename(from.constData(), to.constData()) != 0)
-                return error(kCopyFailed.arg(word, lists::DisplayName(destination), reason(errno)));
-            syncFolder(folderOf(to));
-            return true;
-        } else {
-            return error(kCopyFailed.arg(word, lists::DisplayName(destination), reason(errno)));
-        }
+    if (kind == Kind::Move && S_ISREG(srcName.st_mode)) {
+        const MoveResult moved = moveByName(in.fd, from, srcName, src, to, destination);
+        if (moved != MoveResult::RemoveSource)
+            return moved == MoveResult::Finished;
     } else if (copyFrom(kind, in.fd, src, to, destination) != CopyResult::Done) {
         return false;
     }
@@ -232,6 +231,34 @@ bool LocalFileOperations::transfer(Kind kind, const QString &source, const QStri
         return error(kSourceNotRemoved.arg(lists::DisplayName(source), reason(errno)));
     syncFolder(folderOf(from));
     return true;
+}
+
+LocalFileOperations::MoveResult LocalFileOperations::moveByName(int fd, const QByteArray &from,
+                                                                const struct stat &srcName, const struct stat &src,
+                                                                const QByteArray &to, const QString &destination)
+{
+    const auto error = [&](const QString &why) {
+        m_prompt.message(kCopyFailed.arg(kWordMove, lists::DisplayName(destination), why), PromptIcon::Error);
+        return MoveResult::Failed;
+    };
+    if (renameOpenFileOver(fd, to) == 0) {
+        syncFolder(folderOf(to));
+        return MoveResult::RemoveSource;
+    }
+    if (errno == EXDEV)
+        return copyFrom(Kind::Move, fd, src, to, destination) == CopyResult::Done ? MoveResult::RemoveSource
+                                                                                  : MoveResult::Failed;
+    if (errno != EPERM && errno != EACCES && errno != ENOENT && errno != EMLINK && errno != ENOTSUP)
+        return error(reason(errno));
+    // No second name can be had here (a file system without hard links, or
+    // a file of another user's that the system lets no one else link): the
+    // name is renamed, after checking it once more.
+    if (!nameUnchanged(from, srcName))
+        return error(kSourceSwapped.arg(kWordMove));
+    if (::rename(from.constData(), to.constData()) != 0)
+        return error(reason(errno));
+    syncFolder(folderOf(to));
+    return MoveResult::Finished;
 }
 
 LocalFileOperations::CopyResult LocalFileOperations::copyFrom(Kind kind, int fd, const struct stat &st,
@@ -294,16 +321,9 @@ LocalFileOperations::CopyResult LocalFileOperations::copyContents(Kind kind, int
         }
         if (n == 0)
             break;
-        for (ssize_t written = 0; written < n;) {
-            const ssize_t w = ::write(out.fd, buffer.constData() + written, size_t(n - written));
-            if (w < 0) {
-                if (errno == EINTR)
-                    continue;
-                const int err = errno;
-                endProgress();
-                return failWith(err);
-            }
-            written += w;
+        if (const int err = WriteAll(out.fd, buffer.constData(), size_t(n)); err != 0) {
+            endProgress();
+            return failWith(err);
         }
         done += n;
         if (showProgress && !m_progress->advance(done)) {

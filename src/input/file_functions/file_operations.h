@@ -67,6 +67,14 @@ private:
     CopyResult copyContents(Kind kind, int fd, const struct stat &st, const QByteArray &destination, QString *error);
     // The same, with the error box of a failed copy.
     CopyResult copyFrom(Kind kind, int fd, const struct stat &st, const QByteArray &to, const QString &destination);
+    // A move of a file (not a link): the open file is given the
+    // destination's name, or copied across file systems, or (where no
+    // second name can be had) its name is renamed. What is left to do:
+    // nothing (Failed, with its box shown, or Finished) or removing the
+    // source's name.
+    enum class MoveResult { Failed, Finished, RemoveSource };
+    MoveResult moveByName(int fd, const QByteArray &from, const struct stat &srcName, const struct stat &src,
+                          const QByteArray &to, const QString &destination);
 
     Prompt &m_prompt;
     CopyProgressPort *m_progress;

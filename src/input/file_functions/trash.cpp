@@ -186,11 +186,11 @@ QByteArray TopdirTrashFolder(const QByteArray &topdir, uid_t uid, QString *error
     struct stat st;
     QString ignored;
     if (::lstat(shared.constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
-        const QByteArray own = shared + '/' + QByteArray::number(uid);
+        QByteArray own = shared + '/' + QByteArray::number(uid);
         if (ensureTrashFolders(own, &ignored))
             return own;
     }
-    const QByteArray own = base + "/.Trash-" + QByteArray::number(uid);
+    QByteArray own = base + "/.Trash-" + QByteArray::number(uid);
     if (ensureTrashFolders(own, error))
         return own;
     return QByteArray();

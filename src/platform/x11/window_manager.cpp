@@ -1,6 +1,9 @@
 #include "window_manager.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QThread>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
@@ -21,7 +24,73 @@ xcb_atom_t Atom(xcb_connection_t *c, const char *name)
     return a;
 }
 
+xcb_connection_t *Connection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+bool Supported(xcb_connection_t *c, xcb_atom_t atom)
+{
+    const xcb_atom_t supported = Atom(c, "_NET_SUPPORTED");
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen || supported == XCB_ATOM_NONE || atom == XCB_ATOM_NONE)
+        return false;
+    xcb_get_property_reply_t *r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, screen->root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
+    bool found = false;
+    if (r) {
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(r));
+        const int n = xcb_get_property_value_length(r) / int(sizeof(xcb_atom_t));
+        found = std::find(atoms, atoms + n, atom) != atoms + n;
+        std::free(r);
+    }
+    return found;
+}
+
 } // namespace
+
+bool AskFrameExtents(QWindow *window, QMargins &margins, int waitMs)
+{
+    xcb_connection_t *c = Connection();
+    if (!c || !window)
+        return false;
+    const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen || extents == XCB_ATOM_NONE || !Supported(c, request))
+        return false;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = id;
+    event.type = request;
+    xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(c);
+    // The window manager answers by setting the property on the window: a
+    // round trip of its own, read back here until it is there.
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        xcb_get_property_reply_t *r =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+        const bool answered = r && r->format == 32 && xcb_get_property_value_length(r) == 16;
+        if (answered) {
+            const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(r));
+            // left, right, top, bottom
+            margins = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+        }
+        std::free(r);
+        if (answered)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::usleep(500);
+    }
+}
 
 bool WindowManagerKeepsAbove()
 {
@@ -30,25 +99,8 @@ bool WindowManagerKeepsAbove()
         return false;
     if (platform != QLatin1String("xcb"))
         return true;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
-    if (!c)
-        return false;
-    const xcb_atom_t supported = Atom(c, "_NET_SUPPORTED");
-    const xcb_atom_t above = Atom(c, "_NET_WM_STATE_ABOVE");
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    if (!screen || supported == XCB_ATOM_NONE || above == XCB_ATOM_NONE)
-        return false;
-    xcb_get_property_reply_t *r =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, screen->root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
-    bool found = false;
-    if (r) {
-        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(r));
-        const int n = xcb_get_property_value_length(r) / int(sizeof(xcb_atom_t));
-        found = std::find(atoms, atoms + n, above) != atoms + n;
-        std::free(r);
-    }
-    return found;
+    xcb_connection_t *c = Connection();
+    return c && Supported(c, Atom(c, "_NET_WM_STATE_ABOVE"));
 }
 
 } // namespace soramine::x11

@@ -2,6 +2,10 @@
 // What the window manager offers our windows, as far as the program has to
 // know it.
 
+#include <QMargins>
+
+class QWindow;
+
 namespace soramine::x11 {
 
 // Whether the window manager can keep a window above the others. On X11 it
@@ -9,5 +13,12 @@ namespace soramine::x11 {
 // Wayland gives a client no such request; other platforms keep the flag
 // themselves.
 bool WindowManagerKeepsAbove();
+
+// The frame the window manager will give `window` (created, not yet
+// mapped), asked for before it is shown (_NET_REQUEST_FRAME_EXTENTS), so
+// that the window can be sized for it before its first paint. Waits at most
+// `waitMs` for the answer; false where the window manager does not offer
+// it (or without X11), when the caller keeps its guess.
+bool AskFrameExtents(QWindow *window, QMargins &margins, int waitMs = 100);
 
 } // namespace soramine::x11

@@ -486,7 +486,7 @@ std::string WineProgram()
         if (end == std::string::npos)
             end = folders.size();
         if (end > start) {
-            const std::string candidate = folders.substr(start, end - start) + "/wine";
+            std::string candidate = folders.substr(start, end - start) + "/wine";
             if (access(candidate.c_str(), X_OK) == 0)
                 return candidate;
         }
@@ -511,7 +511,7 @@ bool MakeFolders(const std::string &path)
 std::string WinePrefix()
 {
     if (const char *own = std::getenv("SORAMINE_WINE_PREFIX"); own && *own == '/') {
-        const std::string prefix = own;
+        std::string prefix = own;
         const std::size_t slash = prefix.rfind('/');
         if (slash > 0 && !MakeFolders(prefix.substr(0, slash)))
             return std::string();
@@ -666,6 +666,7 @@ bool StartWine()
     variables.push_back("WINEDEBUG=-all");
     variables.push_back("WINEDLLOVERRIDES=mscoree,mshtml=");
     std::vector<char *> envp;
+    envp.reserve(variables.size() + 1);
     for (std::string &v : variables)
         envp.push_back(v.data());
     envp.push_back(nullptr);
@@ -828,6 +829,33 @@ bool ReadWholeFile(const char *path, std::int64_t offset, std::string *bytes)
     }
     close(fd);
     return ok;
+}
+
+// Asks the Windows host for the picture of a file: the reply and the picture
+// it mapped. A plug-in whose code page cannot say the file's name gets the
+// file's bytes; one that cannot take memory (or fails with it), the file's
+// short name. 0 once the host answered, else the error to return.
+int32_t AskWineForPicture(Request request, const char *path, int64_t offset, uint32_t flags, Reply *reply,
+                          char **picture)
+{
+    if (!CallWine(request, path, reply, TimeoutMs(), nullptr, picture))
+        return SPI_OTHER_ERROR;
+    if (reply->result != kNeedMemory || reply->pad == kCrashedMark)
+        return 0;
+    std::string bytes;
+    if (!ReadWholeFile(path, offset, &bytes))
+        return SPI_FILE_READ_ERROR;
+    Request memory = request;
+    memory.length = std::int32_t((flags & ~7u) | SPI_INPUT_MEMORY);
+    memory.value = 0;
+    if (!CallWine(memory, bytes, reply, TimeoutMs(), nullptr, picture))
+        return SPI_OTHER_ERROR;
+    if (reply->result == SPI_ALL_RIGHT || reply->pad == kCrashedMark)
+        return 0;
+    request.number = kByShortName;
+    if (!CallWine(request, path, reply, TimeoutMs(), nullptr, picture))
+        return SPI_OTHER_ERROR;
+    return 0;
 }
 
 // Stops the Windows host with the program; it would outlive it while a plug-in hangs.
@@ -1062,25 +1090,8 @@ int32_t VBGetPictureOrg(intptr_t handle, const char *path, int64_t offset, uint3
     Reply reply;
     if (IsWineHandle(handle)) {
         char *picture = nullptr;
-        if (!CallWine(request, path, &reply, TimeoutMs(), nullptr, &picture))
-            return SPI_OTHER_ERROR;
-        if (reply.result == kNeedMemory && reply.pad != kCrashedMark) {
-            // The plug-in's code page cannot say the name: it gets the bytes.
-            std::string bytes;
-            if (!ReadWholeFile(path, offset, &bytes))
-                return SPI_FILE_READ_ERROR;
-            Request memory = request;
-            memory.length = std::int32_t((flags & ~7u) | SPI_INPUT_MEMORY);
-            memory.value = 0;
-            if (!CallWine(memory, bytes, &reply, TimeoutMs(), nullptr, &picture))
-                return SPI_OTHER_ERROR;
-            if (reply.result != SPI_ALL_RIGHT && reply.pad != kCrashedMark) {
-                // A plug-in that cannot take memory (or fails with it) gets the file's short name.
-                request.number = kByShortName;
-                if (!CallWine(request, path, &reply, TimeoutMs(), nullptr, &picture))
-                    return SPI_OTHER_ERROR;
-            }
-        }
+        if (const int32_t error = AskWineForPicture(request, path, offset, flags, &reply, &picture))
+            return error;
         if (reply.result != SPI_ALL_RIGHT || !picture)
             return reply.result == SPI_ALL_RIGHT || reply.result == kNeedMemory ? SPI_OUT_OF_ORDER : reply.result;
         const std::size_t size = std::size_t(reply.infoSize + reply.bitsSize);

@@ -79,6 +79,8 @@ void Kit::setPreparation(std::function<void(Preparation)> report)
     }
     m_fn.setPrepareCallback(
         [](int32_t state, intptr_t data) {
+            // The data is this kit's address (below).
+            // NOLINTNEXTLINE(performance-no-int-to-ptr)
             const Kit *kit = reinterpret_cast<const Kit *>(data);
             if (kit->m_preparation)
                 kit->m_preparation(static_cast<Preparation>(state));
@@ -97,6 +99,8 @@ bool Kit::setCallWaits(std::function<void(CallWait)> report, int delayMs)
     }
     m_fn.setWaitCallback(
         [](int32_t state, intptr_t data) {
+            // The data is this kit's address (below).
+            // NOLINTNEXTLINE(performance-no-int-to-ptr)
             const Kit *kit = reinterpret_cast<const Kit *>(data);
             if (kit->m_waits)
                 kit->m_waits(static_cast<CallWait>(state));

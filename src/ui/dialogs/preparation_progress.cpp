@@ -8,7 +8,7 @@
 
 namespace soramine::ui {
 
-PreparationProgress::PreparationProgress(QList<QWidget *> windows)
+PreparationProgress::PreparationProgress(const QList<QWidget *> &windows)
 {
     for (QWidget *w : windows)
         m_windows.append(w);

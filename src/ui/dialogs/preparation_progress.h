@@ -22,7 +22,7 @@ class PreparationProgress {
 public:
     // The windows disabled while the preparation runs; the first one owns
     // the progress window.
-    explicit PreparationProgress(QList<QWidget *> windows);
+    explicit PreparationProgress(const QList<QWidget *> &windows);
     ~PreparationProgress();
     PreparationProgress(const PreparationProgress &) = delete;
     PreparationProgress &operator=(const PreparationProgress &) = delete;

@@ -160,7 +160,7 @@ void SourceListPanel::EditCommand()
             position = i;
     if (position == 0)
         return;
-    const lists::SourceEntry row = list.row(position);
+    const lists::SourceEntry &row = list.row(position);
     if (lists::IsFolderProperty(row.property)) {
         QString folder, mask = lists::MaskOfProperty(row.property);
         bool sub = lists::HasSubFolders(row.property);

@@ -80,6 +80,38 @@ private:
 
 int ShownDelay(qint64 ms) { return ms < 20 ? 100 : static_cast<int>(std::min<qint64>(ms, 3'600'000)); }
 
+// A GIF extension's head, after its introducer: the graphic control
+// extension gives the next frame's delay, the first NETSCAPE2.0 (or
+// ANIMEXTS1.0) application extension the loop count. Its sub-blocks follow.
+void ReadGifExtension(Reader &r, AnimationInfo &info, int &delay, bool &loopSeen)
+{
+    const quint32 label = r.u8();
+    if (label == 0xF9) {
+        const quint32 size = r.u8();
+        const qint64 start = r.pos();
+        r.u8();
+        delay = static_cast<int>(r.le16()) * 10;
+        r.skip(size - (r.pos() - start));
+        return;
+    }
+    if (label != 0xFF || loopSeen)
+        return;
+    const quint32 size = r.u8();
+    const QByteArray id = r.bytes(size);
+    if (id != "NETSCAPE2.0" && id != "ANIMEXTS1.0")
+        return;
+    const quint32 n = r.u8();
+    if (n >= 3 && r.u8() == 1) {
+        const quint32 loops = r.le16();
+        // The count is of repeats after the first pass.
+        info.passes = loops == 0 ? 0 : static_cast<int>(loops) + 1;
+        loopSeen = true;
+        r.skip(n - 3);
+    } else {
+        r.skip(n - (n >= 3 ? 1 : 0));
+    }
+}
+
 // GIF: the logical screen, then blocks: extensions (the graphic control
 // extension carries the next frame's delay, the NETSCAPE2.0 application
 // extension the loop count) and images, to the trailer.
@@ -120,29 +152,7 @@ void InspectGif(Reader &r, AnimationInfo &info)
         if (!r.ok() || kind == 0x3B)
             break; // the trailer, or a file that ends between blocks
         if (kind == 0x21) {
-            const quint32 label = r.u8();
-            if (label == 0xF9) {
-                const quint32 size = r.u8();
-                const qint64 start = r.pos();
-                r.u8();
-                delay = static_cast<int>(r.le16()) * 10;
-                r.skip(size - (r.pos() - start));
-            } else if (label == 0xFF && !loopSeen) {
-                const quint32 size = r.u8();
-                const QByteArray id = r.bytes(size);
-                if (id == "NETSCAPE2.0" || id == "ANIMEXTS1.0") {
-                    const quint32 n = r.u8();
-                    if (n >= 3 && r.u8() == 1) {
-                        const quint32 loops = r.le16();
-                        // The count is of repeats after the first pass.
-                        info.passes = loops == 0 ? 0 : static_cast<int>(loops) + 1;
-                        loopSeen = true;
-                        r.skip(n - 3);
-                    } else {
-                        r.skip(n - (n >= 3 ? 1 : 0));
-                    }
-                }
-            }
+            ReadGifExtension(r, info, delay, loopSeen);
             if (!skipSubBlocks()) {
                 info.truncated = info.frames() > 0;
                 break;

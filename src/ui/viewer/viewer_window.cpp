@@ -313,8 +313,33 @@ int ViewerWindow::statusBarHeight() const { return m_status->sizeHint().height()
 int ViewerWindow::horizontalBarHeight() const { return m_hsb->sizeHint().height(); }
 int ViewerWindow::verticalBarWidth() const { return m_vsb->sizeHint().width(); }
 
+// The window manager's frame, asked for before the window is first shown,
+// so that the first sizing is the final one: found only once the window is
+// framed, it would size and draw the picture again after its first paint.
+void ViewerWindow::askFrame()
+{
+    // Only an X11 window manager is asked (a window made early elsewhere
+    // would report a frame of its own before it has one).
+    if (!m_titleBar || m_frameKnown || m_frameAsked || isVisible()
+        || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    m_frameAsked = true;
+    // Asked for a window of the same kind: the viewer's own is made only
+    // when it is first shown.
+    QWindow probe;
+    probe.setFlags(baseFlags());
+    probe.create();
+    QMargins m;
+    if (!x11::AskFrameExtents(&probe, m) || (m.left() + m.right() == 0 && m.top() + m.bottom() == 0))
+        return;
+    m_margins = m;
+    m_frame = QSize(m.left() + m.right(), m.top() + m.bottom());
+    m_frameKnown = true;
+}
+
 void ViewerWindow::load(double leftTwips, double topTwips, double widthTwips, double heightTwips)
 {
+    askFrame();
     m_placement = QRect(twipsToPixels(leftTwips), twipsToPixels(topTwips), std::max(1, twipsToPixels(widthTwips)),
                         std::max(1, twipsToPixels(heightTwips)));
     // The frame is not known before the window manager has framed the window:
@@ -404,6 +429,7 @@ void ViewerWindow::layOutResizeGrips()
 
 void ViewerWindow::measure()
 {
+    askFrame();
     const QSize frame = frameExtent();
     core::ViewerGeometry g;
     g.clientWidth = width();
@@ -880,6 +906,7 @@ void ViewerWindow::showViewerTitlebar(bool show)
         wasVisible ? geometry().topLeft() : m_placement.topLeft() + QPoint(before.left(), before.top());
     const QSize clientSize = size();
     m_titleBar = show;
+    m_frameAsked = false; // another frame: asked for again before the next show
     if (wasVisible && windowHandle())
         applyFlags(baseFlags());
     else

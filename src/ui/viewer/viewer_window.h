@@ -161,6 +161,7 @@ private:
     void setWindowSize(int width, int height);
     void cursorWatchTick();
     void armTick();
+    void askFrame();
     void watchFrame();
     void showPopup(const QPoint &globalPos);
     void applyFlags(Qt::WindowFlags flags);
@@ -200,6 +201,7 @@ private:
     mutable QSize m_frame;      // the window manager's frame, once known
     mutable QMargins m_margins; // its left, top, right and bottom parts
     mutable bool m_frameKnown = false;
+    bool m_frameAsked = false; // of the window manager, before the first show
     bool m_titleBar = true;
     bool m_topmost = false;
     QRect m_placement;                // see placement()
