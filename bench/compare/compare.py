@@ -49,7 +49,7 @@ def make_moving(path, size, c, frames):
          "-loop", "0", path])
 
 
-def build_corpus(root, jobs, start_only=False):
+def build_corpus(root, jobs, start_only=False, one_only=False):
     marker = os.path.join(root, "complete")
     one = os.path.join(root, "one")
     if not os.path.exists(os.path.join(one, "h0000.jpg")):
@@ -61,7 +61,7 @@ def build_corpus(root, jobs, start_only=False):
         # The same start with a moving picture of that size: a GIF of 20 frames.
         os.makedirs(moving, exist_ok=True)
         make_moving(os.path.join(moving, "m0000.gif"), "1920x1080", colour(0), 20)
-    if os.path.exists(marker):
+    if os.path.exists(marker) or one_only:
         return
     os.makedirs(root, exist_ok=True)
     tasks = []
@@ -351,6 +351,44 @@ def measure_show(viewer, workdir, watcher, folder, seconds=8.0):
         desk.close()
 
 
+def wakeups_and_cpu(pid):
+    """(context switches of all the process's threads, CPU clock ticks) so far."""
+    switches = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        switches += int(line.split()[1])
+        except OSError:
+            pass
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return switches, int(fields[11]) + int(fields[12])
+
+
+def measure_cpu(viewer, workdir, watcher, folder, seconds=10.0):
+    """(wake-ups a second, CPU ms a second) with one picture on display and nothing due."""
+    desk = Desktop(workdir, watcher)
+    try:
+        p, _ = viewer.launch(desk, "fit", folder)
+        if p is None:
+            return None
+        c = colour(0)
+        if desk.ask(f"wait {c[0]} {c[1]} {c[2]} 20000")[0] != "ok":
+            stop(p)
+            return None
+        time.sleep(1.0)  # what follows the first picture (a decode ahead, the frame) is over
+        w0, c0 = wakeups_and_cpu(p.pid)
+        time.sleep(seconds)
+        w1, c1 = wakeups_and_cpu(p.pid)
+        stop(p)
+        tick = os.sysconf("SC_CLK_TCK")
+        return (w1 - w0) / seconds, (c1 - c0) * 1000.0 / tick / seconds
+    finally:
+        desk.close()
+
+
 def djpeg_ms(path, scale, runs):
     out = []
     for _ in range(runs):
@@ -391,6 +429,8 @@ def main():
                     help="only the start rows (main window, one picture, first 24 MP picture, libraries)")
     ap.add_argument("--idle-only", action="store_true",
                     help="only the idle main window's memory (no corpus needed)")
+    ap.add_argument("--cpu-only", action="store_true",
+                    help="only the wake-ups and CPU a second with one picture on display")
     args = ap.parse_args()
     workdir = tempfile.mkdtemp(prefix="soramine-compare-")
     watcher = os.path.join(workdir, "pixel_watch")
@@ -398,9 +438,9 @@ def main():
          "/usr/lib/x86_64-linux-gnu/libXtst.so.6"])
     if not args.idle_only:
         print("building the corpus in", args.corpus, "…", file=sys.stderr)
-        build_corpus(args.corpus, os.cpu_count() or 2, args.start_only)
+        build_corpus(args.corpus, os.cpu_count() or 2, args.start_only, args.cpu_only)
     big, hd, many, one, moving = (os.path.join(args.corpus, x) for x in ("big", "hd", "many", "one", "moving"))
-    if args.start_only or args.idle_only:
+    if args.start_only or args.idle_only or args.cpu_only:
         args.walk = 0
 
     ours = Soramine(args.binary)
@@ -420,7 +460,13 @@ def main():
         rows.setdefault(row, {}).setdefault(viewer.name, []).append(value)
 
     broken = set()
-    for r in range(0 if args.idle_only else args.runs):
+    for r in range(args.runs if args.cpu_only else 0):
+        for v in present:
+            res = measure_cpu(v, workdir, watcher, one)
+            if res:
+                add("one picture on display, nothing due: wake-ups (/s)", v, res[0])
+                add("one picture on display, nothing due: CPU (ms/s)", v, res[1])
+    for r in range(0 if args.idle_only or args.cpu_only else args.runs):
         for v in present:
             if isinstance(v, Soramine):
                 mw = measure_main_window(v, workdir, watcher)
@@ -464,18 +510,18 @@ def main():
                 add("100,000 files, memory (MB)", v, res["hwm"])
         print(f"run {r + 1}/{args.runs} done", file=sys.stderr)
     for v in present:
-        for _ in range(min(args.runs, 3)):
+        for _ in range(0 if args.cpu_only else min(args.runs, 3)):
             if v.name in broken or args.start_only:
                 break
             s = measure_show(v, workdir, watcher, hd)
             if s:
                 add("slideshow at the shortest interval (pictures/s)", v, s[0])
                 add("slideshow memory (MB)", v, s[1])
-    if ours in present:
+    if ours in present and not args.cpu_only:
         for _ in range(args.runs if args.idle_only else min(args.runs, 3)):
             add("idle main window, no folder (RSS MB)", ours, measure_idle(ours, workdir, watcher))
     dj_full, dj_q = [], []
-    if not args.idle_only:
+    if not args.idle_only and not args.cpu_only:
         ref = sorted(os.listdir(big))[0]
         dj_full = djpeg_ms(os.path.join(big, ref), None, args.runs)
         dj_q = djpeg_ms(os.path.join(big, ref), "1/4", args.runs)
@@ -495,8 +541,10 @@ def main():
             bn = pick(peers, key=lambda n: peers[n][1])
             best = bn
             o = mm(per.get("soramine", []))
-            if o:
+            if o and peers[bn][0] > 0 and peers[bn][1] > 0:
                 ratio = f"{o[0] / peers[bn][0]:.2f} / {o[1] / peers[bn][1]:.2f}"
+            elif o:
+                ratio = f"{o[0] - peers[bn][0]:+.1f} / {o[1] - peers[bn][1]:+.1f} (difference: the peer's is 0)"
         out.append(f"| {row} | " + " | ".join(cells) + f" | {best} | {ratio} |")
     if dj_full:
         out.append(f"| djpeg full, 24 MP (ms) | {fmt(mm(dj_full), 'ms')} | | | |")

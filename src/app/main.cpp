@@ -87,6 +87,7 @@ int main(int argc, char **argv)
     // (SIGHUP) ends the program as closing its main window does.
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::received, &qapp, [&application] { application.quitOnSignal(); });
+    instance.setWilling([&application] { return !application.isExiting(); });
     QObject::connect(&instance, &SingleInstance::received, &qapp,
                      [&application](const QByteArray &message) { application.actOnHandOver(message); });
     application.random().seedFromClock(application.clock());

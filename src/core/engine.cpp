@@ -7,6 +7,7 @@
 #include "platform/prompt.h"
 #include "platform/services.h"
 #include "platform/units.h"
+#include "settings/option_values.h"
 #include "settings/options_model.h"
 
 #include <cmath>
@@ -417,7 +418,7 @@ void Engine::tick()
             return;
         }
 
-        const float interval = toSingle(options().text(opt::txtMinutes));
+        const float interval = settings::ShowSeconds(options());
         if (m.showStart + interval > now)
             return;
 
@@ -447,7 +448,7 @@ int Engine::msUntilTickDue() const
         return kTickMs;
     const float now = m_services.clock->timeOfDay();
     const float start = now < m.showStart ? m.showStart - 86400.0f : m.showStart;
-    const float left = start + toSingle(options().text(opt::txtMinutes)) - now;
+    const float left = start + settings::ShowSeconds(options()) - now;
     // One step of the clock's precision more (the time of day is read at
     // single precision: 4 to 8 ms), so that the clock has passed the
     // deadline when the tick comes; never sooner than a tick.

@@ -169,7 +169,8 @@ void SingleInstance::acceptOne()
         return;
     ucred peer{};
     socklen_t length = sizeof peer;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != m_uid) {
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != m_uid
+        || (m_willing && !m_willing())) {
         ::close(fd);
         return;
     }

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QLockFile;
@@ -25,6 +26,10 @@ public:
     // socket listens (when it cannot, the program still runs, alone).
     bool acquire();
     bool listening() const { return m_listenFd >= 0; }
+    // Asked before each message is taken: a program that is ending gives no
+    // answer, so the later start says it could not hand over instead of
+    // ending as if it had.
+    void setWilling(std::function<bool()> willing) { m_willing = std::move(willing); }
 
     static QString defaultLockPath();
     static QString defaultSocketPath();
@@ -48,6 +53,7 @@ private:
     int m_listenFd = -1;
     QByteArray m_boundPath; // the socket this program made, removed when it ends
     QSocketNotifier *m_notifier = nullptr;
+    std::function<bool()> m_willing;
     unsigned m_uid = 0; // this program's user, as it was when it began to listen
 };
 

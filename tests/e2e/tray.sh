@@ -72,7 +72,7 @@ click_gap
 
 mark=$(e2e_state_mark)
 xdotool mousemove --window "$icon" 8 8 click --repeat 2 --delay 80 1
-e2e_wait_until 20 bash -c "xwininfo -id $main | grep -q IsViewable" || e2e_fail "the double click did not show the main window"
+e2e_wait_until 20 bash -c "xwininfo -id $main | grep -q IsViewable" || e2e_fail "the double click did not show the main window: $(xwininfo -id "$main" | grep -E 'Map State|geometry' | tr '\n' ';') $(xprop -id "$main" WM_STATE _NET_WM_STATE | tr '\n' ';') states: $(tail -n +$((mark + 1)) "$E2E_STATE" | tr '\n' ';')"
 # Shown in its normal state during a run: the tray icon goes and the run pauses.
 e2e_expect_state_since "$mark" '^state=3 .* tray=0' 20
 e2e_screenshot main-window

@@ -4,9 +4,14 @@
 //                                     stdin to close
 //   grab_helper probe KEYSYM MASK     tries that grab on each key code and
 //                                     prints "ok" or "busy" for each
+//   grab_helper modifier KEYSYM INDEX puts the key sym's key codes on
+//                                     modifier INDEX (0 Shift, 1 Lock,
+//                                     2 Control, 3 Mod1 … 7 Mod5) and off
+//                                     every other, as xmodmap would
 // Key syms and masks are numbers (0xff61 is Print; 0x0c Control+Mod1).
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -70,6 +75,42 @@ int main(int argc, char **argv)
                 xcb_ungrab_key(c, code, root, mask);
         }
         xcb_flush(c);
+    } else if (std::strcmp(argv[1], "modifier") == 0) {
+        const int target = std::atoi(argv[3]);
+        if (target < 0 || target > 7)
+            return 2;
+        xcb_get_modifier_mapping_reply_t *reply =
+            xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr);
+        if (!reply)
+            return 6;
+        const int per = reply->keycodes_per_modifier;
+        const xcb_keycode_t *old = xcb_get_modifier_mapping_keycodes(reply);
+        std::vector<std::vector<xcb_keycode_t>> map(8);
+        for (int m = 0; m < 8; ++m)
+            for (int i = 0; i < per; ++i) {
+                const xcb_keycode_t code = old[m * per + i];
+                bool ours = false;
+                for (xcb_keycode_t k : codes)
+                    ours = ours || k == code;
+                if (code != 0 && !ours)
+                    map[m].push_back(code);
+            }
+        free(reply);
+        for (xcb_keycode_t k : codes)
+            map[target].push_back(k);
+        size_t width = 0;
+        for (const auto &m : map)
+            width = std::max(width, m.size());
+        std::vector<xcb_keycode_t> flat(8 * width, 0);
+        for (int m = 0; m < 8; ++m)
+            for (size_t i = 0; i < map[m].size(); ++i)
+                flat[m * width + i] = map[m][i];
+        xcb_set_modifier_mapping_reply_t *set =
+            xcb_set_modifier_mapping_reply(c, xcb_set_modifier_mapping(c, uint8_t(width), flat.data()), nullptr);
+        const bool ok = set && set->status == XCB_MAPPING_STATUS_SUCCESS;
+        free(set);
+        if (!ok)
+            return 7;
     } else {
         return 2;
     }

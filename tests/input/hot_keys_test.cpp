@@ -232,8 +232,14 @@ TEST(HotKeyDispatch, AKeyDuringAStepUnderWayIsDropped)
     EXPECT_FALSE(dispatch.dispatch(kNext));
     busy = false;
     // A hot key that arrives while another one's function runs (its step
-    // lets events run) does not enter it.
-    functions.inside = [&] { EXPECT_FALSE(dispatch.dispatch(kPrevious)); };
+    // lets events run) does not enter it. Tried once only, so that a missing
+    // guard fails here rather than recursing without end.
+    int tries = 0;
+    functions.inside = [&] {
+        if (tries++ == 0) {
+            EXPECT_FALSE(dispatch.dispatch(kPrevious));
+        }
+    };
     EXPECT_TRUE(dispatch.dispatch(kNext));
     functions.inside = nullptr;
     EXPECT_EQ(functions.ran, (QList<CommandId>{kNext, kNext}));

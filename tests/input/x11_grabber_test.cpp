@@ -1,5 +1,6 @@
 // The X11 grabber on a private X server: a grabbed combination arrives as
-// the hot-key message also with Num Lock on, every key code of a key sym is
+// the hot-key message also with Num Lock, Caps Lock or both on, and after Num
+// Lock has moved to another modifier; every key code of a key sym is
 // grabbed, and a combination another client holds in any lock variant fails
 // and leaves nothing grabbed.
 #include "support/event_waits.h"
@@ -10,6 +11,7 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <xcb/xproto.h>
 
@@ -66,7 +68,13 @@ TEST_F(X11GrabberTest, AGrabbedCombinationArrivesAlsoWithNumLockOn)
     Xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
     Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
     EXPECT_TRUE(WaitUntil([this] { return presses.size() == 2; })) << "Num Lock on";
+    Xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock")});
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
+    EXPECT_TRUE(WaitUntil([this] { return presses.size() == 3; })) << "Caps Lock with Num Lock";
     Xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
+    EXPECT_TRUE(WaitUntil([this] { return presses.size() == 4; })) << "Caps Lock alone";
+    Xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock")});
 
     // Other modifiers are another combination.
     Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+shift+a")});
@@ -78,7 +86,7 @@ TEST_F(X11GrabberTest, AGrabbedCombinationArrivesAlsoWithNumLockOn)
     ASSERT_TRUE(grabber->grab(kTarget, 0xC007, 3, 'C'));
     Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+c")});
     ASSERT_TRUE(WaitUntil([this] { return !presses.isEmpty() && presses.last().first == 0xC007; }));
-    EXPECT_EQ(presses.size(), 3) << "neither Shift+Ctrl+Alt+A nor a released key arrive";
+    EXPECT_EQ(presses.size(), 5) << "neither Shift+Ctrl+Alt+A nor a released key arrive";
 }
 
 TEST_F(X11GrabberTest, EveryKeyCodeOfTheKeySymIsGrabbed)
@@ -130,6 +138,36 @@ TEST_F(X11GrabberTest, AfterAKeyboardMappingChangeTheKeyIsGrabbedAgain)
         EXPECT_TRUE(line.endsWith(QLatin1String(" ok"))) << line.toStdString();
 }
 
+// Num Lock moved to another modifier while the keys are grabbed (as xmodmap
+// does): the grabs follow, and the key arrives with Num Lock on.
+TEST_F(X11GrabberTest, NumLockMovedToAnotherModifierStillLetsTheKeyArrive)
+{
+    const quint16 before = grabber->numLockMask();
+    ASSERT_EQ(before, XCB_MOD_MASK_2) << "the server's keyboard has Num Lock on Mod2";
+    ASSERT_TRUE(grabber->grab(kTarget, 0xC008, 3, 'A'));
+    const auto moveNumLock = [](int index) {
+        QProcess p;
+        p.start(kHelper, {QStringLiteral("modifier"), QStringLiteral("0xff7f"), QString::number(index)});
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    ASSERT_TRUE(moveNumLock(5)); // Mod3
+    ASSERT_TRUE(WaitUntil([this] { return grabber->numLockMask() == XCB_MOD_MASK_3; }));
+    Xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
+    EXPECT_TRUE(WaitUntil([this] { return presses.size() == 1; })) << "Num Lock on, now on Mod3";
+    Xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
+    EXPECT_TRUE(WaitUntil([this] { return presses.size() == 2; })) << "Num Lock off";
+    EXPECT_TRUE(grabber->release(kTarget, 0xC008));
+    // Nothing is left grabbed with the old Num Lock bit or the new one.
+    for (int mask : {XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_2,
+                     XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_3})
+        for (const QString &line : Probe("0x61", mask))
+            EXPECT_TRUE(line.endsWith(QLatin1String(" ok"))) << mask << ": " << line.toStdString();
+    ASSERT_TRUE(moveNumLock(4)); // back to Mod2 for the tests after this one
+    EXPECT_TRUE(WaitUntil([this] { return grabber->numLockMask() == XCB_MOD_MASK_2; }));
+}
+
 TEST_F(X11GrabberTest, RefusedGrabs)
 {
     EXPECT_FALSE(grabber->grab(kTarget, 0xC004, 3, 0)) << "no key";
@@ -154,8 +192,18 @@ TEST(X11Keys, KeyCodesAndModifiers)
     EXPECT_EQ(x11::ModifierMaskForBits(2, XCB_MOD_MASK_4), XCB_MOD_MASK_CONTROL);
     EXPECT_EQ(x11::ModifierMaskForBits(4, XCB_MOD_MASK_4), XCB_MOD_MASK_SHIFT);
     EXPECT_EQ(x11::ModifierMaskForBits(8, XCB_MOD_MASK_3), XCB_MOD_MASK_3) << "Super where the map puts it";
-    EXPECT_EQ(x11::LockVariants(XCB_MOD_MASK_2).size(), 4);
-    EXPECT_EQ(x11::LockVariants(0).size(), 2) << "no Num Lock on the keyboard";
+    // The lock variants, as masks: Caps Lock and Num Lock each alone and both.
+    const auto variants = [](quint16 numLock) {
+        const QVarLengthArray<quint16, 4> v = x11::LockVariants(numLock);
+        QList<quint16> list(v.begin(), v.end());
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    EXPECT_EQ(variants(XCB_MOD_MASK_2),
+              (QList<quint16>{0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2}));
+    EXPECT_EQ(variants(XCB_MOD_MASK_3),
+              (QList<quint16>{0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_3, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_3}));
+    EXPECT_EQ(variants(0), (QList<quint16>{0, XCB_MOD_MASK_LOCK})) << "no Num Lock on the keyboard";
 }
 
 } // namespace

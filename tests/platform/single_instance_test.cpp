@@ -105,6 +105,21 @@ TEST_F(HandOverTest, TheUsersOwnLaterStartIsHeardOthersAreRefused)
     EXPECT_EQ(heard, QByteArrayList{QByteArray()});
 }
 
+// A program that is ending answers nothing: the later start is told so.
+TEST_F(HandOverTest, AProgramThatIsEndingGivesNoAnswer)
+{
+    SingleInstance running(dir.filePath(QStringLiteral("lock")), socket);
+    ASSERT_TRUE(running.acquire());
+    bool ending = false;
+    running.setWilling([&ending] { return !ending; });
+    QByteArrayList heard;
+    QObject::connect(&running, &SingleInstance::received, [&](const QByteArray &m) { heard << m; });
+    EXPECT_EQ(handOverFrom(-1, "first"), 0);
+    ending = true;
+    EXPECT_EQ(handOverFrom(-1, "too late"), 1);
+    EXPECT_EQ(heard, QByteArrayList{"first"});
+}
+
 TEST_F(HandOverTest, NobodyListeningMeansNoAnswer)
 {
     EXPECT_EQ(handOverFrom(-1, "x"), 1) << "no socket";

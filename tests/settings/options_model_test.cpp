@@ -1,5 +1,7 @@
 // The options model: design values in control order, kinds, and how stored
 // values apply.
+#include "platform/errors.h"
+#include "settings/option_values.h"
 #include "settings/options_model.h"
 #include "support/qt_printers.h"
 
@@ -144,6 +146,42 @@ TEST(OptionsModel, ChangesAreAnnouncedOnceAndResetRestoresDesignValues)
     EXPECT_EQ(m.text(opt::txtMinutes), QStringLiteral("10"));
     EXPECT_TRUE(m.isSelected(opt::optNoSort));
     EXPECT_FALSE(m.isSelected(opt::optSortRandom));
+}
+
+// The display interval is read by one rule wherever it is needed: the
+// conversion to a single-precision number, whose errors the run reports.
+TEST(OptionValues, TheShowIntervalIsASinglePrecisionNumberOrItsError)
+{
+    const struct {
+        const char *text;
+        float seconds;
+        int error; // 0: none
+    } cases[] = {
+        {"10", 10.0f, 0},
+        {" 2.5 ", 2.5f, 0},
+        {"0", 0.0f, 0},
+        {"1e2", 100.0f, 0},
+        {"-1", -1.0f, 0},
+        {"", 0.0f, soramine::ErrTypeMismatch},
+        {"10秒", 0.0f, soramine::ErrTypeMismatch},
+        {"1,5", 0.0f, soramine::ErrTypeMismatch},
+        {"1e39", 0.0f, soramine::ErrOverflow},
+    };
+    OptionsModel options;
+    EXPECT_EQ(ShowSeconds(options), 10.0f) << "the design value";
+    for (const auto &c : cases) {
+        options.setText(opt::txtMinutes, QString::fromUtf8(c.text));
+        if (c.error == 0) {
+            EXPECT_EQ(ShowSeconds(options), c.seconds) << c.text;
+            continue;
+        }
+        try {
+            ShowSeconds(options);
+            ADD_FAILURE() << c.text << " was read";
+        } catch (const soramine::RuntimeError &e) {
+            EXPECT_EQ(e.number, c.error) << c.text;
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // For test programs built with the plug-in test definitions
 // (SORAMINE_TEST_KIT, SORAMINE_TEST_SPI_DIR, SORAMINE_SHIPPED_SPI_DIR).
 #include "platform/prompt.h"
+#include "support/deadline.h"
 #include "plugins/manager/kit.h"
 #include "plugins/manager/susie.h"
 
@@ -75,7 +76,12 @@ protected:
             list = {spi(name)};
             shown = QImage();
             const auto start = std::chrono::steady_clock::now();
-            EXPECT_FALSE(susie.LoadPicture(picture)) << name;
+            {
+                // A time-out that never fires fails here, not after minutes.
+                const Deadline deadline(std::chrono::milliseconds(2 * s_timeoutMs + 10000),
+                                        std::string("LoadPicture with the plug-in ") + name);
+                EXPECT_FALSE(susie.LoadPicture(picture)) << name;
+            }
             EXPECT_TRUE(shown.isNull()) << name;
             EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(s_timeoutMs + 3000)) << name;
             list = {spi("good")};

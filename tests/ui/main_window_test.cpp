@@ -10,6 +10,7 @@
 #include "support/qt_printers.h"
 #include "support/qt_application.h"
 #include "ui/mainwindow/main_window.h"
+#include "ui/mainwindow/tray_icon.h"
 #include "ui/options/option_pages.h"
 
 #include <QStatusBar>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QLockFile>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QFileInfo>
@@ -801,3 +803,46 @@ TEST_F(MainWindowTest, TheRunsNoteShowsInTheStatusBarUntilTheNextRun)
 }
 
 } // namespace
+
+namespace {
+
+// A window that notes which presses reach it.
+class PressLog : public QWidget {
+public:
+    QStringList seen;
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override { seen << QStringLiteral("press %1").arg(int(e->button())); }
+    void mouseReleaseEvent(QMouseEvent *e) override { seen << QStringLiteral("release %1").arg(int(e->button())); }
+    void mouseDoubleClickEvent(QMouseEvent *e) override { seen << QStringLiteral("double %1").arg(int(e->button())); }
+};
+
+} // namespace
+
+// The tray icon's window acts on the left button's release: the press never
+// reaches it (where Qt would report a click), the release is reported, and
+// double clicks and the right button pass as they were.
+TEST(TrayClickFilter, ALeftClickActsWhenTheButtonComesUp)
+{
+    PressLog window;
+    window.resize(22, 22);
+    ui::TrayClickFilter filter;
+    window.installEventFilter(&filter);
+    int released = 0;
+    QObject::connect(&filter, &ui::TrayClickFilter::leftButtonReleased, [&] { ++released; });
+
+    QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_EQ(released, 0);
+    EXPECT_TRUE(window.seen.isEmpty());
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_EQ(released, 1);
+    EXPECT_TRUE(window.seen.isEmpty());
+
+    QTest::mouseDClick(&window, Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_TRUE(window.seen.contains(QStringLiteral("double 1")));
+    QTest::mousePress(&window, Qt::RightButton, {}, QPoint(8, 8));
+    QTest::mouseRelease(&window, Qt::RightButton, {}, QPoint(8, 8));
+    EXPECT_TRUE(window.seen.contains(QStringLiteral("press 2")));
+    EXPECT_TRUE(window.seen.contains(QStringLiteral("release 2")));
+    EXPECT_FALSE(window.seen.contains(QStringLiteral("press 1")));
+}

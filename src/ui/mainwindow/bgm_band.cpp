@@ -1,4 +1,5 @@
 #include "ui/mainwindow/bgm_band.h"
+#include "ui/options/option_pages.h"
 
 #include "media/bgm_player.h"
 #include "media/media_player.h"
@@ -155,13 +156,13 @@ QToolButton *BgmBand::addButton(const QString &name, QStyle::StandardPixmap icon
     return b;
 }
 
-void BgmBand::attachPage(QWidget *pages, settings::SettingsStore *store)
+void BgmBand::attachPage(OptionPages *pages, settings::SettingsStore *store)
 {
     if (!pages)
         return;
-    if (auto *test = pages->findChild<QPushButton *>(QStringLiteral("cmdTestPlay")))
+    if (QPushButton *test = pages->bgmTestButton())
         connect(test, &QPushButton::clicked, this, [this] { m_controller->testPlay(); });
-    auto *choose = pages->findChild<QPushButton *>(QStringLiteral("cmdBGM"));
+    QPushButton *choose = pages->bgmChooseButton();
     if (choose && store)
         connect(choose, &QPushButton::clicked, this, [this, store] {
             m_controller->chooseFile(
@@ -172,7 +173,7 @@ void BgmBand::attachPage(QWidget *pages, settings::SettingsStore *store)
                     return QFileDialog::getOpenFileName(this, title, folder, qtFilter);
                 });
         });
-    if (auto *edit = pages->findChild<QLineEdit *>(opt::txtBGM)) {
+    if (QLineEdit *edit = pages->bgmFileEdit()) {
         edit->setAcceptDrops(true);
         edit->installEventFilter(new FileDropFilter(*m_controller, edit));
     }

@@ -23,6 +23,8 @@ class MediaPlayer;
 
 namespace soramine::ui {
 
+class OptionPages;
+
 class BgmBand : public QWidget {
     Q_OBJECT
 public:
@@ -37,7 +39,7 @@ public:
     QLabel *timeLabel() const { return m_time; }
     // Hooks the BGM page's buttons (cmdTestPlay, cmdBGM) and the drop of a
     // file on txtBGM to the music; the file dialog's folder is kept in the store.
-    void attachPage(QWidget *pages, settings::SettingsStore *store);
+    void attachPage(OptionPages *pages, settings::SettingsStore *store);
     // Puts the player's state on the controls (also every quarter second
     // while the music plays; nothing else moves them but a state change).
     void refresh();

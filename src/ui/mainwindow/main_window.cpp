@@ -30,6 +30,7 @@
 #include <QShortcut>
 #include <QSlider>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QUrl>
@@ -322,27 +323,49 @@ bool MainWindow::setTopmost(bool on)
 
 void MainWindow::showSettingsWindow()
 {
+    const bool hidden = !isVisible();
     show();
     showNormal();
+    if (hidden)
+        handleWindowState(); // its state may have read normal already (see there)
     raise();
     activateWindow();
 }
 
 bool MainWindow::showAndRestore()
 {
-    if (!isVisible())
+    const bool hidden = !isVisible();
+    if (hidden)
         show();
     if (isMinimized() || isMaximized()) {
         showNormal();
         return true;
     }
-    return false;
+    // Hidden in the tray, its state may already read normal (see
+    // handleWindowState): shown again, it is restored all the same.
+    return hidden;
 }
 
 bool MainWindow::isTrayAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
-void MainWindow::hideToTray() { hide(); }
+void MainWindow::hideToTray()
+{
+    // Asked while the window becomes minimised: showMinimized() shows the
+    // window once its state has changed, so a hide now would be undone.
+    QTimer::singleShot(0, this, [this] {
+        if (m_engine.model().inTray)
+            hide();
+    });
+}
 void MainWindow::setCaption(const QString &caption) { setWindowTitle(caption); }
-void MainWindow::minimize() { showMinimized(); }
+void MainWindow::minimize()
+{
+    // Straight into the tray when it takes the window: a minimise asked of
+    // the window manager just before the window is hidden may be carried out
+    // later, when the window is shown again, and send it back to the tray.
+    m_engine.minimizeToTray();
+    if (!m_engine.model().inTray)
+        showMinimized();
+}
 void MainWindow::closeJumpDialog() { Q_EMIT jumpDialogCloseRequested(); }
 bool MainWindow::checkOptionsBeforeRun() { return m_pages->checkFieldsForRun(); }
 
@@ -403,7 +426,10 @@ void MainWindow::changeEvent(QEvent *event)
 
 void MainWindow::handleWindowState()
 {
-    if (m_layingOut || m_engine.model().exiting)
+    // A window hidden in the tray is neither minimised nor restored: the
+    // window manager may take its minimised state away as it unmaps it (a
+    // moment after the program hid it), which is no restore by the user.
+    if (m_layingOut || m_engine.model().exiting || !isVisible())
         return;
     const core::RunModel &m = m_engine.model();
     const bool minimized = isMinimized();

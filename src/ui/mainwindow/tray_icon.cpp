@@ -8,16 +8,34 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSystemTrayIcon>
 
 namespace soramine::ui {
 
+bool TrayClickFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) {
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            if (type == QEvent::MouseButtonRelease)
+                Q_EMIT leftButtonReleased();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 TrayIcon::TrayIcon(core::Engine &engine, MainWindow &mainWindow)
-    : QObject(&mainWindow), m_engine(engine), m_main(mainWindow), m_icon(new QSystemTrayIcon(this))
+    : QObject(&mainWindow), m_engine(engine), m_main(mainWindow), m_icon(new QSystemTrayIcon(this)),
+      m_clicks(new TrayClickFilter(this))
 {
     m_icon->setObjectName(QStringLiteral("trayIcon"));
+    connect(m_clicks, &TrayClickFilter::leftButtonReleased, this, &TrayIcon::leftButtonReleased);
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         switch (reason) {
+        // From a tray without an icon window of ours (a D-Bus tray host,
+        // which reports a click once it is over).
         case QSystemTrayIcon::Trigger: leftButtonReleased(); break;
         case QSystemTrayIcon::DoubleClick: doubleClicked(); break;
         case QSystemTrayIcon::Context: rightButtonPressed(); break;
@@ -47,11 +65,26 @@ void TrayIcon::follow()
     // The tip is at most 64 characters, as the tray keeps it.
     m_icon->setToolTip(m.trayTip.left(63));
     m_icon->show();
+    watchTrayWindow();
+}
+
+void TrayIcon::watchTrayWindow()
+{
+    // Qt's X11 tray icon is a window of its own, made anew each time the
+    // icon is shown; the program has no other icon.
+    if (m_trayWindow)
+        return;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("QSystemTrayIconSys")) {
+            w->installEventFilter(m_clicks);
+            m_trayWindow = w;
+        }
 }
 
 void TrayIcon::leftButtonReleased()
 {
-    if (m_engine.model().has(core::Running))
+    // The release that ends a double click comes after the icon has gone.
+    if (m_engine.model().inTray && m_engine.model().has(core::Running))
         m_main.commands().run(core::commands::CommandId::Pause);
 }
 

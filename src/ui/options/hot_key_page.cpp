@@ -71,7 +71,7 @@ HotKeyPage::HotKeyPage(OptionPages &pages, settings::OptionsModel &options, sett
                        Prompt &prompt, input::HotKeyRegistry &registry, QObject *parent)
     : QObject(parent), m_pages(pages), m_options(options), m_store(store), m_prompt(prompt), m_registry(registry)
 {
-    m_local = m_pages.findChild<QCheckBox *>(QStringLiteral("chkHotKey_Local"));
+    m_local = m_pages.hotKeyLocalBox();
     QListWidget *list = m_pages.hotKeyFunctionList();
     list->setItemDelegate(new BoundKeyDelegate(list));
     connect(m_pages.hotKeyFunctionList(), &QListWidget::currentRowChanged, this, [this](int row) {

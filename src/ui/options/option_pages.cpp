@@ -271,8 +271,8 @@ QWidget *OptionPages::buildBgmPage()
     v->addWidget(
         m_binder->bind(new QCheckBox(QStringLiteral("自動表示開始時にBGMを再生する(&A)")), opt::chkBGM_Enable));
     auto *file = new QHBoxLayout;
-    QLineEdit *bgm = m_binder->bind(new QLineEdit, opt::txtBGM);
-    file->addWidget(bgm);
+    m_bgmFile = m_binder->bind(new QLineEdit, opt::txtBGM);
+    file->addWidget(m_bgmFile);
     file->addWidget(makeButton(QStringLiteral("cmdBGM"), QStringLiteral("参照")));
     v->addWidget(frame(QStringLiteral("BGMとして再生する音楽ﾌｧｲﾙ名(&F)"), file));
     auto *buttons = new QHBoxLayout;
@@ -345,10 +345,10 @@ QWidget *OptionPages::buildHotKeyPage()
     keys->addWidget(m_binder->bind(new QCheckBox(QStringLiteral("&Windows")), opt::chkHotKey_Windows), 3, 2);
     keys->addWidget(makeButton(QStringLiteral("cmdHotKey_Save"), QStringLiteral("登録(&R)")), 4, 2);
     // A setting of the program, not of a profile: not bound to the options.
-    auto *local = new QCheckBox(QStringLiteral("ソラミネのウィンドウだけで使う"));
-    local->setObjectName(QStringLiteral("chkHotKey_Local"));
-    local->setWhatsThis(WhatsThisText(local->objectName()));
-    keys->addWidget(local, 5, 0, 1, 3);
+    m_hotKeyLocal = new QCheckBox(QStringLiteral("ソラミネのウィンドウだけで使う"));
+    m_hotKeyLocal->setObjectName(QStringLiteral("chkHotKey_Local"));
+    m_hotKeyLocal->setWhatsThis(WhatsThisText(m_hotKeyLocal->objectName()));
+    keys->addWidget(m_hotKeyLocal, 5, 0, 1, 3);
     h->addWidget(frame(QStringLiteral("ホットキーの設定"), keys), 2);
     return page;
 }

@@ -9,6 +9,8 @@
 
 class QLabel;
 class QListWidget;
+class QLineEdit;
+class QCheckBox;
 class QPushButton;
 
 namespace soramine {
@@ -51,6 +53,12 @@ public:
     QListWidget *hotKeyFunctionList() const { return m_hotKeyFunctions; }
     QListWidget *hotKeyList() const { return m_hotKeys; }
     QLabel *backColorLabel() const { return m_backColor; }
+    // The controls other parts wire up: the BGM page's file, "参照" and
+    // "テスト(&T)" (the BGM band), and "ソラミネのウィンドウだけで使う" (the hot-key page).
+    QLineEdit *bgmFileEdit() const { return m_bgmFile; }
+    QPushButton *bgmChooseButton() const { return button(QStringLiteral("cmdBGM")); }
+    QPushButton *bgmTestButton() const { return button(QStringLiteral("cmdTestPlay")); }
+    QCheckBox *hotKeyLocalBox() const { return m_hotKeyLocal; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -75,6 +83,8 @@ private:
     QLabel *m_backColor = nullptr;
     QListWidget *m_hotKeyFunctions = nullptr;
     QListWidget *m_hotKeys = nullptr;
+    QLineEdit *m_bgmFile = nullptr;
+    QCheckBox *m_hotKeyLocal = nullptr;
     QHash<QString, QPushButton *> m_buttons;
     std::function<QRectF()> m_viewerGeometry;
 };

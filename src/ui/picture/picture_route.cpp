@@ -5,6 +5,8 @@
 #include "plugins/kit/spi_kit.h"
 #include "core/run_state.h"
 #include "platform/fs/path_functions.h"
+#include "platform/errors.h"
+#include "settings/option_values.h"
 #include "settings/options_model.h"
 #include "ui/picture/ahead_plan.h"
 
@@ -426,8 +428,13 @@ void PictureRoute::prefetchNext(const core::Engine &engine)
     if (m.has(core::Hidden))
         return;
     AheadNeeds needs;
-    bool ok = false;
-    const double seconds = engine.options().text(opt::txtMinutes).toDouble(&ok);
+    bool ok = true;
+    double seconds = 0;
+    try {
+        seconds = settings::ShowSeconds(engine.options());
+    } catch (const RuntimeError &) {
+        ok = false; // the run stops at its next step
+    }
     // No step comes sooner than the tick that takes it.
     needs.tickMs = core::Engine::kTickMs;
     needs.stepMs = ok && seconds > 0 ? std::max(needs.tickMs, qint64(std::min(seconds, 1e9) * 1000)) : 0;

@@ -369,6 +369,13 @@ QRect ViewerWindow::placement() const
 // framed it: a hidden window is shown there again.
 void ViewerWindow::rememberPlacement()
 {
+    if (m_returning) {
+        // Going back to the placement (leaving full screen): the places the
+        // window passes on the way are not kept, only its arrival ends it.
+        if (m_frameKnown && isVisible() && placement().topLeft() == m_placement.topLeft())
+            m_returning = false;
+        return;
+    }
     if (isVisible() && !isMinimized() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         m_placement = placement();
 }
@@ -786,6 +793,8 @@ void ViewerWindow::watchFrame()
     if (!m_frameKnown)
         return; // not framed yet
     m_frameWatch.stop();
+    if (m_returning)
+        requestPlacement(); // the client goes inside the real frame now
     rememberPlacement();
     if (m_loadedSizePending) {
         // The stored size was the whole window's: the client takes what the
@@ -831,8 +840,27 @@ void ViewerWindow::replan()
 
 void ViewerWindow::returnToPlacement()
 {
-    if (isVisible())
-        placeBeforeShow();
+    if (!isVisible())
+        return;
+    m_returning = true;
+    // Whatever the window manager makes of it, the placement is kept again after a while.
+    QTimer::singleShot(3000, this, [this] { m_returning = false; });
+    requestPlacement();
+    if (m_titleBar && !m_frameKnown) {
+        // Shown in full screen from the start, the window has never been
+        // framed: once it is, its client goes inside the frame.
+        m_frameWatchTicks = 0;
+        m_frameWatch.start();
+    }
+}
+
+void ViewerWindow::requestPlacement()
+{
+    const QMargins m = frameMargins();
+    const QRect client(m_placement.topLeft() + QPoint(m.left(), m.top()), m_placement.size().shrunkBy(m));
+    if (QWindow *handle = windowHandle())
+        handle->setGeometry(client);
+    setGeometry(client);
 }
 
 QSize ViewerWindow::placementClientSize() const

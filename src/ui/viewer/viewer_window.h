@@ -168,6 +168,7 @@ private:
     Qt::WindowFlags baseFlags() const;
     QMargins frameMargins() const;
     void rememberPlacement();
+    void requestPlacement();
     void placeBeforeShow();
     void applyLoadedSize(QSize frame);
     void layOutResizeGrips();
@@ -206,6 +207,7 @@ private:
     bool m_topmost = false;
     QRect m_placement;                // see placement()
     bool m_loadedSizePending = false; // the stored size waits for the real frame
+    bool m_returning = false;         // on the way back to the placement
     QList<QWidget *> m_resizeGrips;   // the border of a window without title bar
 
     bool m_dragPending = false;

@@ -1,0 +1,15 @@
+#pragma once
+// The profile options as the program uses them: each option that carries a
+// meaning beyond its text is read by one typed accessor here, parsed once by
+// its rule, so no two parts read the same text two ways.
+#include "settings/options_model.h"
+
+namespace soramine::settings {
+
+// txtMinutes: how long a file stays on show, in seconds, read as a
+// single-precision number (toSingle: blanks around it, a decimal point, an
+// exponent, a sign). Throws the conversion's error (type mismatch, overflow)
+// for a text that is not one; the fields are checked before a run starts.
+float ShowSeconds(const OptionsModel &options);
+
+} // namespace soramine::settings
