@@ -46,6 +46,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSlider>
 #include <QStatusBar>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -515,6 +516,12 @@ void DrawAll(const QString &out, const QString &root, const QString &home)
     QCoreApplication::processEvents();
     pictures.save(&viewer, QStringLiteral("viewer-movie.png"));
     main.SetLayout(2);
+    // The bar's slider follows the position on the program's next tick: on
+    // a busy machine the frame may be there before it, and the slider would
+    // still show where the clip was paused.
+    auto *slider = main.findChild<QSlider *>(QStringLiteral("sldMovie"));
+    if (!slider || !WaitUntil([&] { return slider->value() == 2; }, kPatienceMs))
+        Fault(QStringLiteral("movie-bar.png: the slider never showed two seconds"));
     pictures.save(&main, QStringLiteral("movie-bar.png"));
     main.commands().run(CommandId::StartStop);
     WaitUntil([&] { return model.isStopped(); }, kPatienceMs);

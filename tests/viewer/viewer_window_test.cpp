@@ -987,6 +987,22 @@ TEST_F(ViewerKeysTest, FullScreenFitsTheScreenAndGivesTheWindowBack)
     EXPECT_TRUE(viewer->isVisible());
 }
 
+// The title bar switched in full screen: the window still goes back to its place.
+TEST_F(ViewerKeysTest, TheTitleBarSwitchedInFullScreenKeepsThePlaceToGoBackTo)
+{
+    viewer->load(600, 450, 3000, 3000); // at 40, 30
+    start(pictures(1));
+    const QRect before = viewer->geometry();
+    key(Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->geometry() == viewer->screen()->geometry(); }));
+    options.setChecked(opt::chkShowTitlebar, false);
+    EXPECT_TRUE(viewer->fullScreen().isOn());
+    EXPECT_EQ(viewer->placement().topLeft(), before.topLeft()); // no frame offscreen: client and window alike
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->geometry() == before; }));
+    EXPECT_EQ(content(), QRect(0, 0, 300, 200));
+}
+
 TEST_F(ViewerKeysTest, ADoubleClickSwitchesFullScreenAndAClickStillHides)
 {
     start(pictures(1));

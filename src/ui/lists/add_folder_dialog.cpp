@@ -407,19 +407,18 @@ void AddFolderDialog::fillFilterFields()
     m_dateMax->setText(m_store.getValue(kSection, QStringLiteral("FileTimeMax"), QStringLiteral("01/12/31 23:59:59")));
 }
 
-bool AddFolderDialog::ShowDialog(const QString &strDefault, QString &strFolderName, bool &blnSubFolder,
-                                 QString &strMask)
+bool AddFolderDialog::ShowDialog(const QString &startFolder, QString &folderName, bool &subFolders, QString &mask)
 {
-    return run(strDefault, strFolderName, blnSubFolder, strMask, nullptr);
+    return run(startFolder, folderName, subFolders, mask, nullptr);
 }
 
-bool AddFolderDialog::ShowDialogEx(const QString &strDefault, QString &strFolderName, bool &blnSubFolder,
-                                   QString &strMask, lists::FileFilter &filter)
+bool AddFolderDialog::ShowDialogEx(const QString &startFolder, QString &folderName, bool &subFolders, QString &mask,
+                                   lists::FileFilter &filter)
 {
-    return run(strDefault, strFolderName, blnSubFolder, strMask, &filter);
+    return run(startFolder, folderName, subFolders, mask, &filter);
 }
 
-bool AddFolderDialog::run(const QString &strDefault, QString &strFolderName, bool &blnSubFolder, QString &strMask,
+bool AddFolderDialog::run(const QString &startFolder, QString &folderName, bool &subFolders, QString &mask,
                           lists::FileFilter *filter)
 {
     const bool extended = filter != nullptr;
@@ -435,23 +434,22 @@ bool AddFolderDialog::run(const QString &strDefault, QString &strFolderName, boo
     updateEnabled();
     if (extended)
         fillFilterFields();
-    if (!strDefault.isEmpty()) {
-        m_folderName->setText(strDefault);
-        setFolderList(strDefault);
+    if (!startFolder.isEmpty()) {
+        m_folderName->setText(startFolder);
+        setFolderList(startFolder);
     }
-    m_subFolder->setChecked(blnSubFolder);
-    m_mask->setText(!strMask.isEmpty() ? strMask
-                                       : m_store.getValue(kSection, QStringLiteral("Mask"), QStringLiteral("*.*")));
+    m_subFolder->setChecked(subFolders);
+    m_mask->setText(!mask.isEmpty() ? mask : m_store.getValue(kSection, QStringLiteral("Mask"), QStringLiteral("*.*")));
 
     exec();
 
     const bool result = !m_folderName->text().isEmpty() && m_ok;
     if (!result)
         return false;
-    strFolderName = m_folderName->text();
-    blnSubFolder = m_subFolder->isChecked();
-    strMask = m_mask->text().isEmpty() ? QStringLiteral("*.*") : m_mask->text();
-    m_store.setValue(kSection, QStringLiteral("Mask"), strMask);
+    folderName = m_folderName->text();
+    subFolders = m_subFolder->isChecked();
+    mask = m_mask->text().isEmpty() ? QStringLiteral("*.*") : m_mask->text();
+    m_store.setValue(kSection, QStringLiteral("Mask"), mask);
     if (extended) {
         qint32 attribute = 0;
         if (m_attribute->isChecked()) {

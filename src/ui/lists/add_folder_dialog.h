@@ -34,8 +34,8 @@ public:
 
     // True when OK was pressed with a folder name; the outputs keep their
     // values otherwise.
-    bool ShowDialog(const QString &strDefault, QString &strFolderName, bool &blnSubFolder, QString &strMask);
-    bool ShowDialogEx(const QString &strDefault, QString &strFolderName, bool &blnSubFolder, QString &strMask,
+    bool ShowDialog(const QString &startFolder, QString &folderName, bool &subFolders, QString &mask);
+    bool ShowDialogEx(const QString &startFolder, QString &folderName, bool &subFolders, QString &mask,
                       lists::FileFilter &filter);
 
     // Shows page n (1-based) of the tab strip.
@@ -48,7 +48,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    bool run(const QString &strDefault, QString &strFolderName, bool &blnSubFolder, QString &strMask,
+    bool run(const QString &startFolder, QString &folderName, bool &subFolders, QString &mask,
              lists::FileFilter *filter);
     void fillFilterFields();
     void setFolderList(const QString &path);

@@ -319,13 +319,13 @@ void FileListEditor::AddFiles()
         m_list->addItems(paths);
 }
 
-void FileListEditor::AddFolderWithDialog(const QString &strDefault)
+void FileListEditor::AddFolderWithDialog(const QString &startFolder)
 {
     QString folder;
     bool subFolder = false;
     QString mask;
     lists::FileFilter filter;
-    if (!m_services.folderDialog(this, strDefault, folder, subFolder, mask, filter))
+    if (!m_services.folderDialog(this, startFolder, folder, subFolder, mask, filter))
         return;
     QStringList found;
     setCursor(Qt::WaitCursor);

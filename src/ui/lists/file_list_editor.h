@@ -32,7 +32,7 @@ using PathDialog = std::function<QString(QWidget *parent, const FileDialogReques
 QString ShowQtFileOpenDialog(QWidget *parent, const FileDialogRequest &request);
 QString ShowQtFileSaveDialog(QWidget *parent, const FileDialogRequest &request);
 // The add-folder dialog's extended form.
-using FolderDialog = std::function<bool(QWidget *owner, const QString &strDefault, QString &folder, bool &subFolder,
+using FolderDialog = std::function<bool(QWidget *owner, const QString &startFolder, QString &folder, bool &subFolder,
                                         QString &mask, lists::FileFilter &filter)>;
 
 struct FileListEditorServices {
@@ -67,7 +67,7 @@ public:
     int lineHeight() const;
 
     void AddFiles();
-    void AddFolderWithDialog(const QString &strDefault);
+    void AddFolderWithDialog(const QString &startFolder);
     void OpenFileList();
     void SaveFileList();
     void ClearList();

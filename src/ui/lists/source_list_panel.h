@@ -26,7 +26,7 @@ namespace soramine::ui {
 
 // The add-folder dialog's plain form.
 using PlainFolderDialog =
-    std::function<bool(QWidget *owner, const QString &strDefault, QString &folder, bool &subFolder, QString &mask)>;
+    std::function<bool(QWidget *owner, const QString &startFolder, QString &folder, bool &subFolder, QString &mask)>;
 
 struct SourceListServices {
     settings::SettingsStore *store = nullptr;

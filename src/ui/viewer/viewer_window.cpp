@@ -930,6 +930,17 @@ void ViewerWindow::showViewerTitlebar(bool show)
     }
     const bool wasVisible = isVisible();
     const QMargins before = frameMargins();
+    if (m_fullScreen->isOn()) {
+        // The screen is the window now: the place it goes back to keeps its
+        // client area, which gains or loses the frame.
+        const QRect client = m_placement.marginsRemoved(before);
+        m_titleBar = show;
+        applyFlags(baseFlags());
+        m_placement = client.marginsAdded(frameMargins());
+        layOutResizeGrips();
+        measure();
+        return;
+    }
     const QPoint client =
         wasVisible ? geometry().topLeft() : m_placement.topLeft() + QPoint(before.left(), before.top());
     const QSize clientSize = size();
