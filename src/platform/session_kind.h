@@ -14,7 +14,7 @@ inline SessionKind CurrentSessionKind()
 {
     // A program on the Wayland platform itself always has the display named.
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-                         || qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
+        || qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
     return wayland ? SessionKind::Wayland : SessionKind::X11;
 }
 
