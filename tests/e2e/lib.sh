@@ -2,7 +2,7 @@
 # program started in it, and ways to watch its windows and its message boxes.
 #
 #   source "$(dirname "$0")/lib.sh"
-#   e2e_setup                       # Xvfb + openbox, DISPLAY exported
+#   e2e_setup                       # Xvfb + openbox, DISPLAY exported (E2E_WM=i3: i3 instead)
 #   e2e_pictures "$dir" a.png=320x200 b.png=200x300
 #   e2e_start /some/folder          # starts soramine with these arguments
 #   id=$(e2e_wait_window 'a\.png')  # waits for a window whose name matches
@@ -111,7 +111,14 @@ e2e_start_x() {
   done
   [ -n "$display" ] || e2e_fail "Xvfb did not start"
   export DISPLAY=":$display"
-  openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
+  if [ "${E2E_WM:-openbox}" = i3 ]; then
+    # A tiling manager with no bar: every window is tiled, none is kept
+    # minimised.
+    printf 'font pango:monospace 8\nfocus_on_window_activation focus\n' >"$E2E_DIR/i3.config"
+    i3 -c "$E2E_DIR/i3.config" >"$E2E_DIR/openbox.log" 2>&1 &
+  else
+    openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
+  fi
   wm=$!
   E2E_PIDS+=($wm)
   local i

@@ -219,7 +219,7 @@ TEST(PluginWaits, TheViewerShowsTheLastPictureUntilThePluginHasTheNextOne)
 
 TEST(PluginWaits, ASlowPluginsPicturesAreDecodedAheadAndShownAtTheInterval)
 {
-    // Each picture takes the plug-in 0.3 s; a step comes every 1.5 s. Only
+    // Each picture takes the plug-in 0.4 s; a step comes every 2 s. Only
     // the first step waits for its picture (nothing was decoded before the
     // run began); every later one finds it decoded ahead.
     QTemporaryDir pictures;
@@ -231,7 +231,7 @@ TEST(PluginWaits, ASlowPluginsPicturesAreDecodedAheadAndShownAtTheInterval)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("GOOD picture");
     }
-    ASSERT_NO_FATAL_FAILURE(WriteRunSettings("slow", "txtMinutes=1.5\n"));
+    ASSERT_NO_FATAL_FAILURE(WriteRunSettings("slow", "txtMinutes=2\n"));
     qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
 
     ScriptedPrompt prompt;

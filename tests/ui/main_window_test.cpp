@@ -10,6 +10,7 @@
 #include "support/qt_printers.h"
 #include "support/qt_application.h"
 #include "ui/mainwindow/main_window.h"
+#include "ui/mainwindow/minimize_watch.h"
 #include "ui/mainwindow/tray_icon.h"
 #include "ui/options/option_pages.h"
 
@@ -537,6 +538,59 @@ TEST_F(MainWindowTest, RestoringDuringARunPausesItAndMinimisingResumesIt)
     window->showMinimized();
     QApplication::processEvents();
     EXPECT_FALSE(model.has(core::Paused));
+}
+
+// The window manager's answers after the program asked for a minimise or
+// not: a = asked, c = the manager holds the window minimised, m / n = the
+// window system reports it minimised / not. Only a restore after a confirmed
+// minimise (or with none asked) is the user's; the toolkit's echo of the
+// request (m) confirms nothing.
+struct MinimizeWatchCase {
+    const char *name;
+    const char *events;
+    ui::MinimizeWatch::Change last;
+};
+
+class MinimizeWatchRule : public ::testing::TestWithParam<MinimizeWatchCase> {};
+
+TEST_P(MinimizeWatchRule, TellsTheUsersRestoreFromTheWindowManagers)
+{
+    const MinimizeWatchCase &c = GetParam();
+    ui::MinimizeWatch watch;
+    ui::MinimizeWatch::Change change = ui::MinimizeWatch::Change::User;
+    for (const char *e = c.events; *e; ++e) {
+        switch (*e) {
+        case 'a': watch.asked(); break;
+        case 'c': watch.confirmed(); break;
+        case 'm': change = watch.reported(true); break;
+        case 'n': change = watch.reported(false); break;
+        default: FAIL() << *e;
+        }
+    }
+    EXPECT_EQ(change, c.last) << c.events;
+}
+
+using Change = ui::MinimizeWatch::Change;
+INSTANTIATE_TEST_SUITE_P(Sequences, MinimizeWatchRule,
+                         ::testing::Values(MinimizeWatchCase{"RefusedAtOnce", "an", Change::Refused},
+                                           MinimizeWatchCase{"EchoedThenUndone", "amn", Change::Refused},
+                                           MinimizeWatchCase{"ConfirmedThenRestored", "amcn", Change::User},
+                                           MinimizeWatchCase{"ConfirmedBeforeTheReport", "acmn", Change::User},
+                                           MinimizeWatchCase{"NotAsked", "n", Change::User},
+                                           MinimizeWatchCase{"TheUsersOwnMinimise", "mcn", Change::User},
+                                           MinimizeWatchCase{"AnEarlierMinimiseDoesNotCount", "can", Change::Refused},
+                                           MinimizeWatchCase{"OnlyOneRefusalPerRequest", "annn", Change::User},
+                                           MinimizeWatchCase{"AskedAgainAfterARestore", "acnan", Change::Refused}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(MinimizeWatch, TheProgramsOwnRestoreEndsTheRequest)
+{
+    ui::MinimizeWatch watch;
+    watch.asked();
+    EXPECT_TRUE(watch.waiting());
+    watch.settled();
+    EXPECT_FALSE(watch.waiting());
+    EXPECT_EQ(watch.reported(false), Change::User);
 }
 
 // Writes a picture of every settings page into the build tree for review.

@@ -17,6 +17,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtEndian>
@@ -499,6 +500,70 @@ TEST_F(HostilePictures, ARunOverHostileFilesShowsTheGoodOnesAndGoesOn)
     EXPECT_TRUE(rig.model.has(soramine::core::Running));
     EXPECT_EQ(surface.path(), files[7]);
     EXPECT_EQ(rig.model.playList.count(), 3) << "the hostile files are dropped";
+}
+
+// A photograph's worth of noise: a PNG of it is about as large as its
+// pixels, so the file's bytes held beside the image would show.
+QImage Noise(int w, int h, bool alpha = false)
+{
+    QImage image(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < h; ++y) {
+        auto *row = reinterpret_cast<quint32 *>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            row[x] = random.generate() | (alpha ? 0x80000000u : 0xff000000u);
+    }
+    return image;
+}
+
+// A decode holds one picture-sized buffer at most: the image it returns.
+// The file's bytes are let go before Qt's readers decode, a still WebP
+// drawn smaller is decoded straight at the draw size (no full-size image),
+// and what a decode drawn smaller keeps is the picture at the draw size
+// alone, not the image it was scaled from.
+TEST_F(HostilePictures, ADecodeHoldsNoFullSizeCopyBesideThePicture)
+{
+    const int w = 1600, h = 1200;
+    const qint64 full = qint64(w) * h * 4;
+    const QSize drawn(400, 300);
+    const qint64 small = qint64(drawn.width()) * drawn.height() * 4;
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QSize drawSize;
+        qint64 most; // besides the file's bytes when the decoder reads from memory
+        bool fromMemory;
+    } cases[] = {
+        {"noise.png", Encoded(Noise(w, h), "PNG"), QSize(), full, false},
+        {"noise-drawn-smaller.png", Encoded(Noise(w, h), "PNG"), drawn, full + small, false},
+        {"noise.webp", Encoded(Noise(w, h), "WEBP", 80), drawn, small, true},
+        // Its alpha plane is a lossless stream, decoded whole.
+        {"noise-alpha.webp", Encoded(Noise(w, h, true), "WEBP", 80), drawn, full + small, true},
+        // A lossless decoder keeps the whole picture's pixels of its own.
+        {"noise-lossless.webp", Encoded(Noise(w, h, true), "WEBP", 100), drawn, full + small + full / 4, true},
+        // Decoded at a half, then scaled to the draw size.
+        {"noise-drawn-smaller.jpg", Encoded(Noise(w, h), "JPEG", 90), QSize(500, 350), full / 4 + small * 2, true},
+    };
+    bool metered = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(QString::fromLatin1(c.name), c.bytes);
+        ASSERT_TRUE(DecodePicture(path, c.drawSize).ok); // the readers are loaded
+        DecodedPicture d;
+        const qint64 peak = PeakAllocation([&] { d = DecodePicture(path, c.drawSize); });
+        ASSERT_TRUE(d.ok);
+        EXPECT_EQ(d.natural, QSize(w, h));
+        EXPECT_EQ(d.image.size(), c.drawSize.isValid() ? c.drawSize : QSize(w, h));
+        EXPECT_TRUE(d.scaled.isNull()) << "the picture at the draw size alone";
+        if (peak < 0) {
+            metered = false;
+            continue;
+        }
+        const qint64 allowed = c.most + (c.fromMemory ? c.bytes.size() : 0) + (1 << 20);
+        EXPECT_LE(peak, allowed) << "file " << c.bytes.size() << " bytes";
+    }
+    if (!metered)
+        GTEST_SKIP() << "allocations are watched in builds with AddressSanitizer only";
 }
 
 // What the decode ahead counts for a picture is at least what decoding it

@@ -144,6 +144,60 @@ TEST_F(PictureFiles, ADrawnSmallerJpegIsDecodedSmallerButKeepsItsNaturalSize)
     EXPECT_EQ(DecodePicture(path("good.jpg"), QSize(3200, 2400)).image.size(), QSize(1600, 1200));
 }
 
+// A still WebP is decoded by libwebp: the same pixels as Qt's reader gives
+// (channel order, alpha premultiplied), at full size or, drawn smaller,
+// scaled while decoding to the draw size itself; a WebP cut short fails.
+TEST_F(PictureFiles, AStillWebpDecodesItsOwnColoursAtTheDrawSize)
+{
+    QImage clear(320, 240, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    {
+        QPainter p(&clear);
+        p.fillRect(0, 0, 160, 240, QColor(220, 40, 10));        // red, opaque
+        p.fillRect(160, 0, 160, 120, QColor(10, 40, 220, 128)); // blue, half clear
+    }
+    const struct {
+        const char *name;
+        QImage image;
+        int quality;
+        int tolerance; // per channel, against Qt's reader
+    } cases[] = {
+        {"lossless-alpha.webp", clear, 100, 1}, // premultiplied with other rounding
+        {"lossless.webp", Gradient(320, 240), 100, 0},
+        {"lossy.webp", Gradient(320, 240), 90, 0}, // the same decoder behind both
+    };
+    const auto near = [](QRgb a, QRgb b, int tolerance) {
+        return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+            && std::abs(qBlue(a) - qBlue(b)) <= tolerance && std::abs(qAlpha(a) - qAlpha(b)) <= tolerance;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = Encoded(c.image, "WEBP", c.quality);
+        Write(path(c.name), bytes);
+        QImage reference = QImageReader(path(c.name)).read();
+        ASSERT_FALSE(reference.isNull());
+        reference.convertTo(reference.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        const DecodedPicture whole = DecodePicture(path(c.name));
+        ASSERT_TRUE(whole.ok);
+        ASSERT_EQ(whole.image.size(), QSize(320, 240));
+        EXPECT_EQ(whole.image.format(), reference.format());
+        for (const QPoint at : {QPoint(10, 10), QPoint(200, 60), QPoint(300, 200)})
+            EXPECT_TRUE(near(whole.image.pixel(at), reference.pixel(at), c.tolerance))
+                << at.x() << "," << at.y() << " " << std::hex << whole.image.pixel(at) << " " << reference.pixel(at);
+        const DecodedPicture drawn = DecodePicture(path(c.name), QSize(80, 60));
+        ASSERT_TRUE(drawn.ok);
+        EXPECT_EQ(drawn.natural, QSize(320, 240));
+        EXPECT_EQ(drawn.image.size(), QSize(80, 60));
+        EXPECT_TRUE(drawn.scaled.isNull());
+        // Away from the edges the area average is the flat colour.
+        EXPECT_TRUE(near(drawn.image.pixel(10, 30), reference.pixel(40, 120), 12));
+        EXPECT_TRUE(DecodePicture(path(c.name), QSize(640, 480)).image.size() == QSize(320, 240)) << "never larger";
+        Write(path("cut.webp"), bytes.left(bytes.size() * 2 / 3));
+        EXPECT_FALSE(DecodePicture(path("cut.webp"), QSize(80, 60)).ok);
+        EXPECT_FALSE(DecodePicture(path("cut.webp")).ok);
+    }
+}
+
 TEST_F(PictureFiles, BrokenFilesFailQuickly)
 {
     QElapsedTimer timer;

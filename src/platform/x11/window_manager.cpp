@@ -103,4 +103,22 @@ bool WindowManagerKeepsAbove()
     return c && Supported(c, Atom(c, "_NET_WM_STATE_ABOVE"));
 }
 
+std::optional<bool> WindowIsIconic(unsigned long window)
+{
+    xcb_connection_t *c = Connection();
+    const xcb_atom_t wmState = c ? Atom(c, "WM_STATE") : xcb_atom_t(XCB_ATOM_NONE);
+    if (wmState == XCB_ATOM_NONE)
+        return std::nullopt;
+    xcb_get_property_reply_t *r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window), wmState, wmState, 0, 2), nullptr);
+    bool iconic = false;
+    if (r) {
+        constexpr uint32_t kIconicState = 3;
+        iconic = xcb_get_property_value_length(r) >= int(sizeof(uint32_t))
+            && *static_cast<const uint32_t *>(xcb_get_property_value(r)) == kIconicState;
+        std::free(r);
+    }
+    return iconic;
+}
+
 } // namespace soramine::x11

@@ -3,6 +3,7 @@
 // know it.
 
 #include <QMargins>
+#include <optional>
 
 class QWindow;
 
@@ -13,6 +14,11 @@ namespace soramine::x11 {
 // Wayland gives a client no such request; other platforms keep the flag
 // themselves.
 bool WindowManagerKeepsAbove();
+
+// Whether the window manager holds the window minimised: on X11 its WM_STATE
+// says IconicState (a manager that refuses to minimise never sets it).
+// Nothing where the platform has no such word.
+std::optional<bool> WindowIsIconic(unsigned long window);
 
 // The frame the window manager will give `window` (created, not yet
 // mapped), asked for before it is shown (_NET_REQUEST_FRAME_EXTENTS), so

@@ -32,6 +32,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolBar>
+#include <utility>
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -67,6 +68,41 @@ protected:
 
 private:
     MainWindow *m_main;
+};
+
+// Watches the main window's native window for the window manager's answer to
+// a minimise: whether it holds the window minimised (asked on every report of
+// the window's state and every change of whether it is shown), and every
+// state the window system reports, before the window passes it on to the
+// widget.
+class MinimizeAnswers : public QObject {
+public:
+    MinimizeAnswers(QWindow *window, MinimizeWatch &watch, std::function<void(Qt::WindowStates)> report)
+        : QObject(window), m_window(window), m_watch(watch), m_report(std::move(report))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window)
+            return QObject::eventFilter(watched, event);
+        const bool stateReport = event->type() == QEvent::WindowStateChange && event->spontaneous();
+        if ((stateReport || event->type() == QEvent::Expose) && m_watch.waiting()) {
+            const std::optional<bool> iconic = x11::WindowIsIconic(m_window->winId());
+            if (iconic ? *iconic : !m_window->isExposed())
+                m_watch.confirmed();
+        }
+        if (stateReport)
+            m_report(m_window->windowStates());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWindow *m_window;
+    MinimizeWatch &m_watch;
+    std::function<void(Qt::WindowStates)> m_report;
 };
 
 } // namespace
@@ -363,8 +399,16 @@ void MainWindow::minimize()
     // the window manager just before the window is hidden may be carried out
     // later, when the window is shown again, and send it back to the tray.
     m_engine.minimizeToTray();
-    if (!m_engine.model().inTray)
-        showMinimized();
+    if (m_engine.model().inTray)
+        return;
+    m_minimizeWatch.asked();
+    showMinimized();
+    QWindow *window = windowHandle();
+    if (window && !window->findChild<MinimizeAnswers *>(QString(), Qt::FindDirectChildrenOnly))
+        new MinimizeAnswers(window, m_minimizeWatch, [this](Qt::WindowStates states) {
+            m_notUsersChange =
+                m_minimizeWatch.reported(states.testFlag(Qt::WindowMinimized)) == MinimizeWatch::Change::Refused;
+        });
 }
 void MainWindow::closeJumpDialog() { Q_EMIT jumpDialogCloseRequested(); }
 bool MainWindow::checkOptionsBeforeRun() { return m_pages->checkFieldsForRun(); }
@@ -420,8 +464,23 @@ void MainWindow::StartStopCommand()
 void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
-        handleWindowState();
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (event->spontaneous() && std::exchange(m_notUsersChange, false)) {
+        handleRefusedMinimize();
+        return;
+    }
+    handleWindowState();
+}
+
+// The window manager did not keep the window minimised that the program
+// asked it to minimise (a tiling manager, for one): nobody restored it, so the
+// run goes on. Where the tray takes the window (it may have come since) it
+// goes there; otherwise it stays as the window manager left it.
+void MainWindow::handleRefusedMinimize()
+{
+    if (!m_engine.model().exiting && !m_engine.model().inTray)
+        m_engine.minimizeToTray();
 }
 
 void MainWindow::handleWindowState()
@@ -434,6 +493,8 @@ void MainWindow::handleWindowState()
     const core::RunModel &m = m_engine.model();
     const bool minimized = isMinimized();
     const bool normal = !minimized && !isMaximized() && !isFullScreen();
+    if (normal)
+        m_minimizeWatch.settled();
     if (minimized && !m.inTray)
         m_engine.minimizeToTray();
     else if (m.inTray && normal)

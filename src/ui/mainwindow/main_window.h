@@ -6,6 +6,7 @@
 #include "core/commands/command_bus.h"
 #include "core/layout_flags.h"
 #include "core/ports.h"
+#include "ui/mainwindow/minimize_watch.h"
 
 #include <QDesktopServices>
 #include <QHash>
@@ -179,6 +180,7 @@ private:
     void openHelp(const QString &section = QString());
     void showAbout();
     void handleWindowState();
+    void handleRefusedMinimize();
 
     core::Engine &m_engine;
     Prompt &m_prompt;
@@ -201,6 +203,10 @@ private:
     int m_level = 4;
     bool m_layingOut = false;
     bool m_everRan = false;
+    MinimizeWatch m_minimizeWatch;
+    // The window system's last report was the window manager undoing the
+    // program's minimise, not the user restoring the window.
+    bool m_notUsersChange = false;
     settings::Profiles *m_profiles = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <turbojpeg.h>
+#include <webp/decode.h>
 
 namespace soramine::ui {
 
@@ -563,6 +564,64 @@ JpegResult DecodeJpeg(const QByteArray &data, QSize target, QImage *out)
     return JpegResult::Decoded;
 }
 
+// Whether libwebp decodes this WebP here: a still picture (an animated one
+// goes to Qt's reader, which composes its frames).
+bool StillWebp(const QByteArray &data)
+{
+    WebPBitstreamFeatures features;
+    return WebPGetFeatures(reinterpret_cast<const uint8_t *>(data.constData()), static_cast<size_t>(data.size()),
+                           &features)
+        == VP8_STATUS_OK
+        && !features.has_animation;
+}
+
+// The size a still WebP is decoded at: the draw size (stored orientation)
+// when that is smaller both ways, else the stored size.
+QSize WebpDecodedSize(QSize stored, QSize target)
+{
+    if (target.isValid() && !target.isEmpty() && target.width() <= stored.width() && target.height() <= stored.height())
+        return target;
+    return stored;
+}
+
+// Decodes a still WebP with libwebp straight into the image that is shown,
+// scaled to `target` while decoding (area averaging) when that is smaller:
+// no full-size image, no copy.
+bool DecodeWebp(const QByteArray &data, QSize stored, QSize target, QImage *out)
+{
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config))
+        return false;
+    const auto *buf = reinterpret_cast<const uint8_t *>(data.constData());
+    const auto size = static_cast<size_t>(data.size());
+    if (WebPGetFeatures(buf, size, &config.input) != VP8_STATUS_OK || config.input.has_animation
+        || QSize(config.input.width, config.input.height) != stored)
+        return false;
+    const QSize decoded = WebpDecodedSize(stored, target);
+    if (decoded != stored) {
+        config.options.use_scaling = 1;
+        config.options.scaled_width = decoded.width();
+        config.options.scaled_height = decoded.height();
+    }
+    const bool alpha = config.input.has_alpha;
+    QImage image(decoded, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (image.isNull())
+        return false;
+    const bool little = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+    // 0xAARRGGBB in native order; without alpha the A byte is written 0xFF.
+    config.output.colorspace = little ? (alpha ? MODE_bgrA : MODE_BGRA) : (alpha ? MODE_Argb : MODE_ARGB);
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = image.bits();
+    config.output.u.RGBA.stride = static_cast<int>(image.bytesPerLine());
+    config.output.u.RGBA.size = static_cast<size_t>(image.sizeInBytes());
+    const VP8StatusCode status = WebPDecode(buf, size, &config);
+    WebPFreeDecBuffer(&config.output);
+    if (status != VP8_STATUS_OK)
+        return false; // damaged, or the file ends early
+    *out = std::move(image);
+    return true;
+}
+
 } // namespace
 
 FileStamp StampOf(const QString &path)
@@ -630,18 +689,23 @@ PictureHeader ReadPictureHeader(const QString &path)
     header.rotates = Rotates(reader.transformation());
     if (!file.seek(0))
         return header;
-    const Layout layout = Inspect(format, file.read(kHeadBytes), stamp.size, stored, false);
+    const QByteArray head = file.read(kHeadBytes);
+    const Layout layout = Inspect(format, head, stamp.size, stored, false);
     if (!Allowed(stored, header.bytesPerPixel, layout))
         return header;
     header.ok = true;
     header.natural = header.rotates ? stored.transposed() : stored;
     header.stored = stored;
     header.turboJpeg = format == "jpeg" && layout.turboJpeg;
+    header.stillWebp = format == "webp" && StillWebp(head);
     header.fileBytes = stamp.size;
     header.workBytes =
         layout.workBytes >= 0 ? layout.workBytes : qint64(stored.width()) * stored.height() * header.bytesPerPixel;
-    if (!header.turboJpeg)
-        header.workBytes += stamp.size; // Qt's readers may read it into buffers of their own
+    // Qt's readers of these formats read the file as they go; others may
+    // read it whole into buffers of their own.
+    const bool streams = format == "png" || format == "tiff" || format == "bmp" || format == "gif" || format == "jpeg";
+    if (!header.turboJpeg && !header.stillWebp && !streams)
+        header.workBytes += stamp.size;
     return header;
 }
 
@@ -649,16 +713,25 @@ qint64 DecodedBytes(const PictureHeader &header, QSize drawSize)
 {
     if (!header.ok)
         return 0;
-    const QSize decoded =
-        header.turboJpeg ? JpegScaledSize(header.stored, StoredTarget(drawSize, header.rotates)) : header.stored;
+    const QSize target = StoredTarget(drawSize, header.rotates);
+    const QSize decoded = header.turboJpeg ? JpegScaledSize(header.stored, target)
+        : header.stillWebp                 ? WebpDecodedSize(header.stored, target)
+                                           : header.stored;
     const qint64 pixels = qint64(decoded.width()) * decoded.height();
     const qint64 image = pixels * 4;
-    const qint64 native = header.turboJpeg ? image : pixels * header.bytesPerPixel;
-    // While the reader decodes: the file's bytes, the reader's buffers and
-    // its image; then that image and its copy in 4 bytes a pixel.
-    qint64 most = header.fileBytes + header.workBytes + native;
-    if (!header.turboJpeg && header.converts)
-        most = std::max(most, native + image);
+    // While the reader decodes: its buffers and its image, beside the
+    // file's bytes for the decoders that read from memory (Qt's readers
+    // read the file, after its bytes have been judged and let go); then
+    // that image and its copy in 4 bytes a pixel.
+    qint64 most = 0;
+    if (header.turboJpeg || header.stillWebp) {
+        most = header.fileBytes + header.workBytes + image;
+    } else {
+        const qint64 native = pixels * header.bytesPerPixel;
+        most = std::max(header.fileBytes, header.workBytes + native);
+        if (header.converts)
+            most = std::max(most, native + image);
+    }
     if (header.rotates)
         most = std::max(most, 2 * image); // the upright copy beside it
     const QSize upright = header.rotates ? decoded.transposed() : decoded;
@@ -683,44 +756,58 @@ DecodedPicture DecodePicture(const QString &path, QSize drawSize)
         QFile file;
         if (!lists::OpenRegularFile(path, file))
             return out;
-        const QByteArray data = file.readAll();
-        file.close();
+        QByteArray data = file.readAll();
         if (data.size() != out.stamp.size)
             return out; // changed while being read
 
-        QBuffer buffer;
-        buffer.setData(data);
-        buffer.open(QIODevice::ReadOnly);
         // Qt's limit is one for the whole program: set once.
         static const bool limited = (QImageReader::setAllocationLimit(kReaderLimitMb), true);
         Q_UNUSED(limited);
-        QImageReader reader(&buffer);
-        reader.setDecideFormatFromContent(true);
-        const QByteArray format = reader.format();
-        const QSize stored = reader.size();
-        if (format.isEmpty() || !stored.isValid() || stored.isEmpty())
-            return out;
-        // Refused before anything is allocated for the pixels: a claimed
-        // size the file cannot carry or beyond the ceiling, and a file
-        // shorter than its structure says (a reader would show what it
-        // has and leave the rest blank).
-        const Layout layout = Inspect(format, data, data.size(), stored, true);
-        if (!Allowed(stored, ReaderBytesPerPixel(reader.imageFormat()), layout) || !layout.complete)
-            return out;
-        transformation = reader.transformation();
+        QByteArray format;
+        QSize stored;
+        {
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer);
+            reader.setDecideFormatFromContent(true);
+            format = reader.format();
+            stored = reader.size();
+            if (format.isEmpty() || !stored.isValid() || stored.isEmpty())
+                return out;
+            // Refused before anything is allocated for the pixels: a claimed
+            // size the file cannot carry or beyond the ceiling, and a file
+            // shorter than its structure says (a reader would show what it
+            // has and leave the rest blank).
+            const Layout layout = Inspect(format, data, data.size(), stored, true);
+            if (!Allowed(stored, ReaderBytesPerPixel(reader.imageFormat()), layout) || !layout.complete)
+                return out;
+            transformation = reader.transformation();
+        }
         out.natural = Rotates(transformation) ? stored.transposed() : stored;
+        const QSize target = StoredTarget(drawSize, Rotates(transformation));
 
         JpegResult jpeg = JpegResult::NotHandled;
         if (format == "jpeg") {
-            jpeg = DecodeJpeg(data, StoredTarget(drawSize, Rotates(transformation)), &image);
+            jpeg = DecodeJpeg(data, target, &image);
             if (jpeg == JpegResult::Failed)
                 return out;
+        } else if (format == "webp" && StillWebp(data)) {
+            if (!DecodeWebp(data, stored, target, &image))
+                return out;
+            jpeg = JpegResult::Decoded;
         }
         if (jpeg == JpegResult::NotHandled) {
-            buffer.seek(0);
-            QImageReader full(&buffer, format);
+            // Qt's readers read the file itself: its bytes (as many as the
+            // picture's, for a PNG of a photograph) are not held beside the
+            // image while it decodes.
+            data = QByteArray();
+            if (!file.seek(0))
+                return out;
+            QImageReader full(&file, format);
             if (!full.read(&image) || image.isNull() || image.size() != stored)
                 return out;
+            if (StampOf(path) != out.stamp)
+                return out; // changed while being decoded: what was judged is not what was read
         }
     } // the file's bytes go before the copies below are made
     // One pixel format for every picture, 4 bytes a pixel (16-bit channels
@@ -732,9 +819,15 @@ DecodedPicture DecodePicture(const QString &path, QSize drawSize)
     if (image.isNull())
         return out;
     // Scaled here too, off the user-interface thread when decoded ahead.
+    // Only the picture at the draw size is kept, like a reduced decode:
+    // drawing it larger, or unscaled, decodes again.
     if (drawSize.isValid() && !drawSize.isEmpty() && drawSize != image.size() && drawSize.width() <= image.width()
-        && drawSize.height() <= image.height())
-        out.scaled = image.scaled(drawSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        && drawSize.height() <= image.height()) {
+        QImage scaled = image.scaled(drawSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (scaled.isNull())
+            return out;
+        image = std::move(scaled);
+    }
     out.image = std::move(image);
     out.ok = true;
     return out;

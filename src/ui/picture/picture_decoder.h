@@ -2,7 +2,9 @@
 // Reads pictures for the display surface. The header is read first, so the
 // natural size is known before any pixel is decoded; a JPEG that will be
 // drawn smaller is decoded smaller (libjpeg-turbo scales by M/8 while
-// decoding). The EXIF orientation is applied. A picture that decodes only
+// decoding), a still WebP straight at the draw size (libwebp scales while
+// decoding), and every other format is read from the file by Qt's readers
+// without the file's bytes held beside the image. The EXIF orientation is applied. A picture that decodes only
 // partly, or not at all, is a failure: so is a file shorter than its own
 // structure says, and a picture larger than its file can carry (a tiny file
 // that claims a huge picture) or than kMaxPicturePixels, which is refused
@@ -34,6 +36,7 @@ struct PictureHeader {
     QSize stored;           // as stored in the file
     bool rotates = false;   // a quarter turn makes it upright
     bool turboJpeg = false; // decoded by libjpeg-turbo, smaller when drawn smaller
+    bool stillWebp = false; // decoded by libwebp, at the draw size when drawn smaller
     qint64 fileBytes = 0;
     int bytesPerPixel = 4; // of the image the reader makes (it becomes 4)
     bool converts = false; // that image is copied into 4 bytes a pixel
@@ -57,20 +60,24 @@ struct DecodedPicture {
     QString path;
     FileStamp stamp;
     QSize natural;       // upright size of the whole picture
-    QImage image;        // upright; natural size, or smaller when decoded scaled
+    QImage image;        // upright; natural size, or the draw size when that is smaller
     QSize request;       // the draw size it was decoded for (invalid: full size)
-    QImage scaled;       // smoothly scaled to the draw size, when that is smaller
+    QImage scaled;       // smoothly scaled to the draw size (animation frames only)
     bool plugin = false; // decoded by a picture plug-in
 };
 
 // Decodes the picture. When `drawSize` is valid and smaller than the natural
-// size, the image may be decoded smaller, never below `drawSize`.
+// size, only the picture smoothly scaled to `drawSize` is kept (the
+// full-size image goes once that is made; a JPEG or WebP is decoded smaller
+// to begin with).
 DecodedPicture DecodePicture(const QString &path, QSize drawSize = QSize());
 
 // The most DecodePicture(path, drawSize) holds at once for a picture with
-// this header, in bytes: the file's bytes, the reader's own buffers and the
-// image while it decodes, then the image (4 bytes a pixel), its upright
-// copy and its copy scaled to the draw size. An upper bound.
+// this header, in bytes: the file's bytes while they are judged, the
+// reader's own buffers and the image while it decodes (with the file's
+// bytes for libjpeg-turbo and libwebp, which decode from memory), then the
+// image (4 bytes a pixel) beside its upright copy or its copy scaled to the
+// draw size. An upper bound.
 qint64 DecodedBytes(const PictureHeader &header, QSize drawSize);
 
 // The largest picture shown: 150 megapixels (a medium-format camera's

@@ -365,7 +365,11 @@ core::RouteResult PictureRoute::showFromPlugin(const QString &path, const std::f
         return core::RouteResult::Declined;
     if (!Ready(result)) {
         ++m_pluginWaits;
-        waitForPlugin(result);
+        // A quick decode (a file the plug-ins pass on to the loader, a small
+        // picture) is awaited as the loader's own decode is, without running
+        // events inside the step; a longer one in the event loop.
+        if (result.wait_for(std::chrono::milliseconds(kPluginBlockMs)) != std::future_status::ready)
+            waitForPlugin(result);
     }
     DecodedPicture d = result.get();
     if (!d.ok || !d.plugin)

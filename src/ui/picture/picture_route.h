@@ -77,7 +77,7 @@ public:
     void setPluginStage(PluginStage stage);
     // The display route of the plug-ins, first in the chain: shows the
     // picture a plug-in decoded for the file, ahead or, when none is ready,
-    // now on a worker; meanwhile the program goes on taking input (the hold
+    // now on a worker; after kPluginBlockMs the program goes on taking input (the hold
     // keeps what would start another step) and the last picture stays on
     // display. It declines when no plug-in took the file; a picture the
     // loader decoded ahead for it then waits for the loader route.
@@ -86,6 +86,9 @@ public:
     int pluginWaits() const { return m_pluginWaits; }
     // How long a step waits for a plug-in before the windows show it.
     static constexpr int kPluginWaitDelayMs = 300;
+    // How long a step waits for a decode on its worker before it runs the
+    // program's events meanwhile (input then waits at most this long).
+    static constexpr int kPluginBlockMs = 50;
 
     // Decodes ahead the files of `upcoming` (the run's next files, nearest
     // first). Pictures of files no longer among them are dropped; a decode
