@@ -517,9 +517,10 @@ QImage Noise(int w, int h, bool alpha = false)
 }
 
 // A decode holds one picture-sized buffer at most: the image it returns.
-// The file's bytes are let go before Qt's readers decode, and a still WebP
-// drawn smaller is decoded straight at the draw size (no full-size image,
-// no scaled copy beside it).
+// The file's bytes are let go before Qt's readers decode, a still WebP
+// drawn smaller is decoded straight at the draw size (no full-size image),
+// and what a decode drawn smaller keeps is the picture at the draw size
+// alone, not the image it was scaled from.
 TEST_F(HostilePictures, ADecodeHoldsNoFullSizeCopyBesideThePicture)
 {
     const int w = 1600, h = 1200;
@@ -540,6 +541,8 @@ TEST_F(HostilePictures, ADecodeHoldsNoFullSizeCopyBesideThePicture)
         {"noise-alpha.webp", Encoded(Noise(w, h, true), "WEBP", 80), drawn, full + small, true},
         // A lossless decoder keeps the whole picture's pixels of its own.
         {"noise-lossless.webp", Encoded(Noise(w, h, true), "WEBP", 100), drawn, full + small + full / 4, true},
+        // Decoded at a half, then scaled to the draw size.
+        {"noise-drawn-smaller.jpg", Encoded(Noise(w, h), "JPEG", 90), QSize(500, 350), full / 4 + small * 2, true},
     };
     bool metered = true;
     for (const auto &c : cases) {
@@ -550,10 +553,8 @@ TEST_F(HostilePictures, ADecodeHoldsNoFullSizeCopyBesideThePicture)
         const qint64 peak = PeakAllocation([&] { d = DecodePicture(path, c.drawSize); });
         ASSERT_TRUE(d.ok);
         EXPECT_EQ(d.natural, QSize(w, h));
-        if (c.fromMemory) {
-            EXPECT_EQ(d.image.size(), c.drawSize) << "decoded at the draw size";
-            EXPECT_TRUE(d.scaled.isNull()) << "no scaled copy";
-        }
+        EXPECT_EQ(d.image.size(), c.drawSize.isValid() ? c.drawSize : QSize(w, h));
+        EXPECT_TRUE(d.scaled.isNull()) << "the picture at the draw size alone";
         if (peak < 0) {
             metered = false;
             continue;

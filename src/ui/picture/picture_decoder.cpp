@@ -819,9 +819,15 @@ DecodedPicture DecodePicture(const QString &path, QSize drawSize)
     if (image.isNull())
         return out;
     // Scaled here too, off the user-interface thread when decoded ahead.
+    // Only the picture at the draw size is kept, like a reduced decode:
+    // drawing it larger, or unscaled, decodes again.
     if (drawSize.isValid() && !drawSize.isEmpty() && drawSize != image.size() && drawSize.width() <= image.width()
-        && drawSize.height() <= image.height())
-        out.scaled = image.scaled(drawSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        && drawSize.height() <= image.height()) {
+        QImage scaled = image.scaled(drawSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (scaled.isNull())
+            return out;
+        image = std::move(scaled);
+    }
     out.image = std::move(image);
     out.ok = true;
     return out;

@@ -60,22 +60,24 @@ struct DecodedPicture {
     QString path;
     FileStamp stamp;
     QSize natural;       // upright size of the whole picture
-    QImage image;        // upright; natural size, or smaller when decoded scaled
+    QImage image;        // upright; natural size, or the draw size when that is smaller
     QSize request;       // the draw size it was decoded for (invalid: full size)
-    QImage scaled;       // smoothly scaled to the draw size, when that is smaller
+    QImage scaled;       // smoothly scaled to the draw size (animation frames only)
     bool plugin = false; // decoded by a picture plug-in
 };
 
 // Decodes the picture. When `drawSize` is valid and smaller than the natural
-// size, the image may be decoded smaller, never below `drawSize`.
+// size, only the picture smoothly scaled to `drawSize` is kept (the
+// full-size image goes once that is made; a JPEG or WebP is decoded smaller
+// to begin with).
 DecodedPicture DecodePicture(const QString &path, QSize drawSize = QSize());
 
 // The most DecodePicture(path, drawSize) holds at once for a picture with
 // this header, in bytes: the file's bytes while they are judged, the
 // reader's own buffers and the image while it decodes (with the file's
 // bytes for libjpeg-turbo and libwebp, which decode from memory), then the
-// image (4 bytes a pixel), its upright copy and its copy scaled to the draw
-// size. An upper bound.
+// image (4 bytes a pixel) beside its upright copy or its copy scaled to the
+// draw size. An upper bound.
 qint64 DecodedBytes(const PictureHeader &header, QSize drawSize);
 
 // The largest picture shown: 150 megapixels (a medium-format camera's
