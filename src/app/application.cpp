@@ -263,6 +263,8 @@ void Application::wireWindows()
     });
     QObject::connect(m_main.get(), &ui::MainWindow::viewerTopmostRequested, m_viewer.get(),
                      [this] { m_viewer->applyTopmost(); });
+    QObject::connect(m_viewer.get(), &ui::ViewerWindow::topmostRefused, m_main.get(),
+                     [this] { m_main->sayTopmostRefused(); });
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainFocusRequested, m_main.get(), [this] {
         if (m_main->isVisible() && !(m_main->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
             m_main->activateWindow();

@@ -58,6 +58,7 @@ struct HotKeyPageTest : ::testing::Test {
     {
         SetWindowProcedure(kMain, [](WindowId, quint32, MessageParam, MessageParam) -> MessageParam { return 0; });
         registry.setTarget(kMain);
+        page.setSessionKind(SessionKind::X11);
     }
     ~HotKeyPageTest() override { SetWindowProcedure(kMain, nullptr); }
     QString shownKey() const
@@ -130,7 +131,10 @@ TEST_F(HotKeyPageTest, BindingClearingAndARefusedCombination)
     prompt.clear();
     EXPECT_FALSE(page.SaveHotKeyFromPage());
     ASSERT_EQ(prompt.boxes().size(), 1);
-    EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("登録に失敗しました。"));
+    EXPECT_EQ(
+        prompt.boxes()[0].text,
+        QStringLiteral(
+            "登録に失敗しました。\nこの組み合わせは、ほかのプログラム（ウィンドウ マネージャーなど）が使っています。"));
     EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Exclamation);
     EXPECT_EQ(store.getValue(QStringLiteral("HotKey"), kPrevious), QStringLiteral("66,2"));
     EXPECT_EQ(shownKey(), QStringLiteral("B"));
@@ -149,7 +153,95 @@ TEST_F(HotKeyPageTest, BindingClearingAndARefusedCombination)
     pages.hotKeyList()->setCurrentRow(-1);
     prompt.clear();
     EXPECT_FALSE(page.SaveHotKeyFromPage());
-    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("登録に失敗しました。")});
+    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("登録に失敗しました。\n操作とキーを選んでください。")});
+}
+
+// The session the page speaks of: in a Wayland session it says that the keys
+// act only in the program's windows, offers those windows' keys by default
+// when nothing is stored, and a refusal says why.
+TEST_F(HotKeyPageTest, AWaylandSessionSaysWhereTheKeysAct)
+{
+    const struct Case {
+        const char *name;
+        SessionKind session;
+        const char *stored; // Main/HotKeyLocal; nullptr: never stored
+        bool local;
+    } cases[] = {{"X11, never stored", SessionKind::X11, nullptr, false},
+                 {"Wayland, never stored", SessionKind::Wayland, nullptr, true},
+                 {"Wayland, stored off", SessionKind::Wayland, "False", false},
+                 {"X11, stored on", SessionKind::X11, "True", true}};
+    QWidget *note = pages.findChild<QWidget *>(QStringLiteral("lblHotKey_Wayland"));
+    ASSERT_NE(note, nullptr);
+    for (const Case &c : cases) {
+        store.deleteKey(QStringLiteral("Main"), ui::kHotKeyLocalKey);
+        if (c.stored)
+            store.setValue(QStringLiteral("Main"), ui::kHotKeyLocalKey, QString::fromLatin1(c.stored));
+        page.setSessionKind(c.session);
+        page.InitHotKeyPage();
+        EXPECT_EQ(page.localBox()->isChecked(), c.local) << c.name;
+        EXPECT_EQ(ui::StoredHotKeyLocal(store, c.session), c.local) << c.name;
+        EXPECT_EQ(!note->isHidden(), c.session == SessionKind::Wayland) << c.name;
+    }
+}
+
+TEST_F(HotKeyPageTest, EveryRefusalSaysWhy)
+{
+    const QString failed = QStringLiteral("登録に失敗しました。\n");
+    const struct Case {
+        const char *name;
+        SessionKind session;
+        bool takenByAnotherFunction; // Ctrl+Alt+A is already 次の画像へ's
+        const char *reason;
+    } cases[] = {
+        {"a Wayland session", SessionKind::Wayland, false,
+         "Wayland "
+         "のセッションでは、ほかのプログラムの上で効くホットキーは登録できません。「ソラミネのウィンドウだけで使う」を"
+         "付けてください。"},
+        {"held by another program", SessionKind::X11, false,
+         "この組み合わせは、ほかのプログラム（ウィンドウ マネージャーなど）が使っています。"},
+        {"another function's", SessionKind::Wayland, true, "この組み合わせは、ほかの操作に割り当てられています。"},
+    };
+    for (const Case &c : cases) {
+        store.setValue(QStringLiteral("Main"), ui::kHotKeyLocalKey, QStringLiteral("False"));
+        store.setValue(QStringLiteral("HotKey"), kNext, QStringLiteral("65,3"));
+        page.setSessionKind(c.session);
+        page.InitHotKeyPage();
+        pages.hotKeyFunctionList()->setCurrentRow(1);
+        if (c.takenByAnotherFunction) {
+            choose(QStringLiteral("A"), true, true);
+        } else {
+            grabber.held.insert({67, 2});
+            choose(QStringLiteral("C"), false, true);
+        }
+        prompt.clear();
+        EXPECT_FALSE(page.SaveHotKeyFromPage()) << c.name;
+        EXPECT_EQ(prompt.texts(), QStringList{failed + QString::fromUtf8(c.reason)}) << c.name;
+        registry.releaseAll();
+    }
+}
+
+// A stored binding that could not be registered (another program held it at
+// the start, or a new choice for its function was refused) is not shown as
+// bound.
+TEST_F(HotKeyPageTest, AKeyThatIsNotRegisteredIsNeverShownAsBound)
+{
+    grabber.held.insert({65, 3});
+    store.setValue(QStringLiteral("HotKey"), kNext, QStringLiteral("65,3"));
+    store.setValue(QStringLiteral("HotKey"), kPrevious, QStringLiteral("66,2"));
+    page.InitHotKeyPage();
+    QListWidget *functions = pages.hotKeyFunctionList();
+    const auto bound = [&](int row) { return functions->item(row)->data(ui::HotKeyPage::kBoundKeyRole).toString(); };
+    EXPECT_EQ(registry.commands(), QList<CommandId>{CommandId::PreviousFile});
+    EXPECT_EQ(bound(0), QString()) << "stored, but held by another program";
+    EXPECT_EQ(bound(1), QStringLiteral("Ctrl+B"));
+
+    functions->setCurrentRow(1);
+    grabber.held.insert({67, 2});
+    choose(QStringLiteral("C"), false, true);
+    EXPECT_FALSE(page.SaveHotKeyFromPage());
+    EXPECT_TRUE(registry.commands().isEmpty());
+    EXPECT_EQ(store.getValue(QStringLiteral("HotKey"), kPrevious), QStringLiteral("66,2"));
+    EXPECT_EQ(bound(1), QString());
 }
 
 // The function list shows each function's bound key beside it, and follows
@@ -172,13 +264,14 @@ TEST_F(HotKeyPageTest, TheFunctionListShowsEachFunctionsBoundKey)
     options.setChecked(opt::chkHotKey_Windows, true);
     EXPECT_TRUE(page.SaveHotKeyFromPage());
     EXPECT_EQ(bound(1), QStringLiteral("Shift+Windows+B"));
-    // Refused: the list keeps what is stored.
+    // Refused: the stored binding stays in the settings, but the function has
+    // no hot key now, and the list does not show one.
     grabber.held.insert({67, 0});
     choose(QStringLiteral("C"), false, false);
     options.setChecked(opt::chkHotKey_Shift, false);
     options.setChecked(opt::chkHotKey_Windows, false);
     EXPECT_FALSE(page.SaveHotKeyFromPage());
-    EXPECT_EQ(bound(1), QStringLiteral("Shift+Windows+B"));
+    EXPECT_EQ(bound(1), QString());
     // Cleared.
     functions->setCurrentRow(0);
     pages.hotKeyList()->setCurrentRow(0);
@@ -197,6 +290,10 @@ void WriteSettings(const QByteArray &text)
 struct ProgramTest : ::testing::Test {
     void SetUp() override
     {
+        // An X11 session, whatever desktop the tests run on (a Wayland
+        // session turns the program's own-window keys on by default).
+        qunsetenv("WAYLAND_DISPLAY");
+        qunsetenv("XDG_SESSION_TYPE");
         WriteSettings(stored);
         application = std::make_unique<app::Application>(prompt);
         application->load();
@@ -220,7 +317,10 @@ TEST_F(ProgramTest, WithoutGlobalGrabsEveryRegistrationFailsWithTheMessage)
     pages.hotKeyFunctionList()->setCurrentRow(1);
     pages.hotKeyList()->setCurrentRow(KeyRow(QStringLiteral("F1")));
     pages.button(QStringLiteral("cmdHotKey_Save"))->click();
-    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("登録に失敗しました。")});
+    ASSERT_EQ(prompt.texts().size(), 1);
+    EXPECT_TRUE(prompt.texts()[0].startsWith(QStringLiteral("登録に失敗しました。\n")))
+        << qPrintable(prompt.texts()[0]);
+    EXPECT_EQ(prompt.texts()[0].count(QLatin1Char('\n')), 1) << "the reason in one line";
     // The program's own windows can still have them.
     QCheckBox *local = pages.findChild<QCheckBox *>(QStringLiteral("chkHotKey_Local"));
     ASSERT_NE(local, nullptr);

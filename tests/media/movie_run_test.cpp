@@ -647,6 +647,11 @@ TEST_F(MovieRun, AMovieThatStallsIsDroppedAndTheRunGoesOn)
         passSeconds(1.1f);
         if (shown() == movie) {
             EXPECT_TRUE(model.isMovieShown());
+            const core::MovieState &state = this->movie;
+            // A clip still opening has no length yet, and the run would not
+            // wait for its end: the player says what it holds first.
+            EXPECT_TRUE(
+                WaitUntil([&] { return state.movieLength > 0 || state.movieFailed || shown() != movie; }, 15000));
             passSeconds(1.1f); // the interval is over: the run waits for the movie's end
             EXPECT_TRUE(model.waitMovieEnd || shown() != movie);
         }

@@ -30,6 +30,8 @@ protected:
             ++viewerRequests;
             viewerWindow->applyTopmost();
         });
+        QObject::connect(viewerWindow.get(), &ui::ViewerWindow::topmostRefused, window.get(),
+                         [this] { window->sayTopmostRefused(); });
         window->load();
         window->show();
         QCoreApplication::processEvents();
@@ -50,6 +52,18 @@ TEST_F(TopmostTest, TheItemIsUncheckedWhenTheWindowManagerCannotKeepTheWindowOnT
     EXPECT_FALSE(onTop->isChecked());
     EXPECT_FALSE(mainKeptAbove());
     EXPECT_EQ(viewerRequests, 0) << "the checked branch leaves the viewer alone";
+}
+
+// The refusal is said once, whichever window asked first, however often.
+TEST_F(TopmostTest, TheRefusalIsSaidOnce)
+{
+    const QString said = QStringLiteral("このウィンドウ マネージャーでは、ウィンドウを常に手前に表示できません。");
+    onTop->trigger();
+    EXPECT_EQ(prompt.texts(), QStringList{said});
+    onTop->trigger();
+    options.setCheckState(opt::chkAlwaysOnTop, 1);
+    viewerWindow->applyTopmost();
+    EXPECT_EQ(prompt.texts(), QStringList{said});
 }
 
 TEST_F(TopmostTest, WithTheItemOffTheViewersSettingIsAppliedAgain)

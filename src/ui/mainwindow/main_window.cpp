@@ -333,14 +333,24 @@ void MainWindow::ApplyMainTopmost()
 {
     QAction *item = action(CommandId::MainOnTop);
     if (item->isChecked()) {
-        if (!setTopmost(true))
+        if (!setTopmost(true)) {
             item->setChecked(false);
+            sayTopmostRefused();
+        }
         return;
     }
     if (!setTopmost(false))
         item->setChecked(true);
     if (m_engine.options().checkState(opt::chkAlwaysOnTop) == 1)
         Q_EMIT viewerTopmostRequested();
+}
+
+void MainWindow::sayTopmostRefused()
+{
+    if (std::exchange(m_toldTopmostRefused, true))
+        return;
+    m_prompt.message(QStringLiteral("このウィンドウ マネージャーでは、ウィンドウを常に手前に表示できません。"),
+                     PromptIcon::Information);
 }
 
 bool MainWindow::setTopmost(bool on)

@@ -106,6 +106,8 @@ public:
     // the window manager cannot, the item is unchecked. With the item off, the
     // viewer's own setting is applied again (viewerTopmostRequested).
     void ApplyMainTopmost();
+    // Always-on-top the window manager cannot keep: said once a session.
+    void sayTopmostRefused();
     // Asks the window manager to keep the window above the others (or not);
     // reports whether it does as asked.
     bool setTopmost(bool on);
@@ -204,6 +206,7 @@ private:
     bool m_layingOut = false;
     bool m_everRan = false;
     MinimizeWatch m_minimizeWatch;
+    bool m_toldTopmostRefused = false;
     // The window system's last report was the window manager undoing the
     // program's minimise, not the user restoring the window.
     bool m_notUsersChange = false;

@@ -62,9 +62,10 @@ public:
 };
 } // namespace
 
-bool StoredHotKeyLocal(const settings::SettingsStore &store)
+bool StoredHotKeyLocal(const settings::SettingsStore &store, SessionKind session)
 {
-    return settings::ParseStoredBoolean(store.getValue(kMain, kHotKeyLocalKey)).value_or(false);
+    return settings::ParseStoredBoolean(store.getValue(kMain, kHotKeyLocalKey))
+        .value_or(session == SessionKind::Wayland);
 }
 
 HotKeyPage::HotKeyPage(OptionPages &pages, settings::OptionsModel &options, settings::SettingsStore &store,
@@ -94,8 +95,10 @@ void HotKeyPage::InitHotKeyPage()
 {
     if (m_local) {
         const QSignalBlocker block(m_local);
-        m_local->setChecked(StoredHotKeyLocal(m_store));
+        m_local->setChecked(StoredHotKeyLocal(m_store, m_session));
     }
+    if (QWidget *note = m_pages.findChild<QWidget *>(QStringLiteral("lblHotKey_Wayland")))
+        note->setVisible(m_session == SessionKind::Wayland);
     RegisterStoredHotKeys();
     showBoundKeys();
     QListWidget *functions = m_pages.hotKeyFunctionList();
@@ -152,8 +155,9 @@ bool HotKeyPage::bindSelected()
 
 QString HotKeyPage::boundKeyText(core::commands::CommandId function) const
 {
+    // A stored binding that could not be registered binds nothing.
     const input::HotKeyBinding b = input::StoredHotKey(m_store, function);
-    if (b.virtualKey == 0)
+    if (b.virtualKey == 0 || !m_registry.commands().contains(function))
         return QString();
     QString key;
     const QListWidget *keys = m_pages.hotKeyList();
@@ -184,10 +188,37 @@ bool HotKeyPage::SaveHotKeyFromPage()
         m_prompt.message(QStringLiteral("登録しました。"), PromptIcon::Information);
         return true;
     }
-    m_prompt.message(QStringLiteral("登録に失敗しました。"), PromptIcon::Exclamation);
+    m_prompt.message(QStringLiteral("登録に失敗しました。\n") + refusalReason(), PromptIcon::Exclamation);
     if (QListWidgetItem *function = m_pages.hotKeyFunctionList()->currentItem())
         ShowHotKeySetting(functionOf(*function));
+    showBoundKeys();
     return false;
+}
+
+// Why the page's choice could not be bound, in one line.
+QString HotKeyPage::refusalReason() const
+{
+    QListWidgetItem *function = m_pages.hotKeyFunctionList()->currentItem();
+    QListWidgetItem *key = m_pages.hotKeyList()->currentItem();
+    if (!function || !key)
+        return QStringLiteral("操作とキーを選んでください。");
+    const int virtualKey = key->data(Qt::UserRole).toInt();
+    int modifiers = 0;
+    for (const ModifierBox &box : kModifierBoxes)
+        if (m_options.checkState(box.key) != 0)
+            modifiers |= box.bit;
+    for (core::commands::CommandId other : m_registry.commands()) {
+        const input::HotKeyBinding b = input::StoredHotKey(m_store, other);
+        if (other != functionOf(*function) && b.virtualKey == virtualKey && (b.modifiers & 15) == modifiers)
+            return QStringLiteral("この組み合わせは、ほかの操作に割り当てられています。");
+    }
+    const bool local = m_local && m_local->isChecked();
+    if (local)
+        return QStringLiteral("このキーはソラミネのウィンドウでは使えません。");
+    if (m_session == SessionKind::Wayland)
+        return QStringLiteral("Wayland のセッションでは、ほかのプログラムの上で効くホットキーは登録できません。"
+                              "「ソラミネのウィンドウだけで使う」を付けてください。");
+    return QStringLiteral("この組み合わせは、ほかのプログラム（ウィンドウ マネージャーなど）が使っています。");
 }
 
 } // namespace soramine::ui

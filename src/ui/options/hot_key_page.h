@@ -7,6 +7,7 @@
 // bindings keys of the program's own windows instead of system-wide hot
 // keys. It is a setting of the program, not of a profile ("Main"/"HotKeyLocal").
 #include "core/commands/command_table.h"
+#include "platform/session_kind.h"
 
 #include <QObject>
 #include <QString>
@@ -32,8 +33,10 @@ class OptionPages;
 
 inline const QString kHotKeyLocalKey = QStringLiteral("HotKeyLocal");
 
-// The stored choice of the program's own windows; off when absent.
-bool StoredHotKeyLocal(const settings::SettingsStore &store);
+// The stored choice of the program's own windows; when absent, on in a
+// Wayland session (where system-wide keys act only in the program's windows
+// anyway) and off elsewhere.
+bool StoredHotKeyLocal(const settings::SettingsStore &store, SessionKind session = CurrentSessionKind());
 
 class HotKeyPage : public QObject {
     Q_OBJECT
@@ -58,9 +61,13 @@ public:
     // (after the choice is stored): the bindings are to be registered again.
     void setLocalModeChanged(std::function<void(bool)> handler) { m_localChanged = std::move(handler); }
     QCheckBox *localBox() const { return m_local; }
+    // The session the page speaks of (the current one unless a test says
+    // otherwise); set before InitHotKeyPage.
+    void setSessionKind(SessionKind session) { m_session = session; }
 
 private:
     bool bindSelected();
+    QString refusalReason() const;
     void showBoundKeys();
     // The command of an item of the function list (its data, not its caption).
     static core::commands::CommandId functionOf(const QListWidgetItem &item);
@@ -72,6 +79,7 @@ private:
     input::HotKeyRegistry &m_registry;
     QCheckBox *m_local = nullptr;
     std::function<void(bool)> m_localChanged;
+    SessionKind m_session = CurrentSessionKind();
 };
 
 } // namespace soramine::ui

@@ -349,6 +349,13 @@ QWidget *OptionPages::buildHotKeyPage()
     m_hotKeyLocal->setObjectName(QStringLiteral("chkHotKey_Local"));
     m_hotKeyLocal->setWhatsThis(WhatsThisText(m_hotKeyLocal->objectName()));
     keys->addWidget(m_hotKeyLocal, 5, 0, 1, 3);
+    // Shown in a Wayland session only (see the hot-key page).
+    auto *wayland = new QLabel(
+        QStringLiteral("Wayland のセッションでは、ホットキーはソラミネのウィンドウが手前にあるときだけ効きます。"));
+    wayland->setObjectName(QStringLiteral("lblHotKey_Wayland"));
+    wayland->setWordWrap(true);
+    wayland->hide();
+    keys->addWidget(wayland, 6, 0, 1, 3);
     h->addWidget(frame(QStringLiteral("ホットキーの設定"), keys), 2);
     return page;
 }

@@ -628,8 +628,10 @@ void ViewerWindow::applyTopmost()
 {
     const settings::CheckKey option = opt::chkAlwaysOnTop;
     if (m_options.checkState(option) == 1) {
-        if (!setTopmost(true))
+        if (!setTopmost(true)) {
             m_options.setCheckState(option, 0);
+            Q_EMIT topmostRefused();
+        }
     } else {
         if (!setTopmost(false))
             m_options.setCheckState(option, 1);

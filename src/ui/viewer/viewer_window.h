@@ -128,6 +128,8 @@ public:
     bool isCursorWatchEnabled() const { return m_cursorWatch.isActive(); }
 
 Q_SIGNALS:
+    // The option asks for always-on-top that the window manager cannot keep.
+    void topmostRefused();
     // ApplyViewerTopmost with the option off: the main window applies its own
     // setting; then the main window takes the focus when it is shown normally.
     void mainTopmostRequested();
