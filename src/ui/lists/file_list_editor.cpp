@@ -41,7 +41,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QString displayText(const QVariant &value, const QLocale &locale) const override
     {
-        return QStyledItemDelegate::displayText(lists::DisplayName(value.toString()), locale);
+        return QStyledItemDelegate::displayText(platform::DisplayName(value.toString()), locale);
     }
 };
 
@@ -349,7 +349,7 @@ void FileListEditor::OpenFileList()
         m_services.prompt->show(lists::FileListErrorBox(error));
         return;
     }
-    m_services.store->write(settings::key::InitDirFileListOpen, lists::GetFolderName(path));
+    m_services.store->write(settings::key::InitDirFileListOpen, platform::GetFolderName(path));
 }
 
 void FileListEditor::SaveFileList()
@@ -366,7 +366,7 @@ void FileListEditor::SaveFileList()
         m_services.prompt->show(lists::FileListErrorBox(error));
         return;
     }
-    m_services.store->write(settings::key::InitDirFileListSave, lists::GetFolderName(path));
+    m_services.store->write(settings::key::InitDirFileListSave, platform::GetFolderName(path));
 }
 
 void FileListEditor::ClearList() { m_list->clear(); }
@@ -425,14 +425,14 @@ void FileListEditor::SortList()
 void FileListEditor::DropPaths(const QStringList &paths)
 {
     if (paths.size() == 1) {
-        if (lists::IsFolder(paths.first()))
+        if (platform::IsFolder(paths.first()))
             AddFolderWithDialog(paths.first());
         else
             m_list->addItem(paths.first());
         return;
     }
     for (const QString &p : paths)
-        if (!lists::IsFolder(p))
+        if (!platform::IsFolder(p))
             m_list->addItem(p);
 }
 

@@ -123,9 +123,9 @@ void PluginPage::addThroughDialog()
     // the names separated by NULs.
     QString selection = answer.paths.first();
     if (answer.paths.size() > 1) {
-        selection = lists::GetFolderName(answer.paths.first());
+        selection = platform::GetFolderName(answer.paths.first());
         for (const QString &path : std::as_const(answer.paths))
-            selection += QChar(0) + lists::GetFileName(path);
+            selection += QChar(0) + platform::GetFileName(path);
     }
     QStringList paths;
     SplitFileNameArray(selection, paths);
@@ -133,7 +133,7 @@ void PluginPage::addThroughDialog()
         return;
     for (const QString &path : std::as_const(paths))
         AddSusiePlugin(path);
-    m_store.write(settings::key::InitDirPluginOpen, lists::GetFolderName(paths.first()));
+    m_store.write(settings::key::InitDirPluginOpen, platform::GetFolderName(paths.first()));
 }
 
 void PluginPage::searchAutomatically()
