@@ -9,6 +9,7 @@
 #include <vector>
 
 using namespace soramine::lists;
+using namespace soramine::platform;
 using soramine::testing::TempTree;
 
 namespace {

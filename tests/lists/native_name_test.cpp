@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-using namespace soramine::lists;
+using namespace soramine::platform;
 using soramine::testing::MakeFifo;
 using soramine::testing::RawNamedFile;
 using soramine::testing::ReturnsPromptly;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace soramine::lists;
+using namespace soramine::platform;
 using soramine::testing::TempTree;
 
 namespace {

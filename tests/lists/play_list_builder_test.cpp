@@ -13,6 +13,7 @@
 
 using namespace soramine;
 using namespace soramine::lists;
+using namespace soramine::platform;
 using soramine::testing::TempTree;
 
 namespace {

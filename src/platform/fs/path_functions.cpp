@@ -10,7 +10,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-namespace soramine::lists {
+namespace soramine::platform {
 
 static bool statPath(const QString &path, struct stat *st)
 {
@@ -141,4 +141,4 @@ bool ReadFolder(const QString &folder, QList<FolderEntry> *entries)
     });
 }
 
-} // namespace soramine::lists
+} // namespace soramine::platform

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-namespace soramine::lists {
+namespace soramine::platform {
 
 inline constexpr QChar kSeparator = QLatin1Char('/');
 
@@ -46,4 +46,4 @@ bool ReadFolder(const QString &folder, QList<FolderEntry> *entries);
 // kept meanwhile (for folders of very many files).
 bool ReadFolderNative(const QString &folder, const std::function<void(std::string_view name, bool isFolder)> &each);
 
-} // namespace soramine::lists
+} // namespace soramine::platform
