@@ -90,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(line.contains(argument), "the argument is not part of the line: %s", shown.c_str());
     if (line.isEmpty())
         return 0;
-    if (platform::FileExists(argument) && !platform::GetLongPath(argument).startsWith(tree->path() + QLatin1Char('/')))
+    if (platform::FileExists(argument)
+        && !platform::ExistingAbsolutePath(argument).startsWith(tree->path() + QLatin1Char('/')))
         return 0; // stay in the tree: the rest of the file system is not this target's
 
     fakes::EngineRig rig;
@@ -113,12 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(list.isEmpty(), "a profile name built a play list");
         return 0;
     }
-    const QString path = platform::GetLongPath(argument);
+    const QString path = platform::ExistingAbsolutePath(argument);
     FUZZ_CHECK(path.startsWith(QLatin1Char('/')), "the path of %s is not absolute", shown.c_str());
     if (platform::IsFolder(path)) {
         FUZZ_CHECK(host.calls.isEmpty(), "a folder went to the host: %s", shown.c_str());
         QString folder = path;
-        platform::AddBackslash(folder);
+        platform::EnsureTrailingSlash(folder);
         FUZZ_CHECK(startsWithFolderOf(list, folder), "the run of %s holds other paths", shown.c_str());
         FUZZ_CHECK(rig.model.has(core::Running) || !message.isEmpty(), "a folder neither ran nor said why: %s",
                    shown.c_str());

@@ -286,7 +286,7 @@ int AppendSubFolders(const QString &folder, QStringList &list, VisitedFolders *v
 QStringList CollectSubFolders(const QString &root)
 {
     QString first = root;
-    platform::AddBackslash(first);
+    platform::EnsureTrailingSlash(first);
     QStringList list{first};
     VisitedFolders visited;
     visited.firstVisit(first);
@@ -375,7 +375,7 @@ int AddFolderFiles(const QString &folder, const QString &mask, bool subFolders, 
         folders = CollectSubFolders(folder);
     } else {
         QString single = folder;
-        folders.append(platform::AddBackslash(single));
+        folders.append(platform::EnsureTrailingSlash(single));
     }
     const qsizetype before = lines.size();
     for (const QString &f : folders) {

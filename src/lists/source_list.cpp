@@ -82,7 +82,7 @@ bool SourceList::AddFolderEntry(QString path, bool subFolders, const QString &ma
 {
     if (path.isEmpty() || !(platform::IsFolder(path) || !platform::FileExists(path)))
         return false;
-    platform::AddBackslash(path);
+    platform::EnsureTrailingSlash(path);
     insert(position, SourceEntry{path, FolderPropertyText(mask, subFolders), true, false});
     return true;
 }

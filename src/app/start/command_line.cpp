@@ -96,7 +96,7 @@ QString HandedArgument(const QString &commandLine, const QString &workingFolder)
     if (argument.isEmpty() || argument.startsWith(platform::kSeparator) || workingFolder.isEmpty())
         return argument;
     QString folder = workingFolder;
-    platform::AddBackslash(folder);
+    platform::EnsureTrailingSlash(folder);
     return platform::FileExists(folder + argument) ? folder + argument : argument;
 }
 

@@ -17,7 +17,7 @@
 
 namespace soramine::app {
 
-using platform::AddBackslash;
+using platform::EnsureTrailingSlash;
 using platform::FileExists;
 using platform::GetFolderName;
 using platform::IsFolder;
@@ -56,7 +56,7 @@ void ActOnArgument(const QString &argument, const StartContext &context)
 
     // Paths are made absolute, so that the play list, bookmarks and the last
     // file shown do not depend on the folder the program was started in.
-    const QString path = platform::GetLongPath(argument);
+    const QString path = platform::ExistingAbsolutePath(argument);
     if (!IsFolder(path)) {
         if (context.host->ReadBookmark(path))
             return;
@@ -79,7 +79,7 @@ bool StartFromPath(QString folder, const QString &file, const StartContext &cont
     engine.replacePlayList({});
 
     if (!folder.isEmpty() && file.isEmpty())
-        AddBackslash(folder);
+        EnsureTrailingSlash(folder);
     else if (folder.isEmpty() && !file.isEmpty())
         folder = GetFolderName(file);
     else if (folder.isEmpty() && file.isEmpty())

@@ -70,7 +70,7 @@ bool FileFunctions::execute(int number, const QString &path)
             m_prompt.message(kNoTarget.arg(word), PromptIcon::Error);
             return false;
         }
-        const QString destination = platform::AddBackslash(target) + platform::GetFileName(path);
+        const QString destination = platform::EnsureTrailingSlash(target) + platform::GetFileName(path);
         return operation == FunctionOperation::Copy ? m_operations.copyFile(path, destination)
                                                     : m_operations.moveFile(path, destination);
     }

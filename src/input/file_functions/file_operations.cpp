@@ -172,7 +172,7 @@ bool LocalFileOperations::transfer(Kind kind, const QString &source, const QStri
     // The folder without its "/": with it a file named like the folder is "not a folder" too.
     QString folder = platform::GetFolderName(destination);
     if (folder.size() > 1)
-        platform::RemoveBackslash(folder);
+        platform::DropTrailingSlash(folder);
     struct stat dir;
     const bool found = ::stat(platform::EncodeName(folder).constData(), &dir) == 0;
     if (!found || !S_ISDIR(dir.st_mode))

@@ -104,7 +104,7 @@ int Susie::GetPluginFileName(const QString &path, QStringList &files) const
 {
     files.clear();
     QString folder = path;
-    platform::AddBackslash(folder);
+    platform::EnsureTrailingSlash(folder);
     QList<platform::FolderEntry> entries;
     if (!platform::ReadFolder(folder, &entries))
         return -1;
@@ -254,7 +254,7 @@ QStringList PluginFolders(const Kit &kit)
     QStringList folders;
     const auto add = [&folders](QString folder) {
         if (!folder.isEmpty() && platform::IsFolder(folder)) {
-            platform::AddBackslash(folder);
+            platform::EnsureTrailingSlash(folder);
             folders.append(folder);
         }
     };

@@ -103,7 +103,7 @@ int SplitFileNames(const QString &selection, QStringList &paths)
     }
     const QStringList parts = selection.split(QChar(0));
     QString folder = parts.first();
-    platform::AddBackslash(folder);
+    platform::EnsureTrailingSlash(folder);
     for (qsizetype i = 1; i < parts.size(); ++i)
         if (!parts.at(i).isEmpty())
             paths.append(folder + parts.at(i));

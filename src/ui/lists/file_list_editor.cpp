@@ -1,8 +1,8 @@
 #include "ui/lists/file_list_editor.h"
 
 #include "ui/lists/add_folder_dialog.h"
-#include "ui/mainwindow/help_texts.h"
-#include "ui/mainwindow/icons.h"
+#include "ui/common/help_texts.h"
+#include "ui/common/icons.h"
 #include "lists/file_list_file.h"
 #include "platform/fs/path_functions.h"
 #include "lists/sorting.h"

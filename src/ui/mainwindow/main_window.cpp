@@ -1,8 +1,8 @@
 #include "ui/mainwindow/main_window.h"
 
 #include "core/engine.h"
-#include "ui/mainwindow/help_texts.h"
-#include "ui/mainwindow/icons.h"
+#include "ui/common/help_texts.h"
+#include "ui/common/icons.h"
 #include "ui/options/option_pages.h"
 #include "platform/prompt.h"
 #include "platform/units.h"

@@ -100,7 +100,7 @@ void FunctionPage::choosePath()
     QString folder = m_dialogs.chooseFolder(input::kChooseFolderTitle, initial);
     if (folder.isEmpty())
         return;
-    platform::AddBackslash(folder);
+    platform::EnsureTrailingSlash(folder);
     m_options.setText(kPath, folder);
     m_store.setValue(kInitDir, kFunctionInitDirKey, folder);
 }
