@@ -5,7 +5,7 @@
 #include "input/file_functions/file_operations.h"
 #include "input/file_functions/trash.h"
 #include "platform/fs/native_name.h"
-#include "lists/temp_tree.h"
+#include "support/temp_tree.h"
 #include "platform/prompt.h"
 #include "support/write_faults.h"
 

@@ -1,7 +1,7 @@
 #include "lists/folder_scan.h"
 #include "platform/fs/path_functions.h"
 #include "platform/prompt.h"
-#include "temp_tree.h"
+#include "support/temp_tree.h"
 
 #include <QDateTime>
 #include <QSet>

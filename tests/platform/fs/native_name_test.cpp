@@ -1,7 +1,7 @@
 #include "platform/fs/path_functions.h"
 #include "platform/fs/native_name.h"
 #include "support/hostile_files.h"
-#include "temp_tree.h"
+#include "support/temp_tree.h"
 
 #include <QFile>
 #include <QStringDecoder>

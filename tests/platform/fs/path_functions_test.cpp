@@ -1,5 +1,5 @@
 #include "platform/fs/path_functions.h"
-#include "temp_tree.h"
+#include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
 
