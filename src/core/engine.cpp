@@ -315,7 +315,7 @@ void Engine::noteDropped(const QString &path)
     if (options().isChecked(opt::chkUseSusiePlugin) || !m_routes.plugin || !m_routes.plugin->wouldAccept(path))
         return;
     ++m.droppedForPlugins;
-    const QString kind = lists::GetExtension(path).toLower();
+    const QString kind = platform::GetExtension(path).toLower();
     if (!kind.isEmpty() && !m.droppedPluginKinds.contains(kind))
         m.droppedPluginKinds.append(kind);
 }
@@ -350,8 +350,9 @@ void Engine::presentFile(const QString &path, DisplayKind kind, int count)
     m_viewer->sizeAndPlace();
 
     if (options().isChecked(opt::chkShowTitlebar))
-        m_viewer->setCaption(lists::DisplayName(lists::GetFileName(path)));
-    m_viewer->setStatus(QString::number(m.page) + QLatin1Char('/') + QString::number(count), lists::DisplayName(path));
+        m_viewer->setCaption(platform::DisplayName(platform::GetFileName(path)));
+    m_viewer->setStatus(QString::number(m.page) + QLatin1Char('/') + QString::number(count),
+                        platform::DisplayName(path));
 
     if (kind == DisplayKind::Picture) {
         m_viewer->showContent(kind);
@@ -368,7 +369,7 @@ void Engine::presentFile(const QString &path, DisplayKind kind, int count)
     m.showStart = m_services.clock->timeOfDay();
     m_viewer->setTickTimerEnabled(true);
     if (m.inTray)
-        m.trayTip = kTitle + QStringLiteral(" - ") + lists::DisplayName(lists::GetFileName(path));
+        m.trayTip = kTitle + QStringLiteral(" - ") + platform::DisplayName(platform::GetFileName(path));
 }
 
 void Engine::tick()

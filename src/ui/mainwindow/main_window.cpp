@@ -1,8 +1,8 @@
 #include "ui/mainwindow/main_window.h"
 
 #include "core/engine.h"
-#include "ui/mainwindow/help_texts.h"
-#include "ui/mainwindow/icons.h"
+#include "ui/common/help_texts.h"
+#include "ui/common/icons.h"
 #include "ui/options/option_pages.h"
 #include "platform/prompt.h"
 #include "platform/units.h"
@@ -90,8 +90,9 @@ protected:
             return QObject::eventFilter(watched, event);
         const bool stateReport = event->type() == QEvent::WindowStateChange && event->spontaneous();
         if ((stateReport || event->type() == QEvent::Expose) && m_watch.waiting()) {
-            const std::optional<bool> iconic = x11::WindowIsIconic(m_window->winId());
-            if (iconic ? *iconic : !m_window->isExposed())
+            // Only X11 says so; a Wayland compositor never tells a client
+            // that it minimised it (the toolkit's report is its own echo).
+            if (x11::WindowIsIconic(m_window->winId()).value_or(false))
                 m_watch.confirmed();
         }
         if (stateReport)
