@@ -118,18 +118,18 @@ FORMATS = ("png", "webp", "heic")
 
 def build_formats(root):
     """One 24 MP picture of each other format, made from the same kind of noisy picture as the JPEGs."""
-    for fmt in FORMATS:
-        folder = os.path.join(root, fmt)
-        path = os.path.join(folder, "f0000." + fmt)
+    for kind in FORMATS:
+        folder = os.path.join(root, kind)
+        path = os.path.join(folder, "f0000." + kind)
         if os.path.exists(path):
             continue
         os.makedirs(folder, exist_ok=True)
         c = hexcolour(colour(0))
         src = ["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", f"color=c={c}:s=6000x4000",
                "-vf", "noise=alls=40:allf=u:all_seed=7", "-frames:v", "1"]
-        if fmt == "png":
+        if kind == "png":
             run(src + [path])
-        elif fmt == "webp":
+        elif kind == "webp":
             run(src + ["-c:v", "libwebp", "-quality", "85", path])
         else:
             tmp = path + ".png"
@@ -675,16 +675,16 @@ def main():
                                      f"(cross-check: page={args.walk} expected)")
             if v.name in broken or args.start_only:
                 continue
-            for fmt in FORMATS:
-                res = measure_start(v, workdir, watcher, "fit", os.path.join(args.corpus, fmt), colour(0),
+            for kind in FORMATS:
+                res = measure_start(v, workdir, watcher, "fit", os.path.join(args.corpus, kind), colour(0),
                                     timeout_ms=15000)
                 if res is None or "first" not in res:
                     if r == 0:
-                        notes.append(f"{v.name} ({fmt.upper()}): {res['error'] if res else 'not run'}")
+                        notes.append(f"{v.name} ({kind.upper()}): {res['error'] if res else 'not run'}")
                     continue
-                add(f"start → first 24 MP {fmt.upper()} picture, fit to window: first frame (ms)", v, res["first"])
-                add(f"start → first 24 MP {fmt.upper()} picture, fit to window: settled (ms)", v, res["settled"])
-                add(f"memory after the first 24 MP {fmt.upper()} picture, fit to window (MB)", v, res["hwm_first"])
+                add(f"start → first 24 MP {kind.upper()} picture, fit to window: first frame (ms)", v, res["first"])
+                add(f"start → first 24 MP {kind.upper()} picture, fit to window: settled (ms)", v, res["settled"])
+                add(f"memory after the first 24 MP {kind.upper()} picture, fit to window (MB)", v, res["hwm_first"])
             res = measure_start(v, workdir, watcher, "fit", big, colour(0), rapid=10)
             if res and "rapid_seen" in res:
                 seen = res["rapid_seen"]
@@ -724,7 +724,7 @@ def main():
         dj_q = djpeg_ms(os.path.join(big, ref), "1/4", args.runs)
 
     names = [v.name for v in present]
-    higher_better = lambda row: "pictures/s" in row
+    higher_better = lambda row: "pictures/s" in row or "drawn (count)" in row
     out = []
     out.append("| | " + " | ".join(names) + " | best peer | ratio (min / median) |")
     out.append("|---|" + "---|" * (len(names) + 2))
