@@ -14,7 +14,7 @@ QByteArray fileSystemBytes(const QStringList &paths)
 {
     QByteArray out;
     for (const QString &p : paths)
-        out += lists::EncodeName(p) + '\n';
+        out += platform::EncodeName(p) + '\n';
     return out;
 }
 

@@ -13,6 +13,13 @@ import argparse, colorsys, os, shutil, statistics, subprocess, sys, tempfile, ti
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCREEN = "1920x1080x24"
+# Every viewer's window: the same size for all (at most this, for a viewer
+# that sizes its window to the picture), the picture fitted into it or shown
+# at 100 %, scaled smoothly (every viewer here filters when it scales down by
+# default; none is told otherwise).
+WINDOW = (1280, 800)
+GEOMETRY = "%dx%d" % WINDOW
+SETTLE_QUIET_MS = 400  # the picture area has settled once it stood still this long
 
 
 def colour(i):
@@ -61,7 +68,11 @@ def build_corpus(root, jobs, start_only=False, one_only=False):
         # The same start with a moving picture of that size: a GIF of 20 frames.
         os.makedirs(moving, exist_ok=True)
         make_moving(os.path.join(moving, "m0000.gif"), "1920x1080", colour(0), 20)
-    if os.path.exists(marker) or one_only:
+    if one_only:
+        return
+    build_formats(root)
+    if os.path.exists(marker):
+        build_million(root)
         return
     os.makedirs(root, exist_ok=True)
     tasks = []
@@ -98,6 +109,50 @@ def build_corpus(root, jobs, start_only=False, one_only=False):
         run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
              f"color=c={hexcolour(colour(i + 5))}:s=1280x720:d=3:r=30", "-vf", "noise=alls=20:allf=t",
              "-c:v", "libx264", "-pix_fmt", "yuv420p", os.path.join(clips, "c%d.mp4" % i)])
+    open(marker, "w").close()
+    build_million(root)
+
+
+FORMATS = ("png", "webp", "heic")
+
+
+def build_formats(root):
+    """One 24 MP picture of each other format, made from the same kind of noisy picture as the JPEGs."""
+    for kind in FORMATS:
+        folder = os.path.join(root, kind)
+        path = os.path.join(folder, "f0000." + kind)
+        if os.path.exists(path):
+            continue
+        os.makedirs(folder, exist_ok=True)
+        c = hexcolour(colour(0))
+        src = ["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", f"color=c={c}:s=6000x4000",
+               "-vf", "noise=alls=40:allf=u:all_seed=7", "-frames:v", "1"]
+        if kind == "png":
+            run(src + [path])
+        elif kind == "webp":
+            run(src + ["-c:v", "libwebp", "-quality", "85", path])
+        else:
+            tmp = path + ".png"
+            run(src + [tmp])
+            run(["heif-enc", "-q", "80", "-o", path, tmp], stdout=subprocess.DEVNULL)
+            os.remove(tmp)
+
+
+def build_million(root):
+    """1,000,000 files: the first by name a picture, the others hard links (50,000 to a source)."""
+    folder = os.path.join(root, "million")
+    marker = os.path.join(root, "million-complete")
+    if os.path.exists(marker):
+        return
+    os.makedirs(folder, exist_ok=True)
+    make_picture(os.path.join(folder, "a000000.jpg"), "1920x1080", colour(0), 30)
+    for i in range(1, 1000000):
+        other = os.path.join(root, "mother%d.jpg" % (i // 50000))
+        if i % 50000 == 0 or i == 1:
+            make_picture(other, "1920x1080", colour(1), 30)
+        name = os.path.join(folder, "a%06d.jpg" % i)
+        if not os.path.exists(name):
+            os.link(other, name)
     open(marker, "w").close()
 
 
@@ -199,12 +254,17 @@ def first_file(folder):
 
 
 PEERS = [
-    Viewer("feh", "feh", lambda m, d: ["feh", "--sort", "filename"] + (["--scale-down"] if m == "fit" else []) + [d],
-           "Right", show=lambda d: ["feh", "--sort", "filename", "--scale-down", "-D", "0.05", d]),
-    Viewer("nsxiv", "nsxiv", lambda m, d: ["nsxiv"] + (["-z", "100"] if m == "full" else []) + ["-r", d], "n",
-           show=lambda d: ["nsxiv", "-S", "0.1", "-r", d]),
+    # feh: a fixed window of WINDOW (-g), the picture scaled down into it or at 100 %.
+    Viewer("feh", "feh", lambda m, d: ["feh", "--sort", "filename", "-g", GEOMETRY] +
+           (["--scale-down"] if m == "fit" else []) + [d],
+           "Right", show=lambda d, s=0.05: ["feh", "--sort", "filename", "-g", GEOMETRY, "--scale-down", "-D", str(s), d]),
+    # nsxiv: -g WINDOW (it opens 800x600 otherwise), scaled down to fit (-s d) or at 100 %.
+    Viewer("nsxiv", "nsxiv", lambda m, d: ["nsxiv", "-g", GEOMETRY] + (["-z", "100"] if m == "full" else ["-s", "d"]) +
+           ["-r", d], "n", show=lambda d, s=0.1: ["nsxiv", "-g", GEOMETRY, "-s", "d", "-S", str(s), "-r", d]),
+    # qimgv and gThumb take no window size on the command line: their cells are at their own size.
     Viewer("qimgv", "qimgv", lambda m, d: ["qimgv", first_file(d)] if m == "fit" else None, "Right"),
-    Viewer("geeqie", "geeqie", lambda m, d: ["geeqie", first_file(d)] if m == "fit" else None, "space"),
+    Viewer("geeqie", "geeqie", lambda m, d: ["geeqie", "--geometry=%s+0+0" % GEOMETRY, first_file(d)]
+           if m == "fit" else None, "space"),
     Viewer("gthumb", "gthumb", lambda m, d: ["gthumb", first_file(d)] if m == "fit" else None, "space"),
 ]
 
@@ -217,6 +277,8 @@ class Soramine(Viewer):
         super().__init__("soramine", None, lambda m, d: [binary, d], "Right")
         self.binary = binary
         self.fast = False
+        self.interval = 600  # seconds a picture, so that nothing is due unless a row asks for a show
+        self.loop = False
 
     def available(self):
         return os.access(self.binary, os.X_OK)
@@ -228,7 +290,10 @@ class Soramine(Viewer):
         with open(folder + "/settings.ini", "w", encoding="utf-8") as f:
             f.write("[Main]\r\nSettingList=（標準）\r\nSettingName=（標準）\r\nHotKeyLocal=1\r\n"
                     "[HotKey]\r\n次の画像へ=39,0\r\n早送り=118,0\r\n"
-                    "[Options]\r\ntxtMinutes=600\r\noptNoSort=0\r\noptSortByFileName=1\r\n"
+                    f"[Options]\r\ntxtMinutes={self.interval}\r\noptNoSort=0\r\noptSortByFileName=1\r\n"
+                    f"chkLoop={1 if self.loop else 0}\r\n"
+                    # The viewer sizes itself to the picture: at most WINDOW, like the peers' fixed window.
+                    f"chkMaxWidth=1\r\ntxtMaxWidth={WINDOW[0]}\r\nchkMaxHeight=1\r\ntxtMaxHeight={WINDOW[1]}\r\n"
                     f"chkStretchImage={1 if mode == 'fit' else 0}\r\nchkMinWhenStart=1\r\n; end\r\n")
 
     def pages(self, desk):
@@ -253,20 +318,31 @@ def stop(p):
 
 
 # ---------------------------------------------------------------- measurements
-def measure_start(viewer, workdir, watcher, mode, folder, want, walk=0):
-    """(start → picture ms, VmHWM MB after it, next-picture ms list, VmHWM after walking, cross-check)."""
+def measure_start(viewer, workdir, watcher, mode, folder, want, walk=0, timeout_ms=20000, rapid=0,
+                  quiet_ms=SETTLE_QUIET_MS):
+    """(start → first frame of the picture and the frame it settled in, ms; VmHWM MB after it; next-picture ms
+    list; VmHWM after walking; with rapid, the rapid-key row; cross-check)."""
     desk = Desktop(workdir, watcher)
     try:
         p, t0 = viewer.launch(desk, mode, folder)
         if p is None:
             return None
-        ans = desk.ask(f"wait {want[0]} {want[1]} {want[2]} 20000")
+        ans = desk.ask(f"settle {want[0]} {want[1]} {want[2]} {timeout_ms} {quiet_ms}")
         if ans[0] != "ok":
             stop(p)
-            return {"error": "no picture drawn within 20 s (skipped from then on)"}
+            return {"error": f"no picture drawn within {timeout_ms / 1000:.0f} s"}
         first = (int(ans[1]) - t0) / 1e6
-        time.sleep(0.5)
-        result = {"first": first, "hwm_first": vm(p.pid, "VmHWM"), "libs": shared_libraries(p.pid), "next": []}
+        settled = (int(ans[2]) - t0) / 1e6
+        time.sleep(0.2)
+        result = {"first": first, "settled": settled, "hwm_first": vm(p.pid, "VmHWM"),
+                  "libs": shared_libraries(p.pid), "next": []}
+        if rapid:
+            time.sleep(0.5)
+            colours = " ".join("%d %d %d" % colour(i) for i in range(1, rapid + 1))
+            ans = desk.ask(f"rapid {viewer.next_key} {rapid} 100 10000 {colours}")
+            result["rapid_seen"] = ans[-1]
+            if ans[0] == "ok":
+                result["rapid"] = (int(ans[2]) - int(ans[1])) / 1e6
         for i in range(1, walk):
             # Let the viewer settle as a user would between two keys (decode-ahead may run).
             time.sleep(0.4)
@@ -367,11 +443,24 @@ def wakeups_and_cpu(pid):
     return switches, int(fields[11]) + int(fields[12])
 
 
-def measure_cpu(viewer, workdir, watcher, folder, seconds=10.0):
-    """(wake-ups a second, CPU ms a second) with one picture on display and nothing due."""
+def measure_cpu(viewer, workdir, watcher, folder, seconds=10.0, show=None):
+    """(wake-ups a second, CPU ms a second) with one picture on display and nothing due, or with show
+    (seconds a picture) in a slideshow at that interval."""
     desk = Desktop(workdir, watcher)
     try:
-        p, _ = viewer.launch(desk, "fit", folder)
+        if show is None:
+            p, _ = viewer.launch(desk, "fit", folder)
+        elif isinstance(viewer, Soramine):
+            viewer.interval = show
+            try:
+                p, _ = viewer.launch(desk, "fit", folder)
+            finally:
+                viewer.interval = 600
+        elif viewer.show is not None:
+            p = subprocess.Popen(viewer.show(folder, show), env=desk.env, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        else:
+            p = None
         if p is None:
             return None
         c = colour(0)
@@ -387,6 +476,53 @@ def measure_cpu(viewer, workdir, watcher, folder, seconds=10.0):
         return (w1 - w0) / seconds, (c1 - c0) * 1000.0 / tick / seconds
     finally:
         desk.close()
+
+
+def measure_soak(viewer, workdir, watcher, folder, minutes, sample_s=10.0):
+    """RSS over a long show at the shortest interval, looping over the folder: [(pictures shown, RSS MB)]."""
+    desk = Desktop(workdir, watcher)
+    try:
+        if isinstance(viewer, Soramine):
+            viewer.loop = True
+            try:
+                p, _ = viewer.launch(desk, "fit", folder)
+            finally:
+                viewer.loop = False
+            c = colour(0)
+            if desk.ask(f"wait {c[0]} {c[1]} {c[2]} 20000")[0] != "ok":
+                stop(p)
+                return None
+            time.sleep(0.5)
+            desk.ask("keywait F7 0 0 0 1")  # fast mode on (早送り)
+        else:
+            if viewer.show is None:
+                return None
+            p = subprocess.Popen(viewer.show(folder), env=desk.env, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+            c = colour(0)
+            if desk.ask(f"wait {c[0]} {c[1]} {c[2]} 20000")[0] != "ok":
+                stop(p)
+                return None
+        shown, samples = 0, [(0, vm(p.pid, "VmRSS"))]
+        end = time.monotonic() + minutes * 60
+        while time.monotonic() < end and p.poll() is None:
+            shown += int(desk.ask(f"count {sample_s}")[1])
+            samples.append((shown, vm(p.pid, "VmRSS")))
+        stop(p)
+        return samples
+    finally:
+        desk.close()
+
+
+def growth_per_1000(samples, warm=1000):
+    """RSS growth per 1,000 pictures: the least-squares slope over the samples after the first warm pictures."""
+    pts = [(n, r) for n, r in samples if n >= warm and r == r]
+    if len(pts) < 2 or pts[-1][0] == pts[0][0]:
+        return None
+    mx = sum(n for n, _ in pts) / len(pts)
+    my = sum(r for _, r in pts) / len(pts)
+    den = sum((n - mx) ** 2 for n, _ in pts)
+    return sum((n - mx) * (r - my) for n, r in pts) / den * 1000 if den else None
 
 
 def djpeg_ms(path, scale, runs):
@@ -418,6 +554,22 @@ def fmt(pair, unit):
     return f"{pair[0]:.1f} / {pair[1]:.1f}"
 
 
+def soak(viewers, workdir, watcher, folder, minutes):
+    """The soak: each viewer's show at its shortest interval for minutes, looping over the folder."""
+    print(f"| soak: {minutes:g} min at the shortest interval | pictures shown | RSS at start (MB) | RSS at the end (MB) "
+          "| peak RSS (MB) | RSS growth per 1,000 pictures after the first 1,000 (MB) |")
+    print("|---|---|---|---|---|---|")
+    for v in viewers:
+        samples = measure_soak(v, workdir, watcher, folder, minutes)
+        if not samples:
+            print(f"| {v.name} | — | — | — | — | — |")
+            continue
+        g = growth_per_1000(samples)
+        print(f"| {v.name} | {samples[-1][0]} | {samples[0][1]:.1f} | {samples[-1][1]:.1f} | "
+              f"{max(r for _, r in samples):.1f} | {'—' if g is None else f'{g:+.2f}'} |")
+        sys.stdout.flush()
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--binary", required=True)
@@ -430,7 +582,9 @@ def main():
     ap.add_argument("--idle-only", action="store_true",
                     help="only the idle main window's memory (no corpus needed)")
     ap.add_argument("--cpu-only", action="store_true",
-                    help="only the wake-ups and CPU a second with one picture on display")
+                    help="only the wake-ups and CPU a second with one picture on display and in a 2 s show")
+    ap.add_argument("--soak", type=float, default=0, metavar="MINUTES",
+                    help="only the soak: a show at the shortest interval for MINUTES, RSS growth per 1,000 pictures")
     args = ap.parse_args()
     workdir = tempfile.mkdtemp(prefix="soramine-compare-")
     watcher = os.path.join(workdir, "pixel_watch")
@@ -438,9 +592,10 @@ def main():
          "/usr/lib/x86_64-linux-gnu/libXtst.so.6"])
     if not args.idle_only:
         print("building the corpus in", args.corpus, "…", file=sys.stderr)
-        build_corpus(args.corpus, os.cpu_count() or 2, args.start_only, args.cpu_only)
-    big, hd, many, one, moving = (os.path.join(args.corpus, x) for x in ("big", "hd", "many", "one", "moving"))
-    if args.start_only or args.idle_only or args.cpu_only:
+        build_corpus(args.corpus, min(os.cpu_count() or 2, 6), args.start_only, args.cpu_only)
+    big, hd, many, one, moving, million = (os.path.join(args.corpus, x)
+                                           for x in ("big", "hd", "many", "one", "moving", "million"))
+    if args.start_only or args.idle_only or args.cpu_only or args.soak:
         args.walk = 0
 
     ours = Soramine(args.binary)
@@ -459,15 +614,27 @@ def main():
     def add(row, viewer, value):
         rows.setdefault(row, {}).setdefault(viewer.name, []).append(value)
 
+    if args.soak:
+        soak(present, workdir, watcher, hd, args.soak)
+        shutil.rmtree(workdir, ignore_errors=True)
+        return
     broken = set()
-    for r in range(args.runs if args.cpu_only else 0):
+    cpu_runs = args.runs if args.cpu_only else 0 if args.idle_only or args.start_only else min(args.runs, 3)
+    for r in range(cpu_runs):
         for v in present:
             res = measure_cpu(v, workdir, watcher, one)
             if res:
                 add("one picture on display, nothing due: wake-ups (/s)", v, res[0])
                 add("one picture on display, nothing due: CPU (ms/s)", v, res[1])
+            if not os.path.isdir(hd):
+                continue
+            res = measure_cpu(v, workdir, watcher, hd, show=2)
+            if res:
+                add("2 s show of 1920×1080 pictures: wake-ups (/s)", v, res[0])
+                add("2 s show of 1920×1080 pictures: CPU (ms/s)", v, res[1])
     for r in range(0 if args.idle_only or args.cpu_only else args.runs):
         for v in present:
+            one_file = None
             if isinstance(v, Soramine):
                 mw = measure_main_window(v, workdir, watcher)
                 if mw:
@@ -475,9 +642,12 @@ def main():
                     add("shared libraries mapped, main window (count)", v, mw[1])
             res = measure_start(v, workdir, watcher, "fit", one, colour(0))
             if res and "first" in res:
-                add("start → first picture, one 1920×1080 file, fit to window (ms)", v, res["first"])
+                add("start → first picture, one 1920×1080 file, fit to window: first frame (ms)", v, res["first"])
+                add("start → first picture, one 1920×1080 file, fit to window: settled (ms)", v, res["settled"])
                 add("shared libraries mapped after the first picture (count)", v, res["libs"])
-            res = measure_start(v, workdir, watcher, "fit", moving, colour(0))
+                one_file = res
+            # A moving picture never stands still: only its first frame is timed.
+            res = measure_start(v, workdir, watcher, "fit", moving, colour(0), quiet_ms=0)
             if res and "first" in res:
                 add("start → first frame, one 1920×1080 moving GIF (20 frames), fit to window (ms)", v, res["first"])
                 add("memory after the first frame of the moving GIF (MB)", v, res["hwm_first"])
@@ -493,7 +663,8 @@ def main():
                     broken.add(v.name)
                     continue
                 label = "fit to window" if mode == "fit" else "100 %"
-                add(f"start → first 24 MP picture, {label} (ms)", v, res["first"])
+                add(f"start → first 24 MP picture, {label}: first frame (ms)", v, res["first"])
+                add(f"start → first 24 MP picture, {label}: settled (ms)", v, res["settled"])
                 add(f"memory after the first picture, {label} (MB)", v, res["hwm_first"])
                 if r == 0 and args.walk > 1:
                     for x in res["next"]:
@@ -504,10 +675,36 @@ def main():
                                      f"(cross-check: page={args.walk} expected)")
             if v.name in broken or args.start_only:
                 continue
-            res = measure_start(v, workdir, watcher, "fit", many, colour(0))
-            if res and "first" in res:
-                add("100,000 files → first picture (ms)", v, res["first"])
-                add("100,000 files, memory (MB)", v, res["hwm"])
+            for kind in FORMATS:
+                res = measure_start(v, workdir, watcher, "fit", os.path.join(args.corpus, kind), colour(0),
+                                    timeout_ms=15000)
+                if res is None or "first" not in res:
+                    if r == 0:
+                        notes.append(f"{v.name} ({kind.upper()}): {res['error'] if res else 'not run'}")
+                    continue
+                add(f"start → first 24 MP {kind.upper()} picture, fit to window: first frame (ms)", v, res["first"])
+                add(f"start → first 24 MP {kind.upper()} picture, fit to window: settled (ms)", v, res["settled"])
+                add(f"memory after the first 24 MP {kind.upper()} picture, fit to window (MB)", v, res["hwm_first"])
+            res = measure_start(v, workdir, watcher, "fit", big, colour(0), rapid=10)
+            if res and "rapid_seen" in res:
+                seen = res["rapid_seen"]
+                if "rapid" in res:
+                    add("10 next keys 100 ms apart → 10th 24 MP picture drawn, from the first key (ms)", v,
+                        res["rapid"])
+                add("10 next keys 100 ms apart: pictures of the 10 drawn (count)", v, seen.count("1"))
+                notes.append(f"{v.name} rapid keys, run {r + 1}: drawn "
+                             f"{','.join(str(i + 1) for i, x in enumerate(seen) if x == '1') or 'none'} of 1–10"
+                             + ("" if "rapid" in res else " (the 10th not within 10 s)"))
+            for n, folder, timeout in ((1, one, 20000), (1000, hd, 20000), (100000, many, 20000),
+                                       (1000000, million, 120000)):
+                res = one_file if n == 1 else measure_start(v, workdir, watcher, "fit", folder, colour(0),
+                                                            timeout_ms=timeout)
+                if res and "first" in res:
+                    label = "1 file" if n == 1 else f"{n:,} files"
+                    add(f"{label} → first picture (ms)", v, res["first"])
+                    add(f"{label}, memory (MB)", v, res.get("hwm", res["hwm_first"]))
+                elif res and r == 0:
+                    notes.append(f"{v.name} ({n:,} files): {res['error']}")
         print(f"run {r + 1}/{args.runs} done", file=sys.stderr)
     for v in present:
         for _ in range(0 if args.cpu_only else min(args.runs, 3)):
@@ -527,7 +724,7 @@ def main():
         dj_q = djpeg_ms(os.path.join(big, ref), "1/4", args.runs)
 
     names = [v.name for v in present]
-    higher_better = lambda row: "pictures/s" in row
+    higher_better = lambda row: "pictures/s" in row or "drawn (count)" in row
     out = []
     out.append("| | " + " | ".join(names) + " | best peer | ratio (min / median) |")
     out.append("|---|" + "---|" * (len(names) + 2))
@@ -552,7 +749,7 @@ def main():
     nxt = rows.get("next key → next 24 MP picture drawn, fit to window (ms)", {}).get("soramine")
     if nxt:
         out.append(f"| soramine next (fit, median) / djpeg 1/4 (median) | {statistics.median(nxt) / statistics.median(dj_q):.2f} | | | |")
-    still = rows.get("start → first picture, one 1920×1080 file, fit to window (ms)", {}).get("soramine")
+    still = rows.get("start → first picture, one 1920×1080 file, fit to window: first frame (ms)", {}).get("soramine")
     anim = rows.get("start → first frame, one 1920×1080 moving GIF (20 frames), fit to window (ms)", {}).get("soramine")
     if still and anim:
         out.append(f"| soramine moving GIF / still picture of the same size, start → first drawn (min / median) | "

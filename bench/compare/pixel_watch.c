@@ -5,6 +5,16 @@
 //   wait R G B TIMEOUT_MS        -> "ok T" (CLOCK_MONOTONIC ns when a patch of
 //                                   that mean colour was first seen) or "timeout"
 //   keywait KEYSYM R G B TIMEOUT -> presses KEYSYM (XTest), then as wait; "ok T0 T"
+//   settle R G B TIMEOUT QUIET   -> as wait, then watches the picture area (the
+//                                   patches that show that colour or did) until
+//                                   it has not changed for QUIET ms: "ok T TS",
+//                                   TS the last change (the frame it settled in)
+//   rapid KEYSYM N GAP TIMEOUT R1 G1 B1 ... RN GN BN
+//                                -> presses KEYSYM N times GAP ms apart and
+//                                   notes which of the N colours were drawn:
+//                                   "ok T0 TN SEEN" when the Nth was drawn
+//                                   after the last press, or "timeout T0 SEEN";
+//                                   SEEN is one 0/1 a picture
 //   count SECONDS                -> "changes N": how often the colour shown
 //                                   changed (a new picture drawn) in that time
 //   mapwatch                     -> "armed": from now on top-level windows
@@ -100,6 +110,70 @@ static long long waitFor(const int want[3], long timeoutMs)
     }
 }
 
+// After the first frame that shows want: the last change of a patch that
+// shows want or showed it (a redraw at another size, a re-layout), once the
+// patches have stood still for quietMs; at most timeoutMs after the first.
+static long long settleAfter(const int want[3], long long first, long quietMs, long timeoutMs)
+{
+    int last[kCols * kRows][3];
+    const int n = sample(last);
+    long long changed = first;
+    const long long end = first + timeoutMs * 1000000LL;
+    for (;;) {
+        const long long now = nowNs();
+        if (now - changed > quietMs * 1000000LL || now > end)
+            return changed;
+        struct timespec pause = {0, 300000};
+        nanosleep(&pause, NULL);
+        int means[kCols * kRows][3];
+        const int m = sample(means);
+        const long long seen = nowNs();
+        for (int i = 0; i < m && i < n; ++i) {
+            const int same = means[i][0] == last[i][0] && means[i][1] == last[i][1] && means[i][2] == last[i][2];
+            if (!same && (near(means[i], want, kTolerance) || near(last[i], want, kTolerance)))
+                changed = seen;
+            memcpy(last[i], means[i], sizeof last[i]);
+        }
+    }
+}
+
+enum { kMaxRapid = 64 };
+
+// Presses code count times gapMs apart; seen[i] is set once colour i was on
+// screen. Returns the time the last colour was first drawn after the last
+// press, or -1 on time-out.
+static long long rapidKeys(KeyCode code, int count, long gapMs, long timeoutMs, int colours[][3], char *seen,
+                           long long *t0)
+{
+    memset(seen, '0', (size_t)count);
+    seen[count] = 0;
+    *t0 = nowNs();
+    const long long end = *t0 + timeoutMs * 1000000LL;
+    int pressed = 0;
+    for (;;) {
+        const long long now = nowNs();
+        if (pressed < count && now >= *t0 + pressed * gapMs * 1000000LL) {
+            XTestFakeKeyEvent(display, code, True, CurrentTime);
+            XTestFakeKeyEvent(display, code, False, CurrentTime);
+            XFlush(display);
+            ++pressed;
+        }
+        int means[kCols * kRows][3];
+        const int n = sample(means);
+        const long long seenAt = nowNs();
+        for (int c = 0; c < count; ++c)
+            for (int i = 0; i < n && seen[c] == '0'; ++i)
+                if (near(means[i], colours[c], kTolerance))
+                    seen[c] = '1';
+        if (pressed == count && seen[count - 1] == '1')
+            return seenAt;
+        if (seenAt > end)
+            return -1;
+        struct timespec pause = {0, 300000};
+        nanosleep(&pause, NULL);
+    }
+}
+
 // The colour most patches agree on shows the picture; a change of it counts.
 static long countChanges(double seconds)
 {
@@ -151,18 +225,50 @@ int main(void)
     screenW = DisplayWidth(display, DefaultScreen(display));
     screenH = DisplayHeight(display, DefaultScreen(display));
     setvbuf(stdout, NULL, _IOLBF, 0);
-    char line[256];
+    char line[4096];
     while (fgets(line, sizeof line, stdin)) {
         int want[3];
         long timeout;
         char keyName[64];
         double seconds;
+        long quiet;
+        long gap;
+        int count;
+        int used;
         if (sscanf(line, "wait %d %d %d %ld", &want[0], &want[1], &want[2], &timeout) == 4) {
             const long long t = waitFor(want, timeout);
             if (t < 0)
                 printf("timeout\n");
             else
                 printf("ok %lld\n", t);
+        } else if (sscanf(line, "settle %d %d %d %ld %ld", &want[0], &want[1], &want[2], &timeout, &quiet) == 5) {
+            const long long t = waitFor(want, timeout);
+            if (t < 0)
+                printf("timeout\n");
+            else
+                printf("ok %lld %lld\n", t, settleAfter(want, t, quiet, timeout));
+        } else if (sscanf(line, "rapid %63s %d %ld %ld%n", keyName, &count, &gap, &timeout, &used) == 4 && count > 0
+                   && count < kMaxRapid) {
+            int colours[kMaxRapid][3];
+            const char *rest = line + used;
+            int ok = 1;
+            for (int c = 0; c < count && ok; ++c) {
+                int step = 0;
+                ok = sscanf(rest, "%d %d %d%n", &colours[c][0], &colours[c][1], &colours[c][2], &step) == 3;
+                rest += step;
+            }
+            if (!ok) {
+                printf("error\n");
+                continue;
+            }
+            char seen[kMaxRapid + 1];
+            long long t0 = 0;
+            const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keyName));
+            const long long t = rapidKeys(code, count, gap, timeout, colours, seen, &t0);
+            if (t < 0)
+                printf("timeout %lld %s\n", t0, seen);
+            else
+                printf("ok %lld %lld %s\n", t0, t, seen);
         } else if (sscanf(line, "keywait %63s %d %d %d %ld", keyName, &want[0], &want[1], &want[2], &timeout) == 5) {
             const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keyName));
             const long long t0 = nowNs();

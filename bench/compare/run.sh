@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program beside feh, nsxiv, qimgv, Geeqie and gThumb, measured from
 # outside under Xvfb + openbox at 1920x1080; prints one table (docs/PERFORMANCE.md).
-#   bench/compare/run.sh [--runs N] [--walk N] [--only soramine,feh,...] [--start-only | --idle-only | --cpu-only]
+#   bench/compare/run.sh [--runs N] [--walk N] [--only soramine,feh,...] [--start-only | --idle-only | --cpu-only | --soak MINUTES]
 # Installs what is missing (groups build, run, test and the viewers' group
 # bench), builds a Release binary into build-bench/ and generates the corpus
 # into $SORAMINE_BENCH_CORPUS (default: build-bench/corpus, about 2 GB; kept

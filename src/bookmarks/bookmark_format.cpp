@@ -11,15 +11,15 @@ namespace soramine::bookmarks {
 QByteArray FormatBookmark(qint32 page, const QString &settingName, const core::PlayList &playList)
 {
     QByteArray out;
-    const QByteArray head = "Page=" + QByteArray::number(page) + "\r\nSettingName=" + lists::EncodeListText(settingName)
-        + "\r\n\r\n[Files]\r\n";
+    const QByteArray head = "Page=" + QByteArray::number(page)
+        + "\r\nSettingName=" + platform::EncodeListText(settingName) + "\r\n\r\n[Files]\r\n";
     qsizetype size = head.size();
     for (int i = 1; i <= playList.count(); ++i)
         size += static_cast<qsizetype>(playList.pathNative(i).size()) + 2;
     out.reserve(size);
     out.append(head);
     for (int i = 1; i <= playList.count(); ++i) {
-        lists::AppendListTextOfName(out, playList.pathNative(i));
+        platform::AppendListTextOfName(out, playList.pathNative(i));
         out.append("\r\n", 2);
     }
     return out;
@@ -39,7 +39,7 @@ QString DecodeBookmarkText(const QByteArray &bytes)
     if (body.startsWith("\xEF\xBB\xBF"))
         body = body.sliced(3);
     if (std::optional<QString> text =
-            lists::DecodeListText(std::string_view(body.data(), static_cast<size_t>(body.size()))))
+            platform::DecodeListText(std::string_view(body.data(), static_cast<size_t>(body.size()))))
         return *std::move(text);
     QStringDecoder sjis("Shift_JIS");
     if (sjis.isValid())

@@ -60,7 +60,8 @@ void reportWriteError(Prompt &prompt, const RuntimeError &error)
 
 void Bookmarks::setCaptionFor(const QString &path)
 {
-    m_s.mainWindow->setCaption(kProgramTitle + QStringLiteral(" - ") + lists::DisplayName(lists::GetFileName(path)));
+    m_s.mainWindow->setCaption(kProgramTitle + QStringLiteral(" - ")
+                               + platform::DisplayName(platform::GetFileName(path)));
 }
 
 void Bookmarks::ConfirmSaveBookmark(bool atExit)
@@ -105,7 +106,7 @@ void Bookmarks::SaveBookmarkAs()
     if (WriteBookmark(path) != 0)
         return;
     m_s.engine->setBookmarkFile(path);
-    m_s.store->setValue(kInitDir, kSaveKey, lists::GetFolderName(path));
+    m_s.store->setValue(kInitDir, kSaveKey, platform::GetFolderName(path));
 }
 
 void Bookmarks::SaveBookmark()
@@ -133,7 +134,7 @@ int Bookmarks::WriteBookmark(const QString &path)
                 kProgramTitle));
         return 1;
     }
-    if (lists::HoldsRawBytes(path)) {
+    if (platform::HoldsRawBytes(path)) {
         // The file's own name is not UTF-8 (a bookmark opened from the
         // command line): the writer below would create another file.
         reportWriteError(
@@ -190,7 +191,7 @@ void Bookmarks::OpenBookmark()
     if (path.isEmpty())
         return;
     ReadBookmark(path);
-    m_s.store->setValue(kInitDir, kOpenKey, lists::GetFolderName(path));
+    m_s.store->setValue(kInitDir, kOpenKey, platform::GetFolderName(path));
 }
 
 bool Bookmarks::ReadBookmark(const QString &path)
@@ -200,7 +201,7 @@ bool Bookmarks::ReadBookmark(const QString &path)
     // of after its head. Text never holds a NUL byte, pictures and movies do
     // near their start; a bookmark has its "[Files]" line near its start.
     QFile file;
-    if (!lists::OpenRegularFile(path, file))
+    if (!platform::OpenRegularFile(path, file))
         return false;
     const QByteArray head = file.peek(kBookmarkHeadBytes);
     if (head.contains('\0') || !head.contains(kFilesMarker.toLatin1()))

@@ -63,8 +63,8 @@ public:
     void movieShown() override { m_state.ignoreMovieEnd = false; }
     bool isSliderDragged() const override { return false; }
     void setRate(double) override {}
-    void PlayMovie() override {}
-    void PauseMovie() override {}
+    void playMovie() override {}
+    void pauseMovie() override {}
     void closeMovies() override {}
     bool isMovieBarEnabled() const override { return m_enabled; }
     void setMovieBarEnabled(bool e) override { m_enabled = e; }
@@ -315,7 +315,7 @@ void Engine::noteDropped(const QString &path)
     if (options().isChecked(opt::chkUseSusiePlugin) || !m_routes.plugin || !m_routes.plugin->wouldAccept(path))
         return;
     ++m.droppedForPlugins;
-    const QString kind = lists::GetExtension(path).toLower();
+    const QString kind = platform::GetExtension(path).toLower();
     if (!kind.isEmpty() && !m.droppedPluginKinds.contains(kind))
         m.droppedPluginKinds.append(kind);
 }
@@ -350,8 +350,9 @@ void Engine::presentFile(const QString &path, DisplayKind kind, int count)
     m_viewer->sizeAndPlace();
 
     if (options().isChecked(opt::chkShowTitlebar))
-        m_viewer->setCaption(lists::DisplayName(lists::GetFileName(path)));
-    m_viewer->setStatus(QString::number(m.page) + QLatin1Char('/') + QString::number(count), lists::DisplayName(path));
+        m_viewer->setCaption(platform::DisplayName(platform::GetFileName(path)));
+    m_viewer->setStatus(QString::number(m.page) + QLatin1Char('/') + QString::number(count),
+                        platform::DisplayName(path));
 
     if (kind == DisplayKind::Picture) {
         m_viewer->showContent(kind);
@@ -363,12 +364,12 @@ void Engine::presentFile(const QString &path, DisplayKind kind, int count)
         if (!m_movies->isMovieBarEnabled())
             m_movies->setMovieBarEnabled(true);
         if (!m.has(Paused) && !m.has(Hidden))
-            m_movies->PlayMovie();
+            m_movies->playMovie();
     }
     m.showStart = m_services.clock->timeOfDay();
     m_viewer->setTickTimerEnabled(true);
     if (m.inTray)
-        m.trayTip = kTitle + QStringLiteral(" - ") + lists::DisplayName(lists::GetFileName(path));
+        m.trayTip = kTitle + QStringLiteral(" - ") + platform::DisplayName(platform::GetFileName(path));
 }
 
 void Engine::tick()
@@ -499,7 +500,7 @@ void Engine::pauseShow()
     if (options().checkState(opt::chkBGM_AutoPause) == 1)
         pauseBgm();
     if (m.isMovieShown())
-        m_movies->PauseMovie();
+        m_movies->pauseMovie();
     notify();
 }
 
@@ -517,7 +518,7 @@ void Engine::resumeShow()
     if (options().checkState(opt::chkBGM_AutoPause) == 1)
         resumeBgm();
     if (m.isMovieShown())
-        m_movies->PlayMovie();
+        m_movies->playMovie();
     notify();
 }
 
@@ -535,7 +536,7 @@ void Engine::hideViewer(bool hiddenByMouse)
     if (hiddenByMouse)
         m_viewer->setCursorWatchEnabled(true);
     if (m.isMovieShown())
-        m_movies->PauseMovie();
+        m_movies->pauseMovie();
     notify();
 }
 
@@ -552,7 +553,7 @@ void Engine::unhideViewer()
     if (!m.has(Paused))
         resumeClock();
     if (m.isMovieShown())
-        m_movies->PlayMovie();
+        m_movies->playMovie();
     notify();
 }
 

@@ -4,7 +4,7 @@
 
 namespace soramine::core {
 
-QString PlayList::path(int position) const { return lists::DecodeName(pathNative(position)); }
+QString PlayList::path(int position) const { return platform::DecodeName(pathNative(position)); }
 
 std::string_view PlayList::pathNative(int position) const
 {
@@ -16,7 +16,7 @@ void PlayList::add(const QString &path)
 {
     if (path.isEmpty())
         return;
-    const QByteArray native = lists::EncodeName(path);
+    const QByteArray native = platform::EncodeName(path);
     addNative(std::string_view(native.constData(), static_cast<size_t>(native.size())));
 }
 

@@ -61,7 +61,7 @@ bool PlayListBuilder::BuildPlayList(const SourceList &sources)
                     CollectFolders(row.path);
                 } else {
                     QString folder = row.path;
-                    m_folderList = QStringList{AddBackslash(folder)};
+                    m_folderList = QStringList{platform::EnsureTrailingSlash(folder)};
                 }
                 AddFiles2List(MaskOfProperty(row.property));
                 break;
@@ -83,7 +83,7 @@ bool PlayListBuilder::BuildPlayList(const SourceList &sources)
 void PlayListBuilder::CollectFolders(const QString &folder)
 {
     QString root = folder;
-    AddBackslash(root);
+    platform::EnsureTrailingSlash(root);
     m_folderList = QStringList{root};
     const bool depthMode = IsFolderDepthMode(m_options);
     const SortOrder order = SortOrderOf(m_options);
@@ -124,7 +124,7 @@ void PlayListBuilder::AddFiles2List(const QString &mask)
         m_events.letPendingEventsRun();
         if (m_progress.isCancelled())
             return;
-        const QByteArray folderBytes = EncodeName(folder);
+        const QByteArray folderBytes = platform::EncodeName(folder);
         SearchFolder(
             folder, patterns,
             [&](const FileMatch &m) {

@@ -233,7 +233,8 @@ void QuickSortPlayList(core::PlayList &list, int lo, int hi, SortOrder order)
     const size_t folder = SharedFolderLength(list, lo, hi);
     const std::vector<int> index = sortedIndex(
         static_cast<size_t>(n),
-        [&](size_t i) { return DecodeName(list.pathNative(lo + static_cast<int>(i)).substr(folder)); }, order);
+        [&](size_t i) { return platform::DecodeName(list.pathNative(lo + static_cast<int>(i)).substr(folder)); },
+        order);
     if (n == list.count()) {
         list.permute(index);
         return;

@@ -113,7 +113,7 @@ void BgmController::chooseFile(settings::SettingsStore &store, const FileChooser
     if (path.isEmpty())
         return;
     m_options.setText(opt::txtBGM, path);
-    store.setValue(section, key, lists::GetFolderName(path));
+    store.setValue(section, key, platform::GetFolderName(path));
 }
 
 void BgmController::testPlay() { m_player.open(m_options.text(opt::txtBGM)); }

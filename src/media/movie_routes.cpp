@@ -46,13 +46,13 @@ core::RouteResult RealPlayerRoute::accept(const QString &path)
         }
         // Sound only: not shown, and not offered to the Media Player either.
         // It is stopped here so that it does not play unseen.
-        m_playback.RealPlayerStop();
+        m_playback.realPlayerStop();
         return core::RouteResult::Refused;
     }
     // Failed or not opened in time: the Media Player gets the file. A clip
     // still opening must not start playing behind it.
     if (ra.playState() != RealPlayState::Stopped)
-        m_playback.RealPlayerStop();
+        m_playback.realPlayerStop();
     ra.setSource(QString());
     m_playback.openErrorHandled();
     return core::RouteResult::Declined;
@@ -63,7 +63,7 @@ MediaPlayerRoute::MediaPlayerRoute(MoviePlayback &playback) : m_playback(playbac
 core::RouteResult MediaPlayerRoute::accept(const QString &path)
 {
     // mpv would expand a folder into a playlist of its files.
-    if (lists::IsFolder(path))
+    if (platform::IsFolder(path))
         return core::RouteResult::Declined;
     m_playback.mediaOpenStarting();
     m_player.setFileName(path);

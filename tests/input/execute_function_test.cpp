@@ -3,7 +3,7 @@
 #include "input/file_functions/file_function_texts.h"
 #include "input/file_functions/file_functions.h"
 #include "input/file_functions/file_operations.h"
-#include "lists/temp_tree.h"
+#include "support/temp_tree.h"
 #include "platform/prompt.h"
 #include "settings/settings_store.h"
 

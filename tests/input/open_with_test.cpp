@@ -2,7 +2,7 @@
 // whatever it holds, and the program gets the user's environment.
 #include "input/file_functions/file_functions.h"
 #include "input/file_functions/file_operations.h"
-#include "lists/temp_tree.h"
+#include "support/temp_tree.h"
 #include "platform/prompt.h"
 #include "settings/settings_store.h"
 

@@ -5,7 +5,7 @@
 #include "input/file_functions/file_operations.h"
 #include "input/file_functions/trash.h"
 #include "platform/fs/native_name.h"
-#include "lists/temp_tree.h"
+#include "support/temp_tree.h"
 #include "platform/prompt.h"
 #include "support/write_faults.h"
 
@@ -514,11 +514,11 @@ TEST_F(Trash, NameThatIsNotUtf8IsCopiedAndTrashedByItsBytes)
         ASSERT_EQ(::write(fd, "raw", 3), 3);
         ::close(fd);
     }
-    const QString name = lists::DecodeName(bytes);
+    const QString name = platform::DecodeName(bytes);
     ScriptedPrompt prompt;
     LocalFileOperations ops{prompt};
     const QString keep = tree.folder(QStringLiteral("keep"));
-    EXPECT_TRUE(ops.copyFile(name, keep + lists::DecodeName(QByteArray("pic\xff\xfe.jpg"))));
+    EXPECT_TRUE(ops.copyFile(name, keep + platform::DecodeName(QByteArray("pic\xff\xfe.jpg"))));
     struct stat st {};
     EXPECT_EQ(::stat((QFile::encodeName(keep) + "pic\xff\xfe.jpg").constData(), &st), 0);
 

@@ -28,12 +28,14 @@ TABLE = {
     'ui/viewer':     ('Gui Widgets',        'ui/picture media plugins core settings platform'),
     'ui/dialogs':    ('Gui Widgets',        'input bookmarks lists core settings platform'),
     # The main window holds the settings pages and opens the bookmark dialogs.
-    'ui/mainwindow': ('Gui Widgets',        'ui/options ui/dialogs input media bookmarks core settings platform'),
-    # The pages use the main window's help texts; the plug-in page the file chooser and editor.
-    'ui/options':    ('Gui Widgets',        'ui/mainwindow/help_texts.h ui/lists/file_chooser.h ui/lists/file_list_editor.h '
+    # The help texts and icons that several windows share.
+    'ui/common':     ('Gui',                'settings'),
+    'ui/mainwindow': ('Gui Widgets',        'ui/common ui/options ui/dialogs input media bookmarks core settings platform'),
+    # The plug-in page uses the file chooser and editor.
+    'ui/options':    ('Gui Widgets',        'ui/common ui/lists/file_chooser.h ui/lists/file_list_editor.h '
                                             'input plugins core settings platform'),
     # The list windows wire into the main window and its source-list page.
-    'ui/lists':      ('Gui Widgets',        'ui/mainwindow/help_texts.h ui/mainwindow/icons.h ui/mainwindow/main_window.h '
+    'ui/lists':      ('Gui Widgets',        'ui/common ui/mainwindow/main_window.h '
                                             'ui/options/option_pages.h lists core settings platform'),
     'app/start':     ('',                   'app/start lists core settings platform'),
     'app':           ('Gui Widgets OpenGL', 'app ui input plugins media bookmarks lists core settings platform'),

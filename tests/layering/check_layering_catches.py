@@ -27,6 +27,9 @@ CASES = [
     ('ui/mainwindow/main_window.cpp', '#include "ui/lists/list_windows.h"',
      'may not include ui/lists/list_windows.h'),
     ('ui/picture/picture_route.cpp', '#include "ui/viewer/viewer_window.h"', 'may not include ui/viewer/viewer_window.h'),
+    # The shared texts and icons reach into no window and use no widgets.
+    ('ui/common/icons.cpp', '#include "ui/mainwindow/main_window.h"', 'ui/common/icons.cpp: may not include ui/mainwindow/main_window.h'),
+    ('ui/common/help_texts.cpp', '#include <QWidget>', 'ui/common/help_texts.cpp: may not use QtWidgets'),
     ('ui/a.cpp', 'int x;', 'folder ui is not in the layering table'),
     # Qt headers by their real module, and one the check does not know.
     ('settings/profiles.cpp', '#include <QHeaderView>', 'settings/profiles.cpp: may not use QtWidgets'),

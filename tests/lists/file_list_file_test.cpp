@@ -4,7 +4,7 @@
 #include "platform/errors.h"
 #include "support/hostile_files.h"
 #include "support/write_faults.h"
-#include "temp_tree.h"
+#include "support/temp_tree.h"
 
 #include <QIODevice>
 #include <QStringDecoder>
@@ -17,6 +17,7 @@
 
 using namespace soramine;
 using namespace soramine::lists;
+using namespace soramine::platform;
 using soramine::testing::TempTree;
 
 namespace {

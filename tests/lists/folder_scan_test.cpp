@@ -1,7 +1,7 @@
 #include "lists/folder_scan.h"
 #include "platform/fs/path_functions.h"
 #include "platform/prompt.h"
-#include "temp_tree.h"
+#include "support/temp_tree.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -13,6 +13,7 @@
 
 using namespace soramine;
 using namespace soramine::lists;
+using namespace soramine::platform;
 using soramine::testing::AsUnprivilegedUser;
 using soramine::testing::TempTree;
 

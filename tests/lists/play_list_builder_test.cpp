@@ -5,7 +5,7 @@
 #include "platform/services.h"
 #include "settings/options_model.h"
 #include "support/hostile_files.h"
-#include "temp_tree.h"
+#include "support/temp_tree.h"
 
 #include <QSet>
 
@@ -13,6 +13,7 @@
 
 using namespace soramine;
 using namespace soramine::lists;
+using namespace soramine::platform;
 using soramine::testing::TempTree;
 
 namespace {

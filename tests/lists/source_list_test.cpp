@@ -1,7 +1,7 @@
 #include "lists/source_list.h"
 #include "platform/prompt.h"
 #include "settings/settings_store.h"
-#include "temp_tree.h"
+#include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
 

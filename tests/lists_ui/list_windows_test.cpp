@@ -3,7 +3,7 @@
 // (in front, the main window disabled meanwhile, cancellable), the editor
 // command, and the profile's list in the store.
 #include "core/commands/command_bus.h"
-#include "../lists/temp_tree.h"
+#include "support/temp_tree.h"
 #include "core/engine.h"
 #include "platform/prompt.h"
 #include "platform/services.h"

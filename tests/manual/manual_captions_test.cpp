@@ -11,7 +11,7 @@
 #include "platform/prompt.h"
 #include "ui/dialogs/jump_dialog.h"
 #include "ui/lists/source_list_panel.h"
-#include "ui/mainwindow/help_texts.h"
+#include "ui/common/help_texts.h"
 #include "ui/lists/add_folder_dialog.h"
 #include "ui/lists/file_list_editor.h"
 #include "ui/mainwindow/main_window.h"

@@ -17,10 +17,10 @@
 
 namespace soramine::app {
 
-using lists::AddBackslash;
-using lists::FileExists;
-using lists::GetFolderName;
-using lists::IsFolder;
+using platform::EnsureTrailingSlash;
+using platform::FileExists;
+using platform::GetFolderName;
+using platform::IsFolder;
 
 void RemoveSettings(Prompt &prompt)
 {
@@ -46,7 +46,7 @@ void ActOnArgument(const QString &argument, const StartContext &context)
 
     if (!FileExists(argument)) {
         if (!context.host->SetSetting(argument, true)) {
-            prompt.message(kProfileNotFound + QLatin1Char('\n') + lists::DisplayName(argument),
+            prompt.message(kProfileNotFound + QLatin1Char('\n') + platform::DisplayName(argument),
                            PromptIcon::Exclamation);
             return;
         }
@@ -56,18 +56,19 @@ void ActOnArgument(const QString &argument, const StartContext &context)
 
     // Paths are made absolute, so that the play list, bookmarks and the last
     // file shown do not depend on the folder the program was started in.
-    const QString path = lists::GetLongPath(argument);
+    const QString path = platform::ExistingAbsolutePath(argument);
     if (!IsFolder(path)) {
         if (context.host->ReadBookmark(path))
             return;
         if (!StartFromPath(QString(), path, context))
-            prompt.message(kFileStartFailed + QLatin1Char('\n') + lists::DisplayName(argument),
+            prompt.message(kFileStartFailed + QLatin1Char('\n') + platform::DisplayName(argument),
                            PromptIcon::Exclamation);
         return;
     }
 
     if (!StartFromPath(path, QString(), context))
-        prompt.message(kFolderStartFailed + QLatin1Char('\n') + lists::DisplayName(argument), PromptIcon::Exclamation);
+        prompt.message(kFolderStartFailed + QLatin1Char('\n') + platform::DisplayName(argument),
+                       PromptIcon::Exclamation);
 }
 
 bool StartFromPath(QString folder, const QString &file, const StartContext &context)
@@ -78,7 +79,7 @@ bool StartFromPath(QString folder, const QString &file, const StartContext &cont
     engine.replacePlayList({});
 
     if (!folder.isEmpty() && file.isEmpty())
-        AddBackslash(folder);
+        EnsureTrailingSlash(folder);
     else if (folder.isEmpty() && !file.isEmpty())
         folder = GetFolderName(file);
     else if (folder.isEmpty() && file.isEmpty())
@@ -91,7 +92,7 @@ bool StartFromPath(QString folder, const QString &file, const StartContext &cont
     // list's byte buffer in name order: no text per entry.
     std::string names;
     std::vector<std::pair<size_t, size_t>> entries; // offset and length in names
-    lists::ReadFolderNative(folder, [&](std::string_view name, bool isFolder) {
+    platform::ReadFolderNative(folder, [&](std::string_view name, bool isFolder) {
         if (isFolder)
             return;
         entries.emplace_back(names.size(), name.size());
@@ -103,10 +104,10 @@ bool StartFromPath(QString folder, const QString &file, const StartContext &cont
         order.resize(entries.size());
         std::iota(order.begin(), order.end(), 0);
     } else {
-        order = lists::NameOrder(entries.size(), nameAt);
+        order = platform::NameOrder(entries.size(), nameAt);
     }
     core::PlayList list;
-    std::string path = lists::EncodeName(folder).toStdString();
+    std::string path = platform::EncodeName(folder).toStdString();
     const size_t folderLength = path.size();
     for (int i : order) {
         path.resize(folderLength);
@@ -132,7 +133,7 @@ bool StartFromPath(QString folder, const QString &file, const StartContext &cont
     engine.replacePlayList(std::move(list));
     engine.setNextPage(first);
 
-    context.mainWindow->setCaption(QStringLiteral("ソラミネ - ") + lists::DisplayName(folder));
+    context.mainWindow->setCaption(QStringLiteral("ソラミネ - ") + platform::DisplayName(folder));
     // An option that stops the run from starting is reported with the main
     // window in view.
     if (!context.mainWindow->checkOptionsBeforeRun())

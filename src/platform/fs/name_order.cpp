@@ -10,7 +10,7 @@
 #include <numeric>
 #include <thread>
 
-namespace soramine::lists {
+namespace soramine::platform {
 
 // Always the Japanese locale: the C locale's collator treats case unevenly.
 static QCollator makeNameCollator()
@@ -69,4 +69,4 @@ std::vector<int> NameOrder(size_t n, const std::function<std::string_view(size_t
     return order;
 }
 
-} // namespace soramine::lists
+} // namespace soramine::platform

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-namespace soramine::lists {
+namespace soramine::platform {
 
 // The positions 0 … n-1 in name order. Names whose keys are equal (two that
 // differ only in letter case) are ordered by their bytes, so the order never
 // depends on the order the file system returned them in.
 std::vector<int> NameOrder(size_t n, const std::function<std::string_view(size_t)> &nameOf);
 
-} // namespace soramine::lists
+} // namespace soramine::platform

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace soramine::lists {
+namespace soramine::platform {
 
 namespace {
 
@@ -285,4 +285,4 @@ bool OpenRegularFile(const QString &path, QFile &file)
     return true;
 }
 
-} // namespace soramine::lists
+} // namespace soramine::platform

@@ -21,7 +21,7 @@
 
 class QFile;
 
-namespace soramine::lists {
+namespace soramine::platform {
 
 // The text of a name as the file system holds it.
 QString DecodeName(std::string_view bytes);
@@ -51,4 +51,4 @@ int OpenRegularFile(const QString &path);
 // The same into a QFile, which then owns the descriptor.
 bool OpenRegularFile(const QString &path, QFile &file);
 
-} // namespace soramine::lists
+} // namespace soramine::platform

@@ -10,7 +10,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-namespace soramine::lists {
+namespace soramine::platform {
 
 static bool statPath(const QString &path, struct stat *st)
 {
@@ -38,14 +38,14 @@ bool IsRegularFile(const QString &path)
     return statPath(path, &st) && S_ISREG(st.st_mode);
 }
 
-QString AddBackslash(QString &path)
+QString EnsureTrailingSlash(QString &path)
 {
     if (!path.endsWith(kSeparator))
         path += kSeparator;
     return path;
 }
 
-QString RemoveBackslash(QString &path)
+QString DropTrailingSlash(QString &path)
 {
     if (path.endsWith(kSeparator))
         path.chop(1);
@@ -92,14 +92,14 @@ bool SearchFile(const QString &name)
     folders.append(QDir::currentPath());
     folders.append(qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts));
     for (QString folder : folders) {
-        AddBackslash(folder);
+        EnsureTrailingSlash(folder);
         if (IsRegularFile(folder + name))
             return true;
     }
     return false;
 }
 
-QString GetLongPath(const QString &path)
+QString ExistingAbsolutePath(const QString &path)
 {
     if (path.isEmpty())
         return QString();
@@ -141,4 +141,4 @@ bool ReadFolder(const QString &folder, QList<FolderEntry> *entries)
     });
 }
 
-} // namespace soramine::lists
+} // namespace soramine::platform

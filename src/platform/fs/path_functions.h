@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-namespace soramine::lists {
+namespace soramine::platform {
 
 inline constexpr QChar kSeparator = QLatin1Char('/');
 
@@ -17,9 +17,10 @@ bool FileExists(const QString &path);
 // A regular file (after following links); only these are opened for display.
 bool IsRegularFile(const QString &path);
 // Appends "/" unless the path already ends with it; an empty path becomes "/".
-QString AddBackslash(QString &path);
-// Drops one trailing "/".
-QString RemoveBackslash(QString &path);
+// The caller's text is rewritten too, and returned.
+QString EnsureTrailingSlash(QString &path);
+// Drops one trailing "/"; the caller's text is rewritten too, and returned.
+QString DropTrailingSlash(QString &path);
 // The text after the last "/"; empty when there is none.
 QString GetFileName(const QString &path);
 // The text up to and including the last "/"; empty when there is none.
@@ -31,8 +32,9 @@ QString QuoteIfNeeded(const QString &text);
 // True when the name is found: a path with "/" as it is, a bare name in the
 // program's folder, the current folder, then each folder of PATH.
 bool SearchFile(const QString &name);
-// There are no short names here: the absolute, cleaned path when it exists, else empty.
-QString GetLongPath(const QString &path);
+// The path made absolute (against the current folder) and cleaned when it
+// names something that exists; else empty.
+QString ExistingAbsolutePath(const QString &path);
 
 // Entries of one folder (which ends in "/") in the order the file system
 // returns them, "." and ".." left out. Hidden entries are included.
@@ -46,4 +48,4 @@ bool ReadFolder(const QString &folder, QList<FolderEntry> *entries);
 // kept meanwhile (for folders of very many files).
 bool ReadFolderNative(const QString &folder, const std::function<void(std::string_view name, bool isFolder)> &each);
 
-} // namespace soramine::lists
+} // namespace soramine::platform

@@ -41,7 +41,7 @@ std::unique_ptr<Kit> Kit::Load(const QByteArray &name)
     get(f.hostOutput, "VBGetHostOutput");
     Dl_info where{};
     if (dladdr(reinterpret_cast<void *>(f.version), &where) && where.dli_fname)
-        kit->m_folder = QFileInfo(lists::DecodeName(QByteArray(where.dli_fname))).absolutePath() + QLatin1Char('/');
+        kit->m_folder = QFileInfo(platform::DecodeName(QByteArray(where.dli_fname))).absolutePath() + QLatin1Char('/');
     return kit;
 }
 

@@ -30,24 +30,24 @@ QString ShippedPluginForm::OwnPluginFolder()
     if (!symbol || !dladdr(symbol, &where) || !where.dli_fname)
         return {};
     QString folder =
-        QFileInfo(lists::DecodeName(QByteArray(where.dli_fname))).absolutePath() + QStringLiteral("/plugins/");
-    return lists::IsFolder(folder) ? folder : QString();
+        QFileInfo(platform::DecodeName(QByteArray(where.dli_fname))).absolutePath() + QStringLiteral("/plugins/");
+    return platform::IsFolder(folder) ? folder : QString();
 }
 
 QStringList ShippedPluginForm::shipped() const
 {
     if (m_folder.isEmpty())
         return {};
-    QList<lists::FolderEntry> entries;
-    lists::ReadFolder(m_folder, &entries);
+    QList<platform::FolderEntry> entries;
+    platform::ReadFolder(m_folder, &entries);
     QStringList names;
-    for (const lists::FolderEntry &e : entries)
+    for (const platform::FolderEntry &e : entries)
         if (!e.isFolder && e.name.endsWith(QLatin1String(".spi"), Qt::CaseInsensitive))
             names.append(e.name);
     std::sort(names.begin(), names.end());
     QStringList paths;
     for (const QString &name : std::as_const(names))
-        if (lists::IsRegularFile(m_folder + name))
+        if (platform::IsRegularFile(m_folder + name))
             paths.append(m_folder + name);
     return paths;
 }
@@ -56,20 +56,20 @@ QString ShippedPluginForm::resolve(const QString &stored) const
 {
     if (m_folder.isEmpty())
         return stored;
-    if (!stored.contains(lists::kSeparator)) {
+    if (!stored.contains(platform::kSeparator)) {
         const QString path = m_folder + stored;
-        return lists::IsRegularFile(path) ? path : QString();
+        return platform::IsRegularFile(path) ? path : QString();
     }
-    if (lists::IsRegularFile(stored))
+    if (platform::IsRegularFile(stored))
         return stored;
-    const QString here = m_folder + lists::GetFileName(stored);
-    return lists::IsRegularFile(here) ? here : QString();
+    const QString here = m_folder + platform::GetFileName(stored);
+    return platform::IsRegularFile(here) ? here : QString();
 }
 
 QString ShippedPluginForm::storedForm(const QString &path) const
 {
-    if (!m_folder.isEmpty() && lists::GetFolderName(path) == m_folder)
-        return lists::GetFileName(path);
+    if (!m_folder.isEmpty() && platform::GetFolderName(path) == m_folder)
+        return platform::GetFileName(path);
     return path;
 }
 

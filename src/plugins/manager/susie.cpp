@@ -21,7 +21,7 @@ namespace soramine::plugins {
 namespace {
 
 // The file system's bytes of a path (a name that is not UTF-8 still opens).
-QByteArray Bytes(const QString &path) { return lists::EncodeName(path); }
+QByteArray Bytes(const QString &path) { return platform::EncodeName(path); }
 
 // A plug-in loaded for the length of one operation.
 class Module {
@@ -29,7 +29,7 @@ public:
     Module(const KitFunctions &kit, const QString &path) : m_kit(kit)
     {
         // Only regular files: loading a FIFO or a device would block.
-        if (!path.isEmpty() && lists::IsRegularFile(path))
+        if (!path.isEmpty() && platform::IsRegularFile(path))
             m_handle = m_kit.load(Bytes(path).constData());
     }
     ~Module() { m_kit.free(&m_handle); }
@@ -104,16 +104,17 @@ int Susie::GetPluginFileName(const QString &path, QStringList &files) const
 {
     files.clear();
     QString folder = path;
-    lists::AddBackslash(folder);
-    QList<lists::FolderEntry> entries;
-    if (!lists::ReadFolder(folder, &entries))
+    platform::EnsureTrailingSlash(folder);
+    QList<platform::FolderEntry> entries;
+    if (!platform::ReadFolder(folder, &entries))
         return -1;
     // In the order of the names compared upper-cased, code unit by code unit,
     // as a Windows folder lists them, whatever order this file system keeps.
-    std::stable_sort(entries.begin(), entries.end(), [](const lists::FolderEntry &a, const lists::FolderEntry &b) {
-        return a.name.toUpper() < b.name.toUpper();
-    });
-    for (const lists::FolderEntry &e : entries) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const platform::FolderEntry &a, const platform::FolderEntry &b) {
+                         return a.name.toUpper() < b.name.toUpper();
+                     });
+    for (const platform::FolderEntry &e : entries) {
         if (e.isFolder || !e.name.endsWith(QLatin1String(".spi"), Qt::CaseInsensitive))
             continue;
         const QString full = folder + e.name;
@@ -253,8 +254,8 @@ QStringList PluginFolders(const Kit &kit)
 {
     QStringList folders;
     const auto add = [&folders](QString folder) {
-        if (!folder.isEmpty() && lists::IsFolder(folder)) {
-            lists::AddBackslash(folder);
+        if (!folder.isEmpty() && platform::IsFolder(folder)) {
+            platform::EnsureTrailingSlash(folder);
             folders.append(folder);
         }
     };

@@ -1,8 +1,8 @@
 #include "ui/lists/file_list_editor.h"
 
 #include "ui/lists/add_folder_dialog.h"
-#include "ui/mainwindow/help_texts.h"
-#include "ui/mainwindow/icons.h"
+#include "ui/common/help_texts.h"
+#include "ui/common/icons.h"
 #include "lists/file_list_file.h"
 #include "platform/fs/path_functions.h"
 #include "lists/sorting.h"
@@ -44,7 +44,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QString displayText(const QVariant &value, const QLocale &locale) const override
     {
-        return QStyledItemDelegate::displayText(lists::DisplayName(value.toString()), locale);
+        return QStyledItemDelegate::displayText(platform::DisplayName(value.toString()), locale);
     }
 };
 
@@ -352,7 +352,7 @@ void FileListEditor::OpenFileList()
         m_services.prompt->show(lists::FileListErrorBox(error));
         return;
     }
-    m_services.store->setValue(kInitDir, QStringLiteral("Filelist_Open"), lists::GetFolderName(path));
+    m_services.store->setValue(kInitDir, QStringLiteral("Filelist_Open"), platform::GetFolderName(path));
 }
 
 void FileListEditor::SaveFileList()
@@ -369,7 +369,7 @@ void FileListEditor::SaveFileList()
         m_services.prompt->show(lists::FileListErrorBox(error));
         return;
     }
-    m_services.store->setValue(kInitDir, QStringLiteral("Filelist_Save"), lists::GetFolderName(path));
+    m_services.store->setValue(kInitDir, QStringLiteral("Filelist_Save"), platform::GetFolderName(path));
 }
 
 void FileListEditor::ClearList() { m_list->clear(); }
@@ -428,14 +428,14 @@ void FileListEditor::SortList()
 void FileListEditor::DropPaths(const QStringList &paths)
 {
     if (paths.size() == 1) {
-        if (lists::IsFolder(paths.first()))
+        if (platform::IsFolder(paths.first()))
             AddFolderWithDialog(paths.first());
         else
             m_list->addItem(paths.first());
         return;
     }
     for (const QString &p : paths)
-        if (!lists::IsFolder(p))
+        if (!platform::IsFolder(p))
             m_list->addItem(p);
 }
 

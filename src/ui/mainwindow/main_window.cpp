@@ -1,8 +1,8 @@
 #include "ui/mainwindow/main_window.h"
 
 #include "core/engine.h"
-#include "ui/mainwindow/help_texts.h"
-#include "ui/mainwindow/icons.h"
+#include "ui/common/help_texts.h"
+#include "ui/common/icons.h"
 #include "ui/options/option_pages.h"
 #include "platform/prompt.h"
 #include "platform/units.h"
@@ -90,8 +90,9 @@ protected:
             return QObject::eventFilter(watched, event);
         const bool stateReport = event->type() == QEvent::WindowStateChange && event->spontaneous();
         if ((stateReport || event->type() == QEvent::Expose) && m_watch.waiting()) {
-            const std::optional<bool> iconic = x11::WindowIsIconic(m_window->winId());
-            if (iconic ? *iconic : !m_window->isExposed())
+            // Only X11 says so; a Wayland compositor never tells a client
+            // that it minimised it (the toolkit's report is its own echo).
+            if (platform::x11::WindowIsIconic(m_window->winId()).value_or(false))
                 m_watch.confirmed();
         }
         if (stateReport)
@@ -357,7 +358,7 @@ bool MainWindow::setTopmost(bool on)
 {
     // The normal stacking can always be had; staying on top needs the
     // window manager's help.
-    if (on && !x11::WindowManagerKeepsAbove())
+    if (on && !platform::x11::WindowManagerKeepsAbove())
         return false;
     if (windowHandle())
         windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on);

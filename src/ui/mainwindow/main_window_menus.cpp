@@ -2,8 +2,8 @@
 // follow the run state.
 #include "core/engine.h"
 #include "core/viewer_input.h"
-#include "ui/mainwindow/help_texts.h"
-#include "ui/mainwindow/icons.h"
+#include "ui/common/help_texts.h"
+#include "ui/common/icons.h"
 #include "ui/mainwindow/main_window.h"
 #include "ui/mainwindow/menu_layout.h"
 #include "ui/options/option_pages.h"

@@ -6,8 +6,9 @@
 // normal state although nobody restored it (the toolkit may even echo the
 // request back as a report of a minimised window first). A restore counts as
 // the user's only when the window manager had confirmed the minimise first
-// (on X11 it set the window's state to iconic; elsewhere the window stopped
-// being shown), or when the program did not ask for one.
+// (on X11 it set the window's state to iconic; Wayland has no such word, so
+// there the first report after the request is never the user's), or when the
+// program did not ask for one.
 namespace soramine::ui {
 
 class MinimizeWatch {

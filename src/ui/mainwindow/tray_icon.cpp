@@ -1,7 +1,7 @@
 #include "ui/mainwindow/tray_icon.h"
 
 #include "core/engine.h"
-#include "ui/mainwindow/icons.h"
+#include "ui/common/icons.h"
 #include "ui/mainwindow/main_window.h"
 
 #include <QAction>

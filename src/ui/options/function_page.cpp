@@ -94,13 +94,13 @@ void FunctionPage::choosePath()
         if (chosen.isEmpty())
             return;
         m_options.setText(kPath, chosen);
-        m_store.setValue(kInitDir, kFunctionInitDirKey, lists::GetFolderName(chosen));
+        m_store.setValue(kInitDir, kFunctionInitDirKey, platform::GetFolderName(chosen));
         return;
     }
     QString folder = m_dialogs.chooseFolder(input::kChooseFolderTitle, initial);
     if (folder.isEmpty())
         return;
-    lists::AddBackslash(folder);
+    platform::EnsureTrailingSlash(folder);
     m_options.setText(kPath, folder);
     m_store.setValue(kInitDir, kFunctionInitDirKey, folder);
 }

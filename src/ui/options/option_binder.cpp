@@ -1,6 +1,6 @@
 #include "ui/options/option_binder.h"
 
-#include "ui/mainwindow/help_texts.h"
+#include "ui/common/help_texts.h"
 
 #include "platform/prompt.h"
 #include "settings/field_validation.h"

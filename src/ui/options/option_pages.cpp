@@ -2,7 +2,7 @@
 
 #include "core/colour_text.h"
 #include "core/commands/command_table.h"
-#include "ui/mainwindow/help_texts.h"
+#include "ui/common/help_texts.h"
 #include "input/hot_keys/hot_key_tables.h"
 #include "ui/options/option_binder.h"
 #include "platform/units.h"

@@ -269,16 +269,16 @@ void PluginPage::addThroughDialog()
     // the names separated by NULs.
     QString selection = answer.paths.first();
     if (answer.paths.size() > 1) {
-        selection = lists::GetFolderName(answer.paths.first());
+        selection = platform::GetFolderName(answer.paths.first());
         for (const QString &path : std::as_const(answer.paths))
-            selection += QChar(0) + lists::GetFileName(path);
+            selection += QChar(0) + platform::GetFileName(path);
     }
     QStringList paths;
     SplitFileNameArray(selection, paths);
     if (paths.isEmpty())
         return;
     appendFilters(paths);
-    m_store.setValue(kInitDir, kOpenKey, lists::GetFolderName(paths.first()));
+    m_store.setValue(kInitDir, kOpenKey, platform::GetFolderName(paths.first()));
 }
 
 void PluginPage::searchAutomatically()

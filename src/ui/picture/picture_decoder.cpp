@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <turbojpeg.h>
 #include <webp/decode.h>
+#include <webp/demux.h>
 
 namespace soramine::ui {
 
@@ -564,12 +565,45 @@ JpegResult DecodeJpeg(const QByteArray &data, QSize target, QImage *out)
     return JpegResult::Decoded;
 }
 
+// A WebP file's container, read as Qt's reader reads it: a file its
+// demuxer refuses is not shown by either.
+class WebpContainer {
+public:
+    explicit WebpContainer(const QByteArray &data)
+    {
+        const WebPData bytes{reinterpret_cast<const uint8_t *>(data.constData()), static_cast<size_t>(data.size())};
+        m_demux = WebPDemux(&bytes);
+        if (m_demux && WebPDemuxGetI(m_demux, WEBP_FF_FRAME_COUNT) == 1
+            && !(WebPDemuxGetI(m_demux, WEBP_FF_FORMAT_FLAGS) & ANIMATION_FLAG))
+            m_still = WebPDemuxGetFrame(m_demux, 1, &m_frame) != 0;
+    }
+    ~WebpContainer()
+    {
+        if (m_still)
+            WebPDemuxReleaseIterator(&m_frame);
+        WebPDemuxDelete(m_demux);
+    }
+    WebpContainer(const WebpContainer &) = delete;
+    WebpContainer &operator=(const WebpContainer &) = delete;
+    // One frame, not animated: decoded here. Anything else goes to Qt's reader.
+    bool still() const { return m_still; }
+    const WebPData &frame() const { return m_frame.fragment; }
+
+private:
+    WebPDemuxer *m_demux = nullptr;
+    WebPIterator m_frame{};
+    bool m_still = false;
+};
+
 // Whether libwebp decodes this WebP here: a still picture (an animated one
 // goes to Qt's reader, which composes its frames).
-bool StillWebp(const QByteArray &data)
+bool StillWebp(const QByteArray &data) { return WebpContainer(data).still(); }
+
+// The same from a file's first bytes (the demuxer wants the whole file).
+bool StillWebpHead(const QByteArray &head)
 {
     WebPBitstreamFeatures features;
-    return WebPGetFeatures(reinterpret_cast<const uint8_t *>(data.constData()), static_cast<size_t>(data.size()),
+    return WebPGetFeatures(reinterpret_cast<const uint8_t *>(head.constData()), static_cast<size_t>(head.size()),
                            &features)
         == VP8_STATUS_OK
         && !features.has_animation;
@@ -589,11 +623,12 @@ QSize WebpDecodedSize(QSize stored, QSize target)
 // no full-size image, no copy.
 bool DecodeWebp(const QByteArray &data, QSize stored, QSize target, QImage *out)
 {
+    const WebpContainer container(data);
     WebPDecoderConfig config;
-    if (!WebPInitDecoderConfig(&config))
+    if (!container.still() || !WebPInitDecoderConfig(&config))
         return false;
-    const auto *buf = reinterpret_cast<const uint8_t *>(data.constData());
-    const auto size = static_cast<size_t>(data.size());
+    const uint8_t *buf = container.frame().bytes;
+    const size_t size = container.frame().size;
     if (WebPGetFeatures(buf, size, &config.input) != VP8_STATUS_OK || config.input.has_animation
         || QSize(config.input.width, config.input.height) != stored)
         return false;
@@ -628,7 +663,7 @@ FileStamp StampOf(const QString &path)
 {
     FileStamp s;
     struct stat st {};
-    const QByteArray native = lists::EncodeName(path);
+    const QByteArray native = platform::EncodeName(path);
     if (native.isEmpty() || ::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return s;
     s.size = st.st_size;
@@ -664,7 +699,7 @@ bool HasPictureSignature(QByteArrayView head)
 bool IsPictureContent(const QString &path)
 {
     QFile file;
-    if (!lists::OpenRegularFile(path, file))
+    if (!platform::OpenRegularFile(path, file))
         return false;
     return HasPictureSignature(file.read(32));
 }
@@ -676,7 +711,7 @@ PictureHeader ReadPictureHeader(const QString &path)
     if (stamp.size <= 0 || stamp.size > kMaxFileBytes)
         return header;
     QFile file;
-    if (!lists::OpenRegularFile(path, file))
+    if (!platform::OpenRegularFile(path, file))
         return header;
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
@@ -697,7 +732,7 @@ PictureHeader ReadPictureHeader(const QString &path)
     header.natural = header.rotates ? stored.transposed() : stored;
     header.stored = stored;
     header.turboJpeg = format == "jpeg" && layout.turboJpeg;
-    header.stillWebp = format == "webp" && StillWebp(head);
+    header.stillWebp = format == "webp" && StillWebpHead(head);
     header.fileBytes = stamp.size;
     header.workBytes =
         layout.workBytes >= 0 ? layout.workBytes : qint64(stored.width()) * stored.height() * header.bytesPerPixel;
@@ -754,7 +789,7 @@ DecodedPicture DecodePicture(const QString &path, QSize drawSize)
     QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone;
     {
         QFile file;
-        if (!lists::OpenRegularFile(path, file))
+        if (!platform::OpenRegularFile(path, file))
             return out;
         QByteArray data = file.readAll();
         if (data.size() != out.stamp.size)

@@ -1,7 +1,7 @@
 #include "platform/fs/path_functions.h"
 #include "platform/fs/native_name.h"
 #include "support/hostile_files.h"
-#include "temp_tree.h"
+#include "support/temp_tree.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-using namespace soramine::lists;
+using namespace soramine::platform;
 using soramine::testing::MakeFifo;
 using soramine::testing::RawNamedFile;
 using soramine::testing::ReturnsPromptly;

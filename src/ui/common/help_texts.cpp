@@ -1,4 +1,4 @@
-#include "ui/mainwindow/help_texts.h"
+#include "ui/common/help_texts.h"
 #include "settings/option_keys.h"
 
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "platform/fs/path_functions.h"
-#include "temp_tree.h"
+#include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
 
-using namespace soramine::lists;
+using namespace soramine::platform;
 using soramine::testing::TempTree;
 
 namespace {
@@ -38,13 +38,13 @@ TEST(PathFunctions, NamePartsOfAPath)
 TEST(PathFunctions, TrailingSeparatorIsAddedOnceAndRemovedOnce)
 {
     QString empty;
-    EXPECT_EQ(AddBackslash(empty), QStringLiteral("/"));
+    EXPECT_EQ(EnsureTrailingSlash(empty), QStringLiteral("/"));
     EXPECT_EQ(empty, QStringLiteral("/")) << "the caller's text is rewritten too";
     QString folder = QStringLiteral("/p");
-    EXPECT_EQ(AddBackslash(folder), QStringLiteral("/p/"));
-    EXPECT_EQ(AddBackslash(folder), QStringLiteral("/p/"));
+    EXPECT_EQ(EnsureTrailingSlash(folder), QStringLiteral("/p/"));
+    EXPECT_EQ(EnsureTrailingSlash(folder), QStringLiteral("/p/"));
     QString twice = QStringLiteral("/p//");
-    EXPECT_EQ(RemoveBackslash(twice), QStringLiteral("/p/"));
+    EXPECT_EQ(DropTrailingSlash(twice), QStringLiteral("/p/"));
     EXPECT_EQ(twice, QStringLiteral("/p/"));
 }
 
@@ -86,12 +86,12 @@ TEST(PathFunctions, SearchFileLooksAlongThePath)
     EXPECT_FALSE(SearchFile(tree.root()));
 }
 
-TEST(PathFunctions, LongPathOfAnExistingPathOnly)
+TEST(PathFunctions, AbsolutePathOfAnExistingPathOnly)
 {
     TempTree tree;
     const QString file = tree.file(QStringLiteral("a.jpg"));
-    EXPECT_EQ(GetLongPath(tree.root() + QStringLiteral("./a.jpg")), file);
-    EXPECT_EQ(GetLongPath(tree.path(QStringLiteral("b.jpg"))), QString());
+    EXPECT_EQ(ExistingAbsolutePath(tree.root() + QStringLiteral("./a.jpg")), file);
+    EXPECT_EQ(ExistingAbsolutePath(tree.path(QStringLiteral("b.jpg"))), QString());
 }
 
 } // namespace
