@@ -208,22 +208,17 @@ bool MainWindow::isNormalState() const
 
 // The source list view comes with its own part; until it is there, there
 // are no columns to restore.
-int MainWindow::columnCount() const
-{
-    const auto *view = findChild<QTreeView *>(QStringLiteral("lvwFileList"));
-    return view ? view->header()->count() : 0;
-}
+int MainWindow::columnCount() const { return m_sourceListHeader ? m_sourceListHeader->count() : 0; }
 
 double MainWindow::columnWidthTwips(int column) const
 {
-    const auto *view = findChild<QTreeView *>(QStringLiteral("lvwFileList"));
-    return view ? pixelsToTwips(view->header()->sectionSize(column - 1)) : 0;
+    return m_sourceListHeader ? pixelsToTwips(m_sourceListHeader->sectionSize(column - 1)) : 0;
 }
 
 void MainWindow::setColumnWidthTwips(int column, double twips)
 {
-    if (auto *view = findChild<QTreeView *>(QStringLiteral("lvwFileList")))
-        view->header()->resizeSection(column - 1, twipsToPixels(twips));
+    if (m_sourceListHeader)
+        m_sourceListHeader->resizeSection(column - 1, twipsToPixels(twips));
 }
 
 int MainWindow::tabCount() const { return m_pages->count(); }
@@ -284,6 +279,7 @@ void MainWindow::buildBands()
     auto *slider = new QSlider(Qt::Horizontal, m_movieBar);
     slider->setObjectName(QStringLiteral("sldMovie"));
     m_movieBar->addWidget(slider);
+    m_movieSlider = slider;
     m_movieBar->setEnabled(false);
     v->addWidget(m_movieBar);
 

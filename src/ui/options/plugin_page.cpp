@@ -29,8 +29,6 @@
 namespace soramine::ui {
 
 namespace {
-const QString kInitDir = QStringLiteral("InitDir");
-const QString kOpenKey = QStringLiteral("Susie_Open");
 // How long a call may take before the busy cursor shows.
 constexpr int kBusyDelayMs = 300;
 
@@ -257,7 +255,7 @@ void PluginPage::addThroughDialog()
 {
     ChooserRequest request;
     request.title = kPluginDialogTitle;
-    request.folder = m_store.getValue(kInitDir, kOpenKey);
+    request.folder = m_store.read(settings::key::InitDirPluginOpen);
     if (request.folder.isEmpty())
         request.folder = m_susie.GetSusiePluginFolder();
     request.filters = ToDialogFilters(kPluginFilterList);
@@ -278,7 +276,7 @@ void PluginPage::addThroughDialog()
     if (paths.isEmpty())
         return;
     appendFilters(paths);
-    m_store.setValue(kInitDir, kOpenKey, platform::GetFolderName(paths.first()));
+    m_store.write(settings::key::InitDirPluginOpen, platform::GetFolderName(paths.first()));
 }
 
 void PluginPage::searchAutomatically()
