@@ -242,7 +242,7 @@ void Application::wireHotKeys()
 {
     // System-wide hot keys where the platform has key grabs (X11), else none.
     m_hotKeys = std::make_unique<HotKeyWiring>(*m_engine, m_commands, *m_main, *m_viewer, *m_store, m_prompt,
-                                               x11::X11KeyGrabber::create());
+                                               platform::x11::X11KeyGrabber::create());
     // The start-up prepares the hot-key page after the layout.
     m_mainForm->setHotKeyPagePreparation([this] { m_hotKeys->prepare(); });
 }

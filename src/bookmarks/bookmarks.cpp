@@ -18,10 +18,6 @@ namespace soramine::bookmarks {
 
 namespace {
 
-const QString kInitDir = QStringLiteral("InitDir");
-const QString kSaveKey = QStringLiteral("Shiori_Save");
-const QString kOpenKey = QStringLiteral("Shiori_Open");
-
 enum : int { ErrBadFileName = 52, ErrDeviceIo = 57, ErrDiskFull = 61, ErrPathFileAccess = 75 };
 
 // What went wrong while writing, as a number and a description.
@@ -97,7 +93,7 @@ void Bookmarks::SaveBookmarkAs()
     }
     FileDialogRequest request;
     request.title = kSaveBookmarkTitle;
-    request.initialFolder = m_s.store->getValue(kInitDir, kSaveKey);
+    request.initialFolder = m_s.store->read(settings::key::InitDirBookmarkSave);
     request.filter = kBookmarkFilter;
     request.confirmOverwrite = true;
     const QString path = m_s.fileDialogs->getSaveFileName(request);
@@ -106,7 +102,7 @@ void Bookmarks::SaveBookmarkAs()
     if (WriteBookmark(path) != 0)
         return;
     m_s.engine->setBookmarkFile(path);
-    m_s.store->setValue(kInitDir, kSaveKey, platform::GetFolderName(path));
+    m_s.store->write(settings::key::InitDirBookmarkSave, platform::GetFolderName(path));
 }
 
 void Bookmarks::SaveBookmark()
@@ -185,13 +181,13 @@ void Bookmarks::OpenBookmark()
 
     FileDialogRequest request;
     request.title = kOpenBookmarkTitle;
-    request.initialFolder = m_s.store->getValue(kInitDir, kOpenKey);
+    request.initialFolder = m_s.store->read(settings::key::InitDirBookmarkOpen);
     request.filter = kBookmarkFilter;
     const QString path = m_s.fileDialogs->getOpenFileName(request);
     if (path.isEmpty())
         return;
     ReadBookmark(path);
-    m_s.store->setValue(kInitDir, kOpenKey, platform::GetFolderName(path));
+    m_s.store->write(settings::key::InitDirBookmarkOpen, platform::GetFolderName(path));
 }
 
 bool Bookmarks::ReadBookmark(const QString &path)

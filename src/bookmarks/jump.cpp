@@ -15,9 +15,6 @@ namespace soramine::bookmarks {
 
 namespace {
 
-const QString kJumpOptionsKey = QStringLiteral("chkJumpOptions");
-const QString kNotCloseKey = QStringLiteral("chkNotClose");
-const QString kLastFileKey = QStringLiteral("LastFile");
 QString wordsKey(int n) { return QStringLiteral("Words") + QString::number(n); }
 
 bool isAscii(std::string_view s)
@@ -174,8 +171,8 @@ JumpState::JumpState(core::Engine &engine, Prompt &prompt, settings::SettingsSto
 
 void JumpState::load()
 {
-    matchExactly = m_store.getValue(kJumpSection, kJumpOptionsKey, QStringLiteral("0")).trimmed() == QLatin1String("1");
-    keepOpen = m_store.getValue(kJumpSection, kNotCloseKey, QStringLiteral("0")).trimmed() == QLatin1String("1");
+    matchExactly = m_store.read(settings::key::JumpExactly, QStringLiteral("0")).trimmed() == QLatin1String("1");
+    keepOpen = m_store.read(settings::key::JumpNotClose, QStringLiteral("0")).trimmed() == QLatin1String("1");
 
     const QList<settings::KeyValue> section = m_store.getSection(kJumpSection);
     history.clear();
@@ -256,7 +253,7 @@ void JumpState::search()
 
 void JumpState::jumpToEndingPosition()
 {
-    const QString last = m_store.getValue(kJumpSection, kLastFileKey);
+    const QString last = m_store.read(settings::key::JumpLastFile);
     if (last.isEmpty()) {
         m_prompt.message(kNoLastFileInfo, PromptIcon::None);
         return;
@@ -280,8 +277,8 @@ void JumpState::close()
     m_closed = true;
     if (!m_historyChanged)
         return;
-    m_store.setValue(kJumpSection, kJumpOptionsKey, matchExactly ? QStringLiteral("1") : QStringLiteral("0"));
-    m_store.setValue(kJumpSection, kNotCloseKey, keepOpen ? QStringLiteral("1") : QStringLiteral("0"));
+    m_store.write(settings::key::JumpExactly, matchExactly ? QStringLiteral("1") : QStringLiteral("0"));
+    m_store.write(settings::key::JumpNotClose, keepOpen ? QStringLiteral("1") : QStringLiteral("0"));
     for (qsizetype n = 0; n < history.size(); ++n)
         m_store.setValue(kJumpSection, wordsKey(static_cast<int>(n)), history[n]);
 }

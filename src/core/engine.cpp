@@ -63,8 +63,8 @@ public:
     void movieShown() override { m_state.ignoreMovieEnd = false; }
     bool isSliderDragged() const override { return false; }
     void setRate(double) override {}
-    void PlayMovie() override {}
-    void PauseMovie() override {}
+    void playMovie() override {}
+    void pauseMovie() override {}
     void closeMovies() override {}
     bool isMovieBarEnabled() const override { return m_enabled; }
     void setMovieBarEnabled(bool e) override { m_enabled = e; }
@@ -364,7 +364,7 @@ void Engine::presentFile(const QString &path, DisplayKind kind, int count)
         if (!m_movies->isMovieBarEnabled())
             m_movies->setMovieBarEnabled(true);
         if (!m.has(Paused) && !m.has(Hidden))
-            m_movies->PlayMovie();
+            m_movies->playMovie();
     }
     m.showStart = m_services.clock->timeOfDay();
     m_viewer->setTickTimerEnabled(true);
@@ -500,7 +500,7 @@ void Engine::pauseShow()
     if (options().checkState(opt::chkBGM_AutoPause) == 1)
         pauseBgm();
     if (m.isMovieShown())
-        m_movies->PauseMovie();
+        m_movies->pauseMovie();
     notify();
 }
 
@@ -518,7 +518,7 @@ void Engine::resumeShow()
     if (options().checkState(opt::chkBGM_AutoPause) == 1)
         resumeBgm();
     if (m.isMovieShown())
-        m_movies->PlayMovie();
+        m_movies->playMovie();
     notify();
 }
 
@@ -536,7 +536,7 @@ void Engine::hideViewer(bool hiddenByMouse)
     if (hiddenByMouse)
         m_viewer->setCursorWatchEnabled(true);
     if (m.isMovieShown())
-        m_movies->PauseMovie();
+        m_movies->pauseMovie();
     notify();
 }
 
@@ -553,7 +553,7 @@ void Engine::unhideViewer()
     if (!m.has(Paused))
         resumeClock();
     if (m.isMovieShown())
-        m_movies->PlayMovie();
+        m_movies->playMovie();
     notify();
 }
 

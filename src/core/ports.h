@@ -79,8 +79,8 @@ public:
     // The user holds the movie slider.
     virtual bool isSliderDragged() const = 0;
     virtual void setRate(double rate) = 0;
-    virtual void PlayMovie() = 0;
-    virtual void PauseMovie() = 0;
+    virtual void playMovie() = 0;
+    virtual void pauseMovie() = 0;
     // Closes the viewer's players: the Media Player's file name emptied, the
     // RealPlayer clip stopped.
     virtual void closeMovies() = 0;

@@ -107,13 +107,12 @@ void BgmController::forward()
 
 void BgmController::chooseFile(settings::SettingsStore &store, const FileChooser &choose)
 {
-    const QString section = QStringLiteral("InitDir"), key = QStringLiteral("BGM_Open");
-    const QString path = choose(QStringLiteral("音楽ファイルを開く"), store.getValue(section, key),
+    const QString path = choose(QStringLiteral("音楽ファイルを開く"), store.read(settings::key::InitDirBgmOpen),
                                 QStringLiteral("All Files(*.*)|*.*"));
     if (path.isEmpty())
         return;
     m_options.setText(opt::txtBGM, path);
-    store.setValue(section, key, platform::GetFolderName(path));
+    store.write(settings::key::InitDirBgmOpen, platform::GetFolderName(path));
 }
 
 void BgmController::testPlay() { m_player.open(m_options.text(opt::txtBGM)); }

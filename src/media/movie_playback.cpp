@@ -73,7 +73,7 @@ bool MoviePlayback::wholeSecondsSinceExceed(float start, int seconds) const
     return static_cast<int>(ElapsedSeconds(start, m_clock.timeOfDay())) > seconds;
 }
 
-void MoviePlayback::PlayMovie()
+void MoviePlayback::playMovie()
 {
     if (m_model.displayKind == DisplayKind::MediaPlayerMovie) {
         const MediaPlayState s = m_mp.playState();
@@ -86,7 +86,7 @@ void MoviePlayback::PlayMovie()
     }
 }
 
-void MoviePlayback::PauseMovie()
+void MoviePlayback::pauseMovie()
 {
     if (m_model.displayKind == DisplayKind::MediaPlayerMovie) {
         if (m_mp.playState() == MediaPlayState::Playing)
@@ -97,7 +97,7 @@ void MoviePlayback::PauseMovie()
     }
 }
 
-void MoviePlayback::RealPlayerStop()
+void MoviePlayback::realPlayerStop()
 {
     setWindowsEnabled(false);
     const bool ignore = m_movie.ignoreMovieEnd;
@@ -123,7 +123,7 @@ void MoviePlayback::RealPlayerStop()
     setWindowsEnabled(true);
 }
 
-void MoviePlayback::SetMovieSlider(int seconds)
+void MoviePlayback::setMovieSlider(int seconds)
 {
     if (m_controls)
         m_controls->setSliderValue(seconds);
@@ -218,7 +218,7 @@ void MoviePlayback::mediaOpenStateChanged()
     } else {
         m_movie.movieLength = 0;
     }
-    SetMovieSlider(0);
+    setMovieSlider(0);
 }
 
 void MoviePlayback::mediaPlayStateChanged(int newState)
@@ -239,13 +239,13 @@ void MoviePlayback::realClipOpened()
     m_movie.movieLength = static_cast<double>(m_ra.length()) / 1000.0;
     if (m_controls)
         m_controls->setSliderMaximum(static_cast<int>(std::lrint(m_movie.movieLength)));
-    SetMovieSlider(0);
+    setMovieSlider(0);
 }
 
 void MoviePlayback::realPositionChanged(qint64 positionMs)
 {
     if (m_movie.movieLength > 0 && !isSliderDragged())
-        SetMovieSlider(static_cast<int>(positionMs / 1000));
+        setMovieSlider(static_cast<int>(positionMs / 1000));
 }
 
 void MoviePlayback::realError(const QString &message)
@@ -276,7 +276,7 @@ void MoviePlayback::closeMovies()
     stopWatch();
     m_mp.setFileName(QString());
     if (m_ra.playState() != RealPlayState::Stopped)
-        RealPlayerStop();
+        realPlayerStop();
 }
 
 bool MoviePlayback::isMovieBarEnabled() const { return m_controls && m_controls->isMovieBarEnabled(); }
@@ -287,11 +287,11 @@ void MoviePlayback::setMovieBarEnabled(bool enabled)
         m_controls->moviebarEnable(enabled);
 }
 
-void MoviePlayback::updateSlider() { SetMovieSlider(static_cast<int>(std::lrint(m_mp.currentPosition()))); }
+void MoviePlayback::updateSlider() { setMovieSlider(static_cast<int>(std::lrint(m_mp.currentPosition()))); }
 
 void MoviePlayback::moviePlayCommand()
 {
-    PlayMovie();
+    playMovie();
     if (m_model.displayKind == DisplayKind::MediaPlayerMovie && m_mp.rate() != 1.0)
         m_mp.setRate(1.0);
 }
@@ -344,7 +344,7 @@ void MoviePlayback::sliderValueChanged(int value, int maximum, bool setByProgram
 SliderDrag MoviePlayback::sliderPressed()
 {
     if (m_mp.playState() == MediaPlayState::Playing) {
-        PauseMovie();
+        pauseMovie();
         return SliderDrag::PausedPlaying;
     }
     return SliderDrag::Other;
@@ -353,7 +353,7 @@ SliderDrag MoviePlayback::sliderPressed()
 void MoviePlayback::sliderReleased(SliderDrag drag)
 {
     if (drag == SliderDrag::PausedPlaying)
-        PlayMovie();
+        playMovie();
 }
 
 } // namespace soramine::media

@@ -73,12 +73,12 @@ public:
     MediaPlayer &mediaPlayer() const { return m_mp; }
     RealPlayer &realPlayer() const { return m_ra; }
 
-    void PlayMovie() override;
-    void PauseMovie() override;
+    void playMovie() override;
+    void pauseMovie() override;
     // Stops the RealPlayer clip and waits until it has stopped (up to six
     // requests of about two seconds each).
-    void RealPlayerStop();
-    void SetMovieSlider(int seconds);
+    void realPlayerStop();
+    void setMovieSlider(int seconds);
 
     // The routes' opens: the RealPlayer's begins (no error, not opened yet),
     // the Media Player's begins (no error), a failed open has been dealt with.
@@ -88,7 +88,7 @@ public:
 
     // Movie commands.
     void moviePlayCommand();
-    void moviePauseCommand() { PauseMovie(); }
+    void moviePauseCommand() { pauseMovie(); }
     void movieFastForward();
     void movieFastReverse();
     void showMovieMenu();

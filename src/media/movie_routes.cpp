@@ -46,13 +46,13 @@ core::RouteResult RealPlayerRoute::accept(const QString &path)
         }
         // Sound only: not shown, and not offered to the Media Player either.
         // It is stopped here so that it does not play unseen.
-        m_playback.RealPlayerStop();
+        m_playback.realPlayerStop();
         return core::RouteResult::Refused;
     }
     // Failed or not opened in time: the Media Player gets the file. A clip
     // still opening must not start playing behind it.
     if (ra.playState() != RealPlayState::Stopped)
-        m_playback.RealPlayerStop();
+        m_playback.realPlayerStop();
     ra.setSource(QString());
     m_playback.openErrorHandled();
     return core::RouteResult::Declined;

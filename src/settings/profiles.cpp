@@ -180,7 +180,7 @@ void Profiles::NewSettingCommand()
     SelectProfileQuietly(count() - 1);
     // The list is written too, so that a program that ends abnormally does
     // not leave the new profile's sections behind without a list entry.
-    m_store.setValue(QStringLiteral("Main"), QStringLiteral("SettingList"), listText());
+    m_store.write(key::SettingList, listText());
     commit();
 }
 
@@ -217,7 +217,7 @@ void Profiles::DeleteSettingCommand()
     m_current = -1;
     Q_EMIT listChanged();
     select(0);
-    m_store.setValue(QStringLiteral("Main"), QStringLiteral("SettingList"), listText());
+    m_store.write(key::SettingList, listText());
     commit();
 }
 

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "settings/store_keys.h"
+
 namespace soramine {
 class Prompt;
 }
@@ -37,6 +39,13 @@ public:
     virtual bool save() = 0;
     // Why the last save failed (empty when it did not).
     virtual QString saveError() const { return QString(); }
+
+    // The declared keys (settings/store_keys.h), read and written by name.
+    QString read(const StoreKey &key, const QString &defaultText = QString()) const
+    {
+        return getValue(key.section(), key.key(), defaultText);
+    }
+    void write(const StoreKey &key, const QString &text) { setValue(key.section(), key.key(), text); }
 };
 
 // A store that keeps everything in memory, for tests and as the base of the

@@ -173,9 +173,9 @@ TEST_F(HotKeyPageTest, AWaylandSessionSaysWhereTheKeysAct)
     QWidget *note = pages.findChild<QWidget *>(QStringLiteral("lblHotKey_Wayland"));
     ASSERT_NE(note, nullptr);
     for (const Case &c : cases) {
-        store.deleteKey(QStringLiteral("Main"), ui::kHotKeyLocalKey);
+        store.deleteKey(settings::key::MainHotKeyLocal.section(), settings::key::MainHotKeyLocal.key());
         if (c.stored)
-            store.setValue(QStringLiteral("Main"), ui::kHotKeyLocalKey, QString::fromLatin1(c.stored));
+            store.write(settings::key::MainHotKeyLocal, QString::fromLatin1(c.stored));
         page.setSessionKind(c.session);
         page.InitHotKeyPage();
         EXPECT_EQ(page.localBox()->isChecked(), c.local) << c.name;
@@ -202,7 +202,7 @@ TEST_F(HotKeyPageTest, EveryRefusalSaysWhy)
         {"another function's", SessionKind::Wayland, true, "この組み合わせは、ほかの操作に割り当てられています。"},
     };
     for (const Case &c : cases) {
-        store.setValue(QStringLiteral("Main"), ui::kHotKeyLocalKey, QStringLiteral("False"));
+        store.write(settings::key::MainHotKeyLocal, QStringLiteral("False"));
         store.setValue(QStringLiteral("HotKey"), kNext, QStringLiteral("65,3"));
         page.setSessionKind(c.session);
         page.InitHotKeyPage();

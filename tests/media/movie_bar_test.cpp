@@ -221,7 +221,7 @@ TEST_F(MovieBarTest, SliderToolTipAndProgramWritesDoNotSeek)
     bool markedWhileWritten = false;
     const QMetaObject::Connection watch =
         QObject::connect(bar->slider(), &QSlider::valueChanged, [&] { markedWhileWritten = bar->isSettingSlider(); });
-    playback->SetMovieSlider(35);
+    playback->setMovieSlider(35);
     QObject::disconnect(watch);
     EXPECT_EQ(bar->slider()->value(), 35);
     EXPECT_EQ(bar->slider()->toolTip(), QStringLiteral("35/120秒"));
@@ -259,7 +259,7 @@ TEST_F(MovieBarTest, MovieStateFollowsThePlayer)
 TEST_F(MovieBarTest, ANewShorterLengthDoesNotMoveTheMovie)
 {
     bar->setSliderMaximum(120);
-    playback->SetMovieSlider(35);
+    playback->setMovieSlider(35);
     model.displayKind = core::DisplayKind::MediaPlayerMovie;
     mp.setAutoStart(false);
     // The open sets the range to 2 seconds (pulling the value down) and then
@@ -293,7 +293,7 @@ TEST_F(MovieBarTest, ScreenshotOfTheBands)
     movie.movieLength = 120;
     bar->moviebarEnable(true);
     bar->setSliderMaximum(120);
-    playback->SetMovieSlider(35);
+    playback->setMovieSlider(35);
     bar->moviebarPlaying();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

@@ -292,7 +292,7 @@ TEST_F(MovieRun, PausingAndResumingARealPlayerClip)
 
     // Stopping a paused clip resumes it first, then stops it.
     engine->pauseShow();
-    playback->RealPlayerStop();
+    playback->realPlayerStop();
     EXPECT_EQ(ra().playState(), RealPlayState::Stopped);
     EXPECT_FALSE(movie.movieEnded);
 }
@@ -317,7 +317,7 @@ TEST_F(MovieRun, SliderFollowsThePositionAndDraggingPausesUntilRelease)
     EXPECT_EQ(mp().playState(), MediaPlayState::Playing);
 
     // A drag over a paused movie leaves it paused.
-    playback->PauseMovie();
+    playback->pauseMovie();
     controls.drag = playback->sliderPressed();
     EXPECT_EQ(controls.drag, media::SliderDrag::Other);
     playback->sliderReleased(std::exchange(controls.drag, media::SliderDrag::None));
@@ -503,7 +503,7 @@ TEST_F(MovieRun, TheRealPlayerWaitsDisableTheWindowsAndLetEventsRun)
 
     pump.calls = 0;
     waiting.movieShown();
-    waiting.RealPlayerStop();
+    waiting.realPlayerStop();
     EXPECT_EQ(ra().playState(), RealPlayState::Stopped);
     EXPECT_GT(pump.calls, 0);
     EXPECT_FALSE(pump.enabledDuring);
@@ -518,7 +518,7 @@ TEST_F(MovieRun, TheRealPlayerWaitsDisableTheWindowsAndLetEventsRun)
     options.setChecked(opt::chkStretchImage, true);
     ASSERT_EQ(route.accept(clip("real.rm")), core::RouteResult::Shown);
     EXPECT_FALSE(ra().keepAspectRatio()); // stretched without a fixed ratio
-    waiting.RealPlayerStop();
+    waiting.realPlayerStop();
 }
 
 TEST_F(MovieRun, AClipThatDoesNotOpenInTimeGoesToTheMediaPlayer)
@@ -546,7 +546,7 @@ TEST_F(MovieRun, AClipThatWillNotStopIsGivenUp)
     media::MoviePlayback stopping(movie, model, options, mp(), ra(), jumping, events);
     stopping.setWindows({viewer.get()});
     stopping.movieShown();
-    stopping.RealPlayerStop();
+    stopping.realPlayerStop();
     EXPECT_TRUE(viewer->isEnabled());
     EXPECT_FALSE(movie.ignoreMovieEnd);
     // The requests were made: the clip stops once its events are handled.

@@ -93,8 +93,8 @@ public:
     void movieShown() override { state.ignoreMovieEnd = false; }
     bool isSliderDragged() const override { return sliderDragged; }
     void setRate(double r) override { rate = r; }
-    void PlayMovie() override { calls << QStringLiteral("play"); }
-    void PauseMovie() override { calls << QStringLiteral("pause"); }
+    void playMovie() override { calls << QStringLiteral("play"); }
+    void pauseMovie() override { calls << QStringLiteral("pause"); }
     void closeMovies() override { calls << QStringLiteral("close"); }
     bool isMovieBarEnabled() const override { return barEnabled; }
     void setMovieBarEnabled(bool e) override { barEnabled = e; }

@@ -14,10 +14,7 @@ namespace soramine::app {
 
 namespace {
 
-const QString kMain = QStringLiteral("Main");
-const QString kViewer = QStringLiteral("Viewer");
-const QString kListWindow = QStringLiteral("ListWindow");
-const QString kColumn = QStringLiteral("Column_");
+namespace key = settings::key;
 
 // A stored number; a text that is not one counts as absent.
 double readNumber(const settings::SettingsStore &store, const QString &section, const QString &key, double fallback)
@@ -26,9 +23,14 @@ double readNumber(const settings::SettingsStore &store, const QString &section, 
     return tryToDouble(store.getValue(section, key), &v) ? v : fallback;
 }
 
-bool readBoolean(const settings::SettingsStore &store, const QString &key, bool fallback)
+double readNumber(const settings::SettingsStore &store, const settings::StoreKey &key, double fallback)
 {
-    return settings::ParseStoredBoolean(store.getValue(kMain, key)).value_or(fallback);
+    return readNumber(store, key.section(), key.key(), fallback);
+}
+
+bool readBoolean(const settings::SettingsStore &store, const settings::StoreKey &key, bool fallback)
+{
+    return settings::ParseStoredBoolean(store.read(key)).value_or(fallback);
 }
 
 QString numberText(double v) { return singleToText(static_cast<float>(v)); }
@@ -48,16 +50,16 @@ void step(F &&f)
 
 QRectF ReadViewerGeometry(const settings::SettingsStore &store)
 {
-    const double top = readNumber(store, kViewer, QStringLiteral("Top"), 0);
-    const double left = readNumber(store, kViewer, QStringLiteral("Left"), 0);
-    const double width = readNumber(store, kViewer, QStringLiteral("Width"), 3000);
-    const double height = readNumber(store, kViewer, QStringLiteral("Height"), 3000);
+    const double top = readNumber(store, key::ViewerTop, 0);
+    const double left = readNumber(store, key::ViewerLeft, 0);
+    const double width = readNumber(store, key::ViewerWidth, 3000);
+    const double height = readNumber(store, key::ViewerHeight, 3000);
     return QRectF(left, top, width, height);
 }
 
 bool ReadViewerFullScreen(const settings::SettingsStore &store)
 {
-    return settings::ParseStoredBoolean(store.getValue(kViewer, QStringLiteral("FullScreen"))).value_or(false);
+    return settings::ParseStoredBoolean(store.read(key::ViewerFullScreen)).value_or(false);
 }
 
 QPointF ReachablePosition(QPointF stored, QSizeF windowSize, const QRectF &screens)
@@ -77,8 +79,7 @@ void LoadMainForm(settings::SettingsStore &store, settings::Profiles &profiles, 
 
     // 2. Place, then make sure the window can be reached.
     {
-        const QPointF stored(readNumber(store, kMain, QStringLiteral("Left"), 0),
-                             readNumber(store, kMain, QStringLiteral("Top"), 0));
+        const QPointF stored(readNumber(store, key::MainLeft, 0), readNumber(store, key::MainTop, 0));
         const QRectF geometry = form.geometryTwips();
         const QPointF p = ReachablePosition(stored, geometry.size(), form.screensTwips());
         form.moveToTwips(p.x(), p.y());
@@ -86,17 +87,17 @@ void LoadMainForm(settings::SettingsStore &store, settings::Profiles &profiles, 
 
     // 3. Column widths of the source list, only when the first one is stored
     //    and greater than 0.
-    if (readNumber(store, kListWindow, kColumn + QLatin1Char('1'), 0) > 0) {
+    if (readNumber(store, key::ListWindowColumn.section(), key::ListWindowColumn.key(1), 0) > 0) {
         for (int n = 1; n <= form.columnCount(); ++n) {
-            const double width = readNumber(store, kListWindow, kColumn + QString::number(n), -1);
+            const double width = readNumber(store, key::ListWindowColumn.section(), key::ListWindowColumn.key(n), -1);
             if (width >= 0)
                 form.setColumnWidthTwips(n, width);
         }
     }
 
     // 4. The profile list and the last profile, which is loaded.
-    profiles.setList(store.getValue(kMain, QStringLiteral("SettingList"), settings::kDefaultProfile));
-    profiles.SetSetting(store.getValue(kMain, QStringLiteral("SettingName"), settings::kDefaultProfile), false);
+    profiles.setList(store.read(key::SettingList, settings::kDefaultProfile));
+    profiles.SetSetting(store.read(key::SettingName, settings::kDefaultProfile), false);
 
     // 5.-7. File-function page, toolbars, plug-in manager.
     form.prepareFunctionPage();
@@ -107,7 +108,7 @@ void LoadMainForm(settings::SettingsStore &store, settings::Profiles &profiles, 
     {
         int tab = 1;
         double v = 0;
-        if (tryToDouble(store.getValue(kMain, QStringLiteral("Tab")), &v) && v > -32768.5 && v < 32767.5) {
+        if (tryToDouble(store.read(key::MainTab), &v) && v > -32768.5 && v < 32767.5) {
             const int n = roundToInt16(v);
             if (n >= 1 && n <= form.tabCount())
                 tab = n;
@@ -118,11 +119,11 @@ void LoadMainForm(settings::SettingsStore &store, settings::Profiles &profiles, 
     // 9. BGM player, then the layout.
     form.placeBgmPlayer();
     core::LayoutFlags flags;
-    flags.showMoviebar = readBoolean(store, QStringLiteral("ShowMoviebar"), true);
-    flags.showPlayer = readBoolean(store, QStringLiteral("ShowPlayer"), true);
-    flags.showSetting = readBoolean(store, QStringLiteral("ShowSetting"), true);
-    flags.fixBottom = readBoolean(store, QStringLiteral("FixBottom"), false);
-    flags.alwaysOnTop = readBoolean(store, QStringLiteral("AlwaysOnTop"), false);
+    flags.showMoviebar = readBoolean(store, key::MainShowMoviebar, true);
+    flags.showPlayer = readBoolean(store, key::MainShowPlayer, true);
+    flags.showSetting = readBoolean(store, key::MainShowSetting, true);
+    flags.fixBottom = readBoolean(store, key::MainFixBottom, false);
+    flags.alwaysOnTop = readBoolean(store, key::MainAlwaysOnTop, false);
     form.restoreLayout(flags);
 
     // 10. Hot-key page (its first function selected, the function page
@@ -146,50 +147,51 @@ void QuitProgram(const QuitContext &c)
         step([&] {
             const core::RunModel &m = c.engine->model();
             if (m.page >= 1 && m.page <= m.playList.count())
-                store.setValue(QStringLiteral("Jump"), QStringLiteral("LastFile"), m.playList.path(m.page));
+                store.write(key::JumpLastFile, m.playList.path(m.page));
         });
     }
     step([&] {
         if (c.profiles->currentIndex() >= 0)
             c.profiles->LoadSaveSourceList(false, c.profiles->currentName());
     });
-    step([&] { store.setValue(kMain, QStringLiteral("SettingList"), c.profiles->listText()); });
+    step([&] { store.write(key::SettingList, c.profiles->listText()); });
     step([&] {
         for (int n = 1; n <= form.columnCount(); ++n)
-            store.setValue(kListWindow, kColumn + QString::number(n), numberText(form.columnWidthTwips(n)));
+            store.setValue(key::ListWindowColumn.section(), key::ListWindowColumn.key(n),
+                           numberText(form.columnWidthTwips(n)));
     });
     step([&] {
         if (c.profiles->currentIndex() >= 0)
-            store.setValue(kMain, QStringLiteral("SettingName"), c.profiles->currentName());
+            store.write(key::SettingName, c.profiles->currentName());
     });
     step([&] {
         const core::LayoutFlags f = form.layoutFlags();
-        store.setValue(kMain, QStringLiteral("ShowMoviebar"), settings::BooleanText(f.showMoviebar));
-        store.setValue(kMain, QStringLiteral("ShowPlayer"), settings::BooleanText(f.showPlayer));
-        store.setValue(kMain, QStringLiteral("ShowSetting"), settings::BooleanText(f.showSetting));
-        store.setValue(kMain, QStringLiteral("FixBottom"), settings::BooleanText(f.fixBottom));
-        store.setValue(kMain, QStringLiteral("AlwaysOnTop"), settings::BooleanText(f.alwaysOnTop));
+        store.write(key::MainShowMoviebar, settings::BooleanText(f.showMoviebar));
+        store.write(key::MainShowPlayer, settings::BooleanText(f.showPlayer));
+        store.write(key::MainShowSetting, settings::BooleanText(f.showSetting));
+        store.write(key::MainFixBottom, settings::BooleanText(f.fixBottom));
+        store.write(key::MainAlwaysOnTop, settings::BooleanText(f.alwaysOnTop));
     });
     step([&] {
         if (form.isNormalState()) {
             const QRectF g = form.geometryTwips();
-            store.setValue(kMain, QStringLiteral("Top"), numberText(g.top()));
-            store.setValue(kMain, QStringLiteral("Left"), numberText(g.left()));
+            store.write(key::MainTop, numberText(g.top()));
+            store.write(key::MainLeft, numberText(g.left()));
         }
     });
-    step([&] { store.setValue(kMain, QStringLiteral("Tab"), QString::number(form.selectedTab())); });
+    step([&] { store.write(key::MainTab, QString::number(form.selectedTab())); });
     step([&] {
         if (c.viewer && c.viewer->isNormalState()) {
             const QRectF g = c.viewer->geometryTwips();
-            store.setValue(kViewer, QStringLiteral("Top"), numberText(g.top()));
-            store.setValue(kViewer, QStringLiteral("Left"), numberText(g.left()));
-            store.setValue(kViewer, QStringLiteral("Width"), numberText(g.width()));
-            store.setValue(kViewer, QStringLiteral("Height"), numberText(g.height()));
+            store.write(key::ViewerTop, numberText(g.top()));
+            store.write(key::ViewerLeft, numberText(g.left()));
+            store.write(key::ViewerWidth, numberText(g.width()));
+            store.write(key::ViewerHeight, numberText(g.height()));
         }
     });
     step([&] {
         if (c.viewer)
-            store.setValue(kViewer, QStringLiteral("FullScreen"), settings::BooleanText(c.viewer->isFullScreen()));
+            store.write(key::ViewerFullScreen, settings::BooleanText(c.viewer->isFullScreen()));
     });
     // The settings go to disk once, here. Losing them is not silent.
     step([&] {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <xcb/xcb.h>
 
-namespace soramine::x11 {
+namespace soramine::platform::x11 {
 
 namespace {
 
@@ -121,4 +121,4 @@ std::optional<bool> WindowIsIconic(unsigned long window)
     return iconic;
 }
 
-} // namespace soramine::x11
+} // namespace soramine::platform::x11

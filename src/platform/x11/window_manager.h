@@ -7,7 +7,7 @@
 
 class QWindow;
 
-namespace soramine::x11 {
+namespace soramine::platform::x11 {
 
 // Whether the window manager can keep a window above the others. On X11 it
 // says so in _NET_SUPPORTED (without a window manager nothing is kept above);
@@ -27,4 +27,4 @@ std::optional<bool> WindowIsIconic(unsigned long window);
 // it (or without X11), when the caller keeps its guess.
 bool AskFrameExtents(QWindow *window, QMargins &margins, int waitMs = 100);
 
-} // namespace soramine::x11
+} // namespace soramine::platform::x11

@@ -9,7 +9,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
-namespace soramine::x11 {
+namespace soramine::platform::x11 {
 
 namespace {
 constexpr quint32 kNumLockSym = 0xff7f;
@@ -220,4 +220,4 @@ bool X11KeyGrabber::nativeEventFilter(const QByteArray &eventType, void *message
     }
 }
 
-} // namespace soramine::x11
+} // namespace soramine::platform::x11

@@ -10,7 +10,7 @@
 
 struct xcb_connection_t;
 
-namespace soramine::x11 {
+namespace soramine::platform::x11 {
 
 class X11KeyGrabber : public KeyGrabber, public QAbstractNativeEventFilter {
 public:
@@ -56,4 +56,4 @@ private:
     int m_mappingChanges = 0;
 };
 
-} // namespace soramine::x11
+} // namespace soramine::platform::x11

@@ -2,7 +2,7 @@
 
 #include <xcb/xproto.h>
 
-namespace soramine::x11 {
+namespace soramine::platform::x11 {
 
 quint32 KeysymForVirtualKey(int vk)
 {
@@ -59,4 +59,4 @@ QVarLengthArray<quint16, 4> LockVariants(quint16 numLockMask)
     return v;
 }
 
-} // namespace soramine::x11
+} // namespace soramine::platform::x11

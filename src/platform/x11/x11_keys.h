@@ -4,7 +4,7 @@
 #include <QVarLengthArray>
 #include <QtGlobal>
 
-namespace soramine::x11 {
+namespace soramine::platform::x11 {
 
 // The key sym of a stored key code (the codes of the hot-key page's key
 // list); 0 for a code the list does not offer.
@@ -19,4 +19,4 @@ quint16 ModifierMaskForBits(int bits, quint16 superMask);
 // only when the keyboard has it, numLockMask != 0).
 QVarLengthArray<quint16, 4> LockVariants(quint16 numLockMask);
 
-} // namespace soramine::x11
+} // namespace soramine::platform::x11

@@ -28,7 +28,6 @@ namespace soramine::ui {
 
 namespace {
 
-const QString kSection = QStringLiteral("AddFolder");
 const QString kSizeMessage =
     QStringLiteral("ファイルサイズの指定が正しくありません。\n0～2147483647の整数で指定して下さい。");
 const QString kDateMessage =
@@ -395,16 +394,16 @@ void AddFolderDialog::onOk()
 void AddFolderDialog::fillFilterFields()
 {
     bool isNumber = false;
-    const int attribute = m_store.getValue(kSection, QStringLiteral("Attribute"), QStringLiteral("0")).toInt(&isNumber);
+    const int attribute = m_store.read(settings::key::AddFolderAttribute, QStringLiteral("0")).toInt(&isNumber);
     const int bits = isNumber ? attribute : 0;
     m_readOnly->setChecked(bits & lists::AttributeReadOnly);
     m_hidden->setChecked(bits & lists::AttributeHidden);
     m_system->setChecked(bits & lists::AttributeSystem);
     m_archive->setChecked(bits & lists::AttributeArchive);
-    m_sizeMin->setText(m_store.getValue(kSection, QStringLiteral("FileSizeMin"), QStringLiteral("0")));
-    m_sizeMax->setText(m_store.getValue(kSection, QStringLiteral("FileSizeMax"), QStringLiteral("1000000")));
-    m_dateMin->setText(m_store.getValue(kSection, QStringLiteral("FileTimeMin"), QStringLiteral("00/1/1 0:00:00")));
-    m_dateMax->setText(m_store.getValue(kSection, QStringLiteral("FileTimeMax"), QStringLiteral("01/12/31 23:59:59")));
+    m_sizeMin->setText(m_store.read(settings::key::AddFolderFileSizeMin, QStringLiteral("0")));
+    m_sizeMax->setText(m_store.read(settings::key::AddFolderFileSizeMax, QStringLiteral("1000000")));
+    m_dateMin->setText(m_store.read(settings::key::AddFolderFileTimeMin, QStringLiteral("00/1/1 0:00:00")));
+    m_dateMax->setText(m_store.read(settings::key::AddFolderFileTimeMax, QStringLiteral("01/12/31 23:59:59")));
 }
 
 bool AddFolderDialog::ShowDialog(const QString &startFolder, QString &folderName, bool &subFolders, QString &mask)
@@ -439,7 +438,7 @@ bool AddFolderDialog::run(const QString &startFolder, QString &folderName, bool 
         setFolderList(startFolder);
     }
     m_subFolder->setChecked(subFolders);
-    m_mask->setText(!mask.isEmpty() ? mask : m_store.getValue(kSection, QStringLiteral("Mask"), QStringLiteral("*.*")));
+    m_mask->setText(!mask.isEmpty() ? mask : m_store.read(settings::key::AddFolderMask, QStringLiteral("*.*")));
 
     exec();
 
@@ -449,7 +448,7 @@ bool AddFolderDialog::run(const QString &startFolder, QString &folderName, bool 
     folderName = m_folderName->text();
     subFolders = m_subFolder->isChecked();
     mask = m_mask->text().isEmpty() ? QStringLiteral("*.*") : m_mask->text();
-    m_store.setValue(kSection, QStringLiteral("Mask"), mask);
+    m_store.write(settings::key::AddFolderMask, mask);
     if (extended) {
         qint32 attribute = 0;
         if (m_attribute->isChecked()) {
@@ -457,7 +456,7 @@ bool AddFolderDialog::run(const QString &startFolder, QString &folderName, bool 
                 | (m_hidden->isChecked() ? lists::AttributeHidden : 0)
                 | (m_system->isChecked() ? lists::AttributeSystem : 0)
                 | (m_archive->isChecked() ? lists::AttributeArchive : 0);
-            m_store.setValue(kSection, QStringLiteral("Attribute"), QString::number(attribute));
+            m_store.write(settings::key::AddFolderAttribute, QString::number(attribute));
         }
         filter->attribute = attribute;
         filter->fileSizeMin = 0;
@@ -465,16 +464,16 @@ bool AddFolderDialog::run(const QString &startFolder, QString &folderName, bool 
         if (m_fileSize->isChecked()) {
             readSize(m_sizeMin->text(), &filter->fileSizeMin);
             readSize(m_sizeMax->text(), &filter->fileSizeMax);
-            m_store.setValue(kSection, QStringLiteral("FileSizeMin"), m_sizeMin->text());
-            m_store.setValue(kSection, QStringLiteral("FileSizeMax"), m_sizeMax->text());
+            m_store.write(settings::key::AddFolderFileSizeMin, m_sizeMin->text());
+            m_store.write(settings::key::AddFolderFileSizeMax, m_sizeMax->text());
         }
         filter->fileDateMin = lists::DateFromDayNumber(0);
         filter->fileDateMax = lists::DateFromDayNumber(-1);
         if (m_lastWrite->isChecked()) {
             lists::ParseDateText(m_dateMin->text(), &filter->fileDateMin);
             lists::ParseDateText(m_dateMax->text(), &filter->fileDateMax);
-            m_store.setValue(kSection, QStringLiteral("FileTimeMin"), m_dateMin->text());
-            m_store.setValue(kSection, QStringLiteral("FileTimeMax"), m_dateMax->text());
+            m_store.write(settings::key::AddFolderFileTimeMin, m_dateMin->text());
+            m_store.write(settings::key::AddFolderFileTimeMax, m_dateMax->text());
         }
     }
     return true;

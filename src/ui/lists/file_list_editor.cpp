@@ -34,9 +34,6 @@ namespace soramine::ui {
 
 namespace {
 
-const QString kInitDir = QStringLiteral("InitDir");
-const QString kPlacement = QStringLiteral("FileListEditor");
-
 // The lines hold paths as the file system's bytes; bytes that are not
 // UTF-8 are shown as U+FFFD and kept as they are.
 class PathDelegate : public QStyledItemDelegate {
@@ -231,12 +228,13 @@ void FileListEditor::buildToolbar()
 
 void FileListEditor::placeWindow()
 {
-    auto value = [this](const char *key, int fallback) {
+    auto value = [this](const settings::StoreKey &key, int fallback) {
         bool ok = false;
-        const double v = m_services.store->getValue(kPlacement, QString::fromLatin1(key)).toDouble(&ok);
+        const double v = m_services.store->read(key).toDouble(&ok);
         return ok ? twipsToPixels(v) : twipsToPixels(fallback);
     };
-    resize(qMax(1, value("Width", 6000)), qMax(1, value("Height", 4000)));
+    resize(qMax(1, value(settings::key::FileListEditorWidth, 6000)),
+           qMax(1, value(settings::key::FileListEditorHeight, 4000)));
     // The whole lines now: a resize between the window's creation and its
     // showing would make the window manager take the place for the client
     // area's, and put the title bar above it.
@@ -247,7 +245,7 @@ void FileListEditor::placeWindow()
     QRect screens;
     for (const QScreen *s : QGuiApplication::screens())
         screens = screens.united(s->geometry());
-    QPoint p(value("Left", 0), value("Top", 0));
+    QPoint p(value(settings::key::FileListEditorLeft, 0), value(settings::key::FileListEditorTop, 0));
     if (!screens.isEmpty()) {
         if (p.y() <= screens.top() - height() || p.y() >= screens.top() + screens.height())
             p.setY(0);
@@ -262,14 +260,13 @@ void FileListEditor::savePlacement()
 {
     // The position of the frame and the size inside it, as they are restored.
     const QRect frame = frameGeometry();
-    auto put = [this](const char *key, int pixels) {
-        m_services.store->setValue(kPlacement, QString::fromLatin1(key),
-                                   QString::number(static_cast<qint64>(pixelsToTwips(pixels))));
+    auto put = [this](const settings::StoreKey &key, int pixels) {
+        m_services.store->write(key, QString::number(static_cast<qint64>(pixelsToTwips(pixels))));
     };
-    put("Top", frame.top());
-    put("Left", frame.left());
-    put("Width", width());
-    put("Height", height());
+    put(settings::key::FileListEditorTop, frame.top());
+    put(settings::key::FileListEditorLeft, frame.left());
+    put(settings::key::FileListEditorWidth, width());
+    put(settings::key::FileListEditorHeight, height());
 }
 
 int FileListEditor::lineHeight() const
@@ -338,7 +335,7 @@ void FileListEditor::OpenFileList()
 {
     FileDialogRequest request;
     request.title = QStringLiteral("ファイルリストを開く");
-    request.folder = m_services.store->getValue(kInitDir, QStringLiteral("Filelist_Open"));
+    request.folder = m_services.store->read(settings::key::InitDirFileListOpen);
     request.filters = ToDialogFilters(kFileListFilter);
     const QString path = m_services.openDialog(this, request);
     if (path.isEmpty())
@@ -352,14 +349,14 @@ void FileListEditor::OpenFileList()
         m_services.prompt->show(lists::FileListErrorBox(error));
         return;
     }
-    m_services.store->setValue(kInitDir, QStringLiteral("Filelist_Open"), platform::GetFolderName(path));
+    m_services.store->write(settings::key::InitDirFileListOpen, platform::GetFolderName(path));
 }
 
 void FileListEditor::SaveFileList()
 {
     FileDialogRequest request;
     request.title = QStringLiteral("ファイルリストの保存");
-    request.folder = m_services.store->getValue(kInitDir, QStringLiteral("Filelist_Save"));
+    request.folder = m_services.store->read(settings::key::InitDirFileListSave);
     request.filters = ToDialogFilters(kFileListFilter);
     const QString path = m_services.saveDialog(this, request);
     if (path.isEmpty())
@@ -369,7 +366,7 @@ void FileListEditor::SaveFileList()
         m_services.prompt->show(lists::FileListErrorBox(error));
         return;
     }
-    m_services.store->setValue(kInitDir, QStringLiteral("Filelist_Save"), platform::GetFolderName(path));
+    m_services.store->write(settings::key::InitDirFileListSave, platform::GetFolderName(path));
 }
 
 void FileListEditor::ClearList() { m_list->clear(); }

@@ -9,6 +9,8 @@
 #include "settings/settings_store.h"
 #include "ui/lists/source_list_panel.h"
 
+#include <QHeaderView>
+#include <QTreeWidget>
 #include <QAction>
 #include <QEvent>
 #include <QLayout>
@@ -40,6 +42,7 @@ ListWindows::ListWindows(MainWindow &main, core::Engine &engine, Prompt &prompt,
     m_panel = new SourceListPanel(services, page);
     page->layout()->setContentsMargins(0, 0, 0, 0);
     page->layout()->addWidget(m_panel);
+    main.setSourceListHeader(m_panel->view()->header());
 
     main.setPlayListBuilder([this] { return BuildPlayList(); });
     main.commands().setHandler(core::commands::CommandId::FileListEditor, this, [this] { showFileListEditor(); });

@@ -92,7 +92,7 @@ protected:
         if ((stateReport || event->type() == QEvent::Expose) && m_watch.waiting()) {
             // Only X11 says so; a Wayland compositor never tells a client
             // that it minimised it (the toolkit's report is its own echo).
-            if (x11::WindowIsIconic(m_window->winId()).value_or(false))
+            if (platform::x11::WindowIsIconic(m_window->winId()).value_or(false))
                 m_watch.confirmed();
         }
         if (stateReport)
@@ -208,22 +208,17 @@ bool MainWindow::isNormalState() const
 
 // The source list view comes with its own part; until it is there, there
 // are no columns to restore.
-int MainWindow::columnCount() const
-{
-    const auto *view = findChild<QTreeView *>(QStringLiteral("lvwFileList"));
-    return view ? view->header()->count() : 0;
-}
+int MainWindow::columnCount() const { return m_sourceListHeader ? m_sourceListHeader->count() : 0; }
 
 double MainWindow::columnWidthTwips(int column) const
 {
-    const auto *view = findChild<QTreeView *>(QStringLiteral("lvwFileList"));
-    return view ? pixelsToTwips(view->header()->sectionSize(column - 1)) : 0;
+    return m_sourceListHeader ? pixelsToTwips(m_sourceListHeader->sectionSize(column - 1)) : 0;
 }
 
 void MainWindow::setColumnWidthTwips(int column, double twips)
 {
-    if (auto *view = findChild<QTreeView *>(QStringLiteral("lvwFileList")))
-        view->header()->resizeSection(column - 1, twipsToPixels(twips));
+    if (m_sourceListHeader)
+        m_sourceListHeader->resizeSection(column - 1, twipsToPixels(twips));
 }
 
 int MainWindow::tabCount() const { return m_pages->count(); }
@@ -284,6 +279,7 @@ void MainWindow::buildBands()
     auto *slider = new QSlider(Qt::Horizontal, m_movieBar);
     slider->setObjectName(QStringLiteral("sldMovie"));
     m_movieBar->addWidget(slider);
+    m_movieSlider = slider;
     m_movieBar->setEnabled(false);
     v->addWidget(m_movieBar);
 
@@ -358,7 +354,7 @@ bool MainWindow::setTopmost(bool on)
 {
     // The normal stacking can always be had; staying on top needs the
     // window manager's help.
-    if (on && !x11::WindowManagerKeepsAbove())
+    if (on && !platform::x11::WindowManagerKeepsAbove())
         return false;
     if (windowHandle())
         windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on);

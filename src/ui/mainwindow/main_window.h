@@ -17,7 +17,9 @@
 
 class QAction;
 class QComboBox;
+class QHeaderView;
 class QMenu;
+class QSlider;
 class QToolBar;
 class QVBoxLayout;
 
@@ -78,6 +80,7 @@ public:
     void setPopupFunctions(std::function<QStringList()> functions) { m_popupFunctions = std::move(functions); }
     QMenu *trayMenu() const { return m_trayMenu; }
     QToolBar *movieBar() const { return m_movieBar; }
+    QSlider *movieSlider() const { return m_movieSlider; }
     QWidget *playerBand() const { return m_playerBand; }
 
     // The bus the window's items run their commands through; the parts that
@@ -86,6 +89,9 @@ public:
     // Builds the play list from the profile's sources; returns false when the
     // user cancelled. Without a builder the play list stays empty.
     void setPlayListBuilder(std::function<bool()> builder) { m_buildPlayList = std::move(builder); }
+    // The header of the source list's view, whose column widths the window's
+    // state keeps; the list's own part hands it over when it is made.
+    void setSourceListHeader(QHeaderView *header) { m_sourceListHeader = header; }
     // Runs when the window closes, before the exit procedure (the hot keys
     // are released there).
     void setBeforeExit(std::function<void()> handler) { m_beforeExit = std::move(handler); }
@@ -189,6 +195,7 @@ private:
     QComboBox *m_cmbSetting = nullptr;
     QToolBar *m_toolbar = nullptr;
     QToolBar *m_movieBar = nullptr;
+    QSlider *m_movieSlider = nullptr;
     QWidget *m_playerBand = nullptr;
     OptionPages *m_pages = nullptr;
     QMenu *m_popup = nullptr;
@@ -197,6 +204,7 @@ private:
     TrayIcon *m_tray = nullptr;
     QHash<QString, QAction *> m_actions;
     core::commands::CommandBus &m_commands;
+    QHeaderView *m_sourceListHeader = nullptr;
     std::function<bool()> m_buildPlayList;
     std::function<bool(const QUrl &)> m_openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     std::function<void()> m_beforeExit;

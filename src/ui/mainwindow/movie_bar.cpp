@@ -16,12 +16,7 @@ using core::commands::CommandId;
 MovieBar::MovieBar(MainWindow &main, media::MoviePlayback &playback)
     : QObject(&main), m_main(main), m_playback(playback), m_bar(main.movieBar())
 {
-    m_slider = m_bar->findChild<QSlider *>(QStringLiteral("sldMovie"));
-    if (!m_slider) {
-        m_slider = new QSlider(Qt::Horizontal, m_bar);
-        m_slider->setObjectName(QStringLiteral("sldMovie"));
-        m_bar->addWidget(m_slider);
-    }
+    m_slider = main.movieSlider();
     // The slider fills the end of the bar.
     m_slider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_slider->setRange(0, 0);

@@ -17,7 +17,6 @@ namespace {
 constexpr settings::ComboKey kNumber = opt::cmbFunction;
 constexpr settings::ComboKey kOperation = opt::cmbFunction_Operate;
 constexpr settings::TextKey kPath = opt::txtFunction_Path;
-const QString kInitDir = QStringLiteral("InitDir");
 } // namespace
 
 FunctionPage::FunctionPage(OptionPages &pages, settings::OptionsModel &options, settings::SettingsStore &store,
@@ -81,7 +80,7 @@ void FunctionPage::SaveFunction(int number, int operation)
 
 void FunctionPage::choosePath()
 {
-    const QString initial = m_store.getValue(kInitDir, kFunctionInitDirKey);
+    const QString initial = m_store.read(settings::key::InitDirFunctionOpen);
     if (m_options.comboIndex(kOperation) == static_cast<int>(input::FunctionOperation::Start)) {
         FunctionPathDialogs::ProgramRequest request;
         request.title = input::kChooseFileTitle;
@@ -94,7 +93,7 @@ void FunctionPage::choosePath()
         if (chosen.isEmpty())
             return;
         m_options.setText(kPath, chosen);
-        m_store.setValue(kInitDir, kFunctionInitDirKey, platform::GetFolderName(chosen));
+        m_store.write(settings::key::InitDirFunctionOpen, platform::GetFolderName(chosen));
         return;
     }
     QString folder = m_dialogs.chooseFolder(input::kChooseFolderTitle, initial);
@@ -102,7 +101,7 @@ void FunctionPage::choosePath()
         return;
     platform::EnsureTrailingSlash(folder);
     m_options.setText(kPath, folder);
-    m_store.setValue(kInitDir, kFunctionInitDirKey, folder);
+    m_store.write(settings::key::InitDirFunctionOpen, folder);
 }
 
 QString QtFunctionPathDialogs::chooseProgram(const ProgramRequest &request)

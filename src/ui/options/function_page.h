@@ -47,8 +47,6 @@ private:
     QWidget *m_parent;
 };
 
-inline const QString kFunctionInitDirKey = QStringLiteral("Function_Open");
-
 class FunctionPage : public QObject {
     Q_OBJECT
 public:

@@ -20,7 +20,6 @@
 namespace soramine::ui {
 
 namespace {
-const QString kMain = QStringLiteral("Main");
 
 struct ModifierBox {
     settings::CheckKey key;
@@ -64,7 +63,7 @@ public:
 
 bool StoredHotKeyLocal(const settings::SettingsStore &store, SessionKind session)
 {
-    return settings::ParseStoredBoolean(store.getValue(kMain, kHotKeyLocalKey))
+    return settings::ParseStoredBoolean(store.read(settings::key::MainHotKeyLocal))
         .value_or(session == SessionKind::Wayland);
 }
 
@@ -83,7 +82,7 @@ HotKeyPage::HotKeyPage(OptionPages &pages, settings::OptionsModel &options, sett
         connect(save, &QPushButton::clicked, this, [this] { SaveHotKeyFromPage(); });
     if (m_local) {
         connect(m_local, &QCheckBox::toggled, this, [this](bool on) {
-            m_store.setValue(kMain, kHotKeyLocalKey, settings::BooleanText(on));
+            m_store.write(settings::key::MainHotKeyLocal, settings::BooleanText(on));
             m_store.save();
             if (m_localChanged)
                 m_localChanged(on);
@@ -97,7 +96,7 @@ void HotKeyPage::InitHotKeyPage()
         const QSignalBlocker block(m_local);
         m_local->setChecked(StoredHotKeyLocal(m_store, m_session));
     }
-    if (QWidget *note = m_pages.findChild<QWidget *>(QStringLiteral("lblHotKey_Wayland")))
+    if (QWidget *note = m_pages.hotKeyWaylandNote())
         note->setVisible(m_session == SessionKind::Wayland);
     RegisterStoredHotKeys();
     showBoundKeys();

@@ -31,8 +31,6 @@ namespace soramine::ui {
 
 class OptionPages;
 
-inline const QString kHotKeyLocalKey = QStringLiteral("HotKeyLocal");
-
 // The stored choice of the program's own windows; when absent, on in a
 // Wayland session (where system-wide keys act only in the program's windows
 // anyway) and off elsewhere.

@@ -356,6 +356,7 @@ QWidget *OptionPages::buildHotKeyPage()
     wayland->setWordWrap(true);
     wayland->hide();
     keys->addWidget(wayland, 6, 0, 1, 3);
+    m_hotKeyWaylandNote = wayland;
     h->addWidget(frame(QStringLiteral("ホットキーの設定"), keys), 2);
     return page;
 }

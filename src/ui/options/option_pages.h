@@ -59,6 +59,8 @@ public:
     QPushButton *bgmChooseButton() const { return button(QStringLiteral("cmdBGM")); }
     QPushButton *bgmTestButton() const { return button(QStringLiteral("cmdTestPlay")); }
     QCheckBox *hotKeyLocalBox() const { return m_hotKeyLocal; }
+    // The note shown in a Wayland session only.
+    QWidget *hotKeyWaylandNote() const { return m_hotKeyWaylandNote; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -85,6 +87,7 @@ private:
     QListWidget *m_hotKeys = nullptr;
     QLineEdit *m_bgmFile = nullptr;
     QCheckBox *m_hotKeyLocal = nullptr;
+    QWidget *m_hotKeyWaylandNote = nullptr;
     QHash<QString, QPushButton *> m_buttons;
     std::function<QRectF()> m_viewerGeometry;
 };

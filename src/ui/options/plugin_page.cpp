@@ -16,10 +16,7 @@
 
 namespace soramine::ui {
 
-namespace {
-const QString kInitDir = QStringLiteral("InitDir");
-const QString kOpenKey = QStringLiteral("Susie_Open");
-} // namespace
+namespace {} // namespace
 
 PluginPage::PluginPage(plugins::Susie &susie, QStringList &list, settings::OptionsModel &options, Prompt &prompt,
                        settings::SettingsStore &store, ChooserDialog dialog, QWidget *parent)
@@ -114,7 +111,7 @@ void PluginPage::addThroughDialog()
 {
     ChooserRequest request;
     request.title = kPluginDialogTitle;
-    request.folder = m_store.getValue(kInitDir, kOpenKey);
+    request.folder = m_store.read(settings::key::InitDirPluginOpen);
     if (request.folder.isEmpty())
         request.folder = m_susie.GetSusiePluginFolder();
     request.filters = ToDialogFilters(kPluginFilterList);
@@ -136,7 +133,7 @@ void PluginPage::addThroughDialog()
         return;
     for (const QString &path : std::as_const(paths))
         AddSusiePlugin(path);
-    m_store.setValue(kInitDir, kOpenKey, platform::GetFolderName(paths.first()));
+    m_store.write(settings::key::InitDirPluginOpen, platform::GetFolderName(paths.first()));
 }
 
 void PluginPage::searchAutomatically()

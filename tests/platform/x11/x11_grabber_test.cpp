@@ -39,7 +39,7 @@ QStringList Probe(const char *keysym, int mask)
 struct X11GrabberTest : ::testing::Test {
     void SetUp() override
     {
-        grabber = x11::X11KeyGrabber::create();
+        grabber = platform::x11::X11KeyGrabber::create();
         ASSERT_TRUE(grabber) << "not on X11";
         SetWindowProcedure(kTarget, [this](WindowId, quint32 m, MessageParam w, MessageParam l) -> MessageParam {
             if (m == kWmHotKey)
@@ -52,7 +52,7 @@ struct X11GrabberTest : ::testing::Test {
         grabber.reset();
         SetWindowProcedure(kTarget, nullptr);
     }
-    std::unique_ptr<x11::X11KeyGrabber> grabber;
+    std::unique_ptr<platform::x11::X11KeyGrabber> grabber;
     QList<QPair<int, int>> presses;
 };
 
@@ -187,14 +187,14 @@ TEST(X11Keys, KeyCodesAndModifiers)
                 {36, 0xff50},  {37, 0xff51},  {38, 0xff52},  {39, 0xff53},  {40, 0xff54}, {42, 0xff61}, {44, 0},
                 {45, 0xff63},  {46, 0xffff},  {144, 0xff7f}, {145, 0xff14}, {0, 0},       {'0', 0}};
     for (const auto &k : keys)
-        EXPECT_EQ(x11::KeysymForVirtualKey(k.virtualKey), k.keysym) << k.virtualKey;
-    EXPECT_EQ(x11::ModifierMaskForBits(1, XCB_MOD_MASK_4), XCB_MOD_MASK_1);
-    EXPECT_EQ(x11::ModifierMaskForBits(2, XCB_MOD_MASK_4), XCB_MOD_MASK_CONTROL);
-    EXPECT_EQ(x11::ModifierMaskForBits(4, XCB_MOD_MASK_4), XCB_MOD_MASK_SHIFT);
-    EXPECT_EQ(x11::ModifierMaskForBits(8, XCB_MOD_MASK_3), XCB_MOD_MASK_3) << "Super where the map puts it";
+        EXPECT_EQ(platform::x11::KeysymForVirtualKey(k.virtualKey), k.keysym) << k.virtualKey;
+    EXPECT_EQ(platform::x11::ModifierMaskForBits(1, XCB_MOD_MASK_4), XCB_MOD_MASK_1);
+    EXPECT_EQ(platform::x11::ModifierMaskForBits(2, XCB_MOD_MASK_4), XCB_MOD_MASK_CONTROL);
+    EXPECT_EQ(platform::x11::ModifierMaskForBits(4, XCB_MOD_MASK_4), XCB_MOD_MASK_SHIFT);
+    EXPECT_EQ(platform::x11::ModifierMaskForBits(8, XCB_MOD_MASK_3), XCB_MOD_MASK_3) << "Super where the map puts it";
     // The lock variants, as masks: Caps Lock and Num Lock each alone and both.
     const auto variants = [](quint16 numLock) {
-        const QVarLengthArray<quint16, 4> v = x11::LockVariants(numLock);
+        const QVarLengthArray<quint16, 4> v = platform::x11::LockVariants(numLock);
         QList<quint16> list(v.begin(), v.end());
         std::sort(list.begin(), list.end());
         return list;
