@@ -152,14 +152,15 @@ int Susie::GetPluginCorrespondExtension(const QString &pluginName, QStringList &
     return int(extensions.size());
 }
 
+QString Susie::AboutText(const QString &pluginName) const
+{
+    const Module module(m_kit, pluginName);
+    return module ? module.info(1, kAboutLength) : QString();
+}
+
 QString Susie::ShowAbout(const QString &pluginName)
 {
-    QString text;
-    {
-        const Module module(m_kit, pluginName);
-        if (module)
-            text = module.info(1, kAboutLength);
-    }
+    QString text = AboutText(pluginName);
     if (!text.isEmpty())
         m_prompt.message(text, PromptIcon::None, kAboutTitle);
     return text;
