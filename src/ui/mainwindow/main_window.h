@@ -9,7 +9,9 @@
 #include "ui/mainwindow/minimize_watch.h"
 
 #include <QDesktopServices>
+#include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QMainWindow>
 #include <QRectF>
 #include <QUrl>
@@ -79,6 +81,8 @@ public:
     // item (the function and its target), empty for one not set up.
     void setPopupFunctions(std::function<QStringList()> functions) { m_popupFunctions = std::move(functions); }
     QMenu *trayMenu() const { return m_trayMenu; }
+    // The menus built from one layout, in every menu that has it.
+    QList<QMenu *> menusOf(const MenuLayout &layout) const;
     QToolBar *movieBar() const { return m_movieBar; }
     QSlider *movieSlider() const { return m_movieSlider; }
     QWidget *playerBand() const { return m_playerBand; }
@@ -201,6 +205,8 @@ private:
     QMenu *m_popup = nullptr;
     std::function<QStringList()> m_popupFunctions;
     QMenu *m_trayMenu = nullptr;
+    // By the layout's suffix: the menu bar holds copies of the layouts.
+    QHash<QByteArray, QList<QMenu *>> m_menusOfLayout;
     TrayIcon *m_tray = nullptr;
     QHash<QString, QAction *> m_actions;
     core::commands::CommandBus &m_commands;

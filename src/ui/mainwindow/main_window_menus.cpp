@@ -63,6 +63,11 @@ QString MenuPrefix(MenuKind kind)
 
 } // namespace
 
+QList<QMenu *> MainWindow::menusOf(const MenuLayout &layout) const
+{
+    return m_menusOfLayout.value(QByteArray(layout.suffix));
+}
+
 QAction *MainWindow::addItem(QMenu *menu, CommandId id, MenuKind kind)
 {
     const commands::CommandInfo &info = commands::commandInfo(id);
@@ -97,6 +102,8 @@ void MainWindow::addMenuItems(QMenu *menu, const MenuLayout &layout, MenuKind ki
             addMenuItems(child, sub, kind);
             if (child->isEmpty())
                 delete child; // a sub-menu of pop-up items only, in the tray
+            else
+                m_menusOfLayout[QByteArray(sub.suffix)].append(child);
             break;
         }
         case MenuEntry::Kind::ProfileList: break;
@@ -168,6 +175,7 @@ void MainWindow::buildMenus()
         QMenu *menu = menuBar()->addMenu(Text(layout.caption));
         menu->setObjectName(QString::fromLatin1(layout.objectName));
         addMenuItems(menu, layout, MenuKind::Main);
+        m_menusOfLayout[QByteArray(layout.suffix)].append(menu);
     }
 }
 

@@ -92,6 +92,8 @@ std::span<const MenuLayout> menuBarLayout() { return kMenuBar; }
 
 const MenuLayout &commandMenuLayout() { return kCommandMenu; }
 
+const MenuLayout &movieMenuLayout() { return kMovie; }
+
 std::span<const MenuEntry> toolbarLayout() { return kToolbar; }
 
 } // namespace soramine::ui

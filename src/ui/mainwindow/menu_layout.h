@@ -38,6 +38,8 @@ std::span<const MenuLayout> menuBarLayout();
 // The menu the viewer's pop-up and the tray open (its own caption and names
 // are the pop-up's and the tray's).
 const MenuLayout &commandMenuLayout();
+// The movie menu, in the menu bar, the pop-up and the tray.
+const MenuLayout &movieMenuLayout();
 // The toolbar's buttons, left to right (commands with a toolbar button).
 std::span<const MenuEntry> toolbarLayout();
 

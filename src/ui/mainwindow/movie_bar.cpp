@@ -1,6 +1,7 @@
 #include "ui/mainwindow/movie_bar.h"
 
 #include "ui/mainwindow/main_window.h"
+#include "ui/mainwindow/menu_layout.h"
 
 #include <QAction>
 #include <QMenu>
@@ -140,14 +141,8 @@ void MovieBar::moviebarEnable(bool enable)
     for (const CommandId id :
          {CommandId::MoviePlay, CommandId::MoviePause, CommandId::MovieFastForward, CommandId::MovieFastReverse})
         setItemEnabled(id, enable);
-    for (const char *n : {"mnuMovie", "mnuPopup_Movie", "mnuTasktray_Movie"}) {
-        const QString name = QString::fromLatin1(n);
-        for (QObject *root : {static_cast<QObject *>(&m_main), static_cast<QObject *>(m_main.popupMenu()),
-                              static_cast<QObject *>(m_main.trayMenu())})
-            if (root)
-                if (auto *menu = root->findChild<QMenu *>(name))
-                    menu->menuAction()->setEnabled(enable);
-    }
+    for (QMenu *menu : m_main.menusOf(movieMenuLayout()))
+        menu->menuAction()->setEnabled(enable);
     for (const MenuKind kind : {MenuKind::Main, MenuKind::Popup, MenuKind::Tray})
         setItemEnabled(CommandId::QuitProgram, !enable, kind);
 }
