@@ -35,7 +35,7 @@ public:
     // folder, then the user's; only those that exist (see PluginFolders).
     void setPluginFolders(const QStringList &folders) { m_folders = folders; }
 
-    int ProgressCallback(int nNum, int nDenom, int lData);
+    int ProgressCallback(int done, int total, int data);
     int GetSplayVersion() const;
     // The first plug-in folder, empty when there is none.
     QString GetSusiePluginFolder() const { return m_folders.value(0); }
