@@ -114,6 +114,7 @@ bool PluginParts::create()
     m_susie->setCaptionSink([viewer](const QString &caption) { viewer->setCaption(caption); });
     m_page = new ui::PluginPage(*m_susie, m_context.profiles->plugins(), *m_context.options, *m_context.prompt,
                                 *m_context.store);
+    m_page->setCallHold(hold);
     m_context.main->optionPages()->addPluginPage(m_page);
     QObject::connect(m_context.profiles, &settings::Profiles::pluginsLoaded, m_page, &ui::PluginPage::reloadList);
     // A plug-in that hangs or crashes while it loads or looks at a file is

@@ -1,6 +1,7 @@
 #include "bookmarks.h"
 
 #include "core/engine.h"
+#include "settings/option_values.h"
 #include "platform/fs/path_functions.h"
 #include "platform/fs/native_name.h"
 #include "platform/errors.h"
@@ -67,7 +68,7 @@ void Bookmarks::ConfirmSaveBookmark(bool atExit)
         return;
     settings::OptionsModel &options = m_s.engine->options();
     if (atExit && options.isChecked(opt::chkNotConfirmSaveShiori)) {
-        if (options.isSelected(opt::optOverWrite))
+        if (settings::BookmarkAtExitOf(options) == settings::BookmarkAtExit::OverWrite)
             WriteBookmark(m.bookmarkFile);
         return;
     }

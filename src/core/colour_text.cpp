@@ -1,5 +1,7 @@
 #include "colour_text.h"
 
+#include "settings/options_model.h"
+
 namespace soramine::core {
 
 QString ColorToHex(quint32 colour)
@@ -24,6 +26,11 @@ std::optional<quint32> HexToColor(const QString &text)
     const quint32 green = text.mid(2, 2).toUInt(nullptr, 16);
     const quint32 blue = text.mid(4, 2).toUInt(nullptr, 16);
     return red | (green << 8) | (blue << 16);
+}
+
+std::optional<quint32> BackColorOf(const settings::OptionsModel &options)
+{
+    return HexToColor(options.text(opt::txtBackColor));
 }
 
 } // namespace soramine::core

@@ -5,11 +5,19 @@
 #include <QtGlobal>
 #include <optional>
 
+namespace soramine::settings {
+class OptionsModel;
+}
+
 namespace soramine::core {
 
 QString ColorToHex(quint32 colour);
 // The colour of a six-digit hexadecimal text, or nothing when the text is
 // not exactly that.
 std::optional<quint32> HexToColor(const QString &text);
+
+// txtBackColor: the viewer's background colour, or nothing while the text
+// is not a colour (the last good colour stays on screen).
+std::optional<quint32> BackColorOf(const settings::OptionsModel &options);
 
 } // namespace soramine::core

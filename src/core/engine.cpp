@@ -189,7 +189,8 @@ void Engine::showNextFile()
 
 bool Engine::randomPick() const
 {
-    return options().isSelected(opt::optSortRandom) && options().checkState(opt::chkSortRandom) == 0;
+    return settings::ShowOrderOf(options()) == settings::ShowOrder::Random
+        && options().checkState(opt::chkSortRandom) == 0;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "sorting.h"
 
 #include "core/play_list.h"
+#include "settings/option_values.h"
 #include "platform/fs/native_name.h"
 #include "platform/services.h"
 #include "settings/options_model.h"
@@ -316,20 +317,25 @@ SortOrder SortOrderOf(const settings::OptionsModel &options)
 
 bool IsFolderDepthMode(const settings::OptionsModel &options)
 {
-    return options.checkState(opt::chkSortFolderDepth) > 0 && options.isSelected(opt::optSortByFileName);
+    return options.checkState(opt::chkSortFolderDepth) > 0
+        && settings::ShowOrderOf(options) == settings::ShowOrder::ByFileName;
 }
 
 bool ReordersWholeList(const settings::OptionsModel &options)
 {
-    return (options.checkState(opt::chkSortFolderDepth) == 0 && options.isSelected(opt::optSortByFileName))
-        || (options.isSelected(opt::optSortRandom) && options.checkState(opt::chkSortRandom) != 0);
+    return (options.checkState(opt::chkSortFolderDepth) == 0
+            && settings::ShowOrderOf(options) == settings::ShowOrder::ByFileName)
+        || (settings::ShowOrderOf(options) == settings::ShowOrder::Random
+            && options.checkState(opt::chkSortRandom) != 0);
 }
 
 void OrderPlayList(core::PlayList &list, const settings::OptionsModel &options, Random &random, const Clock &clock)
 {
-    if (options.checkState(opt::chkSortFolderDepth) == 0 && options.isSelected(opt::optSortByFileName))
+    if (options.checkState(opt::chkSortFolderDepth) == 0
+        && settings::ShowOrderOf(options) == settings::ShowOrder::ByFileName)
         QuickSortPlayList(list, 1, list.count(), SortOrderOf(options));
-    else if (options.isSelected(opt::optSortRandom) && options.checkState(opt::chkSortRandom) != 0)
+    else if (settings::ShowOrderOf(options) == settings::ShowOrder::Random
+             && options.checkState(opt::chkSortRandom) != 0)
         ShufflePlayList(list, random, clock);
 }
 

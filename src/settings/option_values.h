@@ -12,4 +12,14 @@ namespace soramine::settings {
 // for a text that is not one; the fields are checked before a run starts.
 float ShowSeconds(const OptionsModel &options);
 
+// The sort group (optNoSort, optSortByFileName, optSortRandom): the order the
+// files are shown in. No button selected reads as the list's own order.
+enum class ShowOrder { AsListed, ByFileName, Random };
+ShowOrder ShowOrderOf(const OptionsModel &options);
+
+// The bookmark group (optNotSave, optOverWrite): what leaving the program
+// without asking does with the open bookmark.
+enum class BookmarkAtExit { NotSave, OverWrite };
+BookmarkAtExit BookmarkAtExitOf(const OptionsModel &options);
+
 } // namespace soramine::settings

@@ -1,6 +1,7 @@
 // The "Susie" page: adding plug-ins (one at a time, through the dialog and
 // by automatic search), their order and what it decides, the buttons'
 // messages, and the list kept with the profile.
+#include "core/call_hold.h"
 #include "settings/option_keys.h"
 #include "settings/options_model.h"
 #include "settings/profiles.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace soramine;
@@ -271,4 +273,95 @@ TEST_F(PluginPageTest, APageFollowsTheProfileThatLoads)
     EXPECT_EQ(store.getValue(QStringLiteral("Options"), QStringLiteral("SusiePlugin1")), Spi("all"));
     EXPECT_EQ(store.getValue(QStringLiteral("Options"), QStringLiteral("SusiePlugin2"), QStringLiteral("-")),
               QStringLiteral("-"));
+}
+
+namespace {
+
+// A plug-in whose loading never returns holds each call of the page until
+// the kit's time-out, which this suite keeps short.
+class PluginPageWaitTest : public PluginPageTest {
+protected:
+    static void SetUpTestSuite() { LoadKit(1000); }
+};
+
+// Paint events of a widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+// Every call the page makes into a plug-in runs off the user-interface
+// thread: while it waits, timers run and the page repaints, the hold keeps
+// the run and the commands back, the buttons do nothing (and keep the
+// focus), and the page ends
+// with the messages it gives when the plug-in fails at once.
+TEST_F(PluginPageWaitTest, CallsIntoAHangingPluginLeaveTheWindowsLive)
+{
+    struct Case {
+        const char *what;
+        int button;
+        QStringList boxes; // the messages after the call
+    };
+    const Case cases[] = {
+        {"追加(&A)", 0, {}},
+        {"設定(&S)", 4, {QStringLiteral("設定はないようです。")}},
+        {"&About", 5, {}},
+        {"自動検索(&C)", 6, {}},
+    };
+    core::CallHold hold;
+    page->setCallHold(&hold);
+    page->show();
+    PaintCounter counter;
+    page->installEventFilter(&counter);
+    const QString stuck = copy("stuckload");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        prompt.clear();
+        page->list()->clear();
+        if (c.button == 4 || c.button == 5) {
+            page->list()->addItem(stuck); // listed earlier, as a profile may have it
+            select(0);
+        }
+        if (c.button == 0)
+            answers << QStringList{stuck};
+        int ticks = 0, held = 0, focused = 0, paintsBefore = -1;
+        page->button(c.button)->setFocus();
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, page.get(), [&] {
+            if (!page->isCalling())
+                return;
+            ++ticks;
+            held += hold.isHeld();
+            focused += page->button(c.button)->hasFocus();
+            page->button(c.button)->click(); // no second call meanwhile
+            if (paintsBefore < 0)
+                paintsBefore = counter.paints;
+            page->update();
+        });
+        timer.start(20);
+        const int dialogs = int(requests.size());
+        page->cmdSusieClick(c.button);
+        timer.stop();
+        EXPECT_FALSE(page->isCalling());
+        EXPECT_GT(ticks, 1) << "the event loop ran while the plug-in was being loaded";
+        EXPECT_EQ(held, ticks) << "the hold was held throughout";
+        EXPECT_EQ(focused, ticks) << "the button kept the focus";
+        EXPECT_GT(counter.paints, paintsBefore) << "the page was drawn meanwhile";
+        EXPECT_FALSE(hold.isHeld());
+        EXPECT_EQ(int(requests.size()), dialogs + (c.button == 0 ? 1 : 0)) << "one add dialog at most";
+        EXPECT_EQ(prompt.texts(), c.boxes);
+        EXPECT_EQ(items(), (c.button == 4 || c.button == 5 ? QStringList{stuck} : QStringList{}));
+        EXPECT_TRUE(page->button(c.button)->hasFocus());
+    }
+    // The host the page used serves the next call.
+    page->list()->clear();
+    EXPECT_TRUE(page->AddSusiePlugin(Spi("good")));
 }

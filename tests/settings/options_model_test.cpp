@@ -185,3 +185,29 @@ TEST(OptionValues, TheShowIntervalIsASinglePrecisionNumberOrItsError)
 }
 
 } // namespace
+
+// Each option group reads as the one value of its selected button.
+TEST(OptionValues, GroupsReadAsTheirSelectedButton)
+{
+    struct SortCase {
+        OptionButtonKey button;
+        ShowOrder order;
+    };
+    const SortCase sorts[] = {
+        {opt::optNoSort, ShowOrder::AsListed},
+        {opt::optSortByFileName, ShowOrder::ByFileName},
+        {opt::optSortRandom, ShowOrder::Random},
+    };
+    OptionsModel options;
+    EXPECT_EQ(ShowOrderOf(options), ShowOrder::AsListed) << "the design value";
+    for (const auto &c : sorts) {
+        options.setSelected(c.button, true);
+        EXPECT_EQ(ShowOrderOf(options), c.order) << c.button.c_str();
+    }
+
+    EXPECT_EQ(BookmarkAtExitOf(options), BookmarkAtExit::OverWrite) << "the design value";
+    options.setSelected(opt::optNotSave, true);
+    EXPECT_EQ(BookmarkAtExitOf(options), BookmarkAtExit::NotSave);
+    options.setSelected(opt::optOverWrite, true);
+    EXPECT_EQ(BookmarkAtExitOf(options), BookmarkAtExit::OverWrite);
+}

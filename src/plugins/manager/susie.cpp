@@ -84,15 +84,15 @@ Susie::Susie(const Kit &kit, const QStringList &list, Prompt &prompt)
     : m_owner(kit), m_kit(kit.functions()), m_list(list), m_prompt(prompt), m_folders(PluginFolders(kit))
 {}
 
-int Susie::ProgressCallback(int nNum, int nDenom, int)
+int Susie::ProgressCallback(int done, int total, int)
 {
     QString caption;
-    if (nNum == 0)
+    if (done == 0)
         caption = QStringLiteral("展開開始");
-    else if (nNum == nDenom)
+    else if (done == total)
         caption = QStringLiteral("展開完了 (100%)");
-    else if (nDenom != 0)
-        caption = QStringLiteral("展開中 (") + QString::number(qint64(nNum) * 100 / nDenom) + QStringLiteral("%)");
+    else if (total != 0)
+        caption = QStringLiteral("展開中 (") + QString::number(qint64(done) * 100 / total) + QStringLiteral("%)");
     if (m_caption && !caption.isEmpty())
         m_caption(caption);
     return 0;
@@ -152,14 +152,15 @@ int Susie::GetPluginCorrespondExtension(const QString &pluginName, QStringList &
     return int(extensions.size());
 }
 
+QString Susie::AboutText(const QString &pluginName) const
+{
+    const Module module(m_kit, pluginName);
+    return module ? module.info(1, kAboutLength) : QString();
+}
+
 QString Susie::ShowAbout(const QString &pluginName)
 {
-    QString text;
-    {
-        const Module module(m_kit, pluginName);
-        if (module)
-            text = module.info(1, kAboutLength);
-    }
+    QString text = AboutText(pluginName);
     if (!text.isEmpty())
         m_prompt.message(text, PromptIcon::None, kAboutTitle);
     return text;

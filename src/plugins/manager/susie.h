@@ -35,7 +35,7 @@ public:
     // folder, then the user's; only those that exist (see PluginFolders).
     void setPluginFolders(const QStringList &folders) { m_folders = folders; }
 
-    int ProgressCallback(int nNum, int nDenom, int lData);
+    int ProgressCallback(int done, int total, int data);
     int GetSplayVersion() const;
     // The first plug-in folder, empty when there is none.
     QString GetSusiePluginFolder() const { return m_folders.value(0); }
@@ -52,6 +52,8 @@ public:
     // Shows information number 1 in a box titled "Susie Plugin情報" and
     // answers it; empty (and no box) when there is none.
     QString ShowAbout(const QString &pluginName);
+    // Information number 1 alone (any thread; no box): empty when there is none.
+    QString AboutText(const QString &pluginName) const;
     // The plug-in's ConfigurationDlg(parent, fnc); -1 when it has none, -2
     // when the name is empty or the file cannot be loaded.
     int ShowConfigurationDlg(const QString &pluginName, int fnc, quintptr parent);
@@ -80,6 +82,9 @@ public:
         m_setAsideReport = std::move(report);
     }
     bool isSetAside(const QString &plugin) const;
+    // The host the calling thread's kit calls go to from now on (0 …
+    // SPI_HOST_SLOTS - 1); a thread starts with 0.
+    void useHost(int slot) const { m_owner.setThreadHost(slot); }
 
 private:
     QString supportPlugin(const QStringList &list, const QString &openFileName) const;

@@ -457,7 +457,7 @@ void OptionPages::applyEnablingRules()
 
 void OptionPages::applyBackColour()
 {
-    const std::optional<quint32> colour = core::HexToColor(m_options.text(opt::txtBackColor));
+    const std::optional<quint32> colour = core::BackColorOf(m_options);
     if (!colour)
         return;
     const quint32 bgr = *colour;
@@ -468,7 +468,7 @@ void OptionPages::applyBackColour()
 
 void OptionPages::chooseBackColour()
 {
-    const std::optional<quint32> colour = core::HexToColor(m_options.text(opt::txtBackColor));
+    const std::optional<quint32> colour = core::BackColorOf(m_options);
     const quint32 bgr = colour.value_or(0xFFFFFF);
     const QColor initial(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
     const QColor chosen = QColorDialog::getColor(initial, window());

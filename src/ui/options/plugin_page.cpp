@@ -1,7 +1,9 @@
 #include "plugin_page.h"
 
+#include "core/call_hold.h"
 #include "platform/fs/path_functions.h"
 #include "platform/prompt.h"
+#include "plugins/kit/spi_kit.h"
 #include "plugins/manager/susie.h"
 #include "settings/option_keys.h"
 #include "settings/settings_store.h"
@@ -9,14 +11,70 @@
 #include "ui/options/option_binder.h"
 
 #include <QCheckBox>
+#include <QCursor>
+#include <QEventLoop>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace soramine::ui {
 
-namespace {} // namespace
+namespace {
+// How long a call may take before the busy cursor shows.
+constexpr int kBusyDelayMs = 300;
+
+// The thread the pages' calls run on, one after the other. It stays for the
+// process (a plug-in host ends with the thread that started it), waiting
+// for work.
+class Caller {
+public:
+    static Caller &instance()
+    {
+        static Caller *const caller = new Caller; // never ends
+        return *caller;
+    }
+    void post(std::function<void()> work)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_work.push_back(std::move(work));
+        }
+        m_ready.notify_one();
+    }
+
+private:
+    Caller()
+    {
+        std::thread([this] {
+            for (;;) {
+                std::function<void()> work;
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_ready.wait(lock, [this] { return !m_work.empty(); });
+                    work = std::move(m_work.front());
+                    m_work.pop_front();
+                }
+                work();
+            }
+        }).detach();
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<std::function<void()>> m_work;
+};
+} // namespace
+
+static_assert(PluginPage::kPageHostSlot > 0 && PluginPage::kPageHostSlot < SPI_HOST_SLOTS,
+              "the page's host is none of the user-interface thread's");
 
 PluginPage::PluginPage(plugins::Susie &susie, QStringList &list, settings::OptionsModel &options, Prompt &prompt,
                        settings::SettingsStore &store, ChooserDialog dialog, QWidget *parent)
@@ -57,11 +115,61 @@ PluginPage::PluginPage(plugins::Susie &susie, QStringList &list, settings::Optio
 void PluginPage::reloadList()
 {
     m_lstSusie->clear();
-    for (const QString &path : std::as_const(m_plugins)) {
-        auto *item = new QListWidgetItem(path, m_lstSusie);
-        // The list scrolls sideways as far as its extent, not beyond.
-        item->setSizeHint(QSize(kPluginListExtent, m_lstSusie->fontMetrics().height() + 2));
+    for (const QString &path : std::as_const(m_plugins))
+        appendItem(path);
+}
+
+void PluginPage::appendItem(const QString &path)
+{
+    auto *item = new QListWidgetItem(path, m_lstSusie);
+    // The list scrolls sideways as far as its extent, not beyond.
+    item->setSizeHint(QSize(kPluginListExtent, m_lstSusie->fontMetrics().height() + 2));
+}
+
+bool PluginPage::callOffThread(const std::function<void()> &work)
+{
+    const QPointer<PluginPage> self(this);
+    // The buttons stay enabled (the focus stays where it is) but do nothing.
+    m_calling = true;
+    if (m_hold)
+        m_hold->begin();
+    QEventLoop loop;
+    bool busy = false;
+    QTimer slow;
+    slow.setSingleShot(true);
+    connect(&slow, &QTimer::timeout, &loop, [&busy] {
+        busy = true;
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    });
+    slow.start(kBusyDelayMs);
+    // The loop ends only once the work has (a call ends by the kit's
+    // time-out at the latest), so what it refers to stays meanwhile.
+    std::mutex doneMutex;
+    std::condition_variable doneSignal;
+    bool done = false;
+    Caller::instance().post([&] {
+        m_susie.useHost(kPageHostSlot);
+        work();
+        const std::lock_guard lock(doneMutex);
+        done = true;
+        doneSignal.notify_one();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    {
+        // The loop may also have ended because the application is leaving.
+        std::unique_lock lock(doneMutex);
+        doneSignal.wait(lock, [&done] { return done; });
     }
+    slow.stop();
+    if (busy)
+        QGuiApplication::restoreOverrideCursor();
+    if (m_hold)
+        m_hold->end();
+    if (!self)
+        return false;
+    m_calling = false;
+    return true;
 }
 
 void PluginPage::storeList()
@@ -79,32 +187,68 @@ QString PluginPage::currentText() const
 
 void PluginPage::cmdSusieClick(int index)
 {
+    if (m_calling)
+        return; // the page waits for a plug-in already
     switch (index) {
     case 0: addThroughDialog(); break;
     case 1: removeSelected(); break;
     case 2: moveSelected(-1); break;
     case 3: moveSelected(1); break;
-    case 4:
-        if (m_susie.ShowConfigurationDlg(currentText(), 0, window()->winId()) != 0)
+    case 4: {
+        const QString plugin = currentText();
+        const quintptr parent = window()->winId();
+        int answer = -2;
+        if (callOffThread([&] { answer = m_susie.ShowConfigurationDlg(plugin, 0, parent); }) && answer != 0)
             m_prompt.message(kNoConfiguration, PromptIcon::None);
         break;
-    case 5: m_susie.ShowAbout(currentText()); break;
+    }
+    case 5: {
+        const QString plugin = currentText();
+        QString text;
+        if (callOffThread([&] { text = m_susie.AboutText(plugin); }) && !text.isEmpty())
+            m_prompt.message(text, PromptIcon::None, plugins::kAboutTitle);
+        break;
+    }
     case 6: searchAutomatically(); break;
     default: break;
     }
 }
 
-bool PluginPage::AddSusiePlugin(const QString &path)
+bool PluginPage::isListed(const QString &path) const
 {
     for (int i = 0; i < m_lstSusie->count(); ++i)
         if (m_lstSusie->item(i)->text().compare(path, Qt::CaseInsensitive) == 0)
-            return false;
-    if (m_susie.GetPluginAPIVersion(path) != QLatin1String("00IN"))
-        return false;
-    auto *item = new QListWidgetItem(path, m_lstSusie);
-    item->setSizeHint(QSize(kPluginListExtent, m_lstSusie->fontMetrics().height() + 2));
-    storeList();
-    return true;
+            return true;
+    return false;
+}
+
+bool PluginPage::AddSusiePlugin(const QString &path) { return !m_calling && appendFilters({path}) == 1; }
+
+int PluginPage::appendFilters(const QStringList &paths)
+{
+    QStringList candidates;
+    for (const QString &path : paths)
+        if (!isListed(path) && !candidates.contains(path, Qt::CaseInsensitive))
+            candidates.append(path);
+    if (candidates.isEmpty())
+        return 0;
+    QStringList filters;
+    if (!callOffThread([&] {
+            for (const QString &path : std::as_const(candidates))
+                if (m_susie.GetPluginAPIVersion(path) == QLatin1String("00IN"))
+                    filters.append(path);
+        }))
+        return 0;
+    int added = 0;
+    for (const QString &path : std::as_const(filters)) {
+        if (isListed(path))
+            continue;
+        appendItem(path);
+        ++added;
+    }
+    if (added > 0)
+        storeList();
+    return added;
 }
 
 void PluginPage::addThroughDialog()
@@ -131,22 +275,27 @@ void PluginPage::addThroughDialog()
     SplitFileNameArray(selection, paths);
     if (paths.isEmpty())
         return;
-    for (const QString &path : std::as_const(paths))
-        AddSusiePlugin(path);
+    appendFilters(paths);
     m_store.write(settings::key::InitDirPluginOpen, platform::GetFolderName(paths.first()));
 }
 
 void PluginPage::searchAutomatically()
 {
-    for (const QString &folder : m_susie.pluginFolders()) {
-        if (folder.isEmpty())
-            continue;
-        QStringList found;
-        m_susie.GetPluginFileName(folder, found);
-        for (const QString &path : std::as_const(found))
-            if (m_susie.GetPluginAPIVersion(path).toUpper() == QLatin1String("00IN"))
-                AddSusiePlugin(path);
-    }
+    // The loadable plug-ins of each folder in turn, then those of them that
+    // are picture import filters and not listed yet, in that order.
+    const QStringList folders = m_susie.pluginFolders();
+    QStringList found;
+    if (!callOffThread([&] {
+            for (const QString &folder : folders) {
+                if (folder.isEmpty())
+                    continue;
+                QStringList files;
+                m_susie.GetPluginFileName(folder, files);
+                found += files;
+            }
+        }))
+        return;
+    appendFilters(found);
 }
 
 void PluginPage::removeSelected()

@@ -2,17 +2,26 @@
 // The "Susie" settings page: the plug-in list lstSusie (the order plug-ins
 // are tried in), the seven buttons of cmdSusie and chkUseSusiePlugin. The
 // page keeps the profile's plug-in list: every change on the page is written
-// to it, and a profile that loads refills the page.
+// to it, and a profile that loads refills the page. Its calls into plug-ins
+// (loading one to see what it is, its dialogs, the search) run on a thread of
+// their own, on a plug-in host of their own: meanwhile the page waits in an
+// event loop, the windows are drawn and take input, and the page's buttons do
+// nothing until the call has returned.
 #include "ui/lists/file_chooser.h"
 
 #include <QStringList>
 #include <QWidget>
+
+#include <functional>
 
 class QListWidget;
 class QPushButton;
 
 namespace soramine {
 class Prompt;
+}
+namespace soramine::core {
+class CallHold;
 }
 namespace soramine::plugins {
 class Susie;
@@ -48,8 +57,25 @@ public:
     bool AddSusiePlugin(const QString &path);
     // Fills the page from the plug-in list (after a profile loaded).
     void reloadList();
+    // Held while the page waits for a plug-in call, so that what the wait's
+    // events would start (a step of the run, a command, the exit) waits too.
+    void setCallHold(core::CallHold *hold) { m_hold = hold; }
+    // True while the page waits for a plug-in call.
+    bool isCalling() const { return m_calling; }
+
+    // The plug-in host the page's calls go to.
+    static constexpr int kPageHostSlot = 7;
 
 private:
+    // Runs `work` (calls into plug-ins only, no widgets) on the pages' own
+    // thread and waits for it in an event loop; after kBusyDelayMs the busy
+    // cursor shows. False when the page went away meanwhile.
+    bool callOffThread(const std::function<void()> &work);
+    // Appends, in order, those of `paths` that are no listed plug-in (letter
+    // case aside) and are picture import filters; answers how many.
+    int appendFilters(const QStringList &paths);
+    bool isListed(const QString &path) const;
+    void appendItem(const QString &path);
     void addThroughDialog();
     void searchAutomatically();
     void removeSelected();
@@ -65,6 +91,8 @@ private:
     OptionBinder *m_binder;
     QListWidget *m_lstSusie;
     QList<QPushButton *> m_buttons;
+    core::CallHold *m_hold = nullptr;
+    bool m_calling = false;
 };
 
 } // namespace soramine::ui

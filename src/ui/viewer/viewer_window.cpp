@@ -964,7 +964,7 @@ void ViewerWindow::showViewerTitlebar(bool show)
 
 void ViewerWindow::applyBackgroundColour()
 {
-    const auto colour = core::HexToColor(m_options.text(opt::txtBackColor));
+    const auto colour = core::BackColorOf(m_options);
     if (!colour)
         return;
     m_picView->background = QColor(int(*colour & 0xff), int((*colour >> 8) & 0xff), int((*colour >> 16) & 0xff));
