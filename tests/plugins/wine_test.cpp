@@ -13,7 +13,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
 #include <cstdlib>
+#include <latch>
+#include <thread>
 
 using namespace soramine;
 using namespace soramine::plugins;
@@ -166,6 +169,35 @@ TEST_F(WineTest, APictureWithAJapaneseNameDecodes)
 TEST_F(WineTest, ACrashOrAHangCostsOnlyThatFile)
 {
     expectEachCostsOnlyThatFile(WinSpi, {"crash", "hang"}, eight, QSize(5, 3));
+}
+
+// Threads on different hosts of the kit decode Windows plug-ins' pictures at
+// once: while one waits in a plug-in that hangs, another is answered.
+TEST_F(WineTest, TwoThreadsInGetPictureAtOnce)
+{
+    std::latch started(2);
+    std::atomic<bool> hangReturned{false};
+    bool hangReturnedFirst = true;
+    QImage hung, good;
+    std::thread hanging([&] {
+        susie.useHost(1);
+        EXPECT_TRUE(susie.IsPlugin(WinSpi("hang"))); // its host is up
+        started.arrive_and_wait();
+        hung = susie.DecodeWithPlugins({WinSpi("hang")}, eight, 1);
+        hangReturned = true;
+    });
+    std::thread answered([&] {
+        susie.useHost(2);
+        EXPECT_TRUE(susie.IsPlugin(WinSpi("good")));
+        started.arrive_and_wait();
+        good = susie.DecodeWithPlugins({WinSpi("good")}, truecolour, 2);
+        hangReturnedFirst = hangReturned;
+    });
+    answered.join();
+    hanging.join();
+    EXPECT_FALSE(hangReturnedFirst) << "the second thread waited for the first one's host";
+    EXPECT_EQ(good.size(), QSize(3, 2));
+    EXPECT_TRUE(hung.isNull());
 }
 
 TEST_F(WineTest, WindowsAndNativePluginsInOneList)

@@ -286,16 +286,23 @@ SpiPrepareCallback g_prepare = nullptr;
 intptr_t g_prepareData = 0;
 constexpr int kPrepareTickMs = 100;
 
-// The Windows host under Wine: its process, its standard input and output,
-// and its own run of generations (the top bit set, so handles of the two
-// hosts never meet). Once Wine has failed to start it, it is not tried again
-// in this session.
-std::mutex g_wineMutex;
-Process g_wine;
-int g_wineIn = -1;  // the host's standard input
-int g_wineOut = -1; // its standard output
-std::uint32_t g_wineGeneration = 0;
-bool g_wineUnavailable = false;
+// The Windows hosts under Wine, one for each slot like the native ones: a
+// process, its standard input and output, and its own run of generations
+// (handles carry the top bit, so handles of the two kinds never meet). Hosts
+// start one at a time (the first makes the Wine prefix). Once Wine has failed
+// to start one, it is not tried again in this session.
+struct WineHost {
+    std::mutex mutex;
+    Process process;
+    int in = -1;  // the host's standard input
+    int out = -1; // its standard output
+    std::uint32_t generation = 0;
+};
+WineHost g_wineHosts[SPI_HOST_SLOTS];
+// The Windows host of this thread's call (set with its lock; see LockOf).
+thread_local WineHost *t_wine = &g_wineHosts[0];
+std::mutex g_wineStartMutex;
+std::atomic<bool> g_wineUnavailable{false};
 constexpr char kWineHostName[] = "soramine-spi-winhost.exe";
 // A plug-in's own dialog waits for the user, but not for ever.
 constexpr int kDialogTimeoutMs = 10 * 60 * 1000;
@@ -408,7 +415,8 @@ intptr_t MakeHandle(int slot, std::uint32_t module)
 }
 intptr_t MakeWineHandle(std::uint32_t module)
 {
-    return intptr_t((std::uint64_t(g_wineGeneration | kWineBit) << 32) | module);
+    const auto slot = std::uint32_t(t_wine - g_wineHosts);
+    return intptr_t((std::uint64_t(kWineBit | (slot << kSlotShift) | t_wine->generation) << 32) | module);
 }
 
 bool IsWineHandle(intptr_t handle) { return (std::uint64_t(handle) >> 32) & kWineBit; }
@@ -422,7 +430,8 @@ std::uint32_t ModuleOf(intptr_t handle)
     if (handle == 0)
         return 0;
     if (high & kWineBit) {
-        if (!g_wine.running() || (high & ~kWineBit) != g_wineGeneration)
+        const WineHost &host = g_wineHosts[SlotOf(handle)];
+        if (!host.process.running() || (high & kGenerationMask) != host.generation)
             return 0;
     } else {
         const NativeHost &host = g_hosts[SlotOf(handle)];
@@ -432,8 +441,17 @@ std::uint32_t ModuleOf(intptr_t handle)
     return std::uint32_t(std::uint64_t(handle) & 0xffffffffu);
 }
 
-// The lock of the host a handle names.
-std::mutex &LockOf(intptr_t handle) { return IsWineHandle(handle) ? g_wineMutex : g_hosts[SlotOf(handle)].mutex; }
+// The lock of the host a handle names; for a Windows host, also the host of
+// this thread's call.
+std::mutex &LockOf(intptr_t handle)
+{
+    if (!IsWineHandle(handle))
+        return g_hosts[SlotOf(handle)].mutex;
+    WineHost &host = g_wineHosts[SlotOf(handle)];
+    if (!t_inCall) // a call from inside a report fails; the report's call goes on
+        t_wine = &host;
+    return host.mutex;
+}
 
 // One request and its reply. A host that is gone, answers nonsense or takes
 // longer than the time-out (timeout < 0: no limit) is stopped; false then,
@@ -529,14 +547,14 @@ std::string WinePrefix()
     return cache + "/soramine/wine";
 }
 
-void StopWine()
+void StopWine(WineHost &host = *t_wine)
 {
-    if (g_wineIn >= 0)
-        close(g_wineIn);
-    if (g_wineOut >= 0)
-        close(g_wineOut);
-    g_wineIn = g_wineOut = -1;
-    g_wine.stop();
+    if (host.in >= 0)
+        close(host.in);
+    if (host.out >= 0)
+        close(host.out);
+    host.in = host.out = -1;
+    host.process.stop();
 }
 
 // Writes all of data before the deadline; false when the host does not take it.
@@ -555,7 +573,7 @@ bool WriteUntil(int fd, const void *data, std::size_t size, Clock::time_point de
         if (n < 0 && errno != EAGAIN)
             return false;
         pollfd w{fd, POLLOUT, 0};
-        const int ready = PollHost(&w, g_wine, deadline);
+        const int ready = PollHost(&w, t_wine->process, deadline);
         if (ready <= 0 || (w.revents & (POLLERR | POLLHUP)))
             return false;
     }
@@ -587,13 +605,13 @@ bool ReadUntil(int fd, void *data, std::size_t size, Clock::time_point deadline,
             return false;
         pollfd r{fd, POLLIN, 0};
         if (!ticker || !ticker->callback) {
-            if (PollHost(&r, g_wine, deadline) <= 0)
+            if (PollHost(&r, t_wine->process, deadline) <= 0)
                 return false;
             continue;
         }
         const auto tick = Clock::now() + std::chrono::milliseconds(kPrepareTickMs);
         const bool ticking = tick < deadline;
-        const int ready = PollHost(&r, g_wine, ticking ? tick : deadline, false);
+        const int ready = PollHost(&r, t_wine->process, ticking ? tick : deadline, false);
         if (ready == 0 && ticking) {
             ticker->callback(SPI_PREPARE_WAIT, ticker->data);
             continue;
@@ -608,19 +626,21 @@ bool ReadUntil(int fd, void *data, std::size_t size, Clock::time_point deadline,
 bool ReadReply(Reply *reply, std::string *text, Clock::time_point deadline, const Ticker *ticker = nullptr)
 {
     std::uint32_t head[2];
-    if (!ReadUntil(g_wineOut, head, sizeof head, deadline, ticker) || head[0] != sizeof *reply || head[1] > kMaxText
-        || !ReadUntil(g_wineOut, reply, sizeof *reply, deadline))
+    if (!ReadUntil(t_wine->out, head, sizeof head, deadline, ticker) || head[0] != sizeof *reply || head[1] > kMaxText
+        || !ReadUntil(t_wine->out, reply, sizeof *reply, deadline))
         return false;
     text->resize(head[1]);
-    return head[1] == 0 || ReadUntil(g_wineOut, text->data(), head[1], deadline);
+    return head[1] == 0 || ReadUntil(t_wine->out, text->data(), head[1], deadline);
 }
 
 bool StartWine()
 {
-    if (g_wine.running() && g_wine.ended())
+    WineHost &wine = *t_wine;
+    if (wine.process.running() && wine.process.ended())
         StopWine(); // ended between calls
-    if (g_wine.running())
+    if (wine.process.running())
         return true;
+    const std::lock_guard starting(g_wineStartMutex);
     if (g_wineUnavailable)
         return false;
     g_wineUnavailable = true; // until the host said it is ready
@@ -692,11 +712,11 @@ bool StartWine()
         close(errors[0]);
         return false;
     }
-    g_wine.started(pid, errors[0]);
-    g_wineIn = input[1];
-    g_wineOut = output[0];
-    fcntl(g_wineIn, F_SETFL, O_NONBLOCK);
-    fcntl(g_wineOut, F_SETFL, O_NONBLOCK);
+    wine.process.started(pid, errors[0]);
+    wine.in = input[1];
+    wine.out = output[0];
+    fcntl(wine.in, F_SETFL, O_NONBLOCK);
+    fcntl(wine.out, F_SETFL, O_NONBLOCK);
     // Only the ready reply counts: a Wine that cannot run 32-bit programs
     // ends at once with status 0, and Wine's own messages may come first.
     const auto deadline = Clock::now() + std::chrono::seconds(fresh ? 180 : 30);
@@ -716,8 +736,8 @@ bool StartWine()
     if (!started)
         return false;
     g_wineUnavailable = false;
-    if (++g_wineGeneration >= kWineBit)
-        g_wineGeneration = 1;
+    if (++wine.generation > kGenerationMask)
+        wine.generation = 1;
     return true;
 }
 
@@ -729,8 +749,8 @@ bool CallWine(const Request &request, const std::string &text, Reply *reply, int
               char **picture = nullptr)
 {
     t_failure = SPI_CALL_ANSWERED;
-    t_lastProcess = &g_wine;
-    t_lastLock = &g_wineMutex;
+    t_lastProcess = &t_wine->process;
+    t_lastLock = &t_wine->mutex;
     if (!StartWine()) {
         t_failure = SPI_CALL_CRASHED;
         return false;
@@ -738,9 +758,9 @@ bool CallWine(const Request &request, const std::string &text, Reply *reply, int
     const auto deadline = timeout < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeout);
     const std::uint32_t head[2] = {sizeof request, std::uint32_t(text.size())};
     std::string ignored;
-    if (text.size() > kMaxStreamText || !WriteUntil(g_wineIn, head, sizeof head, deadline)
-        || !WriteUntil(g_wineIn, &request, sizeof request, deadline)
-        || !WriteUntil(g_wineIn, text.data(), text.size(), deadline)
+    if (text.size() > kMaxStreamText || !WriteUntil(t_wine->in, head, sizeof head, deadline)
+        || !WriteUntil(t_wine->in, &request, sizeof request, deadline)
+        || !WriteUntil(t_wine->in, text.data(), text.size(), deadline)
         || !ReadReply(reply, answer ? answer : &ignored, deadline)) {
         t_failure = Clock::now() >= deadline ? SPI_CALL_TIMED_OUT : SPI_CALL_CRASHED;
         StopWine(); // crashed or hung
@@ -765,7 +785,7 @@ bool CallWine(const Request &request, const std::string &text, Reply *reply, int
         reply->result = SPI_NO_MEMORY;
         return true;
     }
-    if (!ReadUntil(g_wineOut, base, std::size_t(size), deadline)) {
+    if (!ReadUntil(t_wine->out, base, std::size_t(size), deadline)) {
         munmap(base, std::size_t(size));
         t_failure = Clock::now() >= deadline ? SPI_CALL_TIMED_OUT : SPI_CALL_CRASHED;
         StopWine();
@@ -859,7 +879,17 @@ int32_t AskWineForPicture(Request request, const char *path, int64_t offset, uin
 }
 
 // Stops the Windows host with the program; it would outlive it while a plug-in hangs.
-__attribute__((destructor)) void StopWineAtExit() { StopWine(); }
+__attribute__((destructor)) void StopWineAtExit()
+{
+    for (WineHost &host : g_wineHosts) {
+        if (host.mutex.try_lock()) {
+            StopWine(host);
+            host.mutex.unlock();
+        } else if (const pid_t pid = host.process.pid; pid > 0) {
+            kill(-pid, SIGKILL); // a call is under way on another thread
+        }
+    }
+}
 
 // The hosts for ELF plug-ins end with the program anyway; what their
 // plug-ins started goes with them here.
@@ -935,7 +965,9 @@ intptr_t VBLoadPlugin(const char *path)
     request.op = Op::Load;
     Reply reply;
     if (FileKind(path) == 2) { // a Windows plug-in: without Wine it is a file that cannot be loaded
-        const CallLock lock(g_wineMutex);
+        if (!t_inCall)
+            t_wine = &g_wineHosts[t_slot];
+        const CallLock lock(t_wine->mutex);
         if (!lock || !CallWine(request, path, &reply, TimeoutMs()))
             return 0;
         return reply.result > 0 && reply.pad != kCrashedMark ? MakeWineHandle(std::uint32_t(reply.result)) : 0;

@@ -11,7 +11,8 @@
  *
  * Several threads may call at once: each thread uses the host of its slot
  * (VBSetThreadHost; slot 0 unless it chose another), and calls of different
- * slots run in parallel. Windows plug-ins share one host.
+ * slots run in parallel, Windows plug-ins' as well (each slot has its own
+ * host under Wine too).
  *
  * The program loads the kit at run time (dlopen of kSpiKitName, found like
  * the program's own libraries); without it there are no plug-ins.
