@@ -69,14 +69,14 @@ HotKeyWiring::~HotKeyWiring()
     m_page.reset();
     m_registry.reset();
     if (m_target)
-        SetWindowProcedure(m_target, nullptr);
+        setWindowProcedure(m_target, nullptr);
 }
 
 void HotKeyWiring::prepare()
 {
     // The main window's own procedure takes the messages nothing answers.
     m_target = m_main.winId();
-    SetWindowProcedure(m_target, [](WindowId, quint32, MessageParam, MessageParam) -> MessageParam { return 0; });
+    setWindowProcedure(m_target, [](WindowId, quint32, MessageParam, MessageParam) -> MessageParam { return 0; });
     m_registry->setTarget(m_target);
     // The settings are read by now.
     m_grabber->setLocal(ui::StoredHotKeyLocal(m_store));

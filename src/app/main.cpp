@@ -24,7 +24,7 @@ static void PreferXcbOnWayland()
         return;
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY"))
         return; // not Wayland, or no XWayland to run on
-    SetOwnEnvironmentVariable("QT_QPA_PLATFORM", "xcb");
+    setOwnEnvironmentVariable("QT_QPA_PLATFORM", "xcb");
 }
 
 // "--help" and "--version" are answered on standard output before anything
@@ -45,7 +45,7 @@ static bool AnswerInfoRequest(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    TuneHeapForPictures();
+    tuneHeapForPictures();
     if (AnswerInfoRequest(argc, argv))
         return 0;
     PreferXcbOnWayland();

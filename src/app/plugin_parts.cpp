@@ -39,7 +39,7 @@ QString SetAsideText(const QString &plugin, const QString &output)
 {
     QString text = QStringLiteral("Susie Plug-in「%1」が読み込み中か判定中に応答しなくなったか、異常終了しました。"
                                   "このプラグインは終了するまで使いません。")
-                       .arg(platform::DisplayName(plugin));
+                       .arg(platform::displayName(plugin));
     QStringList lines = output.trimmed().split(QLatin1Char('\n'));
     while (lines.size() > 5)
         lines.removeFirst();

@@ -56,11 +56,11 @@ int KeyRow(const QString &caption)
 struct HotKeyPageTest : ::testing::Test {
     HotKeyPageTest()
     {
-        SetWindowProcedure(kMain, [](WindowId, quint32, MessageParam, MessageParam) -> MessageParam { return 0; });
+        setWindowProcedure(kMain, [](WindowId, quint32, MessageParam, MessageParam) -> MessageParam { return 0; });
         registry.setTarget(kMain);
         page.setSessionKind(SessionKind::X11);
     }
-    ~HotKeyPageTest() override { SetWindowProcedure(kMain, nullptr); }
+    ~HotKeyPageTest() override { setWindowProcedure(kMain, nullptr); }
     QString shownKey() const
     {
         QListWidgetItem *item = pages.hotKeyList()->currentItem();

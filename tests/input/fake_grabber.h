@@ -40,7 +40,7 @@ public:
     {
         for (const auto &[id, g] : grabs) {
             if (g.virtualKey == virtualKey && g.modifiers == modifiers) {
-                SendWindowMessage(g.target, kWmHotKey, id, MakeLong(modifiers, virtualKey));
+                sendWindowMessage(g.target, kWmHotKey, id, makeLong(modifiers, virtualKey));
                 return true;
             }
         }

@@ -29,12 +29,12 @@ const QString kPreviousKey = QStringLiteral("前の画像へ");
 struct RegistryTest : ::testing::Test {
     RegistryTest()
     {
-        SetWindowProcedure(kMain, [this](WindowId, quint32 m, MessageParam, MessageParam) -> MessageParam {
+        setWindowProcedure(kMain, [this](WindowId, quint32 m, MessageParam, MessageParam) -> MessageParam {
             own.append(m);
             return 0;
         });
     }
-    ~RegistryTest() override { SetWindowProcedure(kMain, nullptr); }
+    ~RegistryTest() override { setWindowProcedure(kMain, nullptr); }
     fakes::FakeGrabber grabber;
     input::HotKeyNameTable names;
     QList<quint32> own; // what reaches the main window's own procedure
@@ -130,8 +130,8 @@ TEST_F(RegistryTest, APressRaisesHotKeyAndStillReachesTheWindow)
     EXPECT_EQ(spy[0][2].toInt(), 65);
     EXPECT_EQ(own, QList<quint32>{kWmHotKey}) << "the registry never answers in the window's place";
     // An identifier without a name, and other messages, raise nothing.
-    SendWindowMessage(kMain, kWmHotKey, 0x1234, MakeLong(3, 65));
-    SendWindowMessage(kMain, kWmCommand, names.find(kNext), MakeLong(3, 65));
+    sendWindowMessage(kMain, kWmHotKey, 0x1234, makeLong(3, 65));
+    sendWindowMessage(kMain, kWmCommand, names.find(kNext), makeLong(3, 65));
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(own.size(), 3);
 }

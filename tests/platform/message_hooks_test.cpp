@@ -1,5 +1,5 @@
 // The per-window message registry: hooking and unhooking, the order of the
-// handlers, booReturn, the child entries, the re-entry guard, and the word
+// handlers, answered, the child entries, the re-entry guard, and the word
 // helpers.
 #include "platform/message_hooks.h"
 
@@ -20,25 +20,25 @@ constexpr quint32 kSomeMessage = 0x200;
 struct Window {
     explicit Window(WindowId id) : id(id)
     {
-        SetWindowProcedure(id, [this](WindowId, quint32 m, MessageParam, MessageParam) -> MessageParam {
+        setWindowProcedure(id, [this](WindowId, quint32 m, MessageParam, MessageParam) -> MessageParam {
             own.push_back(m);
             return 7;
         });
     }
-    ~Window() { SetWindowProcedure(id, nullptr); }
+    ~Window() { setWindowProcedure(id, nullptr); }
     WindowId id;
     std::vector<quint32> own;
 };
 
 struct Handler : MessageHandler {
     Handler(std::string name, std::vector<std::string> &log) : name(std::move(name)), log(log) {}
-    MessageParam callBackWindow(WindowId &, quint32 &message, MessageParam &, MessageParam &, bool &booReturn) override
+    MessageParam callBackWindow(WindowId &, quint32 &message, MessageParam &, MessageParam &, bool &answered) override
     {
         log.push_back(name);
         if (onCall)
             onCall(message);
         if (answers)
-            booReturn = true;
+            answered = true;
         if (throws)
             throw std::runtime_error("handler failed");
         return result;
@@ -65,17 +65,17 @@ TEST(MessageHooks, WordAndByteHelpers)
         {-1, -1, -1, 0xFF, 0xFF},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(HiWord(c.value), c.hiWord) << std::hex << c.value;
-        EXPECT_EQ(LoWord(c.value), c.loWord) << std::hex << c.value;
-        EXPECT_EQ(HiByte(c.value), c.hiByte) << std::hex << c.value;
-        EXPECT_EQ(LoByte(c.value), c.loByte) << std::hex << c.value;
+        EXPECT_EQ(hiWord(c.value), c.hiWord) << std::hex << c.value;
+        EXPECT_EQ(loWord(c.value), c.loWord) << std::hex << c.value;
+        EXPECT_EQ(hiByte(c.value), c.hiByte) << std::hex << c.value;
+        EXPECT_EQ(loByte(c.value), c.loByte) << std::hex << c.value;
     }
-    EXPECT_EQ(MakeWord(0x34, 0x12), 0x1234);
-    EXPECT_EQ(MakeLong(0x5678, 0x1234), 0x12345678);
+    EXPECT_EQ(makeWord(0x34, 0x12), 0x1234);
+    EXPECT_EQ(makeLong(0x5678, 0x1234), 0x12345678);
     // Only the low word of the low part counts.
-    EXPECT_EQ(MakeLong(-1, 1), 0x1FFFF);
-    EXPECT_EQ(LoWord(MakeLong(3, 65)), 3);
-    EXPECT_EQ(HiWord(MakeLong(3, 65)), 65);
+    EXPECT_EQ(makeLong(-1, 1), 0x1FFFF);
+    EXPECT_EQ(loWord(makeLong(3, 65)), 3);
+    EXPECT_EQ(hiWord(makeLong(3, 65)), 65);
 }
 
 TEST(MessageHooks, TheFirstHandlerHooksAndTheLastOneUnhooks)
@@ -89,7 +89,7 @@ TEST(MessageHooks, TheFirstHandlerHooksAndTheLastOneUnhooks)
     EXPECT_EQ(MessageHooks::messageClass(kWindow), &hooks);
     EXPECT_EQ(hooks.hookedWindow(), kWindow);
 
-    EXPECT_EQ(SendWindowMessage(kWindow, kSomeMessage, 0, 0), 7); // the window's own answer
+    EXPECT_EQ(sendWindowMessage(kWindow, kSomeMessage, 0, 0), 7); // the window's own answer
     EXPECT_EQ(log, std::vector<std::string>{"a"});
     EXPECT_EQ(window.own, std::vector<quint32>{kSomeMessage});
 
@@ -98,7 +98,7 @@ TEST(MessageHooks, TheFirstHandlerHooksAndTheLastOneUnhooks)
     EXPECT_EQ(MessageHooks::messageClass(kWindow), nullptr);
     EXPECT_EQ(hooks.hookedWindow(), 0u);
     // The window's own procedure is back in place: the handler sees nothing.
-    SendWindowMessage(kWindow, kSomeMessage, 0, 0);
+    sendWindowMessage(kWindow, kSomeMessage, 0, 0);
     EXPECT_EQ(log.size(), 1u);
     EXPECT_EQ(window.own.size(), 2u);
 }
@@ -116,7 +116,7 @@ TEST(MessageHooks, RegistrationRules)
     EXPECT_TRUE(hooks.addMessage(&a, kWindow, true));
     EXPECT_TRUE(hooks.addMessage(&b, kWindow, false));
     EXPECT_EQ(hooks.messageCount(), 3);
-    SendWindowMessage(kWindow, kSomeMessage, 0, 0);
+    sendWindowMessage(kWindow, kSomeMessage, 0, 0);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "a"}));
     // Deleting a handler removes all of its entries; the others stay hooked.
     EXPECT_TRUE(hooks.deleteMessage(&a, kWindow));
@@ -149,7 +149,7 @@ TEST(MessageHooks, BooReturnDecidesWhetherTheWindowsOwnProcedureRuns)
         MessageHooks hooks;
         hooks.addMessage(&a, kWindow, true);
         hooks.addMessage(&b, kWindow, true);
-        EXPECT_EQ(SendWindowMessage(kWindow, kSomeMessage, 0, 0), c.result);
+        EXPECT_EQ(sendWindowMessage(kWindow, kSomeMessage, 0, 0), c.result);
         EXPECT_EQ(window.own.size(), c.ownCalls);
         EXPECT_EQ(log, (std::vector<std::string>{"a", "b"})) << "every handler runs, in order";
         hooks.deleteMessage(&a, kWindow);
@@ -176,21 +176,21 @@ TEST(MessageHooks, ChildEntriesComeFirstForCommandsAndNotifications)
         std::vector<std::string> expected;
     } cases[] = {
         {kWmCommand, MessageParam(kButton), {"child", "a"}},
-        {kWmCommand, MessageParam(kList), {"a"}}, // booMessage false
+        {kWmCommand, MessageParam(kList), {"a"}}, // active false
         {kWmCommand, 12345, {"a"}},               // no entry for that control
         {kSomeMessage, MessageParam(kButton), {"a"}},
     };
     for (const auto &c : cases) {
         log.clear();
-        SendWindowMessage(kWindow, c.message, 0, c.lParam);
+        sendWindowMessage(kWindow, c.message, 0, c.lParam);
         EXPECT_EQ(log, c.expected) << c.message << " " << c.lParam;
     }
     NotifyHeader header{kButton, 1, 2};
     log.clear();
-    SendWindowMessage(kWindow, kWmNotify, 0, reinterpret_cast<MessageParam>(&header));
+    sendWindowMessage(kWindow, kWmNotify, 0, reinterpret_cast<MessageParam>(&header));
     EXPECT_EQ(log, (std::vector<std::string>{"child", "a"}));
     log.clear();
-    SendWindowMessage(kWindow, kWmNotify, 0, 0); // no header: only the window's handlers
+    sendWindowMessage(kWindow, kWmNotify, 0, 0); // no header: only the window's handlers
     EXPECT_EQ(log, std::vector<std::string>{"a"});
 
     // Deleting a child's entry does so whichever handler it names.
@@ -207,16 +207,16 @@ TEST(MessageHooks, MessagesSentWhileHandlersRunAreNotDispatchedAgain)
     Handler a("a", log);
     a.onCall = [](quint32 m) {
         if (m == kSomeMessage)
-            SendWindowMessage(kWindow, kSomeMessage + 1, 0, 0);
+            sendWindowMessage(kWindow, kSomeMessage + 1, 0, 0);
     };
     MessageHooks hooks;
     hooks.addMessage(&a, kWindow, true);
-    SendWindowMessage(kWindow, kSomeMessage, 0, 0);
+    sendWindowMessage(kWindow, kSomeMessage, 0, 0);
     EXPECT_EQ(log, std::vector<std::string>{"a"});
     // The inner message went straight to the window's own procedure.
     EXPECT_EQ(window.own, (std::vector<quint32>{kSomeMessage + 1, kSomeMessage}));
     // And the guard is lifted afterwards.
-    SendWindowMessage(kWindow, kSomeMessage + 2, 0, 0);
+    sendWindowMessage(kWindow, kSomeMessage + 2, 0, 0);
     EXPECT_EQ(log.size(), 2u);
     hooks.deleteMessage(&a, kWindow);
 }
@@ -230,7 +230,7 @@ TEST(MessageHooks, AFailingHandlerDoesNotStopTheOthers)
     MessageHooks hooks;
     hooks.addMessage(&a, kWindow, true);
     hooks.addMessage(&b, kWindow, true);
-    EXPECT_EQ(SendWindowMessage(kWindow, kSomeMessage, 0, 0), 7);
+    EXPECT_EQ(sendWindowMessage(kWindow, kSomeMessage, 0, 0), 7);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
     hooks.deleteMessage(&a, kWindow);
     hooks.deleteMessage(&b, kWindow);
@@ -242,10 +242,10 @@ TEST(MessageHooks, AWindowWithoutAProcedureCanStillBeHooked)
     Handler a("a", log);
     MessageHooks hooks;
     EXPECT_TRUE(hooks.addMessage(&a, kOther, true));
-    EXPECT_EQ(SendWindowMessage(kOther, kSomeMessage, 0, 0), 0);
+    EXPECT_EQ(sendWindowMessage(kOther, kSomeMessage, 0, 0), 0);
     EXPECT_EQ(log, std::vector<std::string>{"a"});
     hooks.deleteMessage(&a, kOther);
-    EXPECT_EQ(SendWindowMessage(kOther, kSomeMessage, 0, 0), 0);
+    EXPECT_EQ(sendWindowMessage(kOther, kSomeMessage, 0, 0), 0);
     EXPECT_EQ(log.size(), 1u);
 }
 
@@ -254,20 +254,20 @@ TEST(MessageHooks, HookWindowMakesARegistryThatEndsWithItsLastEntry)
     Window window(kWindow);
     std::vector<std::string> log;
     Handler a("a", log), b("b", log);
-    ASSERT_TRUE(HookWindow(&a, kWindow));
+    ASSERT_TRUE(hookWindow(&a, kWindow));
     MessageHooks *hooks = MessageHooks::messageClass(kWindow);
     ASSERT_NE(hooks, nullptr);
-    ASSERT_TRUE(HookWindow(&b, kWindow));
+    ASSERT_TRUE(hookWindow(&b, kWindow));
     EXPECT_EQ(MessageHooks::messageClass(kWindow), hooks) << "the second handler joins the same registry";
     EXPECT_EQ(hooks->messageCount(), 2);
-    UnhookWindow(&a, kWindow);
+    unhookWindow(&a, kWindow);
     EXPECT_EQ(MessageHooks::messageClass(kWindow), hooks);
     // A handler that unhooks itself while it runs ends the registry safely.
-    b.onCall = [&b](quint32) { UnhookWindow(&b, kWindow); };
-    EXPECT_EQ(SendWindowMessage(kWindow, kSomeMessage, 0, 0), 7);
+    b.onCall = [&b](quint32) { unhookWindow(&b, kWindow); };
+    EXPECT_EQ(sendWindowMessage(kWindow, kSomeMessage, 0, 0), 7);
     EXPECT_EQ(MessageHooks::messageClass(kWindow), nullptr);
     EXPECT_EQ(window.own.size(), 1u);
-    UnhookWindow(&b, kWindow); // nothing left: no error
+    unhookWindow(&b, kWindow); // nothing left: no error
 }
 
 } // namespace

@@ -165,7 +165,7 @@ TEST_F(ViewerTest, HotKeysOfTheProgramsWindowsWinOverScrollKeys)
     // Right and Down bound as keys of the program's own windows.
     constexpr WindowId kTarget = 0x8001;
     QList<int> pressed;
-    SetWindowProcedure(kTarget, [&pressed](WindowId, quint32 m, MessageParam w, MessageParam) -> MessageParam {
+    setWindowProcedure(kTarget, [&pressed](WindowId, quint32 m, MessageParam w, MessageParam) -> MessageParam {
         if (m == kWmHotKey)
             pressed.append(int(w));
         return 0;
@@ -203,7 +203,7 @@ TEST_F(ViewerTest, HotKeysOfTheProgramsWindowsWinOverScrollKeys)
     QTest::keyClick(area, Qt::Key_Right);
     EXPECT_EQ(h->value(), 1);
     EXPECT_TRUE(pressed.isEmpty());
-    SetWindowProcedure(kTarget, nullptr);
+    setWindowProcedure(kTarget, nullptr);
 }
 
 TEST_F(ViewerTest, ZoomedContentBeyond32767PixelsScrolls)
@@ -812,7 +812,7 @@ TEST_F(ViewerKeysTest, AHotKeyOnTheSameKeyWins)
 {
     constexpr WindowId kTarget = 0x8002;
     QList<int> pressed;
-    SetWindowProcedure(kTarget, [&pressed](WindowId, quint32 m, MessageParam w, MessageParam) -> MessageParam {
+    setWindowProcedure(kTarget, [&pressed](WindowId, quint32 m, MessageParam w, MessageParam) -> MessageParam {
         if (m == kWmHotKey)
             pressed.append(int(w));
         return 0;
@@ -833,7 +833,7 @@ TEST_F(ViewerKeysTest, AHotKeyOnTheSameKeyWins)
     QTest::keyClick(viewer.get(), Qt::Key_Right);
     EXPECT_EQ(model.page, 3);
     EXPECT_EQ(pressed, QList<int>{1});
-    SetWindowProcedure(kTarget, nullptr);
+    setWindowProcedure(kTarget, nullptr);
 }
 
 TEST_F(ViewerKeysTest, WithTheAdditionsOffOnlyTheScrollingKeysAct)

@@ -62,14 +62,14 @@ void HotKeyRegistry::setTarget(WindowId window)
     if (m_target || !window)
         return;
     m_target = window;
-    if (!HookWindow(this, window))
+    if (!hookWindow(this, window))
         m_target = 0;
 }
 
 void HotKeyRegistry::unhook()
 {
     if (m_target)
-        UnhookWindow(this, m_target);
+        unhookWindow(this, m_target);
 }
 
 MessageParam HotKeyRegistry::callBackWindow(WindowId &, quint32 &message, MessageParam &wParam, MessageParam &lParam,
@@ -78,7 +78,7 @@ MessageParam HotKeyRegistry::callBackWindow(WindowId &, quint32 &message, Messag
     if (message != kWmHotKey)
         return 0;
     if (const std::optional<CommandId> command = m_table.command(int(wParam & 0xFFFF)))
-        Q_EMIT hotKey(*command, LoWord(qint32(lParam)), HiWord(qint32(lParam)));
+        Q_EMIT hotKey(*command, loWord(qint32(lParam)), hiWord(qint32(lParam)));
     return 0;
 }
 

@@ -38,7 +38,7 @@ public:
     QList<CommandId> commands() const { return m_commands; }
 
     MessageParam callBackWindow(WindowId &window, quint32 &message, MessageParam &wParam, MessageParam &lParam,
-                                bool &booReturn) override;
+                                bool &answered) override;
 
 Q_SIGNALS:
     void hotKey(soramine::core::commands::CommandId command, int mask, int virtualKey);

@@ -71,7 +71,7 @@ bool LocalHotKeys::grab(WindowId target, int id, int modifiers, int virtualKey)
         shortcut->setContext(Qt::WindowShortcut);
         shortcut->setAutoRepeat(true);
         QObject::connect(shortcut, &QShortcut::activated, shortcut, [target, id, modifiers, virtualKey] {
-            SendWindowMessage(target, kWmHotKey, id, MakeLong(modifiers, virtualKey));
+            sendWindowMessage(target, kWmHotKey, id, makeLong(modifiers, virtualKey));
         });
         binding.shortcuts.push_back(shortcut);
     }

@@ -34,7 +34,7 @@ class OptionPages;
 // The stored choice of the program's own windows; when absent, on in a
 // Wayland session (where system-wide keys act only in the program's windows
 // anyway) and off elsewhere.
-bool StoredHotKeyLocal(const settings::SettingsStore &store, SessionKind session = CurrentSessionKind());
+bool StoredHotKeyLocal(const settings::SettingsStore &store, SessionKind session = currentSessionKind());
 
 class HotKeyPage : public QObject {
     Q_OBJECT
@@ -77,7 +77,7 @@ private:
     input::HotKeyRegistry &m_registry;
     QCheckBox *m_local = nullptr;
     std::function<void(bool)> m_localChanged;
-    SessionKind m_session = CurrentSessionKind();
+    SessionKind m_session = currentSessionKind();
 };
 
 } // namespace soramine::ui
