@@ -4,7 +4,7 @@
 #include <malloc.h>
 #endif
 
-namespace soramine {
+namespace soramine::platform {
 
 void TuneHeapForPictures()
 {
@@ -22,4 +22,4 @@ void ReleaseFreeHeap()
 #endif
 }
 
-} // namespace soramine
+} // namespace soramine::platform

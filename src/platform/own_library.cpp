@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace soramine {
+namespace soramine::platform {
 
 namespace {
 
@@ -46,4 +46,4 @@ void *OpenOwnLibrary(const QByteArray &name, QByteArray *error)
     return Open(name, error);
 }
 
-} // namespace soramine
+} // namespace soramine::platform

@@ -20,7 +20,7 @@ std::unique_ptr<Kit> Kit::Load(const QByteArray &name)
     if (file.isEmpty())
         file = SPI_KIT_NAME;
     // The kit stays loaded for good.
-    void *library = OpenOwnLibrary(file);
+    void *library = platform::OpenOwnLibrary(file);
     if (!library)
         return nullptr;
     auto kit = std::make_unique<Kit>();
