@@ -119,12 +119,12 @@ bool PluginParts::create()
     QObject::connect(m_context.profiles, &settings::Profiles::pluginsLoaded, m_page, &ui::PluginPage::reloadList);
     // A plug-in that hangs or crashes while it loads or looks at a file is
     // set aside for the session: the user hears of it once.
-    m_susie->setSetAsideReport(
-        [main = m_context.main, prompt = m_context.prompt](const QString &plugin, const QString &output) {
-            const QString text = SetAsideText(plugin, output);
-            QMetaObject::invokeMethod(
-                main, [prompt, text] { prompt->message(text, PromptIcon::Exclamation); }, Qt::QueuedConnection);
-        });
+    m_susie->setSetAsideReport([main = m_context.main, prompt = m_context.prompt](const QString &plugin,
+                                                                                  const QString &output) {
+        const QString text = SetAsideText(plugin, output);
+        QMetaObject::invokeMethod(
+            main, [prompt, text] { prompt->message(text, platform::PromptIcon::Exclamation); }, Qt::QueuedConnection);
+    });
     // The run's plug-in pictures are decoded ahead like any other, on the
     // picture route's workers.
     ui::PluginStage stage;

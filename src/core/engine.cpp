@@ -180,8 +180,8 @@ void Engine::showNextFile()
         return;
     try {
         showNextFileSteps();
-    } catch (const RuntimeError &error) {
-        reportRuntimeError(*m_services.prompt, error);
+    } catch (const platform::RuntimeError &error) {
+        platform::reportRuntimeError(*m_services.prompt, error);
         stopShow();
     }
     notify();
@@ -245,7 +245,7 @@ std::vector<int> Engine::upcomingPages(int count) const
 void Engine::noShowableFileLeft()
 {
     stopShow();
-    m_services.prompt->message(kNoShowableFile, PromptIcon::Exclamation);
+    m_services.prompt->message(kNoShowableFile, platform::PromptIcon::Exclamation);
 }
 
 void Engine::showNextFileSteps()
@@ -345,7 +345,8 @@ void Engine::presentFile(const QString &path, DisplayKind kind, int count)
 
     const QSize size = m_viewer->contentSize(kind);
     if (size.width() == 0)
-        throw RuntimeError::fromNumber(size.height() == 0 ? ErrOverflow : ErrDivisionByZero);
+        throw platform::RuntimeError::fromNumber(size.height() == 0 ? platform::ErrOverflow
+                                                                    : platform::ErrDivisionByZero);
     m.aspect = static_cast<float>(size.height()) / static_cast<float>(size.width());
 
     m_viewer->sizeAndPlace();
@@ -433,8 +434,8 @@ void Engine::tick()
             && m_viewer->isAnimationInFirstPass())
             return;
         showNextFile();
-    } catch (const RuntimeError &error) {
-        reportRuntimeError(*m_services.prompt, error);
+    } catch (const platform::RuntimeError &error) {
+        platform::reportRuntimeError(*m_services.prompt, error);
         stopShow();
     }
 }

@@ -362,10 +362,10 @@ bool FilterTest::passes(const FileMatch &match) const
 }
 
 int AddFolderFiles(const QString &folder, const QString &mask, bool subFolders, const FileFilter &filter,
-                   QStringList &lines, Prompt &prompt)
+                   QStringList &lines, platform::Prompt &prompt)
 {
     if (mask.isEmpty()) {
-        prompt.message(kBadMaskMessage, PromptIcon::Error);
+        prompt.message(kBadMaskMessage, platform::PromptIcon::Error);
         return 0;
     }
     const FilterTest test(filter);

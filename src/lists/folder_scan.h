@@ -35,8 +35,10 @@
 #include <sys/stat.h>
 
 namespace soramine {
+namespace platform {
 class Prompt;
-}
+} // namespace platform
+} // namespace soramine
 
 namespace soramine::lists {
 
@@ -180,6 +182,6 @@ inline const QString kBadMaskMessage = QStringLiteral("マスクの指定が正�
 // the mask and passes the filter. An empty mask shows the mask message and
 // adds nothing. Returns the number of lines added.
 int AddFolderFiles(const QString &folder, const QString &mask, bool subFolders, const FileFilter &filter,
-                   QStringList &lines, Prompt &prompt);
+                   QStringList &lines, platform::Prompt &prompt);
 
 } // namespace soramine::lists

@@ -41,7 +41,8 @@ QString ReadingFileListText(const QString &listFile)
 QString SortingText() { return QStringLiteral("並び替えています。"); }
 
 PlayListBuilder::PlayListBuilder(core::PlayList &playList, const settings::OptionsModel &options,
-                                 ProgressView &progress, EventPump &events, Random &random, const Clock &clock)
+                                 ProgressView &progress, platform::EventPump &events, platform::Random &random,
+                                 const platform::Clock &clock)
     : m_playList(playList), m_options(options), m_progress(progress), m_events(events), m_random(random), m_clock(clock)
 {}
 
@@ -76,7 +77,7 @@ bool PlayListBuilder::BuildPlayList(const SourceList &sources)
     m_progress.setStatusText(SortingText());
     m_events.letPendingEventsRun();
     OrderPlayList(m_playList, m_options, m_random, m_clock);
-    releaseFreeHeap(); // the folder walk's lists and the sort keys are gone
+    platform::releaseFreeHeap(); // the folder walk's lists and the sort keys are gone
     return true;
 }
 

@@ -239,7 +239,7 @@ void QuickSortStrings(QStringList &list, int lo, int hi, SortOrder order)
         list[lo + i] = std::move(sorted[i]);
 }
 
-void ShufflePlayList(core::PlayList &list, Random &random, const Clock &clock)
+void ShufflePlayList(core::PlayList &list, platform::Random &random, const platform::Clock &clock)
 {
     random.seedFromClock(clock);
     const int n = list.count();
@@ -293,7 +293,8 @@ bool ReordersWholeList(const settings::OptionsModel &options)
             && options.checkState(opt::chkSortRandom) != 0);
 }
 
-void OrderPlayList(core::PlayList &list, const settings::OptionsModel &options, Random &random, const Clock &clock)
+void OrderPlayList(core::PlayList &list, const settings::OptionsModel &options, platform::Random &random,
+                   const platform::Clock &clock)
 {
     if (options.checkState(opt::chkSortFolderDepth) == 0
         && settings::ShowOrderOf(options) == settings::ShowOrder::ByFileName)

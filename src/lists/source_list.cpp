@@ -87,10 +87,11 @@ bool SourceList::AddFolderEntry(QString path, bool subFolders, const QString &ma
     return true;
 }
 
-bool SourceList::AddSource(const QString &path, bool subFolders, const QString &mask, int position, Prompt &prompt)
+bool SourceList::AddSource(const QString &path, bool subFolders, const QString &mask, int position,
+                           platform::Prompt &prompt)
 {
     if (!platform::fileExists(path)) {
-        prompt.message(kMissingSourceMessage, PromptIcon::None);
+        prompt.message(kMissingSourceMessage, platform::PromptIcon::None);
         return false;
     }
     if (platform::isFolder(path))
@@ -98,7 +99,7 @@ bool SourceList::AddSource(const QString &path, bool subFolders, const QString &
     return AddFileEntry(path, position);
 }
 
-void SourceList::DropSources(const QStringList &paths, Prompt &prompt)
+void SourceList::DropSources(const QStringList &paths, platform::Prompt &prompt)
 {
     for (const QString &p : paths)
         AddSource(p, false, QStringLiteral("*.*"), 1, prompt);

@@ -13,8 +13,8 @@
 
 namespace soramine::media {
 
-RealPlayerRoute::RealPlayerRoute(settings::OptionsModel &options, MoviePlayback &playback, const Clock &clock,
-                                 EventPump &events)
+RealPlayerRoute::RealPlayerRoute(settings::OptionsModel &options, MoviePlayback &playback, const platform::Clock &clock,
+                                 platform::EventPump &events)
     : m_options(options), m_playback(playback), m_clock(clock), m_events(events)
 {}
 

@@ -4,7 +4,7 @@
 #include <malloc.h>
 #endif
 
-namespace soramine {
+namespace soramine::platform {
 
 void tuneHeapForPictures()
 {
@@ -22,4 +22,4 @@ void releaseFreeHeap()
 #endif
 }
 
-} // namespace soramine
+} // namespace soramine::platform

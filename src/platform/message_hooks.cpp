@@ -4,7 +4,7 @@
 #include <memory>
 #include <unordered_map>
 
-namespace soramine {
+namespace soramine::platform {
 
 namespace {
 
@@ -207,4 +207,4 @@ void unhookWindow(MessageHandler *handler, WindowId window)
     }
 }
 
-} // namespace soramine
+} // namespace soramine::platform

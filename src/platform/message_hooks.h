@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace soramine {
+namespace soramine::platform {
 
 using WindowId = quintptr;    // a window's native id (0: none)
 using MessageParam = qintptr; // wParam, lParam and results
@@ -106,4 +106,4 @@ private:
 bool hookWindow(MessageHandler *handler, WindowId window);
 void unhookWindow(MessageHandler *handler, WindowId window);
 
-} // namespace soramine
+} // namespace soramine::platform

@@ -2,7 +2,7 @@
 
 #include <QMutex>
 
-namespace soramine {
+namespace soramine::platform {
 
 namespace {
 QMutex g_lock;
@@ -28,4 +28,4 @@ QStringList ownEnvironmentVariables()
     return names();
 }
 
-} // namespace soramine
+} // namespace soramine::platform

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace soramine {
+namespace soramine::platform {
 
 namespace {
 
@@ -46,4 +46,4 @@ void *openOwnLibrary(const QByteArray &name, QByteArray *error)
     return open(name, error);
 }
 
-} // namespace soramine
+} // namespace soramine::platform

@@ -5,7 +5,7 @@
 // the package.
 #include <QByteArray>
 
-namespace soramine {
+namespace soramine::platform {
 
 // Opens the library (RTLD_NOW | RTLD_LOCAL). A bare name is looked for in
 // the folders the dynamic linker lists for the program (its run path,
@@ -14,4 +14,4 @@ namespace soramine {
 // dynamic linker's reason.
 void *openOwnLibrary(const QByteArray &name, QByteArray *error = nullptr);
 
-} // namespace soramine
+} // namespace soramine::platform

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace soramine {
+namespace soramine::platform {
 
 enum class SessionKind { X11, Wayland };
 
@@ -18,4 +18,4 @@ inline SessionKind currentSessionKind()
     return wayland ? SessionKind::Wayland : SessionKind::X11;
 }
 
-} // namespace soramine
+} // namespace soramine::platform

@@ -255,7 +255,7 @@ TEST_F(StartTest, PictureArgumentMatchesWithoutRegardToCase)
 TEST_F(StartTest, RandomOrderStartsAtARandomFile)
 {
     options.setSelected(opt::optSortRandom, true);
-    random = SequenceRandom({0.99});
+    random = platform::SequenceRandom({0.99});
     ActOnCommandLine(folder + QStringLiteral("/A.jpg"), context);
     EXPECT_EQ(model.page, 4);
 }
@@ -289,7 +289,7 @@ TEST_F(StartTest, UnknownNamesAreProfileNames)
     EXPECT_EQ(host.calls, QStringList{QStringLiteral("SetSetting:/uninstall:1")});
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("設定が見つかりませんでした。\n/uninstall"));
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Exclamation);
 
     // An unclosed quote keeps the quote, so the path is not found.
     host.calls.clear();
@@ -337,20 +337,20 @@ TEST(RemoveSettings, ReportsSuccessOrTheFileToDeleteByHand)
     QTemporaryDir dir;
     const QByteArray old = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     RemoveSettings(prompt);
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text,
               QStringLiteral("レジストリの削除に失敗しました。\nお手数ですが、\n\"") + dir.path()
                   + QStringLiteral("/soramine/settings.ini\"\nを直接削除してください。"));
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::None);
-    ASSERT_TRUE(QDir().mkpath(settingsFolder()));
-    QFile f(settingsFilePath());
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::None);
+    ASSERT_TRUE(QDir().mkpath(platform::settingsFolder()));
+    QFile f(platform::settingsFilePath());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     RemoveSettings(prompt);
     EXPECT_EQ(prompt.boxes()[1].text, QStringLiteral("レジストリの削除に成功しました。"));
-    EXPECT_FALSE(QFile::exists(settingsFolder()));
+    EXPECT_FALSE(QFile::exists(platform::settingsFolder()));
     qputenv("XDG_CONFIG_HOME", old);
 }
 

@@ -67,9 +67,9 @@ protected:
     core::PlayList list;
     settings::OptionsModel options;
     RecordingProgress progress;
-    TestEventPump events;
-    SequenceRandom random{{0.5}};
-    TestClock clock;
+    platform::TestEventPump events;
+    platform::SequenceRandom random{{0.5}};
+    platform::TestClock clock;
     SourceList sources;
     PlayListBuilder builder;
 };

@@ -118,7 +118,7 @@ TEST_F(ManagerTest, AboutShowsInformationOneOrNothing)
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes().first().title, QStringLiteral("Susie Plugin情報"));
     EXPECT_EQ(prompt.boxes().first().text, QStringLiteral("Test plug-in good 1.0"));
-    EXPECT_EQ(prompt.boxes().first().buttons, PromptButtons::Ok);
+    EXPECT_EQ(prompt.boxes().first().buttons, platform::PromptButtons::Ok);
     prompt.clear();
     EXPECT_EQ(susie.ShowAbout(Spi("noabout")), QString());
     EXPECT_EQ(susie.ShowAbout(Spi("unresolved")), QString());

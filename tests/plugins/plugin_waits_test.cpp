@@ -50,8 +50,8 @@ public:
 // one test plug-in PLUGIN first, with the options EXTRA.
 void WriteRunSettings(const char *plugin, const QByteArray &extra)
 {
-    QDir().mkpath(settingsFolder());
-    QFile settings(settingsFilePath());
+    QDir().mkpath(platform::settingsFolder());
+    QFile settings(platform::settingsFilePath());
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
     settings.write("[Main]\nSettingList=（標準）\nSettingName=（標準）\n[Options]\nchkUseSusiePlugin=1\n"
                    "SusiePlugin1=" SORAMINE_TEST_SPI_DIR "/"
@@ -74,7 +74,7 @@ TEST(PluginWaits, WhileAPluginHangsTheWindowsAreDrawnAndTheRunWaitsForIt)
     qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
     qputenv("SORAMINE_PLUGIN_TIMEOUT_MS", "1500");
 
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     ASSERT_NE(application.pluginParts().route(), nullptr) << "the kit is there";
@@ -132,7 +132,7 @@ TEST(PluginWaits, WhileAPluginHangsTheWindowsAreDrawnAndTheRunWaitsForIt)
 
     qunsetenv("SORAMINE_PLUGIN_KIT");
     qunsetenv("SORAMINE_PLUGIN_TIMEOUT_MS");
-    QFile::remove(settingsFilePath());
+    QFile::remove(platform::settingsFilePath());
 }
 
 TEST(PluginWaits, TheViewerShowsTheLastPictureUntilThePluginHasTheNextOne)
@@ -152,7 +152,7 @@ TEST(PluginWaits, TheViewerShowsTheLastPictureUntilThePluginHasTheNextOne)
     qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
     qputenv("SORAMINE_PLUGIN_TIMEOUT_MS", "60000"); // the gate opens long before
 
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     ASSERT_NE(application.pluginParts().route(), nullptr) << "the kit is there";
@@ -214,7 +214,7 @@ TEST(PluginWaits, TheViewerShowsTheLastPictureUntilThePluginHasTheNextOne)
 
     qunsetenv("SORAMINE_PLUGIN_KIT");
     qunsetenv("SORAMINE_PLUGIN_TIMEOUT_MS");
-    QFile::remove(settingsFilePath());
+    QFile::remove(platform::settingsFilePath());
 }
 
 TEST(PluginWaits, ASlowPluginsPicturesAreDecodedAheadAndShownAtTheInterval)
@@ -234,7 +234,7 @@ TEST(PluginWaits, ASlowPluginsPicturesAreDecodedAheadAndShownAtTheInterval)
     ASSERT_NO_FATAL_FAILURE(WriteRunSettings("slow", "txtMinutes=2\n"));
     qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
 
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     ASSERT_NE(application.pluginParts().route(), nullptr) << "the kit is there";
@@ -257,7 +257,7 @@ TEST(PluginWaits, ASlowPluginsPicturesAreDecodedAheadAndShownAtTheInterval)
     EXPECT_TRUE(prompt.boxes().isEmpty());
 
     qunsetenv("SORAMINE_PLUGIN_KIT");
-    QFile::remove(settingsFilePath());
+    QFile::remove(platform::settingsFilePath());
 }
 
 TEST(PluginWaits, APluginThatHangsWhileItLoadsIsNamedOnceAndTheRunGoesOnWithoutIt)
@@ -269,8 +269,8 @@ TEST(PluginWaits, APluginThatHangsWhileItLoadsIsNamedOnceAndTheRunGoesOnWithoutI
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("GOOD picture");
     }
-    QDir().mkpath(settingsFolder());
-    QFile settings(settingsFilePath());
+    QDir().mkpath(platform::settingsFolder());
+    QFile settings(platform::settingsFilePath());
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
     settings.write("[Main]\nSettingList=（標準）\nSettingName=（標準）\n[Options]\nchkUseSusiePlugin=1\n"
                    "SusiePlugin1=" SORAMINE_TEST_SPI_DIR "/stuckload.spi\n"
@@ -280,7 +280,7 @@ TEST(PluginWaits, APluginThatHangsWhileItLoadsIsNamedOnceAndTheRunGoesOnWithoutI
     qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
     qputenv("SORAMINE_PLUGIN_TIMEOUT_MS", "1000");
 
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     const core::RunModel &model = application.engine().model();
@@ -296,7 +296,7 @@ TEST(PluginWaits, APluginThatHangsWhileItLoadsIsNamedOnceAndTheRunGoesOnWithoutI
 
     qunsetenv("SORAMINE_PLUGIN_KIT");
     qunsetenv("SORAMINE_PLUGIN_TIMEOUT_MS");
-    QFile::remove(settingsFilePath());
+    QFile::remove(platform::settingsFilePath());
 }
 
 } // namespace
@@ -318,8 +318,8 @@ TEST(PluginWaits, FilesAPluginSwitchedOffWouldShowAreNotedAtTheRunsEnd)
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     ASSERT_TRUE(picture.save(pictures.filePath(QStringLiteral("b.png"))));
-    QDir().mkpath(settingsFolder());
-    QFile settings(settingsFilePath());
+    QDir().mkpath(platform::settingsFolder());
+    QFile settings(platform::settingsFilePath());
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
     settings.write("[Main]\nSettingList=（標準）\nSettingName=（標準）\n[Options]\nchkUseSusiePlugin=0\n"
                    "SusiePlugin1=" SORAMINE_TEST_SPI_DIR "/good.spi\noptNoSort=False\noptSortByFileName=True\n"
@@ -327,7 +327,7 @@ TEST(PluginWaits, FilesAPluginSwitchedOffWouldShowAreNotedAtTheRunsEnd)
     settings.close();
     qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
 
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     ASSERT_NE(application.pluginParts().route(), nullptr) << "the kit is there";

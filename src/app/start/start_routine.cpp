@@ -22,15 +22,15 @@ using platform::fileExists;
 using platform::getFolderName;
 using platform::isFolder;
 
-void RemoveSettings(Prompt &prompt)
+void RemoveSettings(platform::Prompt &prompt)
 {
-    if (removeSettingsArea()) {
-        prompt.message(QStringLiteral("レジストリの削除に成功しました。"), PromptIcon::None);
+    if (platform::removeSettingsArea()) {
+        prompt.message(QStringLiteral("レジストリの削除に成功しました。"), platform::PromptIcon::None);
         return;
     }
-    prompt.message(QStringLiteral("レジストリの削除に失敗しました。\nお手数ですが、\n\"") + settingsFilePath()
+    prompt.message(QStringLiteral("レジストリの削除に失敗しました。\nお手数ですが、\n\"") + platform::settingsFilePath()
                        + QStringLiteral("\"\nを直接削除してください。"),
-                   PromptIcon::None);
+                   platform::PromptIcon::None);
 }
 
 void ActOnCommandLine(const QString &commandLine, const StartContext &context)
@@ -42,12 +42,12 @@ void ActOnCommandLine(const QString &commandLine, const StartContext &context)
 
 void ActOnArgument(const QString &argument, const StartContext &context)
 {
-    Prompt &prompt = *context.prompt;
+    platform::Prompt &prompt = *context.prompt;
 
     if (!fileExists(argument)) {
         if (!context.host->SetSetting(argument, true)) {
             prompt.message(kProfileNotFound + QLatin1Char('\n') + platform::displayName(argument),
-                           PromptIcon::Exclamation);
+                           platform::PromptIcon::Exclamation);
             return;
         }
         context.host->StartStopCommand();
@@ -62,13 +62,13 @@ void ActOnArgument(const QString &argument, const StartContext &context)
             return;
         if (!StartFromPath(QString(), path, context))
             prompt.message(kFileStartFailed + QLatin1Char('\n') + platform::displayName(argument),
-                           PromptIcon::Exclamation);
+                           platform::PromptIcon::Exclamation);
         return;
     }
 
     if (!StartFromPath(path, QString(), context))
         prompt.message(kFolderStartFailed + QLatin1Char('\n') + platform::displayName(argument),
-                       PromptIcon::Exclamation);
+                       platform::PromptIcon::Exclamation);
 }
 
 bool StartFromPath(QString folder, const QString &file, const StartContext &context)
@@ -118,7 +118,7 @@ bool StartFromPath(QString folder, const QString &file, const StartContext &cont
     std::vector<std::pair<size_t, size_t>>().swap(entries);
 
     lists::OrderPlayList(list, options, *context.random, *context.clock);
-    releaseFreeHeap(); // the sort keys of a long list are gone
+    platform::releaseFreeHeap(); // the sort keys of a long list are gone
 
     qint32 first = 1;
     if (!file.isEmpty()) {

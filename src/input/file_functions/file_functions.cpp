@@ -54,9 +54,9 @@ bool FileFunctions::execute(int number, const QString &path)
         if (operation == FunctionOperation::Copy || operation == FunctionOperation::Move)
             m_prompt.message(kSourceMissing.arg(operation == FunctionOperation::Copy ? kWordCopy : kWordMove,
                                                 platform::displayName(path)),
-                             PromptIcon::Error);
+                             platform::PromptIcon::Error);
         else if (operation == FunctionOperation::Delete)
-            m_prompt.message(kTrashSourceMissing.arg(platform::displayName(path)), PromptIcon::Error);
+            m_prompt.message(kTrashSourceMissing.arg(platform::displayName(path)), platform::PromptIcon::Error);
         return false;
     }
     m_running = true;
@@ -67,7 +67,7 @@ bool FileFunctions::execute(int number, const QString &path)
     case FunctionOperation::Move: {
         const QString word = operation == FunctionOperation::Copy ? kWordCopy : kWordMove;
         if (target.isEmpty()) {
-            m_prompt.message(kNoTarget.arg(word), PromptIcon::Error);
+            m_prompt.message(kNoTarget.arg(word), platform::PromptIcon::Error);
             return false;
         }
         const QString destination = platform::ensureTrailingSlash(target) + platform::getFileName(path);

@@ -152,7 +152,7 @@ bool LocalFileOperations::transfer(Kind kind, const QString &source, const QStri
 {
     const QString word = kind == Kind::Copy ? kWordCopy : kWordMove;
     const auto error = [&](const QString &text) {
-        m_prompt.message(text, PromptIcon::Error);
+        m_prompt.message(text, platform::PromptIcon::Error);
         return false;
     };
     const QByteArray from = platform::encodeName(source);
@@ -188,10 +188,10 @@ bool LocalFileOperations::transfer(Kind kind, const QString &source, const QStri
             if (S_ISDIR(dst.st_mode))
                 return error(kFolderInTheWay.arg(word, platform::displayName(destination)));
         }
-        const PromptAnswer answer =
-            m_prompt.show(PromptBox{kConfirmOverwrite.arg(platform::displayName(destination)), kProgramTitle,
-                                    PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::No});
-        if (answer != PromptAnswer::Yes)
+        const platform::PromptAnswer answer = m_prompt.show(platform::PromptBox{
+            kConfirmOverwrite.arg(platform::displayName(destination)), platform::kProgramTitle,
+            platform::PromptIcon::Question, platform::PromptButtons::YesNo, platform::PromptAnswer::No});
+        if (answer != platform::PromptAnswer::Yes)
             return false;
     }
 
@@ -238,7 +238,8 @@ LocalFileOperations::MoveResult LocalFileOperations::moveByName(int fd, const QB
                                                                 const QByteArray &to, const QString &destination)
 {
     const auto error = [&](const QString &why) {
-        m_prompt.message(kCopyFailed.arg(kWordMove, platform::displayName(destination), why), PromptIcon::Error);
+        m_prompt.message(kCopyFailed.arg(kWordMove, platform::displayName(destination), why),
+                         platform::PromptIcon::Error);
         return MoveResult::Failed;
     };
     if (renameOpenFileOver(fd, to) == 0) {
@@ -269,7 +270,7 @@ LocalFileOperations::CopyResult LocalFileOperations::copyFrom(Kind kind, int fd,
     if (result == CopyResult::Failed)
         m_prompt.message(
             kCopyFailed.arg(kind == Kind::Copy ? kWordCopy : kWordMove, platform::displayName(destination), why),
-            PromptIcon::Error);
+            platform::PromptIcon::Error);
     return result;
 }
 
@@ -372,16 +373,17 @@ bool LocalFileOperations::deleteFile(const QString &path)
 {
     struct stat st;
     if (::lstat(platform::encodeName(path).constData(), &st) != 0) {
-        m_prompt.message(kTrashSourceMissing.arg(platform::displayName(path)), PromptIcon::Error);
+        m_prompt.message(kTrashSourceMissing.arg(platform::displayName(path)), platform::PromptIcon::Error);
         return false;
     }
-    const PromptAnswer answer = m_prompt.show(PromptBox{kConfirmTrash.arg(platform::displayName(path)), kProgramTitle,
-                                                        PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::Yes});
-    if (answer != PromptAnswer::Yes)
+    const platform::PromptAnswer answer = m_prompt.show(platform::PromptBox{
+        kConfirmTrash.arg(platform::displayName(path)), platform::kProgramTitle, platform::PromptIcon::Question,
+        platform::PromptButtons::YesNo, platform::PromptAnswer::Yes});
+    if (answer != platform::PromptAnswer::Yes)
         return false;
     const TrashOutcome outcome = MoveToTrash(path);
     if (!outcome.ok)
-        m_prompt.message(outcome.error, PromptIcon::Error);
+        m_prompt.message(outcome.error, platform::PromptIcon::Error);
     return outcome.ok;
 }
 

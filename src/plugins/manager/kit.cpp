@@ -20,7 +20,7 @@ std::unique_ptr<Kit> Kit::Load(const QByteArray &name)
     if (file.isEmpty())
         file = SPI_KIT_NAME;
     // The kit stays loaded for good.
-    void *library = openOwnLibrary(file);
+    void *library = platform::openOwnLibrary(file);
     if (!library)
         return nullptr;
     auto kit = std::make_unique<Kit>();

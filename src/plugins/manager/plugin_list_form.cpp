@@ -22,7 +22,7 @@ QString ShippedPluginForm::OwnPluginFolder()
     if (file.isEmpty())
         file = SPI_KIT_NAME;
     // The kit stays loaded for good, as the manager loads it later anyway.
-    void *library = openOwnLibrary(file);
+    void *library = platform::openOwnLibrary(file);
     if (!library)
         return {};
     void *symbol = dlsym(library, "VBGetSplaySubsetVersion");

@@ -80,7 +80,7 @@ private:
 
 } // namespace
 
-Susie::Susie(const Kit &kit, const QStringList &list, Prompt &prompt)
+Susie::Susie(const Kit &kit, const QStringList &list, platform::Prompt &prompt)
     : m_owner(kit), m_kit(kit.functions()), m_list(list), m_prompt(prompt), m_folders(PluginFolders(kit))
 {}
 
@@ -162,7 +162,7 @@ QString Susie::ShowAbout(const QString &pluginName)
 {
     QString text = AboutText(pluginName);
     if (!text.isEmpty())
-        m_prompt.message(text, PromptIcon::None, kAboutTitle);
+        m_prompt.message(text, platform::PromptIcon::None, kAboutTitle);
     return text;
 }
 

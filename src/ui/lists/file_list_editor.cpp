@@ -231,7 +231,7 @@ void FileListEditor::placeWindow()
     auto value = [this](const settings::StoreKey &key, int fallback) {
         bool ok = false;
         const double v = m_services.store->read(key).toDouble(&ok);
-        return ok ? twipsToPixels(v) : twipsToPixels(fallback);
+        return ok ? platform::twipsToPixels(v) : platform::twipsToPixels(fallback);
     };
     resize(qMax(1, value(settings::key::FileListEditorWidth, 6000)),
            qMax(1, value(settings::key::FileListEditorHeight, 4000)));
@@ -261,7 +261,7 @@ void FileListEditor::savePlacement()
     // The position of the frame and the size inside it, as they are restored.
     const QRect frame = frameGeometry();
     auto put = [this](const settings::StoreKey &key, int pixels) {
-        m_services.store->write(key, QString::number(static_cast<qint64>(pixelsToTwips(pixels))));
+        m_services.store->write(key, QString::number(static_cast<qint64>(platform::pixelsToTwips(pixels))));
     };
     put(settings::key::FileListEditorTop, frame.top());
     put(settings::key::FileListEditorLeft, frame.left());
@@ -341,7 +341,7 @@ void FileListEditor::OpenFileList()
     if (path.isEmpty())
         return;
     QStringList lines;
-    RuntimeError error(0, QString());
+    platform::RuntimeError error(0, QString());
     const bool read = lists::ReadFileListLines(path, lines, &error);
     // The lines read before an error stay in the list.
     m_list->addItems(lines);
@@ -361,7 +361,7 @@ void FileListEditor::SaveFileList()
     const QString path = m_services.saveDialog(this, request);
     if (path.isEmpty())
         return;
-    RuntimeError error(0, QString());
+    platform::RuntimeError error(0, QString());
     if (!lists::WriteFileList(path, lines(), &error)) {
         m_services.prompt->show(lists::FileListErrorBox(error));
         return;

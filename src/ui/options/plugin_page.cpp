@@ -76,8 +76,8 @@ private:
 static_assert(PluginPage::kPageHostSlot > 0 && PluginPage::kPageHostSlot < SPI_HOST_SLOTS,
               "the page's host is none of the user-interface thread's");
 
-PluginPage::PluginPage(plugins::Susie &susie, QStringList &list, settings::OptionsModel &options, Prompt &prompt,
-                       settings::SettingsStore &store, ChooserDialog dialog, QWidget *parent)
+PluginPage::PluginPage(plugins::Susie &susie, QStringList &list, settings::OptionsModel &options,
+                       platform::Prompt &prompt, settings::SettingsStore &store, ChooserDialog dialog, QWidget *parent)
     : QWidget(parent), m_susie(susie), m_plugins(list), m_prompt(prompt), m_store(store), m_dialog(std::move(dialog)),
       m_binder(new OptionBinder(options, prompt, this))
 {
@@ -199,14 +199,14 @@ void PluginPage::cmdSusieClick(int index)
         const quintptr parent = window()->winId();
         int answer = -2;
         if (callOffThread([&] { answer = m_susie.ShowConfigurationDlg(plugin, 0, parent); }) && answer != 0)
-            m_prompt.message(kNoConfiguration, PromptIcon::None);
+            m_prompt.message(kNoConfiguration, platform::PromptIcon::None);
         break;
     }
     case 5: {
         const QString plugin = currentText();
         QString text;
         if (callOffThread([&] { text = m_susie.AboutText(plugin); }) && !text.isEmpty())
-            m_prompt.message(text, PromptIcon::None, plugins::kAboutTitle);
+            m_prompt.message(text, platform::PromptIcon::None, plugins::kAboutTitle);
         break;
     }
     case 6: searchAutomatically(); break;

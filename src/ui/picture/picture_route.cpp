@@ -436,7 +436,7 @@ void PictureRoute::prefetchNext(const core::Engine &engine)
     double seconds = 0;
     try {
         seconds = settings::ShowSeconds(engine.options());
-    } catch (const RuntimeError &) {
+    } catch (const platform::RuntimeError &) {
         ok = false; // the run stops at its next step
     }
     // No step comes sooner than the tick that takes it.

@@ -20,7 +20,7 @@ using soramine::testing::WaitUntil;
 
 namespace {
 
-constexpr WindowId kTarget = 0x7001;
+constexpr platform::WindowId kTarget = 0x7001;
 const QString kHelper = QStringLiteral(SORAMINE_GRAB_HELPER);
 
 void Xdotool(const QStringList &args)
@@ -41,16 +41,18 @@ struct X11GrabberTest : ::testing::Test {
     {
         grabber = platform::x11::X11KeyGrabber::create();
         ASSERT_TRUE(grabber) << "not on X11";
-        setWindowProcedure(kTarget, [this](WindowId, quint32 m, MessageParam w, MessageParam l) -> MessageParam {
-            if (m == kWmHotKey)
-                presses.append({int(w), int(l)});
-            return 0;
-        });
+        platform::setWindowProcedure(kTarget,
+                                     [this](platform::WindowId, quint32 m, platform::MessageParam w,
+                                            platform::MessageParam l) -> platform::MessageParam {
+                                         if (m == platform::kWmHotKey)
+                                             presses.append({int(w), int(l)});
+                                         return 0;
+                                     });
     }
     void TearDown() override
     {
         grabber.reset();
-        setWindowProcedure(kTarget, nullptr);
+        platform::setWindowProcedure(kTarget, nullptr);
     }
     std::unique_ptr<platform::x11::X11KeyGrabber> grabber;
     QList<QPair<int, int>> presses;
@@ -63,7 +65,7 @@ TEST_F(X11GrabberTest, AGrabbedCombinationArrivesAlsoWithNumLockOn)
     Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
     ASSERT_TRUE(WaitUntil([this] { return presses.size() == 1; }));
     EXPECT_EQ(presses[0].first, 0xC001);
-    EXPECT_EQ(presses[0].second, makeLong(3, 'A'));
+    EXPECT_EQ(presses[0].second, platform::makeLong(3, 'A'));
 
     Xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
     Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
