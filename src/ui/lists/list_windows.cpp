@@ -44,7 +44,7 @@ ListWindows::ListWindows(MainWindow &main, core::Engine &engine, platform::Promp
     page->layout()->addWidget(m_panel);
     main.setSourceListHeader(m_panel->view()->header());
 
-    main.setPlayListBuilder([this] { return BuildPlayList(); });
+    main.setPlayListBuilder([this] { return buildPlayList(); });
     main.commands().setHandler(core::commands::CommandId::FileListEditor, this, [this] { showFileListEditor(); });
     // Leaving the program closes the editor as any other way of closing it
     // does, before the exit writes the settings.
@@ -61,13 +61,13 @@ bool ListWindows::eventFilter(QObject *watched, QEvent *event)
 void ListWindows::loadSourceListSection(settings::SettingsStore &store, const QString &section)
 {
     lists::SourceList list;
-    lists::LoadSourceListSection(store, section, list);
+    lists::loadSourceListSection(store, section, list);
     m_panel->setSourceList(list);
 }
 
 void ListWindows::saveSourceListSection(settings::SettingsStore &store, const QString &section)
 {
-    lists::SaveSourceListSection(store, section, m_panel->sourceList());
+    lists::saveSourceListSection(store, section, m_panel->sourceList());
 }
 
 ListWindows::~ListWindows()
@@ -84,19 +84,19 @@ bool ListWindows::topmost() const
     return onTop && onTop->isChecked();
 }
 
-void ListWindows::LoadSourceList(const settings::SettingsStore &store, const QString &profileName)
+void ListWindows::loadSourceList(const settings::SettingsStore &store, const QString &profileName)
 {
     lists::SourceList list;
-    lists::LoadSourceList(store, profileName, list);
+    lists::loadSourceList(store, profileName, list);
     m_panel->setSourceList(list);
 }
 
-void ListWindows::SaveSourceList(settings::SettingsStore &store, const QString &profileName) const
+void ListWindows::saveSourceList(settings::SettingsStore &store, const QString &profileName) const
 {
-    lists::SaveSourceList(store, profileName, m_panel->sourceList());
+    lists::saveSourceList(store, profileName, m_panel->sourceList());
 }
 
-bool ListWindows::BuildPlayList()
+bool ListWindows::buildPlayList()
 {
     if (m_beforeBuild)
         m_beforeBuild();
