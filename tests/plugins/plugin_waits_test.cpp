@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QStatusBar>
 #include <QTimer>
@@ -299,6 +300,76 @@ TEST(PluginWaits, APluginThatHangsWhileItLoadsIsNamedOnceAndTheRunGoesOnWithoutI
     QFile::remove(settingsFilePath());
 }
 
+TEST(PluginWaits, WhileAPluginHangsOverWhetherItWouldTakeAFileInputIsTaken)
+{
+    // Plug-ins are off; the file no loader reads is asked of the plug-in for
+    // the note at the run's end, and the plug-in hangs in IsSupported.
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    {
+        QFile odd(pictures.filePath(QStringLiteral("a.odd")));
+        ASSERT_TRUE(odd.open(QIODevice::WriteOnly));
+        odd.write("not a picture");
+    }
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(pictures.filePath(QStringLiteral("b.png"))));
+    ASSERT_NO_FATAL_FAILURE(WriteRunSettings("stucklook", "txtMinutes=0.01\n"));
+    {
+        QFile settings(settingsFilePath());
+        ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+        QByteArray text = settings.readAll();
+        settings.close();
+        text.replace("chkUseSusiePlugin=1", "chkUseSusiePlugin=0");
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        settings.write(text);
+    }
+    qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
+    qputenv("SORAMINE_PLUGIN_TIMEOUT_MS", "1500");
+
+    ScriptedPrompt prompt;
+    app::Application application(prompt);
+    application.load();
+    ASSERT_NE(application.pluginParts().route(), nullptr) << "the kit is there";
+    const core::RunModel &model = application.engine().model();
+
+    // A key posted while the plug-in hangs, taken by this receiver.
+    struct KeyCounter : QObject {
+        int keys = 0;
+        bool event(QEvent *event) override
+        {
+            keys += event->type() == QEvent::KeyPress;
+            return QObject::event(event);
+        }
+    } receiver;
+    int during = 0, keysDuring = 0;
+    bool pausedEarly = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!application.pluginParts().busyWait()->isWaiting())
+            return;
+        ++during;
+        if (during == 1) {
+            QCoreApplication::postEvent(&receiver, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+            application.commands().run(core::commands::CommandId::Pause);
+        }
+        keysDuring = receiver.keys;
+        pausedEarly |= model.has(core::Paused);
+    });
+    watch.start(20);
+
+    application.ActOnCommandLine(pictures.path());
+    EXPECT_TRUE(soramine::testing::WaitUntil([&] { return model.has(core::Paused); }, 20000));
+    EXPECT_GE(during, 3) << "the timer ran while the plug-in hung";
+    EXPECT_EQ(keysDuring, 1) << "the key was taken while the plug-in hung";
+    EXPECT_FALSE(pausedEarly) << "the run's command waited for the answer";
+    EXPECT_EQ(application.callHold().deferred(), 0);
+
+    qunsetenv("SORAMINE_PLUGIN_KIT");
+    qunsetenv("SORAMINE_PLUGIN_TIMEOUT_MS");
+    QFile::remove(settingsFilePath());
+}
+
 } // namespace
 
 namespace {
@@ -342,5 +413,4 @@ TEST(PluginWaits, FilesAPluginSwitchedOffWouldShowAreNotedAtTheRunsEnd)
     EXPECT_TRUE(prompt.boxes().isEmpty()) << prompt.texts().join(QLatin1Char(' ')).toStdString();
     qunsetenv("SORAMINE_PLUGIN_KIT");
 }
-
 } // namespace
