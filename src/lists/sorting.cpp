@@ -2,6 +2,7 @@
 
 #include "core/play_list.h"
 #include "settings/option_values.h"
+#include "platform/fs/name_order.h"
 #include "platform/fs/native_name.h"
 #include "platform/services.h"
 #include "settings/options_model.h"
@@ -21,22 +22,11 @@
 
 namespace soramine::lists {
 
-// The system locale here is often C, whose collator treats case unevenly;
-// the order is always the Japanese one.
-static QCollator makeCollator()
-{
-    QCollator c{QLocale(QLocale::Japanese, QLocale::Japan)};
-    c.setCaseSensitivity(Qt::CaseInsensitive);
-    c.setNumericMode(false);
-    c.setIgnorePunctuation(false);
-    return c;
-}
-
 // Made ready at once, so that later uses only read it.
 static const QCollator &sharedCollator()
 {
     static const QCollator c = [] {
-        QCollator x = makeCollator();
+        QCollator x = platform::JapaneseCollator(false);
         x.compare(QStringLiteral("a"), QStringLiteral("b"));
         return x;
     }();
@@ -62,9 +52,7 @@ unsigned workerCount()
     return n == 0 ? 1 : std::min(n, 32u);
 }
 
-// The collation keys of n texts, computed once, each with the index of its
-// text. Large sets are split over several threads, each with a collator of
-// its own.
+// A text's collation key with the index of its text.
 struct Item {
     QCollatorSortKey key;
     int original;
@@ -72,36 +60,12 @@ struct Item {
 
 std::vector<Item> makeItems(size_t n, const std::function<QString(size_t)> &textOf)
 {
-    constexpr size_t minPerThread = 4096;
-    const size_t threads = std::max<size_t>(1, std::min<size_t>(workerCount(), n / minPerThread));
-    std::vector<std::vector<QCollatorSortKey>> chunks(threads);
-    const size_t per = (n + threads - 1) / threads;
-    auto work = [&](size_t t) {
-        // A small set uses the shared collator; threads have their own.
-        const QCollator collator = threads == 1 ? sharedCollator() : makeCollator();
-        const size_t begin = std::min(n, t * per), end = std::min(n, begin + per);
-        std::vector<QCollatorSortKey> &chunk = chunks[t];
-        chunk.reserve(end - begin);
-        for (size_t i = begin; i < end; ++i)
-            chunk.push_back(collator.sortKey(textOf(i)));
-    };
-    if (threads == 1) {
-        work(0);
-    } else {
-        std::vector<std::thread> pool;
-        pool.reserve(threads - 1);
-        for (size_t t = 1; t < threads; ++t)
-            pool.emplace_back(work, t);
-        work(0);
-        for (std::thread &th : pool)
-            th.join();
-    }
+    const std::vector<QCollatorSortKey> keys = platform::CollationKeys(n, textOf, false);
     std::vector<Item> items;
     items.reserve(n);
     int i = 0;
-    for (const auto &chunk : chunks)
-        for (const QCollatorSortKey &k : chunk)
-            items.push_back(Item{k, i++});
+    for (const QCollatorSortKey &k : keys)
+        items.push_back(Item{k, i++});
     return items;
 }
 

@@ -37,7 +37,7 @@ namespace {
 
 const QRgb kColours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
 
-struct GifSpec {
+struct GifShape {
     QSize canvas{64, 48};
     int frames = 3;
     int delayCs = 2;   // each frame's delay, hundredths of a second
@@ -46,7 +46,7 @@ struct GifSpec {
 };
 
 // A GIF whose frame i is a flat colour kColours[i % 4].
-QByteArray MakeGif(const QString &path, const GifSpec &spec)
+QByteArray MakeGif(const QString &path, const GifShape &shape)
 {
     int error = 0;
     GifFileType *gif = EGifOpenFileName(path.toLocal8Bit().constData(), false, &error);
@@ -59,19 +59,19 @@ QByteArray MakeGif(const QString &path, const GifSpec &spec)
         colours[i] = {GifByteType(qRed(kColours[i])), GifByteType(qGreen(kColours[i])),
                       GifByteType(qBlue(kColours[i]))};
     ColorMapObject *map = GifMakeMapObject(4, colours);
-    EGifPutScreenDesc(gif, spec.canvas.width(), spec.canvas.height(), 8, 0, map);
-    if (spec.loops >= 0) {
+    EGifPutScreenDesc(gif, shape.canvas.width(), shape.canvas.height(), 8, 0, map);
+    if (shape.loops >= 0) {
         EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
         EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0");
-        const unsigned char loop[3] = {1, static_cast<unsigned char>(spec.loops & 0xFF),
-                                       static_cast<unsigned char>(spec.loops >> 8)};
+        const unsigned char loop[3] = {1, static_cast<unsigned char>(shape.loops & 0xFF),
+                                       static_cast<unsigned char>(shape.loops >> 8)};
         EGifPutExtensionBlock(gif, 3, loop);
         EGifPutExtensionTrailer(gif);
     }
-    const QSize frame = spec.frameSize.isValid() ? spec.frameSize : spec.canvas;
+    const QSize frame = shape.frameSize.isValid() ? shape.frameSize : shape.canvas;
     std::vector<GifPixelType> row(static_cast<size_t>(frame.width()));
-    for (int f = 0; f < spec.frames; ++f) {
-        GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, spec.delayCs, NO_TRANSPARENT_COLOR};
+    for (int f = 0; f < shape.frames; ++f) {
+        GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, shape.delayCs, NO_TRANSPARENT_COLOR};
         GifByteType extension[4];
         EGifGCBToExtension(&control, extension);
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension);

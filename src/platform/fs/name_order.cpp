@@ -12,17 +12,16 @@
 
 namespace soramine::platform {
 
-// Always the Japanese locale: the C locale's collator treats case unevenly.
-static QCollator makeNameCollator()
+QCollator JapaneseCollator(bool numeric)
 {
     QCollator c{QLocale(QLocale::Japanese, QLocale::Japan)};
     c.setCaseSensitivity(Qt::CaseInsensitive);
-    c.setNumericMode(true);
+    c.setNumericMode(numeric);
     c.setIgnorePunctuation(false);
     return c;
 }
 
-static std::vector<QCollatorSortKey> makeKeys(size_t n, const std::function<std::string_view(size_t)> &nameOf)
+std::vector<QCollatorSortKey> CollationKeys(size_t n, const std::function<QString(size_t)> &textOf, bool numeric)
 {
     constexpr size_t minPerThread = 4096;
     const size_t cores = std::max(1u, std::min(std::thread::hardware_concurrency(), 32u));
@@ -30,11 +29,11 @@ static std::vector<QCollatorSortKey> makeKeys(size_t n, const std::function<std:
     const size_t per = (n + threads - 1) / threads;
     std::vector<std::vector<QCollatorSortKey>> chunks(threads);
     auto work = [&](size_t t) {
-        const QCollator collator = makeNameCollator();
+        const QCollator collator = JapaneseCollator(numeric);
         const size_t begin = std::min(n, t * per), end = std::min(n, begin + per);
         chunks[t].reserve(end - begin);
         for (size_t i = begin; i < end; ++i)
-            chunks[t].push_back(collator.sortKey(DecodeName(nameOf(i))));
+            chunks[t].push_back(collator.sortKey(textOf(i)));
     };
     std::vector<std::thread> pool;
     pool.reserve(threads - 1);
@@ -59,7 +58,8 @@ std::vector<int> NameOrder(size_t n, const std::function<std::string_view(size_t
     std::iota(order.begin(), order.end(), 0);
     if (n < 2)
         return order;
-    const std::vector<QCollatorSortKey> keys = makeKeys(n, nameOf);
+    const std::vector<QCollatorSortKey> keys = CollationKeys(
+        n, [&](size_t i) { return DecodeName(nameOf(i)); }, true);
     std::sort(order.begin(), order.end(), [&](int a, int b) {
         const int c = keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]);
         if (c != 0)
