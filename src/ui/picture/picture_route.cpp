@@ -57,7 +57,8 @@ bool Serves(const DecodedPicture &d, QSize drawSize)
     return drawSize.isValid() && d.image.width() >= drawSize.width() && d.image.height() >= drawSize.height();
 }
 
-bool Ready(const std::shared_future<DecodedPicture> &f)
+template <typename T>
+bool Ready(const std::shared_future<T> &f)
 {
     return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
@@ -387,17 +388,18 @@ bool PictureRoute::askWouldTake(const QString &path)
 {
     if (!m_plugins.wouldTake)
         return false;
-    // Asked on a worker with a host of its own, awaited as a plug-in's
+    // Asked on a worker with a host of its own and awaited as a plug-in's
     // picture is: a plug-in that hangs in IsSupported never holds input.
     auto promise = std::make_shared<std::promise<bool>>();
     const std::shared_future<bool> answer = promise->get_future().share();
     QObject *context = m_context.get();
-    const std::function<bool(const QString &, int)> wouldTake = m_plugins.wouldTake;
+    const auto wouldTake = m_plugins.wouldTake;
+    const QStringList list = m_plugins.list ? m_plugins.list() : QStringList();
     HandingOver();
     m_pool.start(
-        [promise, path, context, wouldTake, this] {
+        [promise, path, context, wouldTake, list, this] {
             HandedOver();
-            promise->set_value(wouldTake(path, WorkerSlot()));
+            promise->set_value(wouldTake(list, path, WorkerSlot()));
             HandingOver();
             QMetaObject::invokeMethod(
                 context,
@@ -409,9 +411,8 @@ bool PictureRoute::askWouldTake(const QString &path)
                 Qt::QueuedConnection);
         },
         1);
-    const auto ready = [&answer] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
     if (answer.wait_for(std::chrono::milliseconds(kPluginBlockMs)) != std::future_status::ready)
-        waitForPlugin(ready);
+        waitForPlugin([&answer] { return Ready(answer); });
     return answer.get();
 }
 
