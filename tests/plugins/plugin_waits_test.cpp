@@ -56,8 +56,8 @@ public:
 // the options EXTRA.
 void WriteRunSettings(const char *plugin, const QByteArray &extra, bool pluginsOn = true)
 {
-    QDir().mkpath(settingsFolder());
-    QFile settings(settingsFilePath());
+    QDir().mkpath(platform::settingsFolder());
+    QFile settings(platform::settingsFilePath());
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
     settings.write("[Main]\nSettingList=（標準）\nSettingName=（標準）\n[Options]\nchkUseSusiePlugin="
                    + QByteArray(pluginsOn ? "1" : "0") + "\nSusiePlugin1=" SORAMINE_TEST_SPI_DIR "/"
@@ -89,7 +89,7 @@ TEST(PluginWaits, WhileAPluginHangsTheWindowsAreDrawnAndTheRunWaitsForIt)
     qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
     qputenv("SORAMINE_PLUGIN_TIMEOUT_MS", "1500");
 
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     ASSERT_NE(application.pluginParts().route(), nullptr) << "the kit is there";
@@ -147,7 +147,7 @@ TEST(PluginWaits, WhileAPluginHangsTheWindowsAreDrawnAndTheRunWaitsForIt)
 
     qunsetenv("SORAMINE_PLUGIN_KIT");
     qunsetenv("SORAMINE_PLUGIN_TIMEOUT_MS");
-    QFile::remove(settingsFilePath());
+    QFile::remove(platform::settingsFilePath());
 }
 
 TEST(PluginWaits, TheViewerShowsTheLastPictureUntilThePluginHasTheNextOne)
@@ -167,7 +167,7 @@ TEST(PluginWaits, TheViewerShowsTheLastPictureUntilThePluginHasTheNextOne)
     qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
     qputenv("SORAMINE_PLUGIN_TIMEOUT_MS", "60000"); // the gate opens long before
 
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     ASSERT_NE(application.pluginParts().route(), nullptr) << "the kit is there";
@@ -229,7 +229,7 @@ TEST(PluginWaits, TheViewerShowsTheLastPictureUntilThePluginHasTheNextOne)
 
     qunsetenv("SORAMINE_PLUGIN_KIT");
     qunsetenv("SORAMINE_PLUGIN_TIMEOUT_MS");
-    QFile::remove(settingsFilePath());
+    QFile::remove(platform::settingsFilePath());
 }
 
 TEST(PluginWaits, ASlowPluginsPicturesAreDecodedAheadAndShownAtTheInterval)
@@ -249,7 +249,7 @@ TEST(PluginWaits, ASlowPluginsPicturesAreDecodedAheadAndShownAtTheInterval)
     ASSERT_NO_FATAL_FAILURE(WriteRunSettings("slow", "txtMinutes=2\n"));
     qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
 
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     ASSERT_NE(application.pluginParts().route(), nullptr) << "the kit is there";
@@ -272,7 +272,7 @@ TEST(PluginWaits, ASlowPluginsPicturesAreDecodedAheadAndShownAtTheInterval)
     EXPECT_TRUE(prompt.boxes().isEmpty());
 
     qunsetenv("SORAMINE_PLUGIN_KIT");
-    QFile::remove(settingsFilePath());
+    QFile::remove(platform::settingsFilePath());
 }
 
 TEST(PluginWaits, APluginThatHangsWhileItLoadsIsNamedOnceAndTheRunGoesOnWithoutIt)
@@ -284,8 +284,8 @@ TEST(PluginWaits, APluginThatHangsWhileItLoadsIsNamedOnceAndTheRunGoesOnWithoutI
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("GOOD picture");
     }
-    QDir().mkpath(settingsFolder());
-    QFile settings(settingsFilePath());
+    QDir().mkpath(platform::settingsFolder());
+    QFile settings(platform::settingsFilePath());
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
     settings.write("[Main]\nSettingList=（標準）\nSettingName=（標準）\n[Options]\nchkUseSusiePlugin=1\n"
                    "SusiePlugin1=" SORAMINE_TEST_SPI_DIR "/stuckload.spi\n"
@@ -295,7 +295,7 @@ TEST(PluginWaits, APluginThatHangsWhileItLoadsIsNamedOnceAndTheRunGoesOnWithoutI
     qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
     qputenv("SORAMINE_PLUGIN_TIMEOUT_MS", "1000");
 
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     const core::RunModel &model = application.engine().model();
@@ -311,7 +311,7 @@ TEST(PluginWaits, APluginThatHangsWhileItLoadsIsNamedOnceAndTheRunGoesOnWithoutI
 
     qunsetenv("SORAMINE_PLUGIN_KIT");
     qunsetenv("SORAMINE_PLUGIN_TIMEOUT_MS");
-    QFile::remove(settingsFilePath());
+    QFile::remove(platform::settingsFilePath());
 }
 
 TEST(PluginWaits, WhileAPluginHangsOverWhetherItWouldTakeAFileInputIsTaken)
@@ -394,8 +394,8 @@ TEST(PluginWaits, FilesAPluginSwitchedOffWouldShowAreNotedAtTheRunsEnd)
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     ASSERT_TRUE(picture.save(pictures.filePath(QStringLiteral("b.png"))));
-    QDir().mkpath(settingsFolder());
-    QFile settings(settingsFilePath());
+    QDir().mkpath(platform::settingsFolder());
+    QFile settings(platform::settingsFilePath());
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
     settings.write("[Main]\nSettingList=（標準）\nSettingName=（標準）\n[Options]\nchkUseSusiePlugin=0\n"
                    "SusiePlugin1=" SORAMINE_TEST_SPI_DIR "/good.spi\noptNoSort=False\noptSortByFileName=True\n"
@@ -403,7 +403,7 @@ TEST(PluginWaits, FilesAPluginSwitchedOffWouldShowAreNotedAtTheRunsEnd)
     settings.close();
     qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
 
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     ASSERT_NE(application.pluginParts().route(), nullptr) << "the kit is there";

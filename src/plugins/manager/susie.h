@@ -13,8 +13,10 @@
 #include <mutex>
 
 namespace soramine {
+namespace platform {
 class Prompt;
-}
+} // namespace platform
+} // namespace soramine
 
 namespace soramine::plugins {
 
@@ -24,7 +26,7 @@ inline constexpr int kAboutLength = 1024;
 class Susie {
 public:
     // `list` is the plug-in list the manager works on (it is kept by the page).
-    Susie(const Kit &kit, const QStringList &list, Prompt &prompt);
+    Susie(const Kit &kit, const QStringList &list, platform::Prompt &prompt);
 
     // Where a decoded picture goes (the viewer's surface, at the picture's
     // size); false when it could not be taken.
@@ -97,7 +99,7 @@ private:
     const Kit &m_owner;
     const KitFunctions &m_kit;
     const QStringList &m_list;
-    Prompt &m_prompt;
+    platform::Prompt &m_prompt;
     QStringList m_folders;
     std::function<bool(const QString &, QImage)> m_sink;
     std::function<void(const QString &)> m_caption;

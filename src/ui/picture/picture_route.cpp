@@ -211,7 +211,7 @@ std::optional<DecodedPicture> PictureRoute::takeDecodedAhead(const QString &path
 
 core::RouteResult PictureRoute::accept(const QString &path)
 {
-    if (!platform::IsRegularFile(path))
+    if (!platform::isRegularFile(path))
         return core::RouteResult::Declined;
 
     std::optional<DecodedPicture> decoded = takeDecodedAhead(path);
@@ -294,7 +294,7 @@ bool PictureRoute::startDecode(const QString &path, bool plugins, bool now, std:
     Ahead entry;
     entry.path = path;
     entry.plugins = plugins;
-    const bool file = platform::IsRegularFile(path);
+    const bool file = platform::isRegularFile(path);
     const PictureHeader header = file ? ReadPictureHeader(path) : PictureHeader();
     // A file the picture loader cannot read may still be a plug-in's.
     if (!header.ok && !(plugins && file)) {
@@ -341,7 +341,7 @@ bool PictureRoute::startDecode(const QString &path, bool plugins, bool now, std:
 
 core::RouteResult PictureRoute::showFromPlugin(const QString &path, const std::function<void()> &resetViewer)
 {
-    if (!m_plugins.decode || !platform::IsRegularFile(path))
+    if (!m_plugins.decode || !platform::isRegularFile(path))
         return core::RouteResult::Declined;
     const auto find = [&] {
         return std::find_if(m_ahead.begin(), m_ahead.end(), [&](const Ahead &a) { return a.path == path; });
@@ -466,7 +466,7 @@ void PictureRoute::prefetchNext(const core::Engine &engine)
     double seconds = 0;
     try {
         seconds = settings::ShowSeconds(engine.options());
-    } catch (const RuntimeError &) {
+    } catch (const platform::RuntimeError &) {
         ok = false; // the run stops at its next step
     }
     // No step comes sooner than the tick that takes it.
