@@ -133,7 +133,9 @@ bool PluginParts::create()
     stage.decode = [susie = m_susie.get()](const QStringList &list, const QString &path, int slot) {
         return susie->DecodeWithPlugins(list, path, slot);
     };
-    stage.wouldTake = [susie = m_susie.get()](const QString &path) { return !susie->GetSupportPlugin(path).isEmpty(); };
+    stage.wouldTake = [susie = m_susie.get()](const QStringList &list, const QString &path, int slot) {
+        return !susie->SupportPluginOn(list, path, slot).isEmpty();
+    };
     stage.hold = hold;
     stage.waitBegins = [busy = m_busy.get()] { busy->begin(); };
     stage.waitEnds = [busy = m_busy.get()] { busy->end(); };

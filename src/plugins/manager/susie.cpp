@@ -199,6 +199,12 @@ bool Susie::setAsideOnFailure(const QString &plugin) const
 
 QString Susie::GetSupportPlugin(const QString &openFileName) const { return supportPlugin(m_list, openFileName); }
 
+QString Susie::SupportPluginOn(const QStringList &list, const QString &openFileName, int slot) const
+{
+    m_owner.setThreadHost(slot);
+    return supportPlugin(list, openFileName);
+}
+
 QString Susie::supportPlugin(const QStringList &list, const QString &openFileName) const
 {
     const QByteArray file = Bytes(openFileName);
