@@ -79,7 +79,7 @@ QString ValidateField(const QString &field, const QString &text)
     if (!r)
         return QString();
     double v = 0;
-    bool ok = tryToDouble(text, &v) && v >= r->min && v <= r->max && !(r->refuseZero && v == 0);
+    bool ok = platform::tryToDouble(text, &v) && v >= r->min && v <= r->max && !(r->refuseZero && v == 0);
     // Whole-number fields: a pasted fraction is refused too, the key filter
     // keeps typed input whole.
     if (ok && r->wholeNumber && v != std::floor(v))

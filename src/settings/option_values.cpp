@@ -4,7 +4,7 @@
 
 namespace soramine::settings {
 
-float ShowSeconds(const OptionsModel &options) { return toSingle(options.text(opt::txtMinutes)); }
+float ShowSeconds(const OptionsModel &options) { return platform::toSingle(options.text(opt::txtMinutes)); }
 
 ShowOrder ShowOrderOf(const OptionsModel &options)
 {

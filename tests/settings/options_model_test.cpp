@@ -162,10 +162,10 @@ TEST(OptionValues, TheShowIntervalIsASinglePrecisionNumberOrItsError)
         {"0", 0.0f, 0},
         {"1e2", 100.0f, 0},
         {"-1", -1.0f, 0},
-        {"", 0.0f, soramine::ErrTypeMismatch},
-        {"10秒", 0.0f, soramine::ErrTypeMismatch},
-        {"1,5", 0.0f, soramine::ErrTypeMismatch},
-        {"1e39", 0.0f, soramine::ErrOverflow},
+        {"", 0.0f, soramine::platform::ErrTypeMismatch},
+        {"10秒", 0.0f, soramine::platform::ErrTypeMismatch},
+        {"1,5", 0.0f, soramine::platform::ErrTypeMismatch},
+        {"1e39", 0.0f, soramine::platform::ErrOverflow},
     };
     OptionsModel options;
     EXPECT_EQ(ShowSeconds(options), 10.0f) << "the design value";
@@ -178,7 +178,7 @@ TEST(OptionValues, TheShowIntervalIsASinglePrecisionNumberOrItsError)
         try {
             ShowSeconds(options);
             ADD_FAILURE() << c.text << " was read";
-        } catch (const soramine::RuntimeError &e) {
+        } catch (const soramine::platform::RuntimeError &e) {
             EXPECT_EQ(e.number, c.error) << c.text;
         }
     }
