@@ -66,7 +66,8 @@ public:
     {
         // The whole window, frame included, as the viewer is placed when it loads.
         const QRect g = m_viewer.placement();
-        return QRectF(pixelsToTwips(g.x()), pixelsToTwips(g.y()), pixelsToTwips(g.width()), pixelsToTwips(g.height()));
+        return QRectF(platform::pixelsToTwips(g.x()), platform::pixelsToTwips(g.y()),
+                      platform::pixelsToTwips(g.width()), platform::pixelsToTwips(g.height()));
     }
 
 private:
@@ -74,7 +75,7 @@ private:
 };
 } // namespace
 
-Application::Application(Prompt &prompt) : m_prompt(prompt)
+Application::Application(platform::Prompt &prompt) : m_prompt(prompt)
 {
     wireCore();
     wireViewerPage();
@@ -89,13 +90,13 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     // Without the movie module (or libmpv) movies and music cannot play;
     // pictures go on. The user is told once, when the first one is asked for.
     media::MpvSession::setUnavailableHandler(
-        [this](const QString &text) { m_prompt.message(text, PromptIcon::Exclamation); });
+        [this](const QString &text) { m_prompt.message(text, platform::PromptIcon::Exclamation); });
 }
 
 // The settings, the profiles, the engine, the two windows and the file lists.
 void Application::wireCore()
 {
-    m_store = std::make_unique<settings::IniSettingsStore>(settingsFilePath());
+    m_store = std::make_unique<settings::IniSettingsStore>(platform::settingsFilePath());
     m_profiles = std::make_unique<settings::Profiles>(*m_store, m_options, m_prompt,
                                                       [this] { return m_model.has(core::Running); });
     // The shipped plug-ins are stored by name and are the list of a profile
@@ -139,9 +140,9 @@ void Application::wireViewerPage()
     // size limits use them.
     m_main->optionPages()->setViewerGeometry([this] {
         const QSize frame = m_viewer->frameExtent();
-        return QRectF(pixelsToTwips(m_viewer->x()), pixelsToTwips(m_viewer->y()),
-                      pixelsToTwips(m_viewer->width() + frame.width()),
-                      pixelsToTwips(m_viewer->height() + frame.height()));
+        return QRectF(platform::pixelsToTwips(m_viewer->x()), platform::pixelsToTwips(m_viewer->y()),
+                      platform::pixelsToTwips(m_viewer->width() + frame.width()),
+                      platform::pixelsToTwips(m_viewer->height() + frame.height()));
     });
 }
 
@@ -231,7 +232,7 @@ void Application::wireFileFunctions()
 {
     m_copyProgress = std::make_unique<ui::CopyProgressDialog>(m_main.get());
     m_fileOperations = std::make_unique<input::LocalFileOperations>(m_prompt, m_copyProgress.get());
-    m_fileOperations->setOwnEnvironment(OwnEnvironmentVariables());
+    m_fileOperations->setOwnEnvironment(platform::ownEnvironmentVariables());
     m_fileFunctions = std::make_unique<input::FileFunctions>(*m_store, *m_fileOperations, m_prompt);
     m_functionDialogs = std::make_unique<ui::QtFunctionPathDialogs>(m_main.get());
     m_functionPage =
@@ -321,14 +322,14 @@ void Application::load()
         m_main->show();
 }
 
-PromptAnswer Application::MainFirstPrompt::show(const PromptBox &box)
+platform::PromptAnswer Application::MainFirstPrompt::show(const platform::PromptBox &box)
 {
     if (beforeBox)
         beforeBox();
     return m_outer.show(box);
 }
 
-QString Application::MainFirstPrompt::input(const InputRequest &request)
+QString Application::MainFirstPrompt::input(const platform::InputRequest &request)
 {
     if (beforeBox)
         beforeBox();

@@ -180,8 +180,8 @@ void Engine::showNextFile()
         return;
     try {
         showNextFileSteps();
-    } catch (const RuntimeError &error) {
-        reportRuntimeError(*m_services.prompt, error);
+    } catch (const platform::RuntimeError &error) {
+        platform::reportRuntimeError(*m_services.prompt, error);
         stopShow();
     }
     notify();
@@ -245,7 +245,7 @@ std::vector<int> Engine::upcomingPages(int count) const
 void Engine::noShowableFileLeft()
 {
     stopShow();
-    m_services.prompt->message(kNoShowableFile, PromptIcon::Exclamation);
+    m_services.prompt->message(kNoShowableFile, platform::PromptIcon::Exclamation);
 }
 
 void Engine::showNextFileSteps()
@@ -316,7 +316,7 @@ void Engine::noteDropped(const QString &path)
     if (options().isChecked(opt::chkUseSusiePlugin) || !m_routes.plugin || !m_routes.plugin->wouldAccept(path))
         return;
     ++m.droppedForPlugins;
-    const QString kind = platform::GetExtension(path).toLower();
+    const QString kind = platform::getExtension(path).toLower();
     if (!kind.isEmpty() && !m.droppedPluginKinds.contains(kind))
         m.droppedPluginKinds.append(kind);
 }
@@ -345,15 +345,16 @@ void Engine::presentFile(const QString &path, DisplayKind kind, int count)
 
     const QSize size = m_viewer->contentSize(kind);
     if (size.width() == 0)
-        throw RuntimeError::fromNumber(size.height() == 0 ? ErrOverflow : ErrDivisionByZero);
+        throw platform::RuntimeError::fromNumber(size.height() == 0 ? platform::ErrOverflow
+                                                                    : platform::ErrDivisionByZero);
     m.aspect = static_cast<float>(size.height()) / static_cast<float>(size.width());
 
     m_viewer->sizeAndPlace();
 
     if (options().isChecked(opt::chkShowTitlebar))
-        m_viewer->setCaption(platform::DisplayName(platform::GetFileName(path)));
+        m_viewer->setCaption(platform::displayName(platform::getFileName(path)));
     m_viewer->setStatus(QString::number(m.page) + QLatin1Char('/') + QString::number(count),
-                        platform::DisplayName(path));
+                        platform::displayName(path));
 
     if (kind == DisplayKind::Picture) {
         m_viewer->showContent(kind);
@@ -370,7 +371,7 @@ void Engine::presentFile(const QString &path, DisplayKind kind, int count)
     m.showStart = m_services.clock->timeOfDay();
     m_viewer->setTickTimerEnabled(true);
     if (m.inTray)
-        m.trayTip = kTitle + QStringLiteral(" - ") + platform::DisplayName(platform::GetFileName(path));
+        m.trayTip = kTitle + QStringLiteral(" - ") + platform::displayName(platform::getFileName(path));
 }
 
 void Engine::tick()
@@ -433,8 +434,8 @@ void Engine::tick()
             && m_viewer->isAnimationInFirstPass())
             return;
         showNextFile();
-    } catch (const RuntimeError &error) {
-        reportRuntimeError(*m_services.prompt, error);
+    } catch (const platform::RuntimeError &error) {
+        platform::reportRuntimeError(*m_services.prompt, error);
         stopShow();
     }
 }

@@ -12,10 +12,12 @@
 #include <vector>
 
 namespace soramine {
+namespace platform {
 class Prompt;
 class Clock;
 class Random;
 class EventPump;
+} // namespace platform
 namespace settings {
 class OptionsModel;
 }
@@ -27,10 +29,10 @@ class CallHold;
 
 struct EngineServices {
     settings::OptionsModel *options = nullptr;
-    Prompt *prompt = nullptr;
-    Clock *clock = nullptr;
-    Random *random = nullptr;
-    EventPump *events = nullptr;
+    platform::Prompt *prompt = nullptr;
+    platform::Clock *clock = nullptr;
+    platform::Random *random = nullptr;
+    platform::EventPump *events = nullptr;
     // Held while the program waits for a plug-in (optional): the run does
     // not move meanwhile (see Engine::tick and the run operations).
     CallHold *hold = nullptr;

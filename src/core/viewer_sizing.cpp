@@ -11,14 +11,14 @@ namespace soramine::core {
 float DivideSingle(float a, float b)
 {
     if (b == 0.0f)
-        throw RuntimeError::fromNumber(a == 0.0f ? ErrOverflow : ErrDivisionByZero);
+        throw platform::RuntimeError::fromNumber(a == 0.0f ? platform::ErrOverflow : platform::ErrDivisionByZero);
     return a / b;
 }
 
 static double divideDouble(double a, double b)
 {
     if (b == 0.0)
-        throw RuntimeError::fromNumber(a == 0.0 ? ErrOverflow : ErrDivisionByZero);
+        throw platform::RuntimeError::fromNumber(a == 0.0 ? platform::ErrOverflow : platform::ErrDivisionByZero);
     return a / b;
 }
 
@@ -50,8 +50,8 @@ MeasureResult MeasureViewer(const ViewerGeometry &g, qint16 twipsPerPixelX, qint
     }
     m.viewWidth = view.viewWidth;
     m.viewHeight = view.viewHeight;
-    m.frameWidth = intDiv(g.windowWidthTwips, twipsPerPixelX) - m.viewWidth;
-    m.frameHeight = intDiv(windowHeightTwips, twipsPerPixelY) - m.viewHeight;
+    m.frameWidth = platform::intDiv(g.windowWidthTwips, twipsPerPixelX) - m.viewWidth;
+    m.frameHeight = platform::intDiv(windowHeightTwips, twipsPerPixelY) - m.viewHeight;
     m.workArea = g.workArea;
     return out;
 }
@@ -79,7 +79,7 @@ SizingOptions ReadSizingOptions(const settings::OptionsModel &o)
 QSize ZoomContent(QSize natural, const QString &zoomText)
 {
     const double z = settings::ZoomFactorIn(zoomText);
-    return QSize(roundToInt32(natural.width() * z), roundToInt32(natural.height() * z));
+    return QSize(platform::roundToInt32(natural.width() * z), platform::roundToInt32(natural.height() * z));
 }
 
 // One axis of the size limits.
@@ -90,10 +90,11 @@ static qint32 limitFor(bool limited, const QString &limitText, bool fixForm, set
         return settings::PixelsIn(limitText);
     if (fixForm) {
         if (location == settings::FixedLocation::Coordinates)
-            return roundToInt32(static_cast<double>(workAreaEdge) - settings::PixelsIn(fixText) + 1.0);
+            return platform::roundToInt32(static_cast<double>(workAreaEdge) - settings::PixelsIn(fixText) + 1.0);
         return workAreaEdge + 1;
     }
-    return workAreaEdge - intDiv(static_cast<double>(roundToInt32(windowStartTwips)), twipsPerPixel) + 1;
+    return workAreaEdge - platform::intDiv(static_cast<double>(platform::roundToInt32(windowStartTwips)), twipsPerPixel)
+        + 1;
 }
 
 QSize ViewerSizeLimits(const SizingOptions &o, const ViewerMetrics &m, double windowLeftTwips, double windowTopTwips)
@@ -135,11 +136,11 @@ ViewerSize ComputeViewerSize(QSize content, QSize maximum, const ViewerMetrics &
         qint64 u, v;
         if (rh > rw) { // the width decides
             u = w - fw;
-            v = roundToInt32(static_cast<double>(aspect) * static_cast<double>(u));
+            v = platform::roundToInt32(static_cast<double>(aspect) * static_cast<double>(u));
             h = v + fh;
         } else { // the height decides
             v = h - fh;
-            u = roundToInt32(divideDouble(static_cast<double>(v), static_cast<double>(aspect)));
+            u = platform::roundToInt32(divideDouble(static_cast<double>(v), static_cast<double>(aspect)));
             w = u + fw;
         }
         u = std::max<qint64>(u, 0);
@@ -157,16 +158,16 @@ QRect FitContentToArea(qint32 width, qint32 height, bool keepAspect, float aspec
 {
     if (keepAspect) {
         if (DivideSingle(static_cast<float>(height), static_cast<float>(width)) >= aspect)
-            height = roundToInt32(static_cast<double>(width) * static_cast<double>(aspect));
+            height = platform::roundToInt32(static_cast<double>(width) * static_cast<double>(aspect));
         else
-            width = roundToInt32(divideDouble(static_cast<double>(height), static_cast<double>(aspect)));
+            width = platform::roundToInt32(divideDouble(static_cast<double>(height), static_cast<double>(aspect)));
     }
     return QRect(0, 0, width, height);
 }
 
 static qint64 checked32(double twips)
 {
-    const double r = static_cast<double>(roundToInt32(twips)); // throws beyond 32 bits
+    const double r = static_cast<double>(platform::roundToInt32(twips)); // throws beyond 32 bits
     return static_cast<qint64>(r);
 }
 
@@ -282,7 +283,8 @@ DrawPlan PlanDraw(const DrawPlanInput &in)
     // 2. The window size for the content, or the content fitted into the fixed window.
     QSize client(m.viewWidth, m.viewHeight);
     if (!o.fixFormSize) {
-        const QSize limits = ViewerSizeLimits(o, m, pixelsToTwips(in.windowAt.x()), pixelsToTwips(in.windowAt.y()));
+        const QSize limits =
+            ViewerSizeLimits(o, m, platform::pixelsToTwips(in.windowAt.x()), platform::pixelsToTwips(in.windowAt.y()));
         const ViewerSize s =
             ComputeViewerSize(content, limits, m, o.stretch, in.aspect, in.horizontalBarHeight, in.verticalBarWidth);
         if (s.contentResized) {
@@ -307,17 +309,19 @@ DrawPlan PlanDraw(const DrawPlanInput &in)
             // content is flat, the content keeps its size.
             try {
                 drawn = FitContentToArea(client.width(), client.height(), o.keepAspect, in.aspect).size();
-            } catch (const RuntimeError &) {
+            } catch (const platform::RuntimeError &) {
             }
         }
     }
     // 4. The fixed location, for the window at its new size.
     if (o.fixForm) {
-        const TwipsPoint p =
-            PlaceViewer(o, m, {in.windowAt.x() * qint64(kTwipsPerPixel), in.windowAt.y() * qint64(kTwipsPerPixel)},
-                        pixelsToTwips(plan.windowSize.width()), pixelsToTwips(plan.windowSize.height()));
+        const TwipsPoint p = PlaceViewer(
+            o, m,
+            {in.windowAt.x() * qint64(platform::kTwipsPerPixel), in.windowAt.y() * qint64(platform::kTwipsPerPixel)},
+            platform::pixelsToTwips(plan.windowSize.width()), platform::pixelsToTwips(plan.windowSize.height()));
         plan.moveWindow = true;
-        plan.windowAt = QPoint(twipsToPixels(static_cast<double>(p.left)), twipsToPixels(static_cast<double>(p.top)));
+        plan.windowAt = QPoint(platform::twipsToPixels(static_cast<double>(p.left)),
+                               platform::twipsToPixels(static_cast<double>(p.top)));
     }
     // 5.-6. The scroll bars of content that does not fit, then the alignment.
     QSize area = client;

@@ -8,7 +8,7 @@
 // matches nothing.
 //
 // Folders are read with opendir/readdir; their entries are listed in name
-// order (NameOrder: the file manager's), unless a caller that reorders them
+// order (nameOrder: the file manager's), unless a caller that reorders them
 // anyway asks for the order the file system returns them in. "." and ".." and folders are never matches. A
 // symbolic link to a file is a file; a link to a folder is a folder (walked,
 // never matched); a link that leads nowhere is neither. stat is called only
@@ -35,8 +35,10 @@
 #include <sys/stat.h>
 
 namespace soramine {
+namespace platform {
 class Prompt;
-}
+} // namespace platform
+} // namespace soramine
 
 namespace soramine::lists {
 
@@ -75,7 +77,7 @@ std::vector<NamePattern> MakePatterns(const QStringList &patterns);
 class FileMatch {
 public:
     std::string_view name() const { return m_name; }
-    // The name as text (bytes that are not UTF-8 held as DecodeName holds them).
+    // The name as text (bytes that are not UTF-8 held as decodeName holds them).
     QString nameText() const;
     // The attribute bits among `wanted` that the file has.
     qint32 attributes(qint32 wanted = AttributeReadOnly | AttributeHidden | AttributeSystem | AttributeArchive) const;
@@ -180,6 +182,6 @@ inline const QString kBadMaskMessage = QStringLiteral("マスクの指定が正�
 // the mask and passes the filter. An empty mask shows the mask message and
 // adds nothing. Returns the number of lines added.
 int AddFolderFiles(const QString &folder, const QString &mask, bool subFolders, const FileFilter &filter,
-                   QStringList &lines, Prompt &prompt);
+                   QStringList &lines, platform::Prompt &prompt);
 
 } // namespace soramine::lists

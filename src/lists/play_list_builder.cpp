@@ -41,7 +41,8 @@ QString ReadingFileListText(const QString &listFile)
 QString SortingText() { return QStringLiteral("並び替えています。"); }
 
 PlayListBuilder::PlayListBuilder(core::PlayList &playList, const settings::OptionsModel &options,
-                                 ProgressView &progress, EventPump &events, Random &random, const Clock &clock)
+                                 ProgressView &progress, platform::EventPump &events, platform::Random &random,
+                                 const platform::Clock &clock)
     : m_playList(playList), m_options(options), m_progress(progress), m_events(events), m_random(random), m_clock(clock)
 {}
 
@@ -61,7 +62,7 @@ bool PlayListBuilder::BuildPlayList(const SourceList &sources)
                     CollectFolders(row.path);
                 } else {
                     QString folder = row.path;
-                    m_folderList = QStringList{platform::EnsureTrailingSlash(folder)};
+                    m_folderList = QStringList{platform::ensureTrailingSlash(folder)};
                 }
                 AddFiles2List(MaskOfProperty(row.property));
                 break;
@@ -76,14 +77,14 @@ bool PlayListBuilder::BuildPlayList(const SourceList &sources)
     m_progress.setStatusText(SortingText());
     m_events.letPendingEventsRun();
     OrderPlayList(m_playList, m_options, m_random, m_clock);
-    ReleaseFreeHeap(); // the folder walk's lists and the sort keys are gone
+    platform::releaseFreeHeap(); // the folder walk's lists and the sort keys are gone
     return true;
 }
 
 void PlayListBuilder::CollectFolders(const QString &folder)
 {
     QString root = folder;
-    platform::EnsureTrailingSlash(root);
+    platform::ensureTrailingSlash(root);
     m_folderList = QStringList{root};
     const bool depthMode = IsFolderDepthMode(m_options);
     const SortOrder order = SortOrderOf(m_options);
@@ -124,7 +125,7 @@ void PlayListBuilder::AddFiles2List(const QString &mask)
         m_events.letPendingEventsRun();
         if (m_progress.isCancelled())
             return;
-        const QByteArray folderBytes = platform::EncodeName(folder);
+        const QByteArray folderBytes = platform::encodeName(folder);
         SearchFolder(
             folder, patterns,
             [&](const FileMatch &m) {

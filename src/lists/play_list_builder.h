@@ -8,9 +8,11 @@
 #include <QStringList>
 
 namespace soramine {
+namespace platform {
 class EventPump;
 class Random;
 class Clock;
+} // namespace platform
 namespace core {
 class PlayList;
 }
@@ -43,7 +45,7 @@ QString SortingText();
 class PlayListBuilder {
 public:
     PlayListBuilder(core::PlayList &playList, const settings::OptionsModel &options, ProgressView &progress,
-                    EventPump &events, Random &random, const Clock &clock);
+                    platform::EventPump &events, platform::Random &random, const platform::Clock &clock);
 
     // Replaces the play list by the files of the checked rows and orders it.
     // Returns false when it was cancelled (the entries collected so far stay,
@@ -65,9 +67,9 @@ private:
     core::PlayList &m_playList;
     const settings::OptionsModel &m_options;
     ProgressView &m_progress;
-    EventPump &m_events;
-    Random &m_random;
-    const Clock &m_clock;
+    platform::EventPump &m_events;
+    platform::Random &m_random;
+    const platform::Clock &m_clock;
     QStringList m_folderList;
 };
 

@@ -11,8 +11,10 @@
 #include <QStringList>
 
 namespace soramine {
+namespace platform {
 class Random;
 class Clock;
+} // namespace platform
 namespace core {
 class PlayList;
 }
@@ -38,7 +40,7 @@ void QuickSortPlayList(core::PlayList &list, int lo, int hi, SortOrder order);
 void QuickSortStrings(QStringList &list, int lo, int hi, SortOrder order);
 // Replaces the play list by the same entries in a uniformly random order
 // (the generator is reseeded from the clock first).
-void ShufflePlayList(core::PlayList &list, Random &random, const Clock &clock);
+void ShufflePlayList(core::PlayList &list, platform::Random &random, const platform::Clock &clock);
 
 // What shows the busy pointer while the editor sorts.
 class BusyPointer {
@@ -60,6 +62,7 @@ bool IsFolderDepthMode(const settings::OptionsModel &options);
 bool ReordersWholeList(const settings::OptionsModel &options);
 // The final ordering of a build, also used when one folder is started from
 // the command line: the whole-list sort, the shuffle, or nothing.
-void OrderPlayList(core::PlayList &list, const settings::OptionsModel &options, Random &random, const Clock &clock);
+void OrderPlayList(core::PlayList &list, const settings::OptionsModel &options, platform::Random &random,
+                   const platform::Clock &clock);
 
 } // namespace soramine::lists

@@ -8,7 +8,9 @@
 #include <QStringList>
 
 namespace soramine {
+namespace platform {
 class Prompt;
+} // namespace platform
 namespace settings {
 class SettingsStore;
 }
@@ -75,10 +77,10 @@ public:
     bool AddFolderEntry(QString path, bool subFolders, const QString &mask, int position);
     // An existing folder or file is added as its kind; a missing path is
     // reported and nothing is added. Returns whether a row was added.
-    bool AddSource(const QString &path, bool subFolders, const QString &mask, int position, Prompt &prompt);
+    bool AddSource(const QString &path, bool subFolders, const QString &mask, int position, platform::Prompt &prompt);
     // Paths dropped from the file manager: each as a source at the top, as a
     // folder with "*.*" and no subfolders.
-    void DropSources(const QStringList &paths, Prompt &prompt);
+    void DropSources(const QStringList &paths, platform::Prompt &prompt);
     // The edit command's results: the row at `position` is replaced by the
     // folder (kept when the folder is refused), or by the chosen files.
     bool ReplaceWithFolder(int position, const QString &folder, bool subFolders, const QString &mask);

@@ -24,8 +24,8 @@ float ElapsedSeconds(float from, float to)
 }
 
 MoviePlayback::MoviePlayback(core::MovieState &movie, const core::RunModel &model, settings::OptionsModel &options,
-                             MediaPlayer &mpView, RealPlayer &raView, const Clock &clock, EventPump &events,
-                             QObject *parent)
+                             MediaPlayer &mpView, RealPlayer &raView, const platform::Clock &clock,
+                             platform::EventPump &events, QObject *parent)
     : QObject(parent), m_movie(movie), m_model(model), m_options(options), m_mp(mpView), m_ra(raView), m_clock(clock),
       m_events(events)
 {

@@ -77,7 +77,7 @@ std::optional<double> FieldNumber(const QString &field, const QString &text)
 {
     const FieldRule *r = ruleOf(field);
     double v = 0;
-    if (!r || !tryToDouble(text, &v) || v < r->min || v > r->max || (r->refuseZero && v == 0))
+    if (!r || !platform::tryToDouble(text, &v) || v < r->min || v > r->max || (r->refuseZero && v == 0))
         return std::nullopt;
     // Whole-number fields: a pasted fraction is refused too, the key filter
     // keeps typed input whole.

@@ -5,7 +5,7 @@
 
 namespace soramine::settings {
 
-float ShowSeconds(const OptionsModel &options) { return toSingle(options.text(opt::txtMinutes)); }
+float ShowSeconds(const OptionsModel &options) { return platform::toSingle(options.text(opt::txtMinutes)); }
 
 ShowOrder ShowOrderOf(const OptionsModel &options)
 {
@@ -29,9 +29,9 @@ FixedLocation FixedLocationOf(const OptionsModel &options)
     return static_cast<FixedLocation>(index);
 }
 
-double ZoomFactorIn(const QString &text) { return toDouble(text); }
+double ZoomFactorIn(const QString &text) { return platform::toDouble(text); }
 
-qint32 PixelsIn(const QString &text) { return toInt32(text); }
+qint32 PixelsIn(const QString &text) { return platform::toInt32(text); }
 
 namespace {
 

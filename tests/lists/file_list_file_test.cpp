@@ -125,7 +125,7 @@ TEST(FileListFiles, FullDiskOrReadOnlyFolderKeepsTheOldListWhole)
     auto entries = [&] { return QDir(tree.path(QString())).entryList(QDir::Files | QDir::Hidden); };
     const QStringList before = entries();
 
-    RuntimeError error(0, QString(), QString());
+    platform::RuntimeError error(0, QString(), QString());
     {
         fakes::FileSizeLimit full(4096);
         EXPECT_FALSE(WriteFileList(path, many, &error));
@@ -150,10 +150,10 @@ TEST(FileListFiles, FullDiskOrReadOnlyFolderKeepsTheOldListWhole)
         fakes::AsNobody nobody;
         if (nobody.permissionsApply()) {
             EXPECT_FALSE(WriteFileList(locked + QStringLiteral("/new.txt"), many, &error));
-            EXPECT_EQ(error.number, ErrPermissionDenied);
-            error = RuntimeError(0, QString());
+            EXPECT_EQ(error.number, platform::ErrPermissionDenied);
+            error = platform::RuntimeError(0, QString());
             EXPECT_FALSE(WriteFileList(writable, many, &error));
-            EXPECT_EQ(error.number, ErrPermissionDenied);
+            EXPECT_EQ(error.number, platform::ErrPermissionDenied);
             EXPECT_TRUE(error.description.contains(QStringLiteral("フォルダ"))) << error.description.toStdString();
         }
     }
@@ -176,25 +176,25 @@ TEST(FileListFiles, OpeningAppendsAndErrorsCarryTheirNumbers)
               (QStringList{QStringLiteral("/0"), QStringLiteral("/1"), QStringLiteral("/2"), QStringLiteral("/1"),
                            QStringLiteral("/2")}));
 
-    RuntimeError error(0, QString());
+    platform::RuntimeError error(0, QString());
     EXPECT_FALSE(ReadFileListLines(tree.path(QStringLiteral("missing.txt")), lines, &error));
-    EXPECT_EQ(error.number, ErrFileNotFound);
+    EXPECT_EQ(error.number, platform::ErrFileNotFound);
     EXPECT_FALSE(ReadFileListLines(tree.path(QStringLiteral("no/such/folder.txt")), lines, &error));
-    EXPECT_EQ(error.number, ErrPathNotFound);
+    EXPECT_EQ(error.number, platform::ErrPathNotFound);
     EXPECT_FALSE(ReadFileListLines(tree.root(), lines, &error));
     EXPECT_EQ(error.number, 75);
     EXPECT_EQ(lines.size(), 5) << "a failed open appends nothing";
 
     EXPECT_FALSE(WriteFileList(tree.path(QStringLiteral("no/such/out.txt")), lines, &error));
-    EXPECT_EQ(error.number, ErrPathNotFound);
+    EXPECT_EQ(error.number, platform::ErrPathNotFound);
     EXPECT_FALSE(WriteFileList(tree.root().chopped(1), lines, &error));
     EXPECT_FALSE(error.description.isEmpty());
 
-    const PromptBox box =
-        FileListErrorBox(RuntimeError(53, QStringLiteral("ファイルが見つかりません。"), QStringLiteral("ソラミネ")));
+    const platform::PromptBox box = FileListErrorBox(
+        platform::RuntimeError(53, QStringLiteral("ファイルが見つかりません。"), QStringLiteral("ソラミネ")));
     EXPECT_EQ(box.text, QStringLiteral("Error53\nファイルが見つかりません。"));
     EXPECT_EQ(box.title, QStringLiteral("Error-ソラミネ"));
-    EXPECT_EQ(box.icon, PromptIcon::Error);
+    EXPECT_EQ(box.icon, platform::PromptIcon::Error);
 }
 
 // A device that hands out its bytes in small pieces and then fails.
@@ -237,7 +237,7 @@ TEST(FileListFiles, AFailedReadKeepsTheLinesBeforeIt)
     for (const auto &c : cases) {
         FailingDevice device(c.before);
         QStringList lines{QStringLiteral("/0")};
-        RuntimeError error(0, QString());
+        platform::RuntimeError error(0, QString());
         EXPECT_FALSE(ReadFileListLines(device, lines, &error)) << c.before.constData();
         EXPECT_EQ(lines, QStringList{QStringLiteral("/0")} + c.kept) << c.before.constData();
         EXPECT_EQ(error.number, 57);
@@ -279,7 +279,7 @@ TEST(FileListFiles, FifosAndDevicesAreRefusedWithoutBlocking)
                                                      [&] { return AppendFileListEntries(path, list); }),
                   0);
         QStringList lines;
-        RuntimeError error(0, QString());
+        platform::RuntimeError error(0, QString());
         EXPECT_FALSE(soramine::testing::ReturnsPromptly("ReadFileListLines",
                                                         [&] { return ReadFileListLines(path, lines, &error); }));
         EXPECT_EQ(error.number, 75) << path.toStdString();
@@ -305,15 +305,15 @@ TEST(FileListFiles, NamesThatAreNotUtf8AreWrittenAndReadBackExactly)
     core::PlayList list;
     ASSERT_EQ(AppendFileListEntries(listFile, list), 4);
     for (int i = 1; i <= list.count(); ++i) {
-        const QByteArray expected = EncodeName(folder) + names[i - 1];
+        const QByteArray expected = encodeName(folder) + names[i - 1];
         EXPECT_EQ(QByteArray(list.pathNative(i).data(), list.pathNative(i).size()), expected) << i;
-        EXPECT_TRUE(IsRegularFile(list.path(i))) << i;
+        EXPECT_TRUE(isRegularFile(list.path(i))) << i;
     }
     // The Japanese UTF-8 line is plain UTF-8 in the file, the others in the escaped form.
     QFile f(listFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    EXPECT_TRUE(bytes.contains(EncodeName(folder) + "\xe5\x86\x99.png\r\n"));
+    EXPECT_TRUE(bytes.contains(encodeName(folder) + "\xe5\x86\x99.png\r\n"));
     EXPECT_TRUE(bytes.contains("caf\xed\xb3\xa9 cr\xed\xb3\xa8me.png\r\n"));
 }
 

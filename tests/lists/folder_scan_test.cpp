@@ -165,7 +165,7 @@ TEST_F(FolderSearchTest, AnUnreadableSubfolderIsSkippedAndTheWalkGoesOn)
     tree.file(QStringLiteral("root/B/b.jpg"));
     tree.file(QStringLiteral("root/r.jpg"));
     ASSERT_EQ(::chmod(QFile::encodeName(tree.path(QStringLiteral("root/A"))).constData(), 0), 0);
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     QStringList lines;
     {
         AsUnprivilegedUser user;
@@ -187,7 +187,7 @@ protected:
         QStringList lines;
         AddFolderFiles(tree.root(), mask, false, filter, lines, prompt);
         for (QString &l : lines)
-            l = GetFileName(l);
+            l = getFileName(l);
         lines.sort();
         return lines;
     }
@@ -200,7 +200,7 @@ protected:
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), ts, 0), 0);
     }
     TempTree tree;
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
 };
 
 TEST_F(FilterTest, AnEmptyMaskIsReportedAndAddsNothing)
@@ -211,7 +211,7 @@ TEST_F(FilterTest, AnEmptyMaskIsReportedAndAddsNothing)
     EXPECT_EQ(lines, QStringList{QStringLiteral("kept")});
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("マスクの指定が正しくありません。"));
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Error);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Error);
     EXPECT_EQ(prompt.boxes()[0].title, QStringLiteral("ソラミネ"));
 }
 

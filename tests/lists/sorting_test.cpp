@@ -214,8 +214,8 @@ TEST(Sorting, AMillionEqualKeysNeitherOverflowNorTakeQuadraticTime)
 
 TEST(Sorting, ShuffleIsAUniformPermutation)
 {
-    TestClock clock;
-    StdRandom random;
+    platform::TestClock clock;
+    platform::StdRandom random;
     std::map<QString, int> seen;
     const QStringList input{QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")};
     for (int i = 0; i < 6000; ++i) {
@@ -236,14 +236,14 @@ TEST(Sorting, ShuffleIsAUniformPermutation)
 
 TEST(Sorting, ShuffleReseedsAndKeepsEveryEntry)
 {
-    TestClock clock;
-    SequenceRandom zeros{{0.0}};
+    platform::TestClock clock;
+    platform::SequenceRandom zeros{{0.0}};
     core::PlayList list = playList({QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")});
     ShufflePlayList(list, zeros, clock);
     EXPECT_EQ(zeros.seeds, 1);
     EXPECT_EQ(paths(list), (QStringList{QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")}))
         << "drawing 0 each time takes the first remaining entry";
-    SequenceRandom high{{0.999999}};
+    platform::SequenceRandom high{{0.999999}};
     ShufflePlayList(list, high, clock);
     EXPECT_EQ(list.count(), 3);
     core::PlayList empty;
@@ -301,8 +301,8 @@ TEST(Sorting, OrderingPolicy)
         options.setCheckState(opt::chkSortFolderDepth, c.folderDepth);
         options.setCheckState(opt::chkSortRandom, c.randomOnce);
         core::PlayList list = playList(input);
-        TestClock clock;
-        SequenceRandom random{{0.9}};
+        platform::TestClock clock;
+        platform::SequenceRandom random{{0.9}};
         OrderPlayList(list, options, random, clock);
         QStringList expected = input;
         if (c.expect == Sorted)

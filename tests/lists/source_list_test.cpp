@@ -73,7 +73,7 @@ protected:
         return result;
     }
     TempTree tree;
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     settings::MemorySettingsStore store;
 };
 
@@ -154,8 +154,8 @@ TEST_F(SourceListTest, DroppedPathsLandOnTopInReverseOrder)
     EXPECT_EQ(list.row(2).property, QStringLiteral("ﾌｧｲﾙﾘｽﾄ"));
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("指定されたファイル又はフォルダは存在しません。"));
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::None);
-    EXPECT_EQ(prompt.boxes()[0].buttons, PromptButtons::Ok);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::None);
+    EXPECT_EQ(prompt.boxes()[0].buttons, platform::PromptButtons::Ok);
 }
 
 TEST_F(SourceListTest, MovingTheSelection)

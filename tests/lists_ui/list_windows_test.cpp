@@ -100,10 +100,10 @@ protected:
     core::commands::CommandBus bus;
     settings::OptionsModel options;
     settings::MemorySettingsStore store;
-    ScriptedPrompt prompt;
-    TestClock clock;
-    SequenceRandom random{{0.0}};
-    TestEventPump events;
+    platform::ScriptedPrompt prompt;
+    platform::TestClock clock;
+    platform::SequenceRandom random{{0.0}};
+    platform::TestEventPump events;
     fakes::FakeViewer viewer;
     fakes::FakeRoute pictures;
     core::DisplayRoutes routes;

@@ -73,7 +73,7 @@ protected:
     }
 
     settings::MemorySettingsStore store;
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     SourceListServices services;
     QTemporaryDir dir;
     QStringList chosen;

@@ -26,7 +26,7 @@ TEST(StartWithSources, TheStartCommandBuildsFromTheSourceList)
     picture.fill(Qt::red);
     for (const char *name : {"b.jpg", "a.jpg", "skip.png"})
         ASSERT_TRUE(picture.save(dir.filePath(QString::fromUtf8(name)), "JPEG"));
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     auto *panel = application.mainWindow().optionPages()->sourceListPage()->findChild<ui::SourceListPanel *>();
     ASSERT_NE(panel, nullptr);
@@ -51,7 +51,7 @@ namespace {
 
 TEST(StartWithSources, AProfileKeepsThePanelsRows)
 {
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     auto *panel = application.mainWindow().optionPages()->sourceListPage()->findChild<ui::SourceListPanel *>();
     ASSERT_NE(panel, nullptr);
@@ -82,7 +82,7 @@ TEST(StartWithSources, StartWithoutCheckedRowsReplaysTheLastList)
     picture.fill(Qt::blue);
     for (const char *name : {"p2.jpg", "p1.jpg", "p10.jpg"})
         ASSERT_TRUE(picture.save(dir.filePath(QString::fromUtf8(name)), "JPEG"));
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     core::Engine &engine = application.engine();
     auto *panel = application.mainWindow().optionPages()->sourceListPage()->findChild<ui::SourceListPanel *>();

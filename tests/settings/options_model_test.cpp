@@ -163,10 +163,10 @@ TEST(OptionValues, TheShowIntervalIsASinglePrecisionNumberOrItsError)
         {"0", 0.0f, 0},
         {"1e2", 100.0f, 0},
         {"-1", -1.0f, 0},
-        {"", 0.0f, soramine::ErrTypeMismatch},
-        {"10秒", 0.0f, soramine::ErrTypeMismatch},
-        {"1,5", 0.0f, soramine::ErrTypeMismatch},
-        {"1e39", 0.0f, soramine::ErrOverflow},
+        {"", 0.0f, soramine::platform::ErrTypeMismatch},
+        {"10秒", 0.0f, soramine::platform::ErrTypeMismatch},
+        {"1,5", 0.0f, soramine::platform::ErrTypeMismatch},
+        {"1e39", 0.0f, soramine::platform::ErrOverflow},
     };
     OptionsModel options;
     EXPECT_EQ(ShowSeconds(options), 10.0f) << "the design value";
@@ -179,7 +179,7 @@ TEST(OptionValues, TheShowIntervalIsASinglePrecisionNumberOrItsError)
         try {
             ShowSeconds(options);
             ADD_FAILURE() << c.text << " was read";
-        } catch (const soramine::RuntimeError &e) {
+        } catch (const soramine::platform::RuntimeError &e) {
             EXPECT_EQ(e.number, c.error) << c.text;
         }
     }
@@ -191,7 +191,7 @@ int ErrorOf(F read)
 {
     try {
         read();
-    } catch (const soramine::RuntimeError &e) {
+    } catch (const soramine::platform::RuntimeError &e) {
         return e.number;
     }
     return 0;
@@ -215,11 +215,11 @@ TEST(OptionValues, SizingNumbersOrTheirErrors)
         {"300.5", 300.5, 0, 300, 0},
         {"301.5", 301.5, 0, 302, 0},
         {"-32768", -32768.0, 0, -32768, 0},
-        {"3e9", 3e9, 0, 0, soramine::ErrOverflow},
-        {"", 0, soramine::ErrTypeMismatch, 0, soramine::ErrTypeMismatch},
-        {"2倍", 0, soramine::ErrTypeMismatch, 0, soramine::ErrTypeMismatch},
-        {"1,5", 0, soramine::ErrTypeMismatch, 0, soramine::ErrTypeMismatch},
-        {"inf", 0, soramine::ErrTypeMismatch, 0, soramine::ErrTypeMismatch},
+        {"3e9", 3e9, 0, 0, soramine::platform::ErrOverflow},
+        {"", 0, soramine::platform::ErrTypeMismatch, 0, soramine::platform::ErrTypeMismatch},
+        {"2倍", 0, soramine::platform::ErrTypeMismatch, 0, soramine::platform::ErrTypeMismatch},
+        {"1,5", 0, soramine::platform::ErrTypeMismatch, 0, soramine::platform::ErrTypeMismatch},
+        {"inf", 0, soramine::platform::ErrTypeMismatch, 0, soramine::platform::ErrTypeMismatch},
     };
     for (const auto &c : cases) {
         const QString text = QString::fromUtf8(c.text);

@@ -267,12 +267,12 @@ TEST(DrawPlan, BadNumbersInTheOptionsRaiseTheirErrors)
 {
     PlanCase c{"", {400, 300}};
     c.zoom = "x";
-    EXPECT_THROW(PlanDraw(InputFor(c)), RuntimeError);
+    EXPECT_THROW(PlanDraw(InputFor(c)), platform::RuntimeError);
 
     DrawPlanInput in = InputFor(PlanCase{"", {400, 300}});
     in.options.maxWidth = true;
     in.options.maxWidthText = QStringLiteral("wide");
-    EXPECT_THROW(PlanDraw(in), RuntimeError);
+    EXPECT_THROW(PlanDraw(in), platform::RuntimeError);
 }
 
 TEST(DrawPlan, AFlatClientAreaLeavesStretchedContentAtItsSize)
@@ -291,7 +291,7 @@ TEST(DrawPlan, AFlatClientAreaLeavesStretchedContentAtItsSize)
 
     in.options.fixFormSize = true;
     in.metrics.viewWidth = 0;
-    EXPECT_THROW(PlanDraw(in), RuntimeError);
+    EXPECT_THROW(PlanDraw(in), platform::RuntimeError);
 }
 
 } // namespace

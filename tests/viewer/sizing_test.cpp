@@ -31,7 +31,7 @@ int ErrorOf(const std::function<void()> &f)
 {
     try {
         f();
-    } catch (const RuntimeError &e) {
+    } catch (const platform::RuntimeError &e) {
         return e.number;
     }
     return 0;
@@ -86,8 +86,8 @@ TEST(Zoom, RoundsEachSideHalvesToEven)
 {
     EXPECT_EQ(ZoomContent(QSize(25, 27), QStringLiteral("0.5")), QSize(12, 14)); // 12.5 -> 12, 13.5 -> 14
     EXPECT_EQ(ZoomContent(QSize(640, 480), QStringLiteral(" 2 ")), QSize(1280, 960));
-    EXPECT_EQ(ErrorOf([] { ZoomContent(QSize(10, 10), QStringLiteral("abc")); }), ErrTypeMismatch);
-    EXPECT_EQ(ErrorOf([] { ZoomContent(QSize(100000, 10), QStringLiteral("1e6")); }), ErrOverflow);
+    EXPECT_EQ(ErrorOf([] { ZoomContent(QSize(10, 10), QStringLiteral("abc")); }), platform::ErrTypeMismatch);
+    EXPECT_EQ(ErrorOf([] { ZoomContent(QSize(100000, 10), QStringLiteral("1e6")); }), platform::ErrOverflow);
 }
 
 struct LimitCase {
@@ -143,7 +143,7 @@ TEST(ViewerSizeLimits, FollowTheOptionsInOrder)
     SizingOptions bad;
     bad.maxWidth = true;
     bad.maxWidthText = QStringLiteral("wide");
-    EXPECT_EQ(ErrorOf([&] { ViewerSizeLimits(bad, Metrics(), 0, 0); }), ErrTypeMismatch);
+    EXPECT_EQ(ErrorOf([&] { ViewerSizeLimits(bad, Metrics(), 0, 0); }), platform::ErrTypeMismatch);
     bad.maxWidth = false; // a text that is not used raises nothing
     EXPECT_EQ(ErrorOf([&] { ViewerSizeLimits(bad, Metrics(), 0, 0); }), 0);
 }
@@ -211,7 +211,7 @@ TEST(FitContentToArea, KeepsTheAspectWhenAsked)
     EXPECT_EQ(FitContentToArea(5, 2, true, 0.4f), QRect(0, 0, 5, 2));
     EXPECT_EQ(FitContentToArea(5, 4, true, 0.5f), QRect(0, 0, 5, 2));
     EXPECT_EQ(ErrorOf([] { FitContentToArea(5, 4, true, 0.0f); }), 0); // 4/5 >= 0: width decides, no division
-    EXPECT_EQ(ErrorOf([] { FitContentToArea(0, 0, true, 1.0f); }), ErrOverflow);
+    EXPECT_EQ(ErrorOf([] { FitContentToArea(0, 0, true, 1.0f); }), platform::ErrOverflow);
 }
 
 struct PlaceCase {
@@ -258,9 +258,9 @@ TEST(PlaceViewer, FixedLocations)
     SizingOptions bad;
     bad.fixForm = true;
     bad.fixXText = QStringLiteral("x");
-    EXPECT_EQ(ErrorOf([&] { PlaceViewer(bad, Metrics(), {}, w, h); }), ErrTypeMismatch);
+    EXPECT_EQ(ErrorOf([&] { PlaceViewer(bad, Metrics(), {}, w, h); }), platform::ErrTypeMismatch);
     bad.fixXText = QStringLiteral("200000000");
-    EXPECT_EQ(ErrorOf([&] { PlaceViewer(bad, Metrics(), {}, w, h); }), ErrOverflow);
+    EXPECT_EQ(ErrorOf([&] { PlaceViewer(bad, Metrics(), {}, w, h); }), platform::ErrOverflow);
 }
 
 TEST(PlaceViewer, WorkAreaNotAtTheOrigin)

@@ -53,15 +53,16 @@ QLineEdit *textBox(const char *name, QWidget *parent)
 bool readSize(const QString &text, qint32 *value)
 {
     double number = 0;
-    if (!tryToDouble(text, &number) || !(number >= 0 && number <= 2147483647.0))
+    if (!platform::tryToDouble(text, &number) || !(number >= 0 && number <= 2147483647.0))
         return false;
-    *value = roundToInt32(number);
+    *value = platform::roundToInt32(number);
     return true;
 }
 
 } // namespace
 
-AddFolderDialog::AddFolderDialog(settings::SettingsStore &store, Prompt &prompt, bool alwaysOnTop, QWidget *parent)
+AddFolderDialog::AddFolderDialog(settings::SettingsStore &store, platform::Prompt &prompt, bool alwaysOnTop,
+                                 QWidget *parent)
     : QDialog(parent), m_store(store), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("frmAddFolder"));
@@ -315,7 +316,7 @@ bool AddFolderDialog::validateSize(QLineEdit *box)
     qint32 value;
     if (!box->isEnabled() || readSize(box->text(), &value))
         return true;
-    m_prompt.message(kSizeMessage, PromptIcon::Error);
+    m_prompt.message(kSizeMessage, platform::PromptIcon::Error);
     box->setFocus();
     return false;
 }
@@ -325,7 +326,7 @@ bool AddFolderDialog::validateDate(QLineEdit *box)
     QDateTime value;
     if (!box->isEnabled() || lists::ParseDateText(box->text(), &value))
         return true;
-    m_prompt.message(kDateMessage, PromptIcon::Error);
+    m_prompt.message(kDateMessage, platform::PromptIcon::Error);
     box->setFocus();
     return false;
 }
@@ -375,7 +376,7 @@ void AddFolderDialog::onOk()
         readSize(m_sizeMin->text(), &min);
         readSize(m_sizeMax->text(), &max);
         if (min > max) {
-            m_prompt.message(kSizeRangeMessage, PromptIcon::Error);
+            m_prompt.message(kSizeRangeMessage, platform::PromptIcon::Error);
             return;
         }
     } else if (m_lastWrite->isChecked()) {
@@ -383,7 +384,7 @@ void AddFolderDialog::onOk()
         lists::ParseDateText(m_dateMin->text(), &min);
         lists::ParseDateText(m_dateMax->text(), &max);
         if (!(max >= min)) {
-            m_prompt.message(kDateRangeMessage, PromptIcon::Error);
+            m_prompt.message(kDateRangeMessage, platform::PromptIcon::Error);
             return;
         }
     }

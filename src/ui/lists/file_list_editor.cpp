@@ -41,7 +41,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QString displayText(const QVariant &value, const QLocale &locale) const override
     {
-        return QStyledItemDelegate::displayText(platform::DisplayName(value.toString()), locale);
+        return QStyledItemDelegate::displayText(platform::displayName(value.toString()), locale);
     }
 };
 
@@ -231,7 +231,7 @@ void FileListEditor::placeWindow()
     auto value = [this](const settings::StoreKey &key, int fallback) {
         bool ok = false;
         const double v = m_services.store->read(key).toDouble(&ok);
-        return ok ? twipsToPixels(v) : twipsToPixels(fallback);
+        return ok ? platform::twipsToPixels(v) : platform::twipsToPixels(fallback);
     };
     resize(qMax(1, value(settings::key::FileListEditorWidth, 6000)),
            qMax(1, value(settings::key::FileListEditorHeight, 4000)));
@@ -261,7 +261,7 @@ void FileListEditor::savePlacement()
     // The position of the frame and the size inside it, as they are restored.
     const QRect frame = frameGeometry();
     auto put = [this](const settings::StoreKey &key, int pixels) {
-        m_services.store->write(key, QString::number(static_cast<qint64>(pixelsToTwips(pixels))));
+        m_services.store->write(key, QString::number(static_cast<qint64>(platform::pixelsToTwips(pixels))));
     };
     put(settings::key::FileListEditorTop, frame.top());
     put(settings::key::FileListEditorLeft, frame.left());
@@ -341,7 +341,7 @@ void FileListEditor::OpenFileList()
     if (path.isEmpty())
         return;
     QStringList lines;
-    RuntimeError error(0, QString());
+    platform::RuntimeError error(0, QString());
     const bool read = lists::ReadFileListLines(path, lines, &error);
     // The lines read before an error stay in the list.
     m_list->addItems(lines);
@@ -349,7 +349,7 @@ void FileListEditor::OpenFileList()
         m_services.prompt->show(lists::FileListErrorBox(error));
         return;
     }
-    m_services.store->write(settings::key::InitDirFileListOpen, platform::GetFolderName(path));
+    m_services.store->write(settings::key::InitDirFileListOpen, platform::getFolderName(path));
 }
 
 void FileListEditor::SaveFileList()
@@ -361,12 +361,12 @@ void FileListEditor::SaveFileList()
     const QString path = m_services.saveDialog(this, request);
     if (path.isEmpty())
         return;
-    RuntimeError error(0, QString());
+    platform::RuntimeError error(0, QString());
     if (!lists::WriteFileList(path, lines(), &error)) {
         m_services.prompt->show(lists::FileListErrorBox(error));
         return;
     }
-    m_services.store->write(settings::key::InitDirFileListSave, platform::GetFolderName(path));
+    m_services.store->write(settings::key::InitDirFileListSave, platform::getFolderName(path));
 }
 
 void FileListEditor::ClearList() { m_list->clear(); }
@@ -425,14 +425,14 @@ void FileListEditor::SortList()
 void FileListEditor::DropPaths(const QStringList &paths)
 {
     if (paths.size() == 1) {
-        if (platform::IsFolder(paths.first()))
+        if (platform::isFolder(paths.first()))
             AddFolderWithDialog(paths.first());
         else
             m_list->addItem(paths.first());
         return;
     }
     for (const QString &p : paths)
-        if (!platform::IsFolder(p))
+        if (!platform::isFolder(p))
             m_list->addItem(p);
 }
 

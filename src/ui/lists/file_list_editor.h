@@ -14,7 +14,9 @@ class QToolBar;
 class QToolButton;
 
 namespace soramine {
+namespace platform {
 class Prompt;
+} // namespace platform
 namespace settings {
 class SettingsStore;
 }
@@ -37,7 +39,7 @@ using FolderDialog = std::function<bool(QWidget *owner, const QString &startFold
 
 struct FileListEditorServices {
     settings::SettingsStore *store = nullptr;
-    Prompt *prompt = nullptr;
+    platform::Prompt *prompt = nullptr;
     bool alwaysOnTop = false;
     ChooserDialog chooser = ShowQtOpenDialog;
     PathDialog openDialog = ShowQtFileOpenDialog;

@@ -19,8 +19,8 @@
 
 namespace soramine::ui {
 
-ListWindows::ListWindows(MainWindow &main, core::Engine &engine, Prompt &prompt, EventPump &events, Random &random,
-                         const Clock &clock, settings::SettingsStore *store)
+ListWindows::ListWindows(MainWindow &main, core::Engine &engine, platform::Prompt &prompt, platform::EventPump &events,
+                         platform::Random &random, const platform::Clock &clock, settings::SettingsStore *store)
     : m_main(main), m_engine(engine), m_prompt(prompt), m_events(events), m_random(random), m_clock(clock)
 {
     if (!store) {

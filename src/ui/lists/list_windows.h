@@ -10,10 +10,12 @@
 #include <memory>
 
 namespace soramine {
+namespace platform {
 class Prompt;
 class EventPump;
 class Random;
 class Clock;
+} // namespace platform
 namespace core {
 class Engine;
 }
@@ -34,8 +36,8 @@ class ListWindows : public QObject, public settings::SourceListPart {
 public:
     // Without a store the windows remember their folders, masks and places
     // for this session only.
-    ListWindows(MainWindow &main, core::Engine &engine, Prompt &prompt, EventPump &events, Random &random,
-                const Clock &clock, settings::SettingsStore *store = nullptr);
+    ListWindows(MainWindow &main, core::Engine &engine, platform::Prompt &prompt, platform::EventPump &events,
+                platform::Random &random, const platform::Clock &clock, settings::SettingsStore *store = nullptr);
     ~ListWindows() override;
 
     settings::SettingsStore &store() const { return *m_store; }
@@ -66,10 +68,10 @@ private:
 
     MainWindow &m_main;
     core::Engine &m_engine;
-    Prompt &m_prompt;
-    EventPump &m_events;
-    Random &m_random;
-    const Clock &m_clock;
+    platform::Prompt &m_prompt;
+    platform::EventPump &m_events;
+    platform::Random &m_random;
+    const platform::Clock &m_clock;
     std::unique_ptr<settings::MemorySettingsStore> m_sessionStore;
     settings::SettingsStore *m_store;
     SourceListPanel *m_panel;

@@ -16,7 +16,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace soramine {
+namespace platform {
 class Prompt;
+} // namespace platform
 namespace settings {
 class SettingsStore;
 }
@@ -30,7 +32,7 @@ using PlainFolderDialog =
 
 struct SourceListServices {
     settings::SettingsStore *store = nullptr;
-    Prompt *prompt = nullptr;
+    platform::Prompt *prompt = nullptr;
     ChooserDialog chooser = ShowQtOpenDialog;
     PlainFolderDialog folderDialog;        // when empty, the add-folder dialog
     std::function<void()> openFileManager; // when empty, the desktop's file manager

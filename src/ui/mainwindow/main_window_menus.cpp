@@ -149,7 +149,7 @@ void MainWindow::buildMenus()
     m_commands.setHandler(CommandId::RemoveFromList, this, [this] { m_engine.removeCurrentFile(); });
     m_commands.setHandler(CommandId::SaveBookmark, this, [this] {
         if (m_engine.model().playList.isEmpty()) {
-            m_prompt.message(QStringLiteral("データがないため、しおりを作れません。"), PromptIcon::Error);
+            m_prompt.message(QStringLiteral("データがないため、しおりを作れません。"), platform::PromptIcon::Error);
             return;
         }
         if (m_engine.model().bookmarkFile.isEmpty())

@@ -50,7 +50,7 @@ QLabel *labelFor(const QString &caption, QWidget *buddy)
 
 } // namespace
 
-OptionPages::OptionPages(settings::OptionsModel &options, Prompt &prompt, QWidget *parent)
+OptionPages::OptionPages(settings::OptionsModel &options, platform::Prompt &prompt, QWidget *parent)
     : QTabWidget(parent), m_options(options), m_prompt(prompt), m_binder(new OptionBinder(options, prompt, this))
 {
     setObjectName(QStringLiteral("tbsOptions"));
@@ -484,7 +484,7 @@ void OptionPages::copyViewerGeometry(const QString &which)
     if (!m_viewerGeometry)
         return;
     const QRectF g = m_viewerGeometry(); // twips
-    const auto pixels = [](double twips) { return QString::number(intDiv(twips, kTwipsPerPixel)); };
+    const auto pixels = [](double twips) { return QString::number(platform::intDiv(twips, platform::kTwipsPerPixel)); };
     if (which == QLatin1String("location")) {
         m_options.setText(opt::txtFixX, pixels(g.left()));
         m_options.setText(opt::txtFixY, pixels(g.top()));

@@ -14,8 +14,10 @@ class QCheckBox;
 class QPushButton;
 
 namespace soramine {
+namespace platform {
 class Prompt;
-}
+} // namespace platform
+} // namespace soramine
 namespace soramine::settings {
 class OptionsModel;
 }
@@ -27,7 +29,7 @@ class OptionBinder;
 class OptionPages : public QTabWidget {
     Q_OBJECT
 public:
-    OptionPages(settings::OptionsModel &options, Prompt &prompt, QWidget *parent = nullptr);
+    OptionPages(settings::OptionsModel &options, platform::Prompt &prompt, QWidget *parent = nullptr);
 
     // The viewer window's outer geometry in twips, for the "current value" buttons.
     void setViewerGeometry(std::function<QRectF()> geometry) { m_viewerGeometry = std::move(geometry); }
@@ -90,7 +92,7 @@ private:
     void copyViewerGeometry(const QString &which);
 
     settings::OptionsModel &m_options;
-    Prompt &m_prompt;
+    platform::Prompt &m_prompt;
     OptionBinder *m_binder;
     QWidget *m_sourcePage;
     QLabel *m_backColor = nullptr;

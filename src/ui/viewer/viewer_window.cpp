@@ -330,7 +330,7 @@ void ViewerWindow::askFrame()
     probe.setFlags(baseFlags());
     probe.create();
     QMargins m;
-    if (!platform::x11::AskFrameExtents(&probe, m) || (m.left() + m.right() == 0 && m.top() + m.bottom() == 0))
+    if (!platform::x11::askFrameExtents(&probe, m) || (m.left() + m.right() == 0 && m.top() + m.bottom() == 0))
         return;
     m_margins = m;
     m_frame = QSize(m.left() + m.right(), m.top() + m.bottom());
@@ -340,8 +340,9 @@ void ViewerWindow::askFrame()
 void ViewerWindow::load(double leftTwips, double topTwips, double widthTwips, double heightTwips)
 {
     askFrame();
-    m_placement = QRect(twipsToPixels(leftTwips), twipsToPixels(topTwips), std::max(1, twipsToPixels(widthTwips)),
-                        std::max(1, twipsToPixels(heightTwips)));
+    m_placement =
+        QRect(platform::twipsToPixels(leftTwips), platform::twipsToPixels(topTwips),
+              std::max(1, platform::twipsToPixels(widthTwips)), std::max(1, platform::twipsToPixels(heightTwips)));
     // The frame is not known before the window manager has framed the window:
     // the client size is what is left of the whole once it is (see watchFrame).
     const QSize frame = frameExtent();
@@ -441,18 +442,18 @@ void ViewerWindow::measure()
     core::ViewerGeometry g;
     g.clientWidth = width();
     g.clientHeight = height();
-    g.windowWidthTwips = pixelsToTwips(width() + frame.width());
-    g.windowHeightTwips = pixelsToTwips(height() + frame.height());
+    g.windowWidthTwips = platform::pixelsToTwips(width() + frame.width());
+    g.windowHeightTwips = platform::pixelsToTwips(height() + frame.height());
     g.statusBarHeight = statusBarHeight();
     g.showStatusBar = statusBarShown();
     QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (s)
         g.workArea = core::WorkArea::fromRect(s->availableGeometry());
-    const core::MeasureResult r = core::MeasureViewer(g, kTwipsPerPixel, kTwipsPerPixel);
+    const core::MeasureResult r = core::MeasureViewer(g, platform::kTwipsPerPixel, platform::kTwipsPerPixel);
     m_metrics = r.metrics;
     m_frameUsed = frame;
     if (r.growTwips > 0)
-        resize(width(), height() + r.growTwips / kTwipsPerPixel);
+        resize(width(), height() + r.growTwips / platform::kTwipsPerPixel);
 }
 
 void ViewerWindow::setWindowSize(int windowWidth, int windowHeight)
@@ -490,7 +491,7 @@ void ViewerWindow::onResized()
     m_metrics.viewWidth = v.viewWidth;
     m_metrics.viewHeight = v.viewHeight;
     if (v.growTwips > 0) {
-        resize(width(), height() + v.growTwips / kTwipsPerPixel); // runs this handler again
+        resize(width(), height() + v.growTwips / platform::kTwipsPerPixel); // runs this handler again
         return;
     }
     const core::RunModel &m = m_engine.model();
@@ -512,7 +513,7 @@ void ViewerWindow::onResized()
                 content->setContentRect(core::FitContentToArea(
                     m_metrics.viewWidth, m_metrics.viewHeight, m_options.isChecked(opt::chkFixHeightWidthRate),
                     core::TurnedAspect(m.aspect, m_transform->transform().quarterTurns)));
-            } catch (const RuntimeError &) {
+            } catch (const platform::RuntimeError &) {
                 // A zero-sized area or a flat content cannot be fitted: it keeps its place.
             }
         }
@@ -609,7 +610,7 @@ QSize ViewerWindow::plannedDrawSize(QSize natural) const
         if (!plan.stretched || plan.drawRect.isEmpty())
             return QSize();
         return plan.drawRect.size();
-    } catch (const RuntimeError &) {
+    } catch (const platform::RuntimeError &) {
         return QSize(); // the step itself will report it
     }
 }
@@ -644,7 +645,7 @@ bool ViewerWindow::setTopmost(bool on)
 {
     // Asking for the normal stacking always works; staying on top needs the
     // window manager's help, and without it the request is refused.
-    if (on && !platform::x11::WindowManagerKeepsAbove())
+    if (on && !platform::x11::windowManagerKeepsAbove())
         return false;
     m_topmost = on;
     applyFlags(baseFlags());
@@ -833,7 +834,7 @@ void ViewerWindow::replan()
     m_resized = false;
     try {
         sizeAndPlace();
-    } catch (const RuntimeError &) {
+    } catch (const platform::RuntimeError &) {
         // The step that showed the file has reported it already.
     }
     if (picture)
