@@ -333,7 +333,7 @@ TEST(PluginWaits, WhileAPluginHangsOverWhetherItWouldTakeAFileInputIsTaken)
     qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
     qputenv("SORAMINE_PLUGIN_TIMEOUT_MS", "1500");
 
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     ASSERT_NE(application.pluginParts().route(), nullptr) << "the kit is there";
@@ -372,7 +372,7 @@ TEST(PluginWaits, WhileAPluginHangsOverWhetherItWouldTakeAFileInputIsTaken)
 
     qunsetenv("SORAMINE_PLUGIN_KIT");
     qunsetenv("SORAMINE_PLUGIN_TIMEOUT_MS");
-    QFile::remove(settingsFilePath());
+    QFile::remove(platform::settingsFilePath());
 }
 
 } // namespace
