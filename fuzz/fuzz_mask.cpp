@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const QString pattern = QString::fromUtf8(input.left(cut));
     const QByteArray nameBytes = input.mid(cut + 1);
-    const QString name = platform::DecodeName(nameBytes); // as a folder entry's name reads
+    const QString name = platform::decodeName(nameBytes); // as a folder entry's name reads
     const lists::NamePattern matcher(pattern);
     const bool expected = referenceMatch(pattern, name);
     FUZZ_CHECK(matcher.matches(name) == expected, "pattern \"%s\", name \"%s\": %d, expected %d",

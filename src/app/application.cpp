@@ -231,7 +231,7 @@ void Application::wireFileFunctions()
 {
     m_copyProgress = std::make_unique<ui::CopyProgressDialog>(m_main.get());
     m_fileOperations = std::make_unique<input::LocalFileOperations>(m_prompt, m_copyProgress.get());
-    m_fileOperations->setOwnEnvironment(platform::OwnEnvironmentVariables());
+    m_fileOperations->setOwnEnvironment(platform::ownEnvironmentVariables());
     m_fileFunctions = std::make_unique<input::FileFunctions>(*m_store, *m_fileOperations, m_prompt);
     m_functionDialogs = std::make_unique<ui::QtFunctionPathDialogs>(m_main.get());
     m_functionPage =

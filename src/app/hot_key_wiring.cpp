@@ -69,14 +69,14 @@ HotKeyWiring::~HotKeyWiring()
     m_page.reset();
     m_registry.reset();
     if (m_target)
-        platform::SetWindowProcedure(m_target, nullptr);
+        platform::setWindowProcedure(m_target, nullptr);
 }
 
 void HotKeyWiring::prepare()
 {
     // The main window's own procedure takes the messages nothing answers.
     m_target = m_main.winId();
-    platform::SetWindowProcedure(m_target,
+    platform::setWindowProcedure(m_target,
                                  [](platform::WindowId, quint32, platform::MessageParam,
                                     platform::MessageParam) -> platform::MessageParam { return 0; });
     m_registry->setTarget(m_target);

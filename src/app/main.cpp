@@ -24,7 +24,7 @@ static void PreferXcbOnWayland()
         return;
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY"))
         return; // not Wayland, or no XWayland to run on
-    platform::SetOwnEnvironmentVariable("QT_QPA_PLATFORM", "xcb");
+    platform::setOwnEnvironmentVariable("QT_QPA_PLATFORM", "xcb");
 }
 
 // "--help" and "--version" are answered on standard output before anything
@@ -45,7 +45,7 @@ static bool AnswerInfoRequest(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    platform::TuneHeapForPictures();
+    platform::tuneHeapForPictures();
     if (AnswerInfoRequest(argc, argv))
         return 0;
     PreferXcbOnWayland();

@@ -39,7 +39,7 @@ QString SetAsideText(const QString &plugin, const QString &output)
 {
     QString text = QStringLiteral("Susie Plug-in「%1」が読み込み中か判定中に応答しなくなったか、異常終了しました。"
                                   "このプラグインは終了するまで使いません。")
-                       .arg(platform::DisplayName(plugin));
+                       .arg(platform::displayName(plugin));
     QStringList lines = output.trimmed().split(QLatin1Char('\n'));
     while (lines.size() > 5)
         lines.removeFirst();
@@ -133,7 +133,9 @@ bool PluginParts::create()
     stage.decode = [susie = m_susie.get()](const QStringList &list, const QString &path, int slot) {
         return susie->DecodeWithPlugins(list, path, slot);
     };
-    stage.wouldTake = [susie = m_susie.get()](const QString &path) { return !susie->GetSupportPlugin(path).isEmpty(); };
+    stage.wouldTake = [susie = m_susie.get()](const QStringList &list, const QString &path, int slot) {
+        return !susie->SupportPluginOn(list, path, slot).isEmpty();
+    };
     stage.hold = hold;
     stage.waitBegins = [busy = m_busy.get()] { busy->begin(); };
     stage.waitEnds = [busy = m_busy.get()] { busy->end(); };

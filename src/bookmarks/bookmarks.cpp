@@ -58,7 +58,7 @@ void reportWriteError(platform::Prompt &prompt, const platform::RuntimeError &er
 void Bookmarks::setCaptionFor(const QString &path)
 {
     m_s.mainWindow->setCaption(platform::kProgramTitle + QStringLiteral(" - ")
-                               + platform::DisplayName(platform::GetFileName(path)));
+                               + platform::displayName(platform::getFileName(path)));
 }
 
 void Bookmarks::ConfirmSaveBookmark(bool atExit)
@@ -104,7 +104,7 @@ void Bookmarks::SaveBookmarkAs()
     if (WriteBookmark(path) != 0)
         return;
     m_s.engine->setBookmarkFile(path);
-    m_s.store->write(settings::key::InitDirBookmarkSave, platform::GetFolderName(path));
+    m_s.store->write(settings::key::InitDirBookmarkSave, platform::getFolderName(path));
 }
 
 void Bookmarks::SaveBookmark()
@@ -132,7 +132,7 @@ int Bookmarks::WriteBookmark(const QString &path)
                 platform::kProgramTitle));
         return 1;
     }
-    if (platform::HoldsRawBytes(path)) {
+    if (platform::holdsRawBytes(path)) {
         // The file's own name is not UTF-8 (a bookmark opened from the
         // command line): the writer below would create another file.
         reportWriteError(
@@ -190,7 +190,7 @@ void Bookmarks::OpenBookmark()
     if (path.isEmpty())
         return;
     ReadBookmark(path);
-    m_s.store->write(settings::key::InitDirBookmarkOpen, platform::GetFolderName(path));
+    m_s.store->write(settings::key::InitDirBookmarkOpen, platform::getFolderName(path));
 }
 
 bool Bookmarks::ReadBookmark(const QString &path)
@@ -200,7 +200,7 @@ bool Bookmarks::ReadBookmark(const QString &path)
     // of after its head. Text never holds a NUL byte, pictures and movies do
     // near their start; a bookmark has its "[Files]" line near its start.
     QFile file;
-    if (!platform::OpenRegularFile(path, file))
+    if (!platform::openRegularFile(path, file))
         return false;
     const QByteArray head = file.peek(kBookmarkHeadBytes);
     if (head.contains('\0') || !head.contains(kFilesMarker.toLatin1()))

@@ -23,11 +23,11 @@ namespace {
 DisplayKind OfferToRoutes(const QString &path, const DisplayRoutes &routes, const settings::OptionsModel &options,
                           const std::function<void()> &resetViewer)
 {
-    if (!platform::FileExists(path))
+    if (!platform::fileExists(path))
         return DisplayKind::Nothing;
     // Only regular files are opened: a folder, a FIFO or a device is never
     // showable (reading one could block the program).
-    if (!platform::IsRegularFile(path))
+    if (!platform::isRegularFile(path))
         return DisplayKind::Nothing;
 
     // Moving pictures play whatever the plug-in settings; a still one goes on.

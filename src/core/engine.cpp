@@ -316,7 +316,7 @@ void Engine::noteDropped(const QString &path)
     if (options().isChecked(opt::chkUseSusiePlugin) || !m_routes.plugin || !m_routes.plugin->wouldAccept(path))
         return;
     ++m.droppedForPlugins;
-    const QString kind = platform::GetExtension(path).toLower();
+    const QString kind = platform::getExtension(path).toLower();
     if (!kind.isEmpty() && !m.droppedPluginKinds.contains(kind))
         m.droppedPluginKinds.append(kind);
 }
@@ -352,9 +352,9 @@ void Engine::presentFile(const QString &path, DisplayKind kind, int count)
     m_viewer->sizeAndPlace();
 
     if (options().isChecked(opt::chkShowTitlebar))
-        m_viewer->setCaption(platform::DisplayName(platform::GetFileName(path)));
+        m_viewer->setCaption(platform::displayName(platform::getFileName(path)));
     m_viewer->setStatus(QString::number(m.page) + QLatin1Char('/') + QString::number(count),
-                        platform::DisplayName(path));
+                        platform::displayName(path));
 
     if (kind == DisplayKind::Picture) {
         m_viewer->showContent(kind);
@@ -371,7 +371,7 @@ void Engine::presentFile(const QString &path, DisplayKind kind, int count)
     m.showStart = m_services.clock->timeOfDay();
     m_viewer->setTickTimerEnabled(true);
     if (m.inTray)
-        m.trayTip = kTitle + QStringLiteral(" - ") + platform::DisplayName(platform::GetFileName(path));
+        m.trayTip = kTitle + QStringLiteral(" - ") + platform::displayName(platform::getFileName(path));
 }
 
 void Engine::tick()

@@ -54,7 +54,7 @@ bool IsPlainlyNotMovie(QByteArrayView head, qint64 size, const QString &extensio
 bool IsPlainlyNotMovieFile(const QString &path, const QString &extension)
 {
     QFile file;
-    if (!platform::OpenRegularFile(path, file))
+    if (!platform::openRegularFile(path, file))
         return false;
     const qint64 size = file.size();
     const QByteArray head = file.read(kMovieHeadBytes);

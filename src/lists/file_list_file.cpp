@@ -61,7 +61,7 @@ public:
         for (const QByteArray &line : m_entries) {
             QString text;
             if (m_utf8) {
-                text = *platform::DecodeListText(std::string_view(line.constData(), static_cast<size_t>(line.size())));
+                text = *platform::decodeListText(std::string_view(line.constData(), static_cast<size_t>(line.size())));
             } else if (sjis.isValid()) {
                 sjis.resetState();
                 text = sjis.decode(line);
@@ -107,7 +107,7 @@ private:
             line = line.sliced(3);
         if (byLineFeed && line.endsWith('\r'))
             line.chop(1); // CR LF; a CR anywhere else is part of the line
-        if (m_utf8 && !platform::DecodeListText(std::string_view(line.data(), static_cast<size_t>(line.size()))))
+        if (m_utf8 && !platform::decodeListText(std::string_view(line.data(), static_cast<size_t>(line.size()))))
             m_utf8 = false;
         if (!line.isEmpty() && line.front() != ';')
             m_entries.append(byLineFeed ? line.toByteArray() + '\n' : line.toByteArray());
@@ -132,7 +132,7 @@ QByteArray FileListBytes(const QStringList &lines)
     if (!lines.isEmpty() && lines.first().startsWith(QChar(0xFEFF)))
         bytes += "\xEF\xBB\xBF";
     for (const QString &line : lines) {
-        bytes += platform::EncodeListText(line);
+        bytes += platform::encodeListText(line);
         bytes += "\r\n";
     }
     return bytes;
@@ -152,7 +152,7 @@ static platform::RuntimeError openError(const QString &path, int err)
     switch (err) {
     case ENOENT:
         return platform::RuntimeError::fromNumber(
-            platform::IsFolder(platform::GetFolderName(path)) ? platform::ErrFileNotFound : platform::ErrPathNotFound);
+            platform::isFolder(platform::getFolderName(path)) ? platform::ErrFileNotFound : platform::ErrPathNotFound);
     case ENOTDIR: return platform::RuntimeError::fromNumber(platform::ErrPathNotFound);
     case EISDIR: return platform::RuntimeError(75, QStringLiteral("パス名が無効です。"));
     case EACCES:
@@ -197,7 +197,7 @@ bool ReadFileListLines(QIODevice &device, QStringList &lines, platform::RuntimeE
 bool ReadFileListLines(const QString &path, QStringList &lines, platform::RuntimeError *error)
 {
     QFile file;
-    if (!platform::OpenRegularFile(path, file)) {
+    if (!platform::openRegularFile(path, file)) {
         if (error)
             *error = openError(path, errno);
         return false;

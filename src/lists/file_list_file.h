@@ -7,7 +7,7 @@
 // on Japanese Windows systems open too. A UTF-8 byte-order mark is dropped
 // only as the file's first character; a line starting with U+FEFF keeps it.
 // Written files are UTF-8 with CR LF after every line; bytes of a path that
-// are not UTF-8 are written and read in the form of platform::EncodeListText.
+// are not UTF-8 are written and read in the form of platform::encodeListText.
 // A line holding a NUL byte or longer than a megabyte is no path: it is no
 // entry and takes no part in choosing the encoding. Files are read as a
 // stream keeping only the entry lines, so a large file that holds no entries

@@ -95,7 +95,7 @@ bool NamePattern::matches(std::string_view name) const
             return true;
         return m_optionalDotStar && wildcardMatch(p, pn - 2, name.data(), name.size(), lowerAscii);
     }
-    return matchFolded(foldedUcs4(platform::DecodeName(name)));
+    return matchFolded(foldedUcs4(platform::decodeName(name)));
 }
 
 bool NamePattern::matches(const QString &name) const
@@ -116,7 +116,7 @@ std::vector<NamePattern> MakePatterns(const QStringList &patterns)
 
 // ---- FileMatch
 
-QString FileMatch::nameText() const { return platform::DecodeName(m_name); }
+QString FileMatch::nameText() const { return platform::decodeName(m_name); }
 
 bool FileMatch::statOnce() const
 {
@@ -170,7 +170,7 @@ public:
     {
         if (patterns.empty())
             return true;
-        const QByteArray native = platform::EncodeName(folder);
+        const QByteArray native = platform::encodeName(folder);
         DIR *dir = ::opendir(native.constData());
         if (!dir)
             return false;
@@ -195,7 +195,7 @@ public:
             const auto nameAt = [&](size_t i) {
                 return std::string_view(names.data() + entries[i].offset, entries[i].length);
             };
-            const std::vector<int> order = platform::NameOrder(entries.size(), nameAt);
+            const std::vector<int> order = platform::nameOrder(entries.size(), nameAt);
             std::vector<Raw> sorted;
             sorted.reserve(entries.size());
             for (int i : order)
@@ -240,14 +240,14 @@ bool VisitedFolders::firstVisit(const struct stat &st) { return m_seen.emplace(s
 bool VisitedFolders::firstVisit(const QString &folder)
 {
     struct stat st;
-    if (::stat(platform::EncodeName(folder).constData(), &st) != 0)
+    if (::stat(platform::encodeName(folder).constData(), &st) != 0)
         return true;
     return firstVisit(st);
 }
 
 int AppendSubFolders(const QString &folder, QStringList &list, VisitedFolders *visited)
 {
-    DIR *dir = ::opendir(platform::EncodeName(folder).constData());
+    DIR *dir = ::opendir(platform::encodeName(folder).constData());
     if (!dir)
         return static_cast<int>(list.size());
     std::vector<std::string> found;
@@ -274,9 +274,9 @@ int AppendSubFolders(const QString &folder, QStringList &list, VisitedFolders *v
         found.emplace_back(n);
     }
     ::closedir(dir);
-    for (int i : platform::NameOrder(found.size(), [&](size_t i) { return std::string_view(found[i]); })) {
+    for (int i : platform::nameOrder(found.size(), [&](size_t i) { return std::string_view(found[i]); })) {
         QString child = folder;
-        child += platform::DecodeName(std::string_view(found[static_cast<size_t>(i)]));
+        child += platform::decodeName(std::string_view(found[static_cast<size_t>(i)]));
         child += platform::kSeparator;
         list.append(std::move(child));
     }
@@ -286,7 +286,7 @@ int AppendSubFolders(const QString &folder, QStringList &list, VisitedFolders *v
 QStringList CollectSubFolders(const QString &root)
 {
     QString first = root;
-    platform::EnsureTrailingSlash(first);
+    platform::ensureTrailingSlash(first);
     QStringList list{first};
     VisitedFolders visited;
     visited.firstVisit(first);
@@ -375,7 +375,7 @@ int AddFolderFiles(const QString &folder, const QString &mask, bool subFolders, 
         folders = CollectSubFolders(folder);
     } else {
         QString single = folder;
-        folders.append(platform::EnsureTrailingSlash(single));
+        folders.append(platform::ensureTrailingSlash(single));
     }
     const qsizetype before = lines.size();
     for (const QString &f : folders) {

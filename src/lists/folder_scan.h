@@ -8,7 +8,7 @@
 // matches nothing.
 //
 // Folders are read with opendir/readdir; their entries are listed in name
-// order (NameOrder: the file manager's), unless a caller that reorders them
+// order (nameOrder: the file manager's), unless a caller that reorders them
 // anyway asks for the order the file system returns them in. "." and ".." and folders are never matches. A
 // symbolic link to a file is a file; a link to a folder is a folder (walked,
 // never matched); a link that leads nowhere is neither. stat is called only
@@ -77,7 +77,7 @@ std::vector<NamePattern> MakePatterns(const QStringList &patterns);
 class FileMatch {
 public:
     std::string_view name() const { return m_name; }
-    // The name as text (bytes that are not UTF-8 held as DecodeName holds them).
+    // The name as text (bytes that are not UTF-8 held as decodeName holds them).
     QString nameText() const;
     // The attribute bits among `wanted` that the file has.
     qint32 attributes(qint32 wanted = AttributeReadOnly | AttributeHidden | AttributeSystem | AttributeArchive) const;

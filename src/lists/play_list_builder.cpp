@@ -62,7 +62,7 @@ bool PlayListBuilder::BuildPlayList(const SourceList &sources)
                     CollectFolders(row.path);
                 } else {
                     QString folder = row.path;
-                    m_folderList = QStringList{platform::EnsureTrailingSlash(folder)};
+                    m_folderList = QStringList{platform::ensureTrailingSlash(folder)};
                 }
                 AddFiles2List(MaskOfProperty(row.property));
                 break;
@@ -77,14 +77,14 @@ bool PlayListBuilder::BuildPlayList(const SourceList &sources)
     m_progress.setStatusText(SortingText());
     m_events.letPendingEventsRun();
     OrderPlayList(m_playList, m_options, m_random, m_clock);
-    platform::ReleaseFreeHeap(); // the folder walk's lists and the sort keys are gone
+    platform::releaseFreeHeap(); // the folder walk's lists and the sort keys are gone
     return true;
 }
 
 void PlayListBuilder::CollectFolders(const QString &folder)
 {
     QString root = folder;
-    platform::EnsureTrailingSlash(root);
+    platform::ensureTrailingSlash(root);
     m_folderList = QStringList{root};
     const bool depthMode = IsFolderDepthMode(m_options);
     const SortOrder order = SortOrderOf(m_options);
@@ -125,7 +125,7 @@ void PlayListBuilder::AddFiles2List(const QString &mask)
         m_events.letPendingEventsRun();
         if (m_progress.isCancelled())
             return;
-        const QByteArray folderBytes = platform::EncodeName(folder);
+        const QByteArray folderBytes = platform::encodeName(folder);
         SearchFolder(
             folder, patterns,
             [&](const FileMatch &m) {

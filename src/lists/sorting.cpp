@@ -26,7 +26,7 @@ namespace soramine::lists {
 static const QCollator &sharedCollator()
 {
     static const QCollator c = [] {
-        QCollator x = platform::JapaneseCollator(false);
+        QCollator x = platform::japaneseCollator(false);
         x.compare(QStringLiteral("a"), QStringLiteral("b"));
         return x;
     }();
@@ -60,7 +60,7 @@ struct Item {
 
 std::vector<Item> makeItems(size_t n, const std::function<QString(size_t)> &textOf)
 {
-    const std::vector<QCollatorSortKey> keys = platform::CollationKeys(n, textOf, false);
+    const std::vector<QCollatorSortKey> keys = platform::collationKeys(n, textOf, false);
     std::vector<Item> items;
     items.reserve(n);
     int i = 0;
@@ -198,7 +198,7 @@ void QuickSortPlayList(core::PlayList &list, int lo, int hi, SortOrder order)
     const size_t folder = SharedFolderLength(list, lo, hi);
     const std::vector<int> index = sortedIndex(
         static_cast<size_t>(n),
-        [&](size_t i) { return platform::DecodeName(list.pathNative(lo + static_cast<int>(i)).substr(folder)); },
+        [&](size_t i) { return platform::decodeName(list.pathNative(lo + static_cast<int>(i)).substr(folder)); },
         order);
     if (n == list.count()) {
         list.permute(index);

@@ -16,7 +16,7 @@ QString FolderPropertyText(const QString &mask, bool subFolders)
 
 bool IsFileListPath(const QString &path)
 {
-    const QString ext = platform::GetExtension(path);
+    const QString ext = platform::getExtension(path);
     for (const char *known : {"txt", "lst", "sml", "m3u"})
         if (ext.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
             return true;
@@ -72,7 +72,7 @@ void SourceList::SetEntryProperty(int position, const QString &columnKey, const 
 
 bool SourceList::AddFileEntry(const QString &path, int position)
 {
-    if (path.isEmpty() || platform::IsFolder(path))
+    if (path.isEmpty() || platform::isFolder(path))
         return false;
     insert(position, SourceEntry{path, FilePropertyText(path), true, false});
     return true;
@@ -80,9 +80,9 @@ bool SourceList::AddFileEntry(const QString &path, int position)
 
 bool SourceList::AddFolderEntry(QString path, bool subFolders, const QString &mask, int position)
 {
-    if (path.isEmpty() || !(platform::IsFolder(path) || !platform::FileExists(path)))
+    if (path.isEmpty() || !(platform::isFolder(path) || !platform::fileExists(path)))
         return false;
-    platform::EnsureTrailingSlash(path);
+    platform::ensureTrailingSlash(path);
     insert(position, SourceEntry{path, FolderPropertyText(mask, subFolders), true, false});
     return true;
 }
@@ -90,11 +90,11 @@ bool SourceList::AddFolderEntry(QString path, bool subFolders, const QString &ma
 bool SourceList::AddSource(const QString &path, bool subFolders, const QString &mask, int position,
                            platform::Prompt &prompt)
 {
-    if (!platform::FileExists(path)) {
+    if (!platform::fileExists(path)) {
         prompt.message(kMissingSourceMessage, platform::PromptIcon::None);
         return false;
     }
-    if (platform::IsFolder(path))
+    if (platform::isFolder(path))
         return AddFolderEntry(path, subFolders, mask, position);
     return AddFileEntry(path, position);
 }

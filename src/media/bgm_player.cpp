@@ -112,7 +112,7 @@ void BgmController::chooseFile(settings::SettingsStore &store, const FileChooser
     if (path.isEmpty())
         return;
     m_options.setText(opt::txtBGM, path);
-    store.write(settings::key::InitDirBgmOpen, platform::GetFolderName(path));
+    store.write(settings::key::InitDirBgmOpen, platform::getFolderName(path));
 }
 
 void BgmController::testPlay() { m_player.open(m_options.text(opt::txtBGM)); }

@@ -63,7 +63,7 @@ MediaPlayerRoute::MediaPlayerRoute(MoviePlayback &playback) : m_playback(playbac
 core::RouteResult MediaPlayerRoute::accept(const QString &path)
 {
     // mpv would expand a folder into a playlist of its files.
-    if (platform::IsFolder(path))
+    if (platform::isFolder(path))
         return core::RouteResult::Declined;
     m_playback.mediaOpenStarting();
     m_player.setFileName(path);

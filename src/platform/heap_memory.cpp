@@ -6,7 +6,7 @@
 
 namespace soramine::platform {
 
-void TuneHeapForPictures()
+void tuneHeapForPictures()
 {
 #if defined(__GLIBC__)
     // A fixed threshold (setting one turns the moving one off): blocks of
@@ -15,7 +15,7 @@ void TuneHeapForPictures()
 #endif
 }
 
-void ReleaseFreeHeap()
+void releaseFreeHeap()
 {
 #if defined(__GLIBC__)
     malloc_trim(0);

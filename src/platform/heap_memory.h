@@ -7,9 +7,9 @@
 namespace soramine::platform {
 
 // Call once, first thing in main.
-void TuneHeapForPictures();
+void tuneHeapForPictures();
 // Hands the heap's free memory back to the system, after a large passing
 // structure (a long list's scan and sort keys) has gone.
-void ReleaseFreeHeap();
+void releaseFreeHeap();
 
 } // namespace soramine::platform

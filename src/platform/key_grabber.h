@@ -3,7 +3,7 @@
 // grabbed for a window under an identifier; each press of it sends that
 // window the hot-key message (kWmHotKey: the identifier in wParam, the
 // modifier bits in the low word of lParam and the key's code in its high
-// word, through SendWindowMessage).
+// word, through sendWindowMessage).
 #include "message_hooks.h"
 
 namespace soramine::platform {

@@ -12,6 +12,6 @@ namespace soramine::platform {
 // LD_LIBRARY_PATH, the system's folders); a name with "/" is taken as it
 // is. Null when it cannot be loaded; `error`, when given, then gets the
 // dynamic linker's reason.
-void *OpenOwnLibrary(const QByteArray &name, QByteArray *error = nullptr);
+void *openOwnLibrary(const QByteArray &name, QByteArray *error = nullptr);
 
 } // namespace soramine::platform

@@ -10,7 +10,7 @@ namespace soramine::platform {
 
 enum class SessionKind { X11, Wayland };
 
-inline SessionKind CurrentSessionKind()
+inline SessionKind currentSessionKind()
 {
     // A program on the Wayland platform itself always has the display named.
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")

@@ -56,13 +56,13 @@ int KeyRow(const QString &caption)
 struct HotKeyPageTest : ::testing::Test {
     HotKeyPageTest()
     {
-        platform::SetWindowProcedure(kMain,
+        platform::setWindowProcedure(kMain,
                                      [](platform::WindowId, quint32, platform::MessageParam,
                                         platform::MessageParam) -> platform::MessageParam { return 0; });
         registry.setTarget(kMain);
         page.setSessionKind(platform::SessionKind::X11);
     }
-    ~HotKeyPageTest() override { platform::SetWindowProcedure(kMain, nullptr); }
+    ~HotKeyPageTest() override { platform::setWindowProcedure(kMain, nullptr); }
     QString shownKey() const
     {
         QListWidgetItem *item = pages.hotKeyList()->currentItem();

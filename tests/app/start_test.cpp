@@ -86,7 +86,7 @@ TEST(CommandLine, HandOverCarriesTheFolderAndTheLineExactly)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("my pictures/旅行"))));
-    const QString raw = platform::DecodeName(QByteArray("/x/\xff\xfe"));
+    const QString raw = platform::decodeName(QByteArray("/x/\xff\xfe"));
     for (const QString &line : {QStringLiteral("\"my pictures\""), QString(), raw, QStringLiteral("（標準）")}) {
         QString folder, commandLine;
         ASSERT_TRUE(ReadHandOverMessage(HandOverMessage(dir.path(), line), &folder, &commandLine));
@@ -233,7 +233,7 @@ TEST_F(StartTest, APictureNamedInBytesThatAreNotUtf8StartsTheRunAtIt)
     const QString latin1 = soramine::testing::RawNamedFile(folder + QLatin1Char('/'), soramine::testing::kLatin1Name);
     options.setSelected(opt::optSortByFileName, true);
     // As the shell hands it over: the name's bytes.
-    const QByteArray native = platform::EncodeName(latin1);
+    const QByteArray native = platform::encodeName(latin1);
     char program[] = "soramine";
     char *argv[] = {program, const_cast<char *>(native.constData())};
     ActOnCommandLine(JoinCommandLine(NativeArguments(2, argv)), context);

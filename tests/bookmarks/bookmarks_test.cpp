@@ -552,7 +552,7 @@ TEST_F(BookmarksTest, NamesThatAreNotUtf8AreSavedAndReadBackExactly)
     for (int i = 1; i <= 4; ++i) {
         const std::string_view native = model.playList.pathNative(i);
         EXPECT_EQ(QByteArray(native.data(), static_cast<qsizetype>(native.size())),
-                  platform::EncodeName(folder) + names[i - 1])
+                  platform::encodeName(folder) + names[i - 1])
             << i;
     }
     EXPECT_EQ(model.page, 2);
@@ -571,7 +571,7 @@ TEST_F(BookmarksTest, NamesThatAreNotUtf8AreSavedAndReadBackExactly)
     EXPECT_EQ(readBytes(inDir(QStringLiteral("\uFFFD.smb"))), QByteArray("<missing>"));
     created << rawBookmark;
     for (const QString &p : created)
-        ::unlink(platform::EncodeName(p).constData());
+        ::unlink(platform::encodeName(p).constData());
 }
 
 TEST_F(BookmarksTest, MissingFileIsNoBookmark)

@@ -40,8 +40,8 @@ public:
     {
         for (const auto &[id, g] : grabs) {
             if (g.virtualKey == virtualKey && g.modifiers == modifiers) {
-                platform::SendWindowMessage(g.target, platform::kWmHotKey, id,
-                                            platform::MakeLong(modifiers, virtualKey));
+                platform::sendWindowMessage(g.target, platform::kWmHotKey, id,
+                                            platform::makeLong(modifiers, virtualKey));
                 return true;
             }
         }

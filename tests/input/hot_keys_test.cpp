@@ -29,14 +29,14 @@ const QString kPreviousKey = QStringLiteral("前の画像へ");
 struct RegistryTest : ::testing::Test {
     RegistryTest()
     {
-        platform::SetWindowProcedure(kMain,
+        platform::setWindowProcedure(kMain,
                                      [this](platform::WindowId, quint32 m, platform::MessageParam,
                                             platform::MessageParam) -> platform::MessageParam {
                                          own.append(m);
                                          return 0;
                                      });
     }
-    ~RegistryTest() override { platform::SetWindowProcedure(kMain, nullptr); }
+    ~RegistryTest() override { platform::setWindowProcedure(kMain, nullptr); }
     fakes::FakeGrabber grabber;
     input::HotKeyNameTable names;
     QList<quint32> own; // what reaches the main window's own procedure
@@ -132,8 +132,8 @@ TEST_F(RegistryTest, APressRaisesHotKeyAndStillReachesTheWindow)
     EXPECT_EQ(spy[0][2].toInt(), 65);
     EXPECT_EQ(own, QList<quint32>{platform::kWmHotKey}) << "the registry never answers in the window's place";
     // An identifier without a name, and other messages, raise nothing.
-    platform::SendWindowMessage(kMain, platform::kWmHotKey, 0x1234, platform::MakeLong(3, 65));
-    platform::SendWindowMessage(kMain, platform::kWmCommand, names.find(kNext), platform::MakeLong(3, 65));
+    platform::sendWindowMessage(kMain, platform::kWmHotKey, 0x1234, platform::makeLong(3, 65));
+    platform::sendWindowMessage(kMain, platform::kWmCommand, names.find(kNext), platform::makeLong(3, 65));
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(own.size(), 3);
 }

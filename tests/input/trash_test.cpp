@@ -514,11 +514,11 @@ TEST_F(Trash, NameThatIsNotUtf8IsCopiedAndTrashedByItsBytes)
         ASSERT_EQ(::write(fd, "raw", 3), 3);
         ::close(fd);
     }
-    const QString name = platform::DecodeName(bytes);
+    const QString name = platform::decodeName(bytes);
     platform::ScriptedPrompt prompt;
     LocalFileOperations ops{prompt};
     const QString keep = tree.folder(QStringLiteral("keep"));
-    EXPECT_TRUE(ops.copyFile(name, keep + platform::DecodeName(QByteArray("pic\xff\xfe.jpg"))));
+    EXPECT_TRUE(ops.copyFile(name, keep + platform::decodeName(QByteArray("pic\xff\xfe.jpg"))));
     struct stat st {};
     EXPECT_EQ(::stat((QFile::encodeName(keep) + "pic\xff\xfe.jpg").constData(), &st), 0);
 

@@ -305,15 +305,15 @@ TEST(FileListFiles, NamesThatAreNotUtf8AreWrittenAndReadBackExactly)
     core::PlayList list;
     ASSERT_EQ(AppendFileListEntries(listFile, list), 4);
     for (int i = 1; i <= list.count(); ++i) {
-        const QByteArray expected = EncodeName(folder) + names[i - 1];
+        const QByteArray expected = encodeName(folder) + names[i - 1];
         EXPECT_EQ(QByteArray(list.pathNative(i).data(), list.pathNative(i).size()), expected) << i;
-        EXPECT_TRUE(IsRegularFile(list.path(i))) << i;
+        EXPECT_TRUE(isRegularFile(list.path(i))) << i;
     }
     // The Japanese UTF-8 line is plain UTF-8 in the file, the others in the escaped form.
     QFile f(listFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    EXPECT_TRUE(bytes.contains(EncodeName(folder) + "\xe5\x86\x99.png\r\n"));
+    EXPECT_TRUE(bytes.contains(encodeName(folder) + "\xe5\x86\x99.png\r\n"));
     EXPECT_TRUE(bytes.contains("caf\xed\xb3\xa9 cr\xed\xb3\xa8me.png\r\n"));
 }
 

@@ -14,7 +14,7 @@ namespace {
 QStringList readOrder(const QString &folder, bool folders)
 {
     QList<FolderEntry> entries;
-    ReadFolder(folder, &entries);
+    readFolder(folder, &entries);
     QStringList names;
     for (const FolderEntry &e : entries)
         if (e.isFolder == folders)

@@ -187,7 +187,7 @@ protected:
         QStringList lines;
         AddFolderFiles(tree.root(), mask, false, filter, lines, prompt);
         for (QString &l : lines)
-            l = GetFileName(l);
+            l = getFileName(l);
         lines.sort();
         return lines;
     }

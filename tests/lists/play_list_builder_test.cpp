@@ -150,9 +150,9 @@ TEST_F(BuilderTest, NamesThatAreNotUtf8ReachThePlayListAndOpen)
     using namespace soramine::testing;
     const QString folder = tree.folder(QStringLiteral("archive"));
     const QByteArray sjisFolder = "\x89\xe6\x91\x9c"; // "画像" in Shift_JIS
-    ASSERT_EQ(::mkdir((EncodeName(folder) + sjisFolder).constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((encodeName(folder) + sjisFolder).constData(), 0755), 0);
     const QString latin1 = RawNamedFile(folder, kLatin1Name, "latin-1");
-    const QString sjis = RawNamedFile(DecodeName(EncodeName(folder) + sjisFolder + "/"), kShiftJisName, "shift_jis");
+    const QString sjis = RawNamedFile(decodeName(encodeName(folder) + sjisFolder + "/"), kShiftJisName, "shift_jis");
     addFolder(QStringLiteral("archive"), QStringLiteral("*.png"), true);
     ASSERT_TRUE(builder.BuildPlayList(sources));
     ASSERT_EQ(list.count(), 2);
@@ -161,9 +161,9 @@ TEST_F(BuilderTest, NamesThatAreNotUtf8ReachThePlayListAndOpen)
     for (int i = 1; i <= list.count(); ++i) {
         // The file system's bytes, unchanged, and they open.
         const std::string_view native = list.pathNative(i);
-        EXPECT_EQ(DecodeName(native), list.path(i));
+        EXPECT_EQ(decodeName(native), list.path(i));
         QFile file;
-        ASSERT_TRUE(OpenRegularFile(list.path(i), file)) << i;
+        ASSERT_TRUE(openRegularFile(list.path(i), file)) << i;
         EXPECT_EQ(file.readAll(), list.path(i) == latin1 ? QByteArray("latin-1") : QByteArray("shift_jis"));
     }
 }

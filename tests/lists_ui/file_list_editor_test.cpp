@@ -218,7 +218,7 @@ TEST_F(FileListEditorTest, SaveWritesEveryLineAndOpensBackTheSame)
 TEST_F(FileListEditorTest, APathThatIsNotUtf8IsShownReadablyAndSavedAsItIs)
 {
     FileListEditor editor(services);
-    const QString raw = platform::DecodeName(QByteArray("/p/caf\xe9.png"));
+    const QString raw = platform::decodeName(QByteArray("/p/caf\xe9.png"));
     editor.list()->addItems({raw});
     auto *delegate = qobject_cast<QStyledItemDelegate *>(editor.list()->itemDelegate());
     ASSERT_NE(delegate, nullptr);

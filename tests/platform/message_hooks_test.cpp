@@ -1,5 +1,5 @@
 // The per-window message registry: hooking and unhooking, the order of the
-// handlers, booReturn, the child entries, the re-entry guard, and the word
+// handlers, answered, the child entries, the re-entry guard, and the word
 // helpers.
 #include "platform/message_hooks.h"
 
@@ -20,14 +20,14 @@ constexpr quint32 kSomeMessage = 0x200;
 struct Window {
     explicit Window(platform::WindowId id) : id(id)
     {
-        platform::SetWindowProcedure(id,
+        platform::setWindowProcedure(id,
                                      [this](platform::WindowId, quint32 m, platform::MessageParam,
                                             platform::MessageParam) -> platform::MessageParam {
                                          own.push_back(m);
                                          return 7;
                                      });
     }
-    ~Window() { platform::SetWindowProcedure(id, nullptr); }
+    ~Window() { platform::setWindowProcedure(id, nullptr); }
     platform::WindowId id;
     std::vector<quint32> own;
 };
@@ -35,13 +35,13 @@ struct Window {
 struct Handler : platform::MessageHandler {
     Handler(std::string name, std::vector<std::string> &log) : name(std::move(name)), log(log) {}
     platform::MessageParam callBackWindow(platform::WindowId &, quint32 &message, platform::MessageParam &,
-                                          platform::MessageParam &, bool &booReturn) override
+                                          platform::MessageParam &, bool &answered) override
     {
         log.push_back(name);
         if (onCall)
             onCall(message);
         if (answers)
-            booReturn = true;
+            answered = true;
         if (throws)
             throw std::runtime_error("handler failed");
         return result;
@@ -68,17 +68,17 @@ TEST(MessageHooks, WordAndByteHelpers)
         {-1, -1, -1, 0xFF, 0xFF},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(platform::HiWord(c.value), c.hiWord) << std::hex << c.value;
-        EXPECT_EQ(platform::LoWord(c.value), c.loWord) << std::hex << c.value;
-        EXPECT_EQ(platform::HiByte(c.value), c.hiByte) << std::hex << c.value;
-        EXPECT_EQ(platform::LoByte(c.value), c.loByte) << std::hex << c.value;
+        EXPECT_EQ(platform::hiWord(c.value), c.hiWord) << std::hex << c.value;
+        EXPECT_EQ(platform::loWord(c.value), c.loWord) << std::hex << c.value;
+        EXPECT_EQ(platform::hiByte(c.value), c.hiByte) << std::hex << c.value;
+        EXPECT_EQ(platform::loByte(c.value), c.loByte) << std::hex << c.value;
     }
-    EXPECT_EQ(platform::MakeWord(0x34, 0x12), 0x1234);
-    EXPECT_EQ(platform::MakeLong(0x5678, 0x1234), 0x12345678);
+    EXPECT_EQ(platform::makeWord(0x34, 0x12), 0x1234);
+    EXPECT_EQ(platform::makeLong(0x5678, 0x1234), 0x12345678);
     // Only the low word of the low part counts.
-    EXPECT_EQ(platform::MakeLong(-1, 1), 0x1FFFF);
-    EXPECT_EQ(platform::LoWord(platform::MakeLong(3, 65)), 3);
-    EXPECT_EQ(platform::HiWord(platform::MakeLong(3, 65)), 65);
+    EXPECT_EQ(platform::makeLong(-1, 1), 0x1FFFF);
+    EXPECT_EQ(platform::loWord(platform::makeLong(3, 65)), 3);
+    EXPECT_EQ(platform::hiWord(platform::makeLong(3, 65)), 65);
 }
 
 TEST(MessageHooks, TheFirstHandlerHooksAndTheLastOneUnhooks)
@@ -92,7 +92,7 @@ TEST(MessageHooks, TheFirstHandlerHooksAndTheLastOneUnhooks)
     EXPECT_EQ(platform::MessageHooks::messageClass(kWindow), &hooks);
     EXPECT_EQ(hooks.hookedWindow(), kWindow);
 
-    EXPECT_EQ(platform::SendWindowMessage(kWindow, kSomeMessage, 0, 0), 7); // the window's own answer
+    EXPECT_EQ(platform::sendWindowMessage(kWindow, kSomeMessage, 0, 0), 7); // the window's own answer
     EXPECT_EQ(log, std::vector<std::string>{"a"});
     EXPECT_EQ(window.own, std::vector<quint32>{kSomeMessage});
 
@@ -101,7 +101,7 @@ TEST(MessageHooks, TheFirstHandlerHooksAndTheLastOneUnhooks)
     EXPECT_EQ(platform::MessageHooks::messageClass(kWindow), nullptr);
     EXPECT_EQ(hooks.hookedWindow(), 0u);
     // The window's own procedure is back in place: the handler sees nothing.
-    platform::SendWindowMessage(kWindow, kSomeMessage, 0, 0);
+    platform::sendWindowMessage(kWindow, kSomeMessage, 0, 0);
     EXPECT_EQ(log.size(), 1u);
     EXPECT_EQ(window.own.size(), 2u);
 }
@@ -119,7 +119,7 @@ TEST(MessageHooks, RegistrationRules)
     EXPECT_TRUE(hooks.addMessage(&a, kWindow, true));
     EXPECT_TRUE(hooks.addMessage(&b, kWindow, false));
     EXPECT_EQ(hooks.messageCount(), 3);
-    platform::SendWindowMessage(kWindow, kSomeMessage, 0, 0);
+    platform::sendWindowMessage(kWindow, kSomeMessage, 0, 0);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "a"}));
     // Deleting a handler removes all of its entries; the others stay hooked.
     EXPECT_TRUE(hooks.deleteMessage(&a, kWindow));
@@ -152,7 +152,7 @@ TEST(MessageHooks, BooReturnDecidesWhetherTheWindowsOwnProcedureRuns)
         platform::MessageHooks hooks;
         hooks.addMessage(&a, kWindow, true);
         hooks.addMessage(&b, kWindow, true);
-        EXPECT_EQ(platform::SendWindowMessage(kWindow, kSomeMessage, 0, 0), c.result);
+        EXPECT_EQ(platform::sendWindowMessage(kWindow, kSomeMessage, 0, 0), c.result);
         EXPECT_EQ(window.own.size(), c.ownCalls);
         EXPECT_EQ(log, (std::vector<std::string>{"a", "b"})) << "every handler runs, in order";
         hooks.deleteMessage(&a, kWindow);
@@ -179,21 +179,21 @@ TEST(MessageHooks, ChildEntriesComeFirstForCommandsAndNotifications)
         std::vector<std::string> expected;
     } cases[] = {
         {platform::kWmCommand, platform::MessageParam(kButton), {"child", "a"}},
-        {platform::kWmCommand, platform::MessageParam(kList), {"a"}}, // booMessage false
+        {platform::kWmCommand, platform::MessageParam(kList), {"a"}}, // active false
         {platform::kWmCommand, 12345, {"a"}},                         // no entry for that control
         {kSomeMessage, platform::MessageParam(kButton), {"a"}},
     };
     for (const auto &c : cases) {
         log.clear();
-        platform::SendWindowMessage(kWindow, c.message, 0, c.lParam);
+        platform::sendWindowMessage(kWindow, c.message, 0, c.lParam);
         EXPECT_EQ(log, c.expected) << c.message << " " << c.lParam;
     }
     platform::NotifyHeader header{kButton, 1, 2};
     log.clear();
-    platform::SendWindowMessage(kWindow, platform::kWmNotify, 0, reinterpret_cast<platform::MessageParam>(&header));
+    platform::sendWindowMessage(kWindow, platform::kWmNotify, 0, reinterpret_cast<platform::MessageParam>(&header));
     EXPECT_EQ(log, (std::vector<std::string>{"child", "a"}));
     log.clear();
-    platform::SendWindowMessage(kWindow, platform::kWmNotify, 0, 0); // no header: only the window's handlers
+    platform::sendWindowMessage(kWindow, platform::kWmNotify, 0, 0); // no header: only the window's handlers
     EXPECT_EQ(log, std::vector<std::string>{"a"});
 
     // Deleting a child's entry does so whichever handler it names.
@@ -210,16 +210,16 @@ TEST(MessageHooks, MessagesSentWhileHandlersRunAreNotDispatchedAgain)
     Handler a("a", log);
     a.onCall = [](quint32 m) {
         if (m == kSomeMessage)
-            platform::SendWindowMessage(kWindow, kSomeMessage + 1, 0, 0);
+            platform::sendWindowMessage(kWindow, kSomeMessage + 1, 0, 0);
     };
     platform::MessageHooks hooks;
     hooks.addMessage(&a, kWindow, true);
-    platform::SendWindowMessage(kWindow, kSomeMessage, 0, 0);
+    platform::sendWindowMessage(kWindow, kSomeMessage, 0, 0);
     EXPECT_EQ(log, std::vector<std::string>{"a"});
     // The inner message went straight to the window's own procedure.
     EXPECT_EQ(window.own, (std::vector<quint32>{kSomeMessage + 1, kSomeMessage}));
     // And the guard is lifted afterwards.
-    platform::SendWindowMessage(kWindow, kSomeMessage + 2, 0, 0);
+    platform::sendWindowMessage(kWindow, kSomeMessage + 2, 0, 0);
     EXPECT_EQ(log.size(), 2u);
     hooks.deleteMessage(&a, kWindow);
 }
@@ -233,7 +233,7 @@ TEST(MessageHooks, AFailingHandlerDoesNotStopTheOthers)
     platform::MessageHooks hooks;
     hooks.addMessage(&a, kWindow, true);
     hooks.addMessage(&b, kWindow, true);
-    EXPECT_EQ(platform::SendWindowMessage(kWindow, kSomeMessage, 0, 0), 7);
+    EXPECT_EQ(platform::sendWindowMessage(kWindow, kSomeMessage, 0, 0), 7);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
     hooks.deleteMessage(&a, kWindow);
     hooks.deleteMessage(&b, kWindow);
@@ -245,10 +245,10 @@ TEST(MessageHooks, AWindowWithoutAProcedureCanStillBeHooked)
     Handler a("a", log);
     platform::MessageHooks hooks;
     EXPECT_TRUE(hooks.addMessage(&a, kOther, true));
-    EXPECT_EQ(platform::SendWindowMessage(kOther, kSomeMessage, 0, 0), 0);
+    EXPECT_EQ(platform::sendWindowMessage(kOther, kSomeMessage, 0, 0), 0);
     EXPECT_EQ(log, std::vector<std::string>{"a"});
     hooks.deleteMessage(&a, kOther);
-    EXPECT_EQ(platform::SendWindowMessage(kOther, kSomeMessage, 0, 0), 0);
+    EXPECT_EQ(platform::sendWindowMessage(kOther, kSomeMessage, 0, 0), 0);
     EXPECT_EQ(log.size(), 1u);
 }
 
@@ -257,20 +257,20 @@ TEST(MessageHooks, HookWindowMakesARegistryThatEndsWithItsLastEntry)
     Window window(kWindow);
     std::vector<std::string> log;
     Handler a("a", log), b("b", log);
-    ASSERT_TRUE(platform::HookWindow(&a, kWindow));
+    ASSERT_TRUE(platform::hookWindow(&a, kWindow));
     platform::MessageHooks *hooks = platform::MessageHooks::messageClass(kWindow);
     ASSERT_NE(hooks, nullptr);
-    ASSERT_TRUE(platform::HookWindow(&b, kWindow));
+    ASSERT_TRUE(platform::hookWindow(&b, kWindow));
     EXPECT_EQ(platform::MessageHooks::messageClass(kWindow), hooks) << "the second handler joins the same registry";
     EXPECT_EQ(hooks->messageCount(), 2);
-    platform::UnhookWindow(&a, kWindow);
+    platform::unhookWindow(&a, kWindow);
     EXPECT_EQ(platform::MessageHooks::messageClass(kWindow), hooks);
     // A handler that unhooks itself while it runs ends the registry safely.
-    b.onCall = [&b](quint32) { platform::UnhookWindow(&b, kWindow); };
-    EXPECT_EQ(platform::SendWindowMessage(kWindow, kSomeMessage, 0, 0), 7);
+    b.onCall = [&b](quint32) { platform::unhookWindow(&b, kWindow); };
+    EXPECT_EQ(platform::sendWindowMessage(kWindow, kSomeMessage, 0, 0), 7);
     EXPECT_EQ(platform::MessageHooks::messageClass(kWindow), nullptr);
     EXPECT_EQ(window.own.size(), 1u);
-    platform::UnhookWindow(&b, kWindow); // nothing left: no error
+    platform::unhookWindow(&b, kWindow); // nothing left: no error
 }
 
 } // namespace

@@ -293,7 +293,7 @@ TEST_F(ManagerTest, ANameThatIsNotUtf8StillGoesToThePlugin)
     ASSERT_EQ(::write(fd, "GOOD", 4), 4);
     close(fd);
     list = {Spi("good")};
-    const QString path = platform::DecodeName(bytes);
+    const QString path = platform::decodeName(bytes);
     EXPECT_EQ(susie.GetSupportPlugin(path), Spi("good"));
     EXPECT_TRUE(susie.LoadPicture(path));
     EXPECT_EQ(shownPath, path);

@@ -165,7 +165,7 @@ TEST_F(ViewerTest, HotKeysOfTheProgramsWindowsWinOverScrollKeys)
     // Right and Down bound as keys of the program's own windows.
     constexpr platform::WindowId kTarget = 0x8001;
     QList<int> pressed;
-    platform::SetWindowProcedure(kTarget,
+    platform::setWindowProcedure(kTarget,
                                  [&pressed](platform::WindowId, quint32 m, platform::MessageParam w,
                                             platform::MessageParam) -> platform::MessageParam {
                                      if (m == platform::kWmHotKey)
@@ -205,7 +205,7 @@ TEST_F(ViewerTest, HotKeysOfTheProgramsWindowsWinOverScrollKeys)
     QTest::keyClick(area, Qt::Key_Right);
     EXPECT_EQ(h->value(), 1);
     EXPECT_TRUE(pressed.isEmpty());
-    platform::SetWindowProcedure(kTarget, nullptr);
+    platform::setWindowProcedure(kTarget, nullptr);
 }
 
 TEST_F(ViewerTest, ZoomedContentBeyond32767PixelsScrolls)
@@ -814,7 +814,7 @@ TEST_F(ViewerKeysTest, AHotKeyOnTheSameKeyWins)
 {
     constexpr platform::WindowId kTarget = 0x8002;
     QList<int> pressed;
-    platform::SetWindowProcedure(kTarget,
+    platform::setWindowProcedure(kTarget,
                                  [&pressed](platform::WindowId, quint32 m, platform::MessageParam w,
                                             platform::MessageParam) -> platform::MessageParam {
                                      if (m == platform::kWmHotKey)
@@ -837,7 +837,7 @@ TEST_F(ViewerKeysTest, AHotKeyOnTheSameKeyWins)
     QTest::keyClick(viewer.get(), Qt::Key_Right);
     EXPECT_EQ(model.page, 3);
     EXPECT_EQ(pressed, QList<int>{1});
-    platform::SetWindowProcedure(kTarget, nullptr);
+    platform::setWindowProcedure(kTarget, nullptr);
 }
 
 TEST_F(ViewerKeysTest, WithTheAdditionsOffOnlyTheScrollingKeysAct)

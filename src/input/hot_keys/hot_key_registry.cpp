@@ -62,14 +62,14 @@ void HotKeyRegistry::setTarget(platform::WindowId window)
     if (m_target || !window)
         return;
     m_target = window;
-    if (!platform::HookWindow(this, window))
+    if (!platform::hookWindow(this, window))
         m_target = 0;
 }
 
 void HotKeyRegistry::unhook()
 {
     if (m_target)
-        platform::UnhookWindow(this, m_target);
+        platform::unhookWindow(this, m_target);
 }
 
 platform::MessageParam HotKeyRegistry::callBackWindow(platform::WindowId &, quint32 &message,
@@ -79,7 +79,7 @@ platform::MessageParam HotKeyRegistry::callBackWindow(platform::WindowId &, quin
     if (message != platform::kWmHotKey)
         return 0;
     if (const std::optional<CommandId> command = m_table.command(int(wParam & 0xFFFF)))
-        Q_EMIT hotKey(*command, platform::LoWord(qint32(lParam)), platform::HiWord(qint32(lParam)));
+        Q_EMIT hotKey(*command, platform::loWord(qint32(lParam)), platform::hiWord(qint32(lParam)));
     return 0;
 }
 

@@ -38,7 +38,7 @@ public:
     QList<CommandId> commands() const { return m_commands; }
 
     platform::MessageParam callBackWindow(platform::WindowId &window, quint32 &message, platform::MessageParam &wParam,
-                                          platform::MessageParam &lParam, bool &booReturn) override;
+                                          platform::MessageParam &lParam, bool &answered) override;
 
 Q_SIGNALS:
     void hotKey(soramine::core::commands::CommandId command, int mask, int virtualKey);

@@ -36,7 +36,7 @@ public:
         switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
-            return position <= m_playList.count() ? platform::DisplayName(m_playList.path(position)) : QString();
+            return position <= m_playList.count() ? platform::displayName(m_playList.path(position)) : QString();
         case Qt::UserRole: return position;
         case Qt::SizeHintRole: return QSize(kExtent, m_rowHeight);
         default: return {};

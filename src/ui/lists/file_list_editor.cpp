@@ -42,7 +42,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QString displayText(const QVariant &value, const QLocale &locale) const override
     {
-        return QStyledItemDelegate::displayText(platform::DisplayName(value.toString()), locale);
+        return QStyledItemDelegate::displayText(platform::displayName(value.toString()), locale);
     }
 };
 
@@ -350,7 +350,7 @@ void FileListEditor::OpenFileList()
         m_services.prompt->show(lists::FileListErrorBox(error));
         return;
     }
-    m_services.store->write(settings::key::InitDirFileListOpen, platform::GetFolderName(path));
+    m_services.store->write(settings::key::InitDirFileListOpen, platform::getFolderName(path));
 }
 
 void FileListEditor::SaveFileList()
@@ -367,7 +367,7 @@ void FileListEditor::SaveFileList()
         m_services.prompt->show(lists::FileListErrorBox(error));
         return;
     }
-    m_services.store->write(settings::key::InitDirFileListSave, platform::GetFolderName(path));
+    m_services.store->write(settings::key::InitDirFileListSave, platform::getFolderName(path));
 }
 
 void FileListEditor::ClearList() { m_list->clear(); }
@@ -395,14 +395,14 @@ void FileListEditor::SortList()
 void FileListEditor::DropPaths(const QStringList &paths)
 {
     if (paths.size() == 1) {
-        if (platform::IsFolder(paths.first()))
+        if (platform::isFolder(paths.first()))
             AddFolderWithDialog(paths.first());
         else
             m_list->addItem(paths.first());
         return;
     }
     for (const QString &p : paths)
-        if (!platform::IsFolder(p))
+        if (!platform::isFolder(p))
             m_list->addItem(p);
 }
 

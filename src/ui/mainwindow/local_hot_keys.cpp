@@ -71,7 +71,7 @@ bool LocalHotKeys::grab(platform::WindowId target, int id, int modifiers, int vi
         shortcut->setContext(Qt::WindowShortcut);
         shortcut->setAutoRepeat(true);
         QObject::connect(shortcut, &QShortcut::activated, shortcut, [target, id, modifiers, virtualKey] {
-            platform::SendWindowMessage(target, platform::kWmHotKey, id, platform::MakeLong(modifiers, virtualKey));
+            platform::sendWindowMessage(target, platform::kWmHotKey, id, platform::makeLong(modifiers, virtualKey));
         });
         binding.shortcuts.push_back(shortcut);
     }

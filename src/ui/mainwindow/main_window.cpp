@@ -92,7 +92,7 @@ protected:
         if ((stateReport || event->type() == QEvent::Expose) && m_watch.waiting()) {
             // Only X11 says so; a Wayland compositor never tells a client
             // that it minimised it (the toolkit's report is its own echo).
-            if (platform::x11::WindowIsIconic(m_window->winId()).value_or(false))
+            if (platform::x11::windowIsIconic(m_window->winId()).value_or(false))
                 m_watch.confirmed();
         }
         if (stateReport)
@@ -358,7 +358,7 @@ bool MainWindow::setTopmost(bool on)
 {
     // The normal stacking can always be had; staying on top needs the
     // window manager's help.
-    if (on && !platform::x11::WindowManagerKeepsAbove())
+    if (on && !platform::x11::windowManagerKeepsAbove())
         return false;
     if (windowHandle())
         windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on);

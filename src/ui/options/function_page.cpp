@@ -93,13 +93,13 @@ void FunctionPage::choosePath()
         if (chosen.isEmpty())
             return;
         m_options.setText(kPath, chosen);
-        m_store.write(settings::key::InitDirFunctionOpen, platform::GetFolderName(chosen));
+        m_store.write(settings::key::InitDirFunctionOpen, platform::getFolderName(chosen));
         return;
     }
     QString folder = m_dialogs.chooseFolder(input::kChooseFolderTitle, initial);
     if (folder.isEmpty())
         return;
-    platform::EnsureTrailingSlash(folder);
+    platform::ensureTrailingSlash(folder);
     m_options.setText(kPath, folder);
     m_store.write(settings::key::InitDirFunctionOpen, folder);
 }

@@ -37,7 +37,7 @@ class OptionPages;
 // Wayland session (where system-wide keys act only in the program's windows
 // anyway) and off elsewhere.
 bool StoredHotKeyLocal(const settings::SettingsStore &store,
-                       platform::SessionKind session = platform::CurrentSessionKind());
+                       platform::SessionKind session = platform::currentSessionKind());
 
 class HotKeyPage : public QObject {
     Q_OBJECT
@@ -80,7 +80,7 @@ private:
     input::HotKeyRegistry &m_registry;
     QCheckBox *m_local = nullptr;
     std::function<void(bool)> m_localChanged;
-    platform::SessionKind m_session = platform::CurrentSessionKind();
+    platform::SessionKind m_session = platform::currentSessionKind();
 };
 
 } // namespace soramine::ui

@@ -267,16 +267,16 @@ void PluginPage::addThroughDialog()
     // the names separated by NULs.
     QString selection = answer.paths.first();
     if (answer.paths.size() > 1) {
-        selection = platform::GetFolderName(answer.paths.first());
+        selection = platform::getFolderName(answer.paths.first());
         for (const QString &path : std::as_const(answer.paths))
-            selection += QChar(0) + platform::GetFileName(path);
+            selection += QChar(0) + platform::getFileName(path);
     }
     QStringList paths;
     SplitFileNameArray(selection, paths);
     if (paths.isEmpty())
         return;
     appendFilters(paths);
-    m_store.write(settings::key::InitDirPluginOpen, platform::GetFolderName(paths.first()));
+    m_store.write(settings::key::InitDirPluginOpen, platform::getFolderName(paths.first()));
 }
 
 void PluginPage::searchAutomatically()

@@ -330,7 +330,7 @@ void ViewerWindow::askFrame()
     probe.setFlags(baseFlags());
     probe.create();
     QMargins m;
-    if (!platform::x11::AskFrameExtents(&probe, m) || (m.left() + m.right() == 0 && m.top() + m.bottom() == 0))
+    if (!platform::x11::askFrameExtents(&probe, m) || (m.left() + m.right() == 0 && m.top() + m.bottom() == 0))
         return;
     m_margins = m;
     m_frame = QSize(m.left() + m.right(), m.top() + m.bottom());
@@ -645,7 +645,7 @@ bool ViewerWindow::setTopmost(bool on)
 {
     // Asking for the normal stacking always works; staying on top needs the
     // window manager's help, and without it the request is refused.
-    if (on && !platform::x11::WindowManagerKeepsAbove())
+    if (on && !platform::x11::windowManagerKeepsAbove())
         return false;
     m_topmost = on;
     applyFlags(baseFlags());
