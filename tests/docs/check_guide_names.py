@@ -2,7 +2,8 @@
 """Every name the architecture guide cites exists: a path in backticks
 (one with a "/" or a source file's ending) names a file or folder of the
 repository, and a code name in backticks (Engine::tick, CommandBus,
-ShowFile) is spelt somewhere in the sources. The guide is
+ShowFile) is spelt somewhere in the sources; Type::member also in a file
+that defines the type, or written so. The guide is
 docs/ARCHITECTURE.md, the notes of the folders (every README.md under src/)
 and tests/README.md; the guide's folder table lists every note. A renamed
 function or a moved file that the guide still cites fails here."""
@@ -37,7 +38,26 @@ for top in ('src', 'tests', 'tools', 'fuzz', 'bench', 'help', 'cmake', 'data', '
                 with open(os.path.join(base, name), encoding='utf-8', errors='replace') as f:
                     corpus.append(f.read())
 corpus.append(open(os.path.join(root, 'CMakeLists.txt'), encoding='utf-8').read())
+sources = list(corpus)
 corpus = '\n'.join(corpus)
+words = set(re.findall(r'[A-Za-z_]\w*', corpus))
+qualified = set(re.findall(r'(?=\b([A-Za-z_]\w*::[A-Za-z_]\w*))', corpus))
+
+
+defining = {}  # a type's name: the sources that define it
+
+
+def member_exists(owner, member):
+    """Whether a member cited as Owner::member is one of that type's: written
+    so somewhere, or spelt in a file that defines the type."""
+    if owner + '::' + member in qualified:
+        return True
+    if owner not in defining:
+        defines = re.compile(r'\b(?:class|struct|union)\s+' + re.escape(owner) + r'\b(?:\s+final)?\s*[:{]'
+                             r'|\benum(?:\s+class)?\s+' + re.escape(owner) + r'\b')
+        defining[owner] = [s for s in sources if owner in s and defines.search(s)]
+    word = re.compile(r'\b' + re.escape(member) + r'\b')
+    return any(word.search(s) for s in defining[owner])
 
 # Every file and folder of the repository, for paths cited from inside a
 # folder's section ("commands/", "kit/spi_kit.h").
@@ -86,8 +106,10 @@ def check(text):
         if parts[0] in ('std', 'Qt', 'QApplication', 'QEvent', 'QWidget', 'QObject') or parts[0].startswith('Q'):
             continue  # Qt's and the library's own
         last = parts[-1]
-        if not re.search(r'\b' + re.escape(last) + r'\b', corpus):
+        if last not in words:
             problems.append(f'{name} is not in the sources')
+        elif len(parts) > 1 and parts[-2][0].isupper() and not member_exists(parts[-2], last):
+            problems.append(f'{name} is not a member of {parts[-2]}')
     return problems
 
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The guide's name check itself: the guide as it is passes; a code name or
 a file that does not exist fails it, cited in the architecture guide or in
-a folder's note; and so does a folder's note that the guide's folder table
-does not list."""
+a folder's note; so does a member cited under a type that has none of that
+name, and a folder's note that the guide's folder table does not list."""
 import os
 import shutil
 import subprocess
@@ -31,6 +31,7 @@ with tempfile.TemporaryDirectory() as tmp:
     for into, planted, expect in (
             (guide, '`Engine::showNextFileSoon`', 'Engine::showNextFileSoon is not in the sources'),
             (guide, '`src/core/no_such_part.cpp`', 'path src/core/no_such_part.cpp does not exist'),
+            (guide, '`Engine::QuitSignals`', 'Engine::QuitSignals is not a member of Engine'),
             (note, '`OptionsModel::valueOfNoSuchKey`', 'OptionsModel::valueOfNoSuchKey is not in the sources'),
             (note, '`no_such_keys.h`', 'path no_such_keys.h does not exist'),
             (os.path.join('src', 'core', 'commands', 'no_such_folder', 'README.md'), '# a note',
