@@ -154,17 +154,18 @@ void Application::wireMovies()
     m_viewerMovies->mpView()->setSettingsStore(m_store.get());
     m_viewerMovies->raView()->setSettingsStore(m_store.get());
     // The movie page's buttons open the players' own dialogs.
-    const auto onButton = [this](const char *name, auto handler) {
-        if (QPushButton *button = m_main->optionPages()->button(QString::fromLatin1(name)))
+    const auto onButton = [this](QPushButton *button, auto handler) {
+        if (button)
             QObject::connect(button, &QPushButton::clicked, m_main.get(), handler);
     };
+    const ui::OptionPages &pages = *m_main->optionPages();
     media::MediaPlayer *mpView = m_viewerMovies->mpView();
     media::RealPlayer *raView = m_viewerMovies->raView();
     QWidget *owner = m_main.get();
-    onButton("cmdMp_Option", [mpView, owner] { mpView->showOptionsDialog(2, owner); });
-    onButton("cmdMp_Version", [mpView, owner] { mpView->showAboutBox(owner); });
-    onButton("cmdMp_RealOption", [raView, owner] { raView->showPreferences(owner); });
-    onButton("cmdMp_RealVersion", [raView, owner] { raView->showAboutBox(owner); });
+    onButton(pages.mediaPlayerOptionButton(), [mpView, owner] { mpView->showOptionsDialog(2, owner); });
+    onButton(pages.mediaPlayerVersionButton(), [mpView, owner] { mpView->showAboutBox(owner); });
+    onButton(pages.realPlayerOptionButton(), [raView, owner] { raView->showPreferences(owner); });
+    onButton(pages.realPlayerVersionButton(), [raView, owner] { raView->showAboutBox(owner); });
     m_playback = std::make_unique<media::MoviePlayback>(m_movieState, m_model, m_options, *m_viewerMovies->mpView(),
                                                         *m_viewerMovies->raView(), m_clock, m_events);
     m_playback->setWindows({m_main.get(), m_viewer.get()});

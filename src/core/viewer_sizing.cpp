@@ -2,7 +2,6 @@
 
 #include "platform/errors.h"
 #include "platform/units.h"
-#include "settings/options_model.h"
 
 #include <algorithm>
 #include <limits>
@@ -70,7 +69,7 @@ SizingOptions ReadSizingOptions(const settings::OptionsModel &o)
     s.zoomText = o.text(opt::txtZoomImage);
     s.fixFormSize = o.isChecked(opt::chkFixFormSize);
     s.fixForm = o.isChecked(opt::chkFixForm);
-    s.fixFormLocation = o.comboIndex(opt::cmbFixFormLocation);
+    s.fixFormLocation = settings::FixedLocationOf(o);
     s.fixXText = o.text(opt::txtFixX);
     s.fixYText = o.text(opt::txtFixY);
     s.showStatusBar = o.isChecked(opt::chkShowStatusbar);
@@ -79,19 +78,19 @@ SizingOptions ReadSizingOptions(const settings::OptionsModel &o)
 
 QSize ZoomContent(QSize natural, const QString &zoomText)
 {
-    const double z = platform::toDouble(zoomText);
+    const double z = settings::ZoomFactorIn(zoomText);
     return QSize(platform::roundToInt32(natural.width() * z), platform::roundToInt32(natural.height() * z));
 }
 
 // One axis of the size limits.
-static qint32 limitFor(bool limited, const QString &limitText, bool fixForm, int location, const QString &fixText,
-                       qint32 workAreaEdge, double windowStartTwips, qint16 twipsPerPixel)
+static qint32 limitFor(bool limited, const QString &limitText, bool fixForm, settings::FixedLocation location,
+                       const QString &fixText, qint32 workAreaEdge, double windowStartTwips, qint16 twipsPerPixel)
 {
     if (limited)
-        return platform::toInt32(limitText);
+        return settings::PixelsIn(limitText);
     if (fixForm) {
-        if (location == 0)
-            return platform::roundToInt32(static_cast<double>(workAreaEdge) - platform::toDouble(fixText) + 1.0);
+        if (location == settings::FixedLocation::Coordinates)
+            return platform::roundToInt32(static_cast<double>(workAreaEdge) - settings::PixelsIn(fixText) + 1.0);
         return workAreaEdge + 1;
     }
     return workAreaEdge - platform::intDiv(static_cast<double>(platform::roundToInt32(windowStartTwips)), twipsPerPixel)
@@ -179,16 +178,18 @@ TwipsPoint PlaceViewer(const SizingOptions &o, const ViewerMetrics &m, TwipsPoin
         return current;
     const double right = (static_cast<double>(m.workArea.right) + 1.0) * m.twipsPerPixelX - windowWidthTwips;
     const double bottom = (static_cast<double>(m.workArea.bottom) + 1.0) * m.twipsPerPixelY - windowHeightTwips;
+    using settings::FixedLocation;
     switch (o.fixFormLocation) {
-    case 0:
-        return {checked32(static_cast<double>(platform::toInt32(o.fixXText)) * m.twipsPerPixelX),
-                checked32(static_cast<double>(platform::toInt32(o.fixYText)) * m.twipsPerPixelY)};
-    case 1: return {0, 0};
-    case 2: return {0, checked32(bottom)};
-    case 3: return {checked32(right), 0};
-    case 4: return {checked32(right), checked32(bottom)};
-    default: return current;
+    case FixedLocation::Coordinates:
+        return {checked32(static_cast<double>(settings::PixelsIn(o.fixXText)) * m.twipsPerPixelX),
+                checked32(static_cast<double>(settings::PixelsIn(o.fixYText)) * m.twipsPerPixelY)};
+    case FixedLocation::TopLeft: return {0, 0};
+    case FixedLocation::BottomLeft: return {0, checked32(bottom)};
+    case FixedLocation::TopRight: return {checked32(right), 0};
+    case FixedLocation::BottomRight: return {checked32(right), checked32(bottom)};
+    case FixedLocation::None: break;
     }
+    return current;
 }
 
 ScrollBarsResult UpdateScrollBars(QSize content, qint32 vw, qint32 vh, qint32 sh, qint32 sw, bool horizontalVisible,

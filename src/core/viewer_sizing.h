@@ -12,9 +12,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace soramine::settings {
-class OptionsModel;
-}
+#include "settings/option_values.h"
 
 namespace soramine::core {
 
@@ -65,7 +63,7 @@ ViewSize RecordViewSize(qint32 clientWidth, qint32 clientHeight, qint32 statusBa
                         qint16 twipsPerPixelY = 15);
 
 // The sizing options, as the controls hold them; numbers are read when a
-// rule needs them.
+// rule needs them, by the options' rules (settings/option_values.h).
 struct SizingOptions {
     bool maxWidth = false, maxHeight = false;
     QString maxWidthText = QStringLiteral("100"), maxHeightText = QStringLiteral("100");
@@ -75,7 +73,7 @@ struct SizingOptions {
     QString zoomText = QStringLiteral("1");
     bool fixFormSize = false;
     bool fixForm = false;
-    int fixFormLocation = 0; // cmbFixFormLocation
+    settings::FixedLocation fixFormLocation = settings::FixedLocation::Coordinates;
     QString fixXText = QStringLiteral("0"), fixYText = QStringLiteral("0");
     bool showStatusBar = false;
 };

@@ -47,7 +47,7 @@ DrawPlanInput InputFor(const PlanCase &c)
     in.options.keepAspect = c.keepAspect;
     in.options.fixFormSize = c.fixFormSize;
     in.options.fixForm = c.fixLocation >= 0;
-    in.options.fixFormLocation = std::max(0, c.fixLocation);
+    in.options.fixFormLocation = static_cast<soramine::settings::FixedLocation>(std::max(0, c.fixLocation));
     // A 1280x1024 work area; a client of 300x200; borders 8 wide, caption,
     // borders and status bar 50 high, or no frame before the window manager
     // has framed the window.

@@ -8,6 +8,7 @@
 
 using namespace soramine;
 using namespace soramine::core;
+using soramine::settings::FixedLocation;
 
 namespace {
 
@@ -96,7 +97,7 @@ struct LimitCase {
     QSize expected;
 };
 
-SizingOptions With(std::function<void(SizingOptions &)> f)
+SizingOptions With(const std::function<void(SizingOptions &)> &f)
 {
     SizingOptions o;
     f(o);
@@ -130,7 +131,7 @@ TEST(ViewerSizeLimits, FollowTheOptionsInOrder)
         {"fixed at a corner",
          With([](SizingOptions &o) {
              o.fixForm = true;
-             o.fixFormLocation = 4;
+             o.fixFormLocation = FixedLocation::BottomRight;
          }),
          500 * 15,
          500 * 15,
@@ -215,7 +216,7 @@ TEST(FitContentToArea, KeepsTheAspectWhenAsked)
 
 struct PlaceCase {
     const char *name;
-    int location;
+    FixedLocation location;
     QString x, y;
     qint64 left, top;
 };
@@ -225,13 +226,19 @@ TEST(PlaceViewer, FixedLocations)
     // Window 308 x 250 pixels.
     const double w = 308 * 15, h = 250 * 15;
     const PlaceCase cases[] = {
-        {"coordinates", 0, QStringLiteral("10"), QStringLiteral("20"), 150, 300},
-        {"coordinates beyond 2184 pixels do not overflow", 0, QStringLiteral("3000"), QStringLiteral("2500"), 45000,
-         37500},
-        {"top-left", 1, {}, {}, 0, 0},
-        {"bottom-left", 2, {}, {}, 0, (1024 - 250) * 15},
-        {"top-right", 3, {}, {}, (1280 - 308) * 15, 0},
-        {"bottom-right: far edges on the work area's edges", 4, {}, {}, (1280 - 308) * 15, (1024 - 250) * 15},
+        {"coordinates", FixedLocation::Coordinates, QStringLiteral("10"), QStringLiteral("20"), 150, 300},
+        {"coordinates beyond 2184 pixels do not overflow", FixedLocation::Coordinates, QStringLiteral("3000"),
+         QStringLiteral("2500"), 45000, 37500},
+        {"top-left", FixedLocation::TopLeft, {}, {}, 0, 0},
+        {"bottom-left", FixedLocation::BottomLeft, {}, {}, 0, (1024 - 250) * 15},
+        {"top-right", FixedLocation::TopRight, {}, {}, (1280 - 308) * 15, 0},
+        {"bottom-right: far edges on the work area's edges",
+         FixedLocation::BottomRight,
+         {},
+         {},
+         (1280 - 308) * 15,
+         (1024 - 250) * 15},
+        {"no item chosen: the window stays", FixedLocation::None, {}, {}, 7, 9},
     };
     for (const PlaceCase &c : cases) {
         SizingOptions o;
@@ -262,7 +269,7 @@ TEST(PlaceViewer, WorkAreaNotAtTheOrigin)
     m.workArea = WorkArea{0, 30, 1279, 999}; // a panel above and below
     SizingOptions o;
     o.fixForm = true;
-    o.fixFormLocation = 4;
+    o.fixFormLocation = FixedLocation::BottomRight;
     const TwipsPoint p = PlaceViewer(o, m, {}, 100 * 15, 100 * 15);
     EXPECT_EQ(p.left, 1180 * 15);
     EXPECT_EQ(p.top, 900 * 15); // bottom edge on 999, the last row inside
@@ -356,7 +363,7 @@ TEST(ReadSizingOptions, FromTheControls)
     EXPECT_TRUE(s.maxWidth);
     EXPECT_FALSE(s.maxHeight);
     EXPECT_EQ(s.maxWidthText, QStringLiteral("640"));
-    EXPECT_EQ(s.fixFormLocation, 3);
+    EXPECT_EQ(s.fixFormLocation, FixedLocation::TopRight);
     EXPECT_TRUE(s.showStatusBar); // design value
 }
 

@@ -58,30 +58,23 @@ SourceListPanel::SourceListPanel(const SourceListServices &services, QWidget *pa
     connect(add, &QPushButton::clicked, this,
             [this, add] { m_addMenu->popup(add->mapToGlobal(QPoint(0, add->height()))); });
     buttons->addWidget(add);
-    buttons->addWidget(button("cmdEdit", QStringLiteral("編集")));
-    buttons->addWidget(button("cmdRemove", QStringLiteral("削除")));
-    buttons->addWidget(button("cmdAllRemove", QStringLiteral("全削除")));
-    buttons->addWidget(button("cmdUp", QStringLiteral("↑")));
-    buttons->addWidget(button("cmdDown", QStringLiteral("↓")));
-    buttons->addWidget(button("cmdShell", QStringLiteral("ｼｪﾙ")));
-    buttons->addWidget(button("cmdMakeFileList", QStringLiteral("作成")));
-    buttons->addStretch();
-    connect(findChild<QPushButton *>(QStringLiteral("cmdEdit")), &QPushButton::clicked, this,
-            &SourceListPanel::EditCommand);
-    connect(findChild<QPushButton *>(QStringLiteral("cmdRemove")), &QPushButton::clicked, this,
-            &SourceListPanel::RemoveCommand);
-    connect(findChild<QPushButton *>(QStringLiteral("cmdAllRemove")), &QPushButton::clicked, this,
-            &SourceListPanel::RemoveAllCommand);
-    connect(findChild<QPushButton *>(QStringLiteral("cmdUp")), &QPushButton::clicked, this,
-            &SourceListPanel::UpCommand);
-    connect(findChild<QPushButton *>(QStringLiteral("cmdDown")), &QPushButton::clicked, this,
-            &SourceListPanel::DownCommand);
-    connect(findChild<QPushButton *>(QStringLiteral("cmdShell")), &QPushButton::clicked, this,
-            &SourceListPanel::ShellCommand);
-    connect(findChild<QPushButton *>(QStringLiteral("cmdMakeFileList")), &QPushButton::clicked, this, [this] {
+    // Each button runs its command.
+    const auto addButton = [this, buttons](const char *name, const QString &caption, auto command) {
+        QPushButton *b = button(name, caption);
+        connect(b, &QPushButton::clicked, this, command);
+        buttons->addWidget(b);
+    };
+    addButton("cmdEdit", QStringLiteral("編集"), &SourceListPanel::EditCommand);
+    addButton("cmdRemove", QStringLiteral("削除"), &SourceListPanel::RemoveCommand);
+    addButton("cmdAllRemove", QStringLiteral("全削除"), &SourceListPanel::RemoveAllCommand);
+    addButton("cmdUp", QStringLiteral("↑"), &SourceListPanel::UpCommand);
+    addButton("cmdDown", QStringLiteral("↓"), &SourceListPanel::DownCommand);
+    addButton("cmdShell", QStringLiteral("ｼｪﾙ"), &SourceListPanel::ShellCommand);
+    addButton("cmdMakeFileList", QStringLiteral("作成"), [this] {
         if (m_services.showFileListEditor)
             m_services.showFileListEditor();
     });
+    buttons->addStretch();
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -577,15 +577,17 @@ void MainWindow::openHelp(const QString &section)
 void MainWindow::showRunNote(const QString &note)
 {
     if (note.isEmpty()) {
-        if (QStatusBar *bar = findChild<QStatusBar *>(QStringLiteral("stbRunNote"), Qt::FindDirectChildrenOnly))
-            bar->hide();
+        if (m_runNote)
+            m_runNote->hide();
         return;
     }
-    QStatusBar *bar = statusBar();
-    bar->setObjectName(QStringLiteral("stbRunNote"));
-    bar->showMessage(note);
-    bar->setToolTip(note);
-    bar->show();
+    if (!m_runNote) {
+        m_runNote = statusBar();
+        m_runNote->setObjectName(QStringLiteral("stbRunNote"));
+    }
+    m_runNote->showMessage(note);
+    m_runNote->setToolTip(note);
+    m_runNote->show();
 }
 
 void MainWindow::showAbout()

@@ -22,6 +22,7 @@ class QComboBox;
 class QHeaderView;
 class QMenu;
 class QSlider;
+class QStatusBar;
 class QToolBar;
 class QVBoxLayout;
 
@@ -208,6 +209,7 @@ private:
     QMenu *m_popup = nullptr;
     std::function<QStringList()> m_popupFunctions;
     QMenu *m_trayMenu = nullptr;
+    QStatusBar *m_runNote = nullptr; // made by the first note
     // By the layout's suffix: the menu bar holds copies of the layouts.
     QHash<QByteArray, QList<QMenu *>> m_menusOfLayout;
     TrayIcon *m_tray = nullptr;

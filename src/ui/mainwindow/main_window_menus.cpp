@@ -298,7 +298,7 @@ void MainWindow::preparePopup()
         a->setVisible(!text.isEmpty());
         any = any || !text.isEmpty();
     }
-    if (QMenu *sub = m_popup->findChild<QMenu *>(QStringLiteral("mnuPopup_Function")))
+    for (QMenu *sub : menusOf(functionMenuLayout()))
         sub->menuAction()->setVisible(any);
 }
 

@@ -27,10 +27,10 @@ FunctionPage::FunctionPage(OptionPages &pages, settings::OptionsModel &options, 
         if (kNumber == name && !m_showing)
             ShowFunction();
     });
-    if (QPushButton *save = pages.button(QStringLiteral("cmdFunction_Save")))
+    if (QPushButton *save = pages.functionSaveButton())
         connect(save, &QPushButton::clicked, this,
                 [this] { SaveFunction(m_options.comboIndex(kNumber), m_options.comboIndex(kOperation)); });
-    if (QPushButton *path = pages.button(QStringLiteral("cmdFunction_Path")))
+    if (QPushButton *path = pages.functionPathButton())
         connect(path, &QPushButton::clicked, this, [this] { choosePath(); });
 }
 

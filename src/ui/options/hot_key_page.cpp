@@ -81,7 +81,7 @@ HotKeyPage::HotKeyPage(OptionPages &pages, settings::OptionsModel &options, sett
         if (QListWidgetItem *item = m_pages.hotKeyFunctionList()->item(row))
             ShowHotKeySetting(functionOf(*item));
     });
-    if (QPushButton *save = m_pages.button(QStringLiteral("cmdHotKey_Save")))
+    if (QPushButton *save = m_pages.hotKeySaveButton())
         connect(save, &QPushButton::clicked, this, [this] { SaveHotKeyFromPage(); });
     if (m_local) {
         connect(m_local, &QCheckBox::toggled, this, [this](bool on) {

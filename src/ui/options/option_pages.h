@@ -50,6 +50,7 @@ public:
     // when there was one.
     bool checkFieldsForRun();
 
+    // A button by its name (the typed accessors below are for other parts).
     QPushButton *button(const QString &name) const { return m_buttons.value(name); }
     QWidget *control(const QString &name) const;
     QListWidget *hotKeyFunctionList() const { return m_hotKeyFunctions; }
@@ -61,6 +62,16 @@ public:
     QPushButton *bgmChooseButton() const { return button(QStringLiteral("cmdBGM")); }
     QPushButton *bgmTestButton() const { return button(QStringLiteral("cmdTestPlay")); }
     QCheckBox *hotKeyLocalBox() const { return m_hotKeyLocal; }
+    // The buttons other parts answer: "登録(&R)" of the hot keys (the hot-key
+    // page), "登録(&E)" and "..." of the file functions (the function page),
+    // the players' "ｵﾌﾟｼｮﾝ" and "ﾊﾞｰｼﾞｮﾝ" (the players' dialogs).
+    QPushButton *hotKeySaveButton() const { return button(QStringLiteral("cmdHotKey_Save")); }
+    QPushButton *functionSaveButton() const { return button(QStringLiteral("cmdFunction_Save")); }
+    QPushButton *functionPathButton() const { return button(QStringLiteral("cmdFunction_Path")); }
+    QPushButton *mediaPlayerOptionButton() const { return button(QStringLiteral("cmdMp_Option")); }
+    QPushButton *mediaPlayerVersionButton() const { return button(QStringLiteral("cmdMp_Version")); }
+    QPushButton *realPlayerOptionButton() const { return button(QStringLiteral("cmdMp_RealOption")); }
+    QPushButton *realPlayerVersionButton() const { return button(QStringLiteral("cmdMp_RealVersion")); }
     // The note shown in a Wayland session only.
     QWidget *hotKeyWaylandNote() const { return m_hotKeyWaylandNote; }
 
