@@ -21,14 +21,14 @@ void ExchangeWithNeighbour(QListWidget &list, int row, int neighbour)
 
 } // namespace
 
-void MoveSelectedUp(QListWidget &list)
+void moveSelectedUp(QListWidget &list)
 {
     for (int i = 1; i < list.count(); ++i)
         if (list.item(i)->isSelected())
             ExchangeWithNeighbour(list, i, i - 1);
 }
 
-void MoveSelectedDown(QListWidget &list)
+void moveSelectedDown(QListWidget &list)
 {
     for (int i = list.count() - 2; i >= 0; --i)
         if (list.item(i)->isSelected())
