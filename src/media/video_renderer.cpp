@@ -9,7 +9,6 @@ namespace soramine::media {
 
 namespace {
 std::atomic<VideoRenderer> g_preferred{VideoRenderer::Software};
-const QString kKey = QStringLiteral("VideoRenderer");
 } // namespace
 
 bool IsSoftwareRasterizer(const QString &renderer)
@@ -37,8 +36,6 @@ const OpenGlProbe &ProbeOpenGl()
     return probe;
 }
 
-QString PlayerSettingsSection() { return QStringLiteral("Player"); }
-
 VideoRenderer PreferredVideoRenderer() { return g_preferred.load(); }
 void SetPreferredVideoRenderer(VideoRenderer renderer) { g_preferred = renderer; }
 
@@ -49,14 +46,14 @@ QString VideoRendererText(VideoRenderer renderer)
 
 VideoRenderer LoadVideoRenderer(const settings::SettingsStore &store)
 {
-    const QString text = store.getValue(PlayerSettingsSection(), kKey).trimmed();
+    const QString text = store.read(settings::key::PlayerVideoRenderer).trimmed();
     return text.compare(QLatin1String("OpenGL"), Qt::CaseInsensitive) == 0 ? VideoRenderer::OpenGl
                                                                            : VideoRenderer::Software;
 }
 
 void StoreVideoRenderer(settings::SettingsStore &store, VideoRenderer renderer)
 {
-    store.setValue(PlayerSettingsSection(), kKey, VideoRendererText(renderer));
+    store.write(settings::key::PlayerVideoRenderer, VideoRendererText(renderer));
 }
 
 } // namespace soramine::media

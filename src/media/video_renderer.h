@@ -28,9 +28,6 @@ bool IsSoftwareRasterizer(const QString &renderer);
 VideoRenderer PreferredVideoRenderer();
 void SetPreferredVideoRenderer(VideoRenderer renderer);
 
-// The settings file's section of the players' settings: "Player".
-QString PlayerSettingsSection();
-
 // The choice in the settings file: section "Player", key "VideoRenderer",
 // "Software" or "OpenGL" (anything else reads as the software renderer).
 VideoRenderer LoadVideoRenderer(const settings::SettingsStore &store);

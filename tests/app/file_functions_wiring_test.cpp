@@ -113,7 +113,7 @@ TEST(PopupFunctions, NameTheFunctionsThatAreSetUpWithTheirTargets)
     };
     for (const auto &c : cases)
         if (*c.stored)
-            store.setValue(input::kFunctionSection, QString::number(c.number), QString::fromUtf8(c.stored));
+            store.setValue(settings::key::FileFunctions.name(), QString::number(c.number), QString::fromUtf8(c.stored));
     const QStringList texts = app::PopupFunctionTexts(store);
     ASSERT_EQ(texts.size(), 10);
     for (const auto &c : cases)

@@ -69,7 +69,7 @@ TEST(FileChooser, RemembersFolderAndFilterPerKey)
         &requests, true, {{QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b.jpg"), QStringLiteral("/p/c.jpg")}, 3}};
     FileChooser chooser(store, nullptr, script);
     QStringList paths;
-    EXPECT_EQ(chooser.SelectFiles(QString(), paths, QStringLiteral("List_Add")), 3);
+    EXPECT_EQ(chooser.SelectFiles(QString(), paths, settings::key::InitDirListAdd), 3);
     EXPECT_EQ(paths, script.reply.paths);
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].title, QStringLiteral("ファイルの選択"));
@@ -80,7 +80,7 @@ TEST(FileChooser, RemembersFolderAndFilterPerKey)
 
     FileChooser again(store, nullptr, ScriptedChooser{&requests, false, {}});
     paths = QStringList{QStringLiteral("kept")};
-    EXPECT_EQ(again.SelectFiles(QStringLiteral("/p/x.jpg"), paths, QStringLiteral("List_Add")), 0);
+    EXPECT_EQ(again.SelectFiles(QStringLiteral("/p/x.jpg"), paths, settings::key::InitDirListAdd), 0);
     EXPECT_EQ(paths, QStringList{QStringLiteral("kept")}) << "a cancel leaves the list as given";
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[1].folder, QStringLiteral("/p/"));
@@ -89,7 +89,7 @@ TEST(FileChooser, RemembersFolderAndFilterPerKey)
     EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("List_Add_Filer")), QStringLiteral("3"));
 
     store.setValue(QStringLiteral("InitDir"), QStringLiteral("Filelist_Add_Filer"), QStringLiteral("x"));
-    EXPECT_EQ(again.SelectFiles(QString(), paths, QStringLiteral("Filelist_Add")), 0);
+    EXPECT_EQ(again.SelectFiles(QString(), paths, settings::key::InitDirFileListAdd), 0);
     EXPECT_EQ(requests[2].filterIndex, 1) << "not a number: the first filter";
 }
 

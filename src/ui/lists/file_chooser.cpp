@@ -116,24 +116,25 @@ FileChooser::FileChooser(settings::SettingsStore &store, QWidget *parent, Choose
     : m_store(store), m_parent(parent), m_dialog(std::move(dialog))
 {}
 
-int FileChooser::SelectFiles(const QString &initialName, QStringList &paths, const QString &chooserKey)
+int FileChooser::SelectFiles(const QString &initialName, QStringList &paths, const settings::StoreKey &chooserKey)
 {
-    static const QString section = QStringLiteral("InitDir");
+    const QString section = chooserKey.section();
+    const QString filterKey = chooserKey.key() + QLatin1StringView(settings::key::kChooserFilterSuffix);
     ChooserRequest request;
     request.title = QStringLiteral("ファイルの選択");
-    request.folder = m_store.getValue(section, chooserKey);
+    request.folder = m_store.read(chooserKey);
     request.fileName = initialName;
     request.filters = ToDialogFilters(kChooserFilterList);
     bool ok = false;
-    const int index = m_store.getValue(section, chooserKey + QStringLiteral("_Filer")).trimmed().toInt(&ok);
+    const int index = m_store.getValue(section, filterKey).trimmed().toInt(&ok);
     request.filterIndex = ok ? index : 1;
 
     ChooserAnswer answer;
     if (!m_dialog(m_parent, request, &answer) || answer.paths.isEmpty() || answer.paths.first().isEmpty())
         return 0;
     paths = answer.paths;
-    m_store.setValue(section, chooserKey, platform::getFolderName(paths.first()));
-    m_store.setValue(section, chooserKey + QStringLiteral("_Filer"), QString::number(answer.filterIndex));
+    m_store.write(chooserKey, platform::getFolderName(paths.first()));
+    m_store.setValue(section, filterKey, QString::number(answer.filterIndex));
     return static_cast<int>(paths.size());
 }
 

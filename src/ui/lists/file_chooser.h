@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "settings/store_keys.h"
+
 class QWidget;
 
 namespace soramine::settings {
@@ -51,8 +53,9 @@ class FileChooser {
 public:
     FileChooser(settings::SettingsStore &store, QWidget *parent, ChooserDialog dialog = ShowQtOpenDialog);
     // Fills `paths` with the chosen files and answers how many; 0 (paths
-    // left as given, nothing stored) when cancelled.
-    int SelectFiles(const QString &initialName, QStringList &paths, const QString &chooserKey);
+    // left as given, nothing stored) when cancelled. The folder and the
+    // filter are remembered under `chooserKey` (settings/store_keys.h).
+    int SelectFiles(const QString &initialName, QStringList &paths, const settings::StoreKey &chooserKey);
 
 private:
     settings::SettingsStore &m_store;

@@ -312,7 +312,7 @@ void FileListEditor::AddFiles()
 {
     FileChooser chooser(*m_services.store, this, m_services.chooser);
     QStringList paths;
-    if (chooser.SelectFiles(QString(), paths, QStringLiteral("Filelist_Add")) > 0)
+    if (chooser.SelectFiles(QString(), paths, settings::key::InitDirFileListAdd) > 0)
         m_list->addItems(paths);
 }
 

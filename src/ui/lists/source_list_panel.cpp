@@ -126,7 +126,7 @@ void SourceListPanel::AddFilesCommand()
 {
     FileChooser chooser(*m_services.store, window(), m_services.chooser);
     QStringList paths;
-    if (chooser.SelectFiles(QString(), paths, QStringLiteral("List_Add")) == 0)
+    if (chooser.SelectFiles(QString(), paths, settings::key::InitDirListAdd) == 0)
         return;
     // From the last to the first at the top: they stand in the chooser's order.
     apply([&](lists::SourceList &list) {
@@ -164,7 +164,7 @@ void SourceListPanel::EditCommand()
     }
     FileChooser chooser(*m_services.store, window(), m_services.chooser);
     QStringList paths;
-    if (chooser.SelectFiles(row.path, paths, QStringLiteral("List_Add")) == 0)
+    if (chooser.SelectFiles(row.path, paths, settings::key::InitDirListAdd) == 0)
         return;
     apply([&](lists::SourceList &l) { l.ReplaceWithFiles(position, paths); });
 }
