@@ -3,6 +3,7 @@
 #include "app/start/command_line.h"
 #include "core/commands/command_bus.h"
 #include "app/hot_key_wiring.h"
+#include "app/list_windows_wiring.h"
 #include "app/test_hooks.h"
 #include "platform/x11/x11_key_grabber.h"
 
@@ -119,8 +120,7 @@ void Application::wireCore()
     m_main->setProfiles(m_profiles.get());
     m_mainForm = std::make_unique<MainFormAdapter>(
         *m_main, MainFormServices{m_engine.get(), m_store.get(), m_profiles.get(), m_viewerState.get(), &m_prompt});
-    m_lists =
-        std::make_unique<ui::ListWindows>(*m_main, *m_engine, m_prompt, m_events, m_random, m_clock, m_store.get());
+    m_lists = WireListWindows(*m_main, *m_engine, m_prompt, m_events, m_random, m_clock, m_store.get());
     m_profiles->setSourceList(m_lists.get());
     // After a profile loads, the viewer's title bar follows its option even
     // when the value did not change (the status bar follows the option itself).

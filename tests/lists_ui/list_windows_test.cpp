@@ -2,6 +2,7 @@
 // tab, the start command building the play list behind the progress dialog
 // (in front, the main window disabled meanwhile, cancellable), the editor
 // command, and the profile's list in the store.
+#include "app/list_windows_wiring.h"
 #include "core/commands/command_bus.h"
 #include "support/temp_tree.h"
 #include "core/engine.h"
@@ -48,7 +49,7 @@ protected:
         engine->setRoutes(routes);
         window = std::make_unique<ui::MainWindow>(*engine, prompt, bus);
         engine->setMainWindow(window.get());
-        lists = std::make_unique<ui::ListWindows>(*window, *engine, prompt, events, random, clock, &store);
+        lists = app::WireListWindows(*window, *engine, prompt, events, random, clock, &store);
         window->load();
         window->setGeometry(200, 100, 640, 480);
         window->show();

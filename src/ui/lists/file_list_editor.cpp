@@ -1,6 +1,7 @@
 #include "ui/lists/file_list_editor.h"
 
 #include "ui/lists/add_folder_dialog.h"
+#include "ui/widgets/list_moves.h"
 #include "ui/common/help_texts.h"
 #include "ui/common/icons.h"
 #include "lists/file_list_file.h"
@@ -376,37 +377,6 @@ void FileListEditor::RemoveSelectedItems()
     for (int i = m_list->count() - 1; i >= 0; --i)
         if (m_list->item(i)->isSelected())
             delete m_list->takeItem(i);
-}
-
-namespace {
-
-void ExchangeWithNeighbour(QListWidget &list, int row, int neighbour)
-{
-    QListWidgetItem *item = list.item(row);
-    QListWidgetItem *other = list.item(neighbour);
-    const QString text = item->text();
-    item->setText(other->text());
-    other->setText(text);
-    item->setSelected(false);
-    other->setSelected(true);
-    if (list.currentItem() == item)
-        list.setCurrentItem(other, QItemSelectionModel::NoUpdate);
-}
-
-} // namespace
-
-void MoveSelectedUp(QListWidget &list)
-{
-    for (int i = 1; i < list.count(); ++i)
-        if (list.item(i)->isSelected())
-            ExchangeWithNeighbour(list, i, i - 1);
-}
-
-void MoveSelectedDown(QListWidget &list)
-{
-    for (int i = list.count() - 2; i >= 0; --i)
-        if (list.item(i)->isSelected())
-            ExchangeWithNeighbour(list, i, i + 1);
 }
 
 void FileListEditor::MoveSelectedUp() { ui::MoveSelectedUp(*m_list); }

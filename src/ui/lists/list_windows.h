@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -27,17 +28,27 @@ class MemorySettingsStore;
 
 namespace soramine::ui {
 
-class MainWindow;
 class SourceListPanel;
 class FileListEditor;
+
+// The main window as the list windows see it: the window that owns their
+// dialogs (closing it closes the editor), its settings page that the source
+// list fills, and whether it stays on top (the dialogs and the editor then
+// do too).
+struct ListWindowsHost {
+    QWidget *window = nullptr;
+    QWidget *sourceListPage = nullptr;
+    std::function<bool()> topmost;
+};
 
 class ListWindows : public QObject, public settings::SourceListPart {
     Q_OBJECT
 public:
     // Without a store the windows remember their folders, masks and places
     // for this session only.
-    ListWindows(MainWindow &main, core::Engine &engine, platform::Prompt &prompt, platform::EventPump &events,
-                platform::Random &random, const platform::Clock &clock, settings::SettingsStore *store = nullptr);
+    ListWindows(const ListWindowsHost &host, core::Engine &engine, platform::Prompt &prompt,
+                platform::EventPump &events, platform::Random &random, const platform::Clock &clock,
+                settings::SettingsStore *store = nullptr);
     ~ListWindows() override;
 
     settings::SettingsStore &store() const { return *m_store; }
@@ -66,7 +77,7 @@ protected:
 private:
     bool topmost() const;
 
-    MainWindow &m_main;
+    ListWindowsHost m_host;
     core::Engine &m_engine;
     platform::Prompt &m_prompt;
     platform::EventPump &m_events;

@@ -2,7 +2,7 @@
 // The source list of the main window: the list view with its two keyed
 // columns (path, kind) and check boxes, and the command buttons beside it.
 // The rows shown are the source list; sourceList() reads them as data.
-#include "ui/lists/file_chooser.h"
+#include "ui/dialogs/file_chooser.h"
 #include "lists/source_list.h"
 
 #include <QWidget>

@@ -7,7 +7,7 @@
 #include "plugins/manager/susie.h"
 #include "settings/option_keys.h"
 #include "settings/settings_store.h"
-#include "ui/lists/file_list_editor.h"
+#include "ui/widgets/list_moves.h"
 #include "ui/options/option_binder.h"
 
 #include <QCheckBox>

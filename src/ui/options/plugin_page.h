@@ -7,7 +7,7 @@
 // their own, on a plug-in host of their own: meanwhile the page waits in an
 // event loop, the windows are drawn and take input, and the page's buttons do
 // nothing until the call has returned.
-#include "ui/lists/file_chooser.h"
+#include "ui/dialogs/file_chooser.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "ui/lists/file_chooser.h"
+#include "ui/dialogs/file_chooser.h"
 
 #include "platform/fs/path_functions.h"
 #include "settings/settings_store.h"
