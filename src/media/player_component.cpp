@@ -35,7 +35,7 @@ void PlayerComponent::loadSettings()
     if (ok)
         setVolume(volume);
     const auto flag = [&](const settings::StoreKey &key, void (PlayerComponent::*set)(bool)) {
-        if (const auto on = settings::ParseStoredBoolean(m_store->read(key)))
+        if (const auto on = settings::parseStoredBoolean(m_store->read(key)))
             (this->*set)(*on);
     };
     flag(keys.mute, &PlayerComponent::setMuted);
@@ -56,8 +56,8 @@ void PlayerComponent::editSettings(QWidget *owner)
     if (m_store) {
         const settings::PlayerKeys &keys = m_texts.keys;
         m_store->write(keys.volume, QString::number(v.volume));
-        m_store->write(keys.mute, settings::BooleanText(v.muted));
-        m_store->write(keys.hardwareDecoding, settings::BooleanText(v.hardwareDecoding));
+        m_store->write(keys.mute, settings::booleanText(v.muted));
+        m_store->write(keys.hardwareDecoding, settings::booleanText(v.hardwareDecoding));
     }
     if (v.renderer != PreferredVideoRenderer()) {
         SetPreferredVideoRenderer(v.renderer);

@@ -60,11 +60,11 @@ TEST(StartWithSources, AProfileKeepsThePanelsRows)
                                       lists::folderPropertyText(QStringLiteral("*.jpg"), true), true, false});
     sources.append(lists::SourceEntry{QStringLiteral("/x.txt"), lists::kFileListPropertyText, false, false});
     panel->setSourceList(sources);
-    application.profiles().LoadSaveSourceList(false, QStringLiteral("（標準）"));
+    application.profiles().loadSaveSourceList(false, QStringLiteral("（標準）"));
     EXPECT_EQ(application.store().getValue(QStringLiteral("List"), QStringLiteral("Describe1")),
               QStringLiteral("T ﾌｫﾙﾀﾞ(*.jpg) ｻﾌﾞﾌｫﾙﾀﾞを検索"));
     panel->setSourceList(lists::SourceList());
-    application.profiles().LoadSaveSourceList(true, QStringLiteral("（標準）"));
+    application.profiles().loadSaveSourceList(true, QStringLiteral("（標準）"));
     EXPECT_EQ(panel->sourceList().rows(), sources.rows());
 }
 

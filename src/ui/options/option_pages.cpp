@@ -333,7 +333,7 @@ QWidget *OptionPages::buildHotKeyPage()
     m_hotKeys->setObjectName(QStringLiteral("lstHotKey"));
     m_hotKeyFunctions->setWhatsThis(WhatsThisText(m_hotKeyFunctions->objectName()));
     m_hotKeys->setWhatsThis(WhatsThisText(m_hotKeys->objectName()));
-    for (const input::HotKeyChoice &k : input::HotKeyChoices()) {
+    for (const input::HotKeyChoice &k : input::hotKeyChoices()) {
         auto *item = new QListWidgetItem(k.caption, m_hotKeys);
         item->setData(Qt::UserRole, k.virtualKey);
     }

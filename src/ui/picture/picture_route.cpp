@@ -465,7 +465,7 @@ void PictureRoute::prefetchNext(const core::Engine &engine)
     bool ok = true;
     double seconds = 0;
     try {
-        seconds = settings::ShowSeconds(engine.options());
+        seconds = settings::showSeconds(engine.options());
     } catch (const platform::RuntimeError &) {
         ok = false; // the run stops at its next step
     }
