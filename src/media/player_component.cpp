@@ -45,8 +45,8 @@ void PlayerComponent::loadSettings()
 void PlayerComponent::editSettings(QWidget *owner)
 {
     PlayerOptionsDialog dialog(m_texts.optionsTitle, owner ? owner : this);
-    dialog.setRendererFacts(rendererDescription(), ProbeOpenGl());
-    dialog.setValues({volume(), isMuted(), hardwareDecoding(), PreferredVideoRenderer()});
+    dialog.setRendererFacts(rendererDescription(), probeOpenGl());
+    dialog.setValues({volume(), isMuted(), hardwareDecoding(), preferredVideoRenderer()});
     if (dialog.exec() != QDialog::Accepted)
         return;
     const PlayerSettings v = dialog.values();
@@ -59,10 +59,10 @@ void PlayerComponent::editSettings(QWidget *owner)
         m_store->write(keys.mute, settings::booleanText(v.muted));
         m_store->write(keys.hardwareDecoding, settings::booleanText(v.hardwareDecoding));
     }
-    if (v.renderer != PreferredVideoRenderer()) {
-        SetPreferredVideoRenderer(v.renderer);
+    if (v.renderer != preferredVideoRenderer()) {
+        setPreferredVideoRenderer(v.renderer);
         if (m_store)
-            StoreVideoRenderer(*m_store, v.renderer);
+            storeVideoRenderer(*m_store, v.renderer);
     }
 }
 
@@ -72,12 +72,12 @@ QString PlayerComponent::rendererDescription() const { return session().renderer
 
 QString PlayerComponent::aboutText() const
 {
-    return AboutPlayerText(m_texts.name, session().mpvVersion(), session().ffmpegVersion(), rendererDescription());
+    return aboutPlayerText(m_texts.name, session().mpvVersion(), session().ffmpegVersion(), rendererDescription());
 }
 
 void PlayerComponent::showAboutBox(QWidget *owner)
 {
-    ShowAboutBox(m_texts.aboutTitle, aboutText(), owner ? owner : this);
+    showAboutDialog(m_texts.aboutTitle, aboutText(), owner ? owner : this);
 }
 
 } // namespace soramine::media
