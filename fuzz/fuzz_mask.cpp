@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                        == expected,
                    "the UTF-8 entry disagrees for \"%s\"", fuzz::show(name).c_str());
     // The mask splits at every ";", in order, empty pieces kept.
-    const QStringList parts = lists::SplitMask(pattern);
+    const QStringList parts = lists::splitMask(pattern);
     FUZZ_CHECK(pattern.isEmpty() ? parts.isEmpty() : parts.join(QLatin1Char(';')) == pattern,
                "the mask split lost text");
     return 0;

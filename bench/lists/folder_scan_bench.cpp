@@ -84,8 +84,8 @@ int main(int argc, char **argv)
 
     auto scan = [&] {
         list.clear();
-        builder.CollectFolders(rootText);
-        builder.AddFiles2List(QStringLiteral("*.jpg;*.png"));
+        builder.collectFolders(rootText);
+        builder.addFiles2List(QStringLiteral("*.jpg;*.png"));
     };
     const std::string find = "find '" + root + "' -type f \\( -iname '*.jpg' -o -iname '*.png' \\) > /dev/null";
     scan(); // warm the cache

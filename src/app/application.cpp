@@ -303,7 +303,7 @@ Application::~Application()
 
 void Application::load()
 {
-    settings::WarnIfSettingsDamaged(m_store->load(), m_store->path(), m_prompt);
+    settings::warnIfSettingsDamaged(m_store->load(), m_store->path(), m_prompt);
     // The viewer's players draw with the renderer chosen in their options
     // dialog; they hold no file yet, so it can still change.
     const media::VideoRenderer renderer = media::LoadVideoRenderer(*m_store);

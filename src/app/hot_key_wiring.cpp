@@ -98,7 +98,7 @@ void HotKeyWiring::setLocal(bool local)
         return;
     m_registry->releaseAll();
     m_grabber->setLocal(local);
-    m_page->RegisterStoredHotKeys();
+    m_page->registerStoredHotKeys();
 }
 
 } // namespace soramine::app

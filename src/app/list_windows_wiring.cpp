@@ -26,7 +26,7 @@ std::unique_ptr<ui::ListWindows> WireListWindows(ui::MainWindow &main, core::Eng
     auto lists = std::make_unique<ui::ListWindows>(host, engine, prompt, events, random, clock, store);
     ui::ListWindows *windows = lists.get();
     main.setSourceListHeader(windows->sourceList().view()->header());
-    main.setPlayListBuilder([windows] { return windows->BuildPlayList(); });
+    main.setPlayListBuilder([windows] { return windows->buildPlayList(); });
     main.commands().setHandler(core::commands::CommandId::FileListEditor, windows,
                                [windows] { windows->showFileListEditor(); });
     return lists;

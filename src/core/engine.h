@@ -42,7 +42,7 @@ inline const QString kNoShowableFile = QStringLiteral("表示可能なファイ�
 // The note at a run's end about the files it dropped: how many, and how
 // many of them (of which kinds) the plug-ins would show were they on. Empty
 // when none was dropped.
-QString DroppedFilesNote(int dropped, int forPlugins, const QStringList &kinds);
+QString droppedFilesNote(int dropped, int forPlugins, const QStringList &kinds);
 
 class Engine : public QObject {
     Q_OBJECT

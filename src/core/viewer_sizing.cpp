@@ -8,7 +8,7 @@
 
 namespace soramine::core {
 
-float DivideSingle(float a, float b)
+float divideSingle(float a, float b)
 {
     if (b == 0.0f)
         throw platform::RuntimeError::fromNumber(a == 0.0f ? platform::ErrOverflow : platform::ErrDivisionByZero);
@@ -22,7 +22,7 @@ static double divideDouble(double a, double b)
     return a / b;
 }
 
-ViewSize RecordViewSize(qint32 clientWidth, qint32 clientHeight, qint32 statusBarHeight, bool showStatusBar,
+ViewSize recordViewSize(qint32 clientWidth, qint32 clientHeight, qint32 statusBarHeight, bool showStatusBar,
                         qint16 twipsPerPixelY)
 {
     ViewSize out;
@@ -33,20 +33,20 @@ ViewSize RecordViewSize(qint32 clientWidth, qint32 clientHeight, qint32 statusBa
     return out;
 }
 
-MeasureResult MeasureViewer(const ViewerGeometry &g, qint16 twipsPerPixelX, qint16 twipsPerPixelY)
+MeasureResult measureViewer(const ViewerGeometry &g, qint16 twipsPerPixelX, qint16 twipsPerPixelY)
 {
     MeasureResult out;
     ViewerMetrics &m = out.metrics;
     m.twipsPerPixelX = twipsPerPixelX;
     m.twipsPerPixelY = twipsPerPixelY;
-    ViewSize view = RecordViewSize(g.clientWidth, g.clientHeight, g.statusBarHeight, g.showStatusBar, twipsPerPixelY);
+    ViewSize view = recordViewSize(g.clientWidth, g.clientHeight, g.statusBarHeight, g.showStatusBar, twipsPerPixelY);
     double windowHeightTwips = g.windowHeightTwips;
     if (view.growTwips > 0) {
         // The window grows until the client area just holds the status bar;
         // the sizes below are those of the grown window.
         out.growTwips = view.growTwips;
         windowHeightTwips += view.growTwips;
-        view = RecordViewSize(g.clientWidth, g.statusBarHeight, g.statusBarHeight, g.showStatusBar, twipsPerPixelY);
+        view = recordViewSize(g.clientWidth, g.statusBarHeight, g.statusBarHeight, g.showStatusBar, twipsPerPixelY);
     }
     m.viewWidth = view.viewWidth;
     m.viewHeight = view.viewHeight;
@@ -56,7 +56,7 @@ MeasureResult MeasureViewer(const ViewerGeometry &g, qint16 twipsPerPixelX, qint
     return out;
 }
 
-SizingOptions ReadSizingOptions(const settings::OptionsModel &o)
+SizingOptions readSizingOptions(const settings::OptionsModel &o)
 {
     SizingOptions s;
     s.maxWidth = o.checkState(opt::chkMaxWidth) == 1;
@@ -76,7 +76,7 @@ SizingOptions ReadSizingOptions(const settings::OptionsModel &o)
     return s;
 }
 
-QSize ZoomContent(QSize natural, const QString &zoomText)
+QSize zoomContent(QSize natural, const QString &zoomText)
 {
     const double z = settings::ZoomFactorIn(zoomText);
     return QSize(platform::roundToInt32(natural.width() * z), platform::roundToInt32(natural.height() * z));
@@ -97,7 +97,7 @@ static qint32 limitFor(bool limited, const QString &limitText, bool fixForm, set
         + 1;
 }
 
-QSize ViewerSizeLimits(const SizingOptions &o, const ViewerMetrics &m, double windowLeftTwips, double windowTopTwips)
+QSize viewerSizeLimits(const SizingOptions &o, const ViewerMetrics &m, double windowLeftTwips, double windowTopTwips)
 {
     const qint32 w = limitFor(o.maxWidth, o.maxWidthText, o.fixForm, o.fixFormLocation, o.fixXText, m.workArea.right,
                               windowLeftTwips, m.twipsPerPixelX);
@@ -106,7 +106,7 @@ QSize ViewerSizeLimits(const SizingOptions &o, const ViewerMetrics &m, double wi
     return QSize(w, h);
 }
 
-ViewerSize ComputeViewerSize(QSize content, QSize maximum, const ViewerMetrics &m, bool stretch, float aspect,
+ViewerSize computeViewerSize(QSize content, QSize maximum, const ViewerMetrics &m, bool stretch, float aspect,
                              qint32 horizontalBarHeight, qint32 verticalBarWidth)
 {
     const qint32 cw = content.width(), ch = content.height();
@@ -131,8 +131,8 @@ ViewerSize ComputeViewerSize(QSize content, QSize maximum, const ViewerMetrics &
         if (limitedH && !limitedW)
             w = w + verticalBarWidth >= maxWidth ? maxWidth : w + verticalBarWidth;
     } else if (limitedW || limitedH) {
-        const float rw = DivideSingle(static_cast<float>(w - fw), static_cast<float>(cw));
-        const float rh = DivideSingle(static_cast<float>(h - fh), static_cast<float>(ch));
+        const float rw = divideSingle(static_cast<float>(w - fw), static_cast<float>(cw));
+        const float rh = divideSingle(static_cast<float>(h - fh), static_cast<float>(ch));
         qint64 u, v;
         if (rh > rw) { // the width decides
             u = w - fw;
@@ -154,10 +154,10 @@ ViewerSize ComputeViewerSize(QSize content, QSize maximum, const ViewerMetrics &
     return out;
 }
 
-QRect FitContentToArea(qint32 width, qint32 height, bool keepAspect, float aspect)
+QRect fitContentToArea(qint32 width, qint32 height, bool keepAspect, float aspect)
 {
     if (keepAspect) {
-        if (DivideSingle(static_cast<float>(height), static_cast<float>(width)) >= aspect)
+        if (divideSingle(static_cast<float>(height), static_cast<float>(width)) >= aspect)
             height = platform::roundToInt32(static_cast<double>(width) * static_cast<double>(aspect));
         else
             width = platform::roundToInt32(divideDouble(static_cast<double>(height), static_cast<double>(aspect)));
@@ -171,7 +171,7 @@ static qint64 checked32(double twips)
     return static_cast<qint64>(r);
 }
 
-TwipsPoint PlaceViewer(const SizingOptions &o, const ViewerMetrics &m, TwipsPoint current, double windowWidthTwips,
+TwipsPoint placeViewer(const SizingOptions &o, const ViewerMetrics &m, TwipsPoint current, double windowWidthTwips,
                        double windowHeightTwips)
 {
     if (!o.fixForm)
@@ -192,7 +192,7 @@ TwipsPoint PlaceViewer(const SizingOptions &o, const ViewerMetrics &m, TwipsPoin
     return current;
 }
 
-ScrollBarsResult UpdateScrollBars(QSize content, qint32 vw, qint32 vh, qint32 sh, qint32 sw, bool horizontalVisible,
+ScrollBarsResult updateScrollBars(QSize content, qint32 vw, qint32 vh, qint32 sh, qint32 sw, bool horizontalVisible,
                                   bool verticalVisible)
 {
     ScrollBarsResult out;
@@ -243,7 +243,7 @@ ScrollBarsResult UpdateScrollBars(QSize content, qint32 vw, qint32 vh, qint32 sh
     return out;
 }
 
-QPoint CenterContent(QRect content, QSize area)
+QPoint centerContent(QRect content, QSize area)
 {
     QPoint p = content.topLeft();
     if (content.height() < area.height())
@@ -253,7 +253,7 @@ QPoint CenterContent(QRect content, QSize area)
     return p;
 }
 
-QPoint AlignContent(QRect content, QSize area)
+QPoint alignContent(QRect content, QSize area)
 {
     QPoint p = content.topLeft();
     if (content.height() >= area.height())
@@ -261,11 +261,11 @@ QPoint AlignContent(QRect content, QSize area)
     if (content.width() >= area.width())
         p.setX(0);
     if (content.height() < area.height() || content.width() < area.width())
-        p = CenterContent(QRect(p, content.size()), area);
+        p = centerContent(QRect(p, content.size()), area);
     return p;
 }
 
-DrawPlan PlanDraw(const DrawPlanInput &in)
+DrawPlan planDraw(const DrawPlanInput &in)
 {
     const SizingOptions &o = in.options;
     const ViewerMetrics &m = in.metrics;
@@ -276,7 +276,7 @@ DrawPlan PlanDraw(const DrawPlanInput &in)
     // 1. Zoom.
     QSize content = in.content;
     if (o.zoom) {
-        content = ZoomContent(in.natural, o.zoomText);
+        content = zoomContent(in.natural, o.zoomText);
         plan.stretched = true;
         plan.contentScaled = true;
     }
@@ -284,9 +284,9 @@ DrawPlan PlanDraw(const DrawPlanInput &in)
     QSize client(m.viewWidth, m.viewHeight);
     if (!o.fixFormSize) {
         const QSize limits =
-            ViewerSizeLimits(o, m, platform::pixelsToTwips(in.windowAt.x()), platform::pixelsToTwips(in.windowAt.y()));
+            viewerSizeLimits(o, m, platform::pixelsToTwips(in.windowAt.x()), platform::pixelsToTwips(in.windowAt.y()));
         const ViewerSize s =
-            ComputeViewerSize(content, limits, m, o.stretch, in.aspect, in.horizontalBarHeight, in.verticalBarWidth);
+            computeViewerSize(content, limits, m, o.stretch, in.aspect, in.horizontalBarHeight, in.verticalBarWidth);
         if (s.contentResized) {
             content = s.content;
             plan.stretched = true;
@@ -303,19 +303,19 @@ DrawPlan PlanDraw(const DrawPlanInput &in)
         plan.fitToClient = true;
         plan.stretched = true;
         if (o.fixFormSize) {
-            drawn = FitContentToArea(client.width(), client.height(), o.keepAspect, in.aspect).size();
+            drawn = fitContentToArea(client.width(), client.height(), o.keepAspect, in.aspect).size();
         } else {
             // The resize fits the content; where the new client area or the
             // content is flat, the content keeps its size.
             try {
-                drawn = FitContentToArea(client.width(), client.height(), o.keepAspect, in.aspect).size();
+                drawn = fitContentToArea(client.width(), client.height(), o.keepAspect, in.aspect).size();
             } catch (const platform::RuntimeError &) {
             }
         }
     }
     // 4. The fixed location, for the window at its new size.
     if (o.fixForm) {
-        const TwipsPoint p = PlaceViewer(
+        const TwipsPoint p = placeViewer(
             o, m,
             {in.windowAt.x() * qint64(platform::kTwipsPerPixel), in.windowAt.y() * qint64(platform::kTwipsPerPixel)},
             platform::pixelsToTwips(plan.windowSize.width()), platform::pixelsToTwips(plan.windowSize.height()));
@@ -326,11 +326,11 @@ DrawPlan PlanDraw(const DrawPlanInput &in)
     // 5.-6. The scroll bars of content that does not fit, then the alignment.
     QSize area = client;
     if (!o.stretch)
-        area = UpdateScrollBars(drawn, client.width(), client.height(), in.horizontalBarHeight, in.verticalBarWidth,
+        area = updateScrollBars(drawn, client.width(), client.height(), in.horizontalBarHeight, in.verticalBarWidth,
                                 false, false)
                    .contentArea;
     const QRect at(QPoint(0, 0), drawn);
-    plan.drawRect = QRect(AlignContent(at, area), drawn);
+    plan.drawRect = QRect(alignContent(at, area), drawn);
     return plan;
 }
 

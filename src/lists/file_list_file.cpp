@@ -124,7 +124,7 @@ private:
 
 } // namespace
 
-QByteArray FileListBytes(const QStringList &lines)
+QByteArray fileListBytes(const QStringList &lines)
 {
     QByteArray bytes;
     // A first line that starts with U+FEFF would lose it to the reader, which
@@ -138,7 +138,7 @@ QByteArray FileListBytes(const QStringList &lines)
     return bytes;
 }
 
-QStringList FileListEntries(const QByteArray &bytes)
+QStringList fileListEntries(const QByteArray &bytes)
 {
     EntryCollector collector;
     collector.feed(bytes.constData(), bytes.size());
@@ -189,12 +189,12 @@ static bool readEntries(QIODevice &device, QStringList &lines, platform::Runtime
     return ok;
 }
 
-bool ReadFileListLines(QIODevice &device, QStringList &lines, platform::RuntimeError *error)
+bool readFileListLines(QIODevice &device, QStringList &lines, platform::RuntimeError *error)
 {
     return readEntries(device, lines, error);
 }
 
-bool ReadFileListLines(const QString &path, QStringList &lines, platform::RuntimeError *error)
+bool readFileListLines(const QString &path, QStringList &lines, platform::RuntimeError *error)
 {
     QFile file;
     if (!platform::openRegularFile(path, file)) {
@@ -205,16 +205,16 @@ bool ReadFileListLines(const QString &path, QStringList &lines, platform::Runtim
     return readEntries(file, lines, error);
 }
 
-int AppendFileListEntries(const QString &path, core::PlayList &list)
+int appendFileListEntries(const QString &path, core::PlayList &list)
 {
     QStringList entries;
-    ReadFileListLines(path, entries); // what was read before an error stays
+    readFileListLines(path, entries); // what was read before an error stays
     for (const QString &e : std::as_const(entries))
         list.add(e);
     return static_cast<int>(entries.size());
 }
 
-bool WriteFileList(const QString &path, const QStringList &lines, platform::RuntimeError *error)
+bool writeFileList(const QString &path, const QStringList &lines, platform::RuntimeError *error)
 {
     // Always a new file beside the old one, renamed over it once it is whole:
     // where no new file can be made (a folder the user may not write, even
@@ -237,7 +237,7 @@ bool WriteFileList(const QString &path, const QStringList &lines, platform::Runt
         }
         return false;
     }
-    const QByteArray bytes = FileListBytes(lines);
+    const QByteArray bytes = fileListBytes(lines);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = platform::RuntimeError(57, file.errorString());
@@ -247,7 +247,7 @@ bool WriteFileList(const QString &path, const QStringList &lines, platform::Runt
     return true;
 }
 
-platform::PromptBox FileListErrorBox(const platform::RuntimeError &error)
+platform::PromptBox fileListErrorBox(const platform::RuntimeError &error)
 {
     platform::PromptBox box = platform::runtimeErrorBox(error);
     box.icon = platform::PromptIcon::Error;

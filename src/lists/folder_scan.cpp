@@ -13,7 +13,7 @@
 
 namespace soramine::lists {
 
-QStringList SplitMask(const QString &mask)
+QStringList splitMask(const QString &mask)
 {
     if (mask.isEmpty())
         return {};
@@ -105,7 +105,7 @@ bool NamePattern::matches(const QString &name) const
     return matchFolded(foldedUcs4(name));
 }
 
-std::vector<NamePattern> MakePatterns(const QStringList &patterns)
+std::vector<NamePattern> makePatterns(const QStringList &patterns)
 {
     std::vector<NamePattern> result;
     result.reserve(static_cast<size_t>(patterns.size()));
@@ -158,7 +158,7 @@ qint64 FileMatch::lastWriteFileTime() const
 {
     if (!statOnce())
         return 0;
-    return UnixTimeToFileTime(m_stat.st_mtim.tv_sec, m_stat.st_mtim.tv_nsec);
+    return unixTimeToFileTime(m_stat.st_mtim.tv_sec, m_stat.st_mtim.tv_nsec);
 }
 
 // ---- searching one folder
@@ -227,7 +227,7 @@ public:
     }
 };
 
-bool SearchFolder(const QString &folder, const std::vector<NamePattern> &patterns, const MatchHandler &onMatch,
+bool searchFolder(const QString &folder, const std::vector<NamePattern> &patterns, const MatchHandler &onMatch,
                   Listing listing)
 {
     return FolderSearch::run(folder, patterns, onMatch, listing);
@@ -245,7 +245,7 @@ bool VisitedFolders::firstVisit(const QString &folder)
     return firstVisit(st);
 }
 
-int AppendSubFolders(const QString &folder, QStringList &list, VisitedFolders *visited)
+int appendSubFolders(const QString &folder, QStringList &list, VisitedFolders *visited)
 {
     DIR *dir = ::opendir(platform::encodeName(folder).constData());
     if (!dir)
@@ -283,7 +283,7 @@ int AppendSubFolders(const QString &folder, QStringList &list, VisitedFolders *v
     return static_cast<int>(list.size());
 }
 
-QStringList CollectSubFolders(const QString &root)
+QStringList collectSubFolders(const QString &root)
 {
     QString first = root;
     platform::ensureTrailingSlash(first);
@@ -292,7 +292,7 @@ QStringList CollectSubFolders(const QString &root)
     visited.firstVisit(first);
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QString folder = list.at(i);
-        AppendSubFolders(folder, list, &visited);
+        appendSubFolders(folder, list, &visited);
     }
     return list;
 }
@@ -301,12 +301,12 @@ QStringList CollectSubFolders(const QString &root)
 
 static constexpr qint64 kSecondsFrom1601To1970 = 11644473600LL;
 
-qint64 UnixTimeToFileTime(qint64 seconds, qint64 nanoseconds)
+qint64 unixTimeToFileTime(qint64 seconds, qint64 nanoseconds)
 {
     return (seconds + kSecondsFrom1601To1970) * 10000000LL + nanoseconds / 100;
 }
 
-QDateTime DateFromDayNumber(double days)
+QDateTime dateFromDayNumber(double days)
 {
     // The integer part counts days from 1899-12-30; the fraction, taken
     // without its sign, is the time of that day.
@@ -317,7 +317,7 @@ QDateTime DateFromDayNumber(double days)
     return QDateTime(date, QTime(0, 0).addSecs(qMin(seconds, 86399)), Qt::LocalTime);
 }
 
-qint64 DateToFileTime(const QDateTime &localTime)
+qint64 dateToFileTime(const QDateTime &localTime)
 {
     if (!localTime.isValid())
         return 0;
@@ -325,10 +325,10 @@ qint64 DateToFileTime(const QDateTime &localTime)
     const QDateTime whole(localTime.date(), QTime(t.hour(), t.minute(), t.second()), Qt::LocalTime);
     if (!whole.isValid())
         return 0;
-    return UnixTimeToFileTime(whole.toSecsSinceEpoch(), 0);
+    return unixTimeToFileTime(whole.toSecsSinceEpoch(), 0);
 }
 
-FileFilter::FileFilter() : fileDateMin(DateFromDayNumber(0)), fileDateMax(DateFromDayNumber(-1)) {}
+FileFilter::FileFilter() : fileDateMin(dateFromDayNumber(0)), fileDateMax(dateFromDayNumber(-1)) {}
 
 // Date values compare as the wall-clock times they hold.
 static bool notLater(const QDateTime &a, const QDateTime &b)
@@ -341,7 +341,7 @@ static bool notLater(const QDateTime &a, const QDateTime &b)
 FilterTest::FilterTest(const FileFilter &filter)
     : m_attribute(filter.attribute), m_sizeOn(filter.fileSizeMin <= filter.fileSizeMax), m_sizeMin(filter.fileSizeMin),
       m_sizeMax(filter.fileSizeMax), m_timeOn(notLater(filter.fileDateMin, filter.fileDateMax)),
-      m_timeMin(DateToFileTime(filter.fileDateMin)), m_timeMax(DateToFileTime(filter.fileDateMax))
+      m_timeMin(dateToFileTime(filter.fileDateMin)), m_timeMax(dateToFileTime(filter.fileDateMax))
 {}
 
 bool FilterTest::passes(const FileMatch &match) const
@@ -361,7 +361,7 @@ bool FilterTest::passes(const FileMatch &match) const
     return true;
 }
 
-int AddFolderFiles(const QString &folder, const QString &mask, bool subFolders, const FileFilter &filter,
+int addFolderFiles(const QString &folder, const QString &mask, bool subFolders, const FileFilter &filter,
                    QStringList &lines, platform::Prompt &prompt)
 {
     if (mask.isEmpty()) {
@@ -369,17 +369,17 @@ int AddFolderFiles(const QString &folder, const QString &mask, bool subFolders, 
         return 0;
     }
     const FilterTest test(filter);
-    const std::vector<NamePattern> patterns = MakePatterns(SplitMask(mask));
+    const std::vector<NamePattern> patterns = makePatterns(splitMask(mask));
     QStringList folders;
     if (subFolders) {
-        folders = CollectSubFolders(folder);
+        folders = collectSubFolders(folder);
     } else {
         QString single = folder;
         folders.append(platform::ensureTrailingSlash(single));
     }
     const qsizetype before = lines.size();
     for (const QString &f : folders) {
-        SearchFolder(f, patterns, [&](const FileMatch &m) {
+        searchFolder(f, patterns, [&](const FileMatch &m) {
             if (test.passes(m))
                 lines.append(f + m.nameText());
         });

@@ -35,12 +35,12 @@ public:
 };
 
 // The texts the builder shows.
-QString PreparingText();
-QString CountText(int count);
-QString WalkingFolderText(const QString &folder);
-QString SearchingFolderText(const QString &folder);
-QString ReadingFileListText(const QString &listFile);
-QString SortingText();
+QString preparingText();
+QString countText(int count);
+QString walkingFolderText(const QString &folder);
+QString searchingFolderText(const QString &folder);
+QString readingFileListText(const QString &listFile);
+QString sortingText();
 
 class PlayListBuilder {
 public:
@@ -50,15 +50,15 @@ public:
     // Replaces the play list by the files of the checked rows and orders it.
     // Returns false when it was cancelled (the entries collected so far stay,
     // unordered).
-    bool BuildPlayList(const SourceList &sources);
+    bool buildPlayList(const SourceList &sources);
     // The folder and every folder below it, breadth first, into folderList();
     // in folder-depth mode each folder's subfolders are sorted as listed.
-    void CollectFolders(const QString &folder);
+    void collectFolders(const QString &folder);
     // Searches every folder of folderList() with the mask and appends the
     // matches; in folder-depth mode each folder's new entries are sorted.
-    void AddFiles2List(const QString &mask);
+    void addFiles2List(const QString &mask);
     // Appends the entry lines of a file-list file; silent when it cannot be read.
-    void ReadFileList(const QString &listFile);
+    void readFileList(const QString &listFile);
 
     const QStringList &folderList() const { return m_folderList; }
     void setFolderList(const QStringList &folders) { m_folderList = folders; }

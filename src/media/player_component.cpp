@@ -36,7 +36,7 @@ void PlayerComponent::loadSettings()
     if (ok)
         setVolume(volume);
     const auto flag = [&](const QString &key, void (PlayerComponent::*set)(bool)) {
-        if (const auto on = settings::ParseStoredBoolean(m_store->getValue(section, m_texts.settingsPrefix + key)))
+        if (const auto on = settings::parseStoredBoolean(m_store->getValue(section, m_texts.settingsPrefix + key)))
             (this->*set)(*on);
     };
     flag(QStringLiteral("Mute"), &PlayerComponent::setMuted);
@@ -57,9 +57,9 @@ void PlayerComponent::editSettings(QWidget *owner)
     if (m_store) {
         const QString section = PlayerSettingsSection();
         m_store->setValue(section, m_texts.settingsPrefix + QStringLiteral("Volume"), QString::number(v.volume));
-        m_store->setValue(section, m_texts.settingsPrefix + QStringLiteral("Mute"), settings::BooleanText(v.muted));
+        m_store->setValue(section, m_texts.settingsPrefix + QStringLiteral("Mute"), settings::booleanText(v.muted));
         m_store->setValue(section, m_texts.settingsPrefix + QStringLiteral("HardwareDecoding"),
-                          settings::BooleanText(v.hardwareDecoding));
+                          settings::booleanText(v.hardwareDecoding));
     }
     if (v.renderer != PreferredVideoRenderer()) {
         SetPreferredVideoRenderer(v.renderer);

@@ -59,9 +59,9 @@ const FieldRule *ruleOf(const QString &field)
 
 } // namespace
 
-bool IsValidatedField(const QString &field) { return ruleOf(field) != nullptr; }
+bool isValidatedField(const QString &field) { return ruleOf(field) != nullptr; }
 
-bool FieldAcceptsKey(const QString &field, QChar key)
+bool fieldAcceptsKey(const QString &field, QChar key)
 {
     if (key == QLatin1Char('\b'))
         return true;
@@ -86,7 +86,7 @@ std::optional<double> FieldNumber(const QString &field, const QString &text)
     return v;
 }
 
-QString ValidateField(const QString &field, const QString &text)
+QString validateField(const QString &field, const QString &text)
 {
     const FieldRule *r = ruleOf(field);
     if (!r || FieldNumber(field, text))

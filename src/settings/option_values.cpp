@@ -5,9 +5,9 @@
 
 namespace soramine::settings {
 
-float ShowSeconds(const OptionsModel &options) { return platform::toSingle(options.text(opt::txtMinutes)); }
+float showSeconds(const OptionsModel &options) { return platform::toSingle(options.text(opt::txtMinutes)); }
 
-ShowOrder ShowOrderOf(const OptionsModel &options)
+ShowOrder showOrderOf(const OptionsModel &options)
 {
     if (options.isSelected(opt::optSortByFileName))
         return ShowOrder::ByFileName;
@@ -16,7 +16,7 @@ ShowOrder ShowOrderOf(const OptionsModel &options)
     return ShowOrder::AsListed;
 }
 
-BookmarkAtExit BookmarkAtExitOf(const OptionsModel &options)
+BookmarkAtExit bookmarkAtExitOf(const OptionsModel &options)
 {
     return options.isSelected(opt::optOverWrite) ? BookmarkAtExit::OverWrite : BookmarkAtExit::NotSave;
 }

@@ -13,17 +13,17 @@ namespace soramine::settings {
 // single-precision number (toSingle: blanks around it, a decimal point, an
 // exponent, a sign). Throws the conversion's error (type mismatch, overflow)
 // for a text that is not one; the fields are checked before a run starts.
-float ShowSeconds(const OptionsModel &options);
+float showSeconds(const OptionsModel &options);
 
 // The sort group (optNoSort, optSortByFileName, optSortRandom): the order the
 // files are shown in. No button selected reads as the list's own order.
 enum class ShowOrder { AsListed, ByFileName, Random };
-ShowOrder ShowOrderOf(const OptionsModel &options);
+ShowOrder showOrderOf(const OptionsModel &options);
 
 // The bookmark group (optNotSave, optOverWrite): what leaving the program
 // without asking does with the open bookmark.
 enum class BookmarkAtExit { NotSave, OverWrite };
-BookmarkAtExit BookmarkAtExitOf(const OptionsModel &options);
+BookmarkAtExit bookmarkAtExitOf(const OptionsModel &options);
 
 // cmbFixFormLocation: where the viewer is fixed, the list's items in order.
 // None is no item chosen (a stored index of -1): the window stays where it

@@ -45,7 +45,7 @@ const QString kPrevious = QStringLiteral("前の画像へ");
 
 int KeyRow(const QString &caption)
 {
-    const QList<input::HotKeyChoice> keys = input::HotKeyChoices();
+    const QList<input::HotKeyChoice> keys = input::hotKeyChoices();
     for (int i = 0; i < keys.size(); ++i) {
         if (keys[i].caption == caption)
             return i;

@@ -390,7 +390,7 @@ TEST_F(MainFormTest, EverythingComesBackThroughTheFile)
         settings::Profiles p(file, options, prompt, [] { return false; });
         LoadMainForm(file, p, form);
         prompt.type(QStringLiteral("a]b=c"));
-        p.NewSettingCommand();
+        p.newSettingCommand();
         options.setCheckState(opt::chkLoop, 1);
         form.geometry.moveTo(2000, 1000);
         form.tab = 4;

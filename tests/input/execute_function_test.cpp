@@ -169,11 +169,11 @@ TEST(ExecuteFunction, AFunctionAskedForWhileOneRunsDoesNothing)
 
 TEST(FunctionCodes, ExactCodesOnly)
 {
-    EXPECT_EQ(FunctionFromCode(QStringLiteral("CP")), FunctionOperation::Copy);
-    EXPECT_EQ(FunctionFromCode(QStringLiteral("ST")), FunctionOperation::Start);
-    EXPECT_EQ(FunctionFromCode(QStringLiteral("cp")), FunctionOperation::None);
-    EXPECT_EQ(FunctionFromCode(QString()), FunctionOperation::None);
-    const StoredFunction s = SplitFunctionValue(QStringLiteral("MV|/a|b"));
+    EXPECT_EQ(functionFromCode(QStringLiteral("CP")), FunctionOperation::Copy);
+    EXPECT_EQ(functionFromCode(QStringLiteral("ST")), FunctionOperation::Start);
+    EXPECT_EQ(functionFromCode(QStringLiteral("cp")), FunctionOperation::None);
+    EXPECT_EQ(functionFromCode(QString()), FunctionOperation::None);
+    const StoredFunction s = splitFunctionValue(QStringLiteral("MV|/a|b"));
     EXPECT_EQ(s.code, QStringLiteral("MV"));
     EXPECT_EQ(s.path, QStringLiteral("/a|b"));
 }

@@ -169,15 +169,15 @@ TEST(OptionValues, TheShowIntervalIsASinglePrecisionNumberOrItsError)
         {"1e39", 0.0f, soramine::platform::ErrOverflow},
     };
     OptionsModel options;
-    EXPECT_EQ(ShowSeconds(options), 10.0f) << "the design value";
+    EXPECT_EQ(showSeconds(options), 10.0f) << "the design value";
     for (const auto &c : cases) {
         options.setText(opt::txtMinutes, QString::fromUtf8(c.text));
         if (c.error == 0) {
-            EXPECT_EQ(ShowSeconds(options), c.seconds) << c.text;
+            EXPECT_EQ(showSeconds(options), c.seconds) << c.text;
             continue;
         }
         try {
-            ShowSeconds(options);
+            showSeconds(options);
             ADD_FAILURE() << c.text << " was read";
         } catch (const soramine::platform::RuntimeError &e) {
             EXPECT_EQ(e.number, c.error) << c.text;
@@ -307,7 +307,7 @@ TEST(OptionValues, BgmCountsAndMovieRatesFollowTheirFieldsChecks)
         EXPECT_EQ(c.read(options), c.value) << c.field.c_str() << " \"" << (c.text ? c.text : "(design)") << '"';
         // The reader and the field's check agree on what is a number.
         if (c.text && (c.read == FastForwardRate || c.read == FastReverseRate)) {
-            EXPECT_EQ(c.value.has_value(), ValidateField(c.field, options.text(c.field)).isEmpty()) << c.text;
+            EXPECT_EQ(c.value.has_value(), validateField(c.field, options.text(c.field)).isEmpty()) << c.text;
         }
     }
 }
@@ -325,17 +325,17 @@ TEST(OptionValues, GroupsReadAsTheirSelectedButton)
         {opt::optSortRandom, ShowOrder::Random},
     };
     OptionsModel options;
-    EXPECT_EQ(ShowOrderOf(options), ShowOrder::AsListed) << "the design value";
+    EXPECT_EQ(showOrderOf(options), ShowOrder::AsListed) << "the design value";
     for (const auto &c : sorts) {
         options.setSelected(c.button, true);
-        EXPECT_EQ(ShowOrderOf(options), c.order) << c.button.c_str();
+        EXPECT_EQ(showOrderOf(options), c.order) << c.button.c_str();
     }
 
-    EXPECT_EQ(BookmarkAtExitOf(options), BookmarkAtExit::OverWrite) << "the design value";
+    EXPECT_EQ(bookmarkAtExitOf(options), BookmarkAtExit::OverWrite) << "the design value";
     options.setSelected(opt::optNotSave, true);
-    EXPECT_EQ(BookmarkAtExitOf(options), BookmarkAtExit::NotSave);
+    EXPECT_EQ(bookmarkAtExitOf(options), BookmarkAtExit::NotSave);
     options.setSelected(opt::optOverWrite, true);
-    EXPECT_EQ(BookmarkAtExitOf(options), BookmarkAtExit::OverWrite);
+    EXPECT_EQ(bookmarkAtExitOf(options), BookmarkAtExit::OverWrite);
 }
 
 } // namespace

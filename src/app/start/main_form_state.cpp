@@ -30,7 +30,7 @@ double readNumber(const settings::SettingsStore &store, const settings::StoreKey
 
 bool readBoolean(const settings::SettingsStore &store, const settings::StoreKey &key, bool fallback)
 {
-    return settings::ParseStoredBoolean(store.read(key)).value_or(fallback);
+    return settings::parseStoredBoolean(store.read(key)).value_or(fallback);
 }
 
 QString numberText(double v) { return platform::singleToText(static_cast<float>(v)); }
@@ -59,7 +59,7 @@ QRectF ReadViewerGeometry(const settings::SettingsStore &store)
 
 bool ReadViewerFullScreen(const settings::SettingsStore &store)
 {
-    return settings::ParseStoredBoolean(store.read(key::ViewerFullScreen)).value_or(false);
+    return settings::parseStoredBoolean(store.read(key::ViewerFullScreen)).value_or(false);
 }
 
 QPointF ReachablePosition(QPointF stored, QSizeF windowSize, const QRectF &screens)
@@ -152,7 +152,7 @@ void QuitProgram(const QuitContext &c)
     }
     step([&] {
         if (c.profiles->currentIndex() >= 0)
-            c.profiles->LoadSaveSourceList(false, c.profiles->currentName());
+            c.profiles->loadSaveSourceList(false, c.profiles->currentName());
     });
     step([&] { store.write(key::SettingList, c.profiles->listText()); });
     step([&] {
@@ -166,11 +166,11 @@ void QuitProgram(const QuitContext &c)
     });
     step([&] {
         const core::LayoutFlags f = form.layoutFlags();
-        store.write(key::MainShowMoviebar, settings::BooleanText(f.showMoviebar));
-        store.write(key::MainShowPlayer, settings::BooleanText(f.showPlayer));
-        store.write(key::MainShowSetting, settings::BooleanText(f.showSetting));
-        store.write(key::MainFixBottom, settings::BooleanText(f.fixBottom));
-        store.write(key::MainAlwaysOnTop, settings::BooleanText(f.alwaysOnTop));
+        store.write(key::MainShowMoviebar, settings::booleanText(f.showMoviebar));
+        store.write(key::MainShowPlayer, settings::booleanText(f.showPlayer));
+        store.write(key::MainShowSetting, settings::booleanText(f.showSetting));
+        store.write(key::MainFixBottom, settings::booleanText(f.fixBottom));
+        store.write(key::MainAlwaysOnTop, settings::booleanText(f.alwaysOnTop));
     });
     step([&] {
         if (form.isNormalState()) {
@@ -191,12 +191,12 @@ void QuitProgram(const QuitContext &c)
     });
     step([&] {
         if (c.viewer)
-            store.write(key::ViewerFullScreen, settings::BooleanText(c.viewer->isFullScreen()));
+            store.write(key::ViewerFullScreen, settings::booleanText(c.viewer->isFullScreen()));
     });
     // The settings go to disk once, here. Losing them is not silent.
     step([&] {
         if (!store.save() && c.prompt && !c.displayLost)
-            settings::WarnSettingsNotSaved(store, *c.prompt);
+            settings::warnSettingsNotSaved(store, *c.prompt);
     });
     step([&] {
         if (c.engine)

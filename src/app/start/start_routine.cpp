@@ -100,7 +100,7 @@ bool StartFromPath(QString folder, const QString &file, const StartContext &cont
     });
     const auto nameAt = [&](size_t i) { return std::string_view(names).substr(entries[i].first, entries[i].second); };
     std::vector<int> order;
-    if (lists::ReordersWholeList(options)) {
+    if (lists::reordersWholeList(options)) {
         order.resize(entries.size());
         std::iota(order.begin(), order.end(), 0);
     } else {
@@ -117,7 +117,7 @@ bool StartFromPath(QString folder, const QString &file, const StartContext &cont
     std::string().swap(names);
     std::vector<std::pair<size_t, size_t>>().swap(entries);
 
-    lists::OrderPlayList(list, options, *context.random, *context.clock);
+    lists::orderPlayList(list, options, *context.random, *context.clock);
     platform::releaseFreeHeap(); // the sort keys of a long list are gone
 
     qint32 first = 1;

@@ -381,7 +381,7 @@ bool LocalFileOperations::deleteFile(const QString &path)
         platform::PromptButtons::YesNo, platform::PromptAnswer::Yes});
     if (answer != platform::PromptAnswer::Yes)
         return false;
-    const TrashOutcome outcome = MoveToTrash(path);
+    const TrashOutcome outcome = moveToTrash(path);
     if (!outcome.ok)
         m_prompt.message(outcome.error, platform::PromptIcon::Error);
     return outcome.ok;

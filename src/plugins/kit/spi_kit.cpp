@@ -208,8 +208,9 @@ private:
     bool m_begun = false;
 };
 
-// The report of the call this thread is in, if any.
-thread_local WaitReport *t_report = nullptr;
+// The report of the call this thread is in, if any: kept with the thread,
+// made and ended by the call's lock.
+thread_local std::optional<WaitReport> t_report;
 
 // The kit's lock for one call, and the call's wait report. The callbacks run
 // inside a call: a call they make on the same thread gets no lock and fails
@@ -221,15 +222,13 @@ public:
         if (m_owned) {
             m_mutex.lock();
             t_inCall = true;
-            m_report.emplace();
-            t_report = &*m_report;
+            t_report.emplace();
         }
     }
     ~CallLock()
     {
         if (m_owned) {
-            m_report.reset(); // the end, still inside the call
-            t_report = nullptr;
+            t_report.reset(); // the end, still inside the call
             t_inCall = false;
             m_mutex.unlock();
         }
@@ -241,7 +240,6 @@ public:
 private:
     std::mutex &m_mutex;
     bool m_owned;
-    std::optional<WaitReport> m_report;
 };
 
 // Waits until fd is ready for `events`, the deadline (max: none) has

@@ -324,7 +324,7 @@ bool AddFolderDialog::validateSize(QLineEdit *box)
 bool AddFolderDialog::validateDate(QLineEdit *box)
 {
     QDateTime value;
-    if (!box->isEnabled() || lists::ParseDateText(box->text(), &value))
+    if (!box->isEnabled() || lists::parseDateText(box->text(), &value))
         return true;
     m_prompt.message(kDateMessage, platform::PromptIcon::Error);
     box->setFocus();
@@ -381,8 +381,8 @@ void AddFolderDialog::onOk()
         }
     } else if (m_lastWrite->isChecked()) {
         QDateTime min, max;
-        lists::ParseDateText(m_dateMin->text(), &min);
-        lists::ParseDateText(m_dateMax->text(), &max);
+        lists::parseDateText(m_dateMin->text(), &min);
+        lists::parseDateText(m_dateMax->text(), &max);
         if (!(max >= min)) {
             m_prompt.message(kDateRangeMessage, platform::PromptIcon::Error);
             return;
@@ -468,11 +468,11 @@ bool AddFolderDialog::run(const QString &startFolder, QString &folderName, bool 
             m_store.write(settings::key::AddFolderFileSizeMin, m_sizeMin->text());
             m_store.write(settings::key::AddFolderFileSizeMax, m_sizeMax->text());
         }
-        filter->fileDateMin = lists::DateFromDayNumber(0);
-        filter->fileDateMax = lists::DateFromDayNumber(-1);
+        filter->fileDateMin = lists::dateFromDayNumber(0);
+        filter->fileDateMax = lists::dateFromDayNumber(-1);
         if (m_lastWrite->isChecked()) {
-            lists::ParseDateText(m_dateMin->text(), &filter->fileDateMin);
-            lists::ParseDateText(m_dateMax->text(), &filter->fileDateMax);
+            lists::parseDateText(m_dateMin->text(), &filter->fileDateMin);
+            lists::parseDateText(m_dateMax->text(), &filter->fileDateMax);
             m_store.write(settings::key::AddFolderFileTimeMin, m_dateMin->text());
             m_store.write(settings::key::AddFolderFileTimeMax, m_dateMax->text());
         }

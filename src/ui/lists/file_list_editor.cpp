@@ -327,7 +327,7 @@ void FileListEditor::AddFolderWithDialog(const QString &startFolder)
         return;
     QStringList found;
     setCursor(Qt::WaitCursor);
-    lists::AddFolderFiles(folder, mask, subFolder, filter, found, *m_services.prompt);
+    lists::addFolderFiles(folder, mask, subFolder, filter, found, *m_services.prompt);
     unsetCursor();
     m_list->addItems(found);
 }
@@ -343,11 +343,11 @@ void FileListEditor::OpenFileList()
         return;
     QStringList lines;
     platform::RuntimeError error(0, QString());
-    const bool read = lists::ReadFileListLines(path, lines, &error);
+    const bool read = lists::readFileListLines(path, lines, &error);
     // The lines read before an error stay in the list.
     m_list->addItems(lines);
     if (!read) {
-        m_services.prompt->show(lists::FileListErrorBox(error));
+        m_services.prompt->show(lists::fileListErrorBox(error));
         return;
     }
     m_services.store->write(settings::key::InitDirFileListOpen, platform::getFolderName(path));
@@ -363,8 +363,8 @@ void FileListEditor::SaveFileList()
     if (path.isEmpty())
         return;
     platform::RuntimeError error(0, QString());
-    if (!lists::WriteFileList(path, lines(), &error)) {
-        m_services.prompt->show(lists::FileListErrorBox(error));
+    if (!lists::writeFileList(path, lines(), &error)) {
+        m_services.prompt->show(lists::fileListErrorBox(error));
         return;
     }
     m_services.store->write(settings::key::InitDirFileListSave, platform::getFolderName(path));
@@ -387,7 +387,7 @@ void FileListEditor::SortList()
 {
     QStringList all = lines();
     WaitPointer pointer(this);
-    lists::SortListBox(all, &pointer);
+    lists::sortListBox(all, &pointer);
     m_list->clear();
     m_list->addItems(all);
 }

@@ -53,13 +53,13 @@ bool ListWindows::eventFilter(QObject *watched, QEvent *event)
 void ListWindows::loadSourceListSection(settings::SettingsStore &store, const QString &section)
 {
     lists::SourceList list;
-    lists::LoadSourceListSection(store, section, list);
+    lists::loadSourceListSection(store, section, list);
     m_panel->setSourceList(list);
 }
 
 void ListWindows::saveSourceListSection(settings::SettingsStore &store, const QString &section)
 {
-    lists::SaveSourceListSection(store, section, m_panel->sourceList());
+    lists::saveSourceListSection(store, section, m_panel->sourceList());
 }
 
 ListWindows::~ListWindows()
@@ -72,19 +72,19 @@ FileListEditor *ListWindows::fileListEditor() const { return m_editor.data(); }
 
 bool ListWindows::topmost() const { return m_host.topmost && m_host.topmost(); }
 
-void ListWindows::LoadSourceList(const settings::SettingsStore &store, const QString &profileName)
+void ListWindows::loadSourceList(const settings::SettingsStore &store, const QString &profileName)
 {
     lists::SourceList list;
-    lists::LoadSourceList(store, profileName, list);
+    lists::loadSourceList(store, profileName, list);
     m_panel->setSourceList(list);
 }
 
-void ListWindows::SaveSourceList(settings::SettingsStore &store, const QString &profileName) const
+void ListWindows::saveSourceList(settings::SettingsStore &store, const QString &profileName) const
 {
-    lists::SaveSourceList(store, profileName, m_panel->sourceList());
+    lists::saveSourceList(store, profileName, m_panel->sourceList());
 }
 
-bool ListWindows::BuildPlayList()
+bool ListWindows::buildPlayList()
 {
     if (m_beforeBuild)
         m_beforeBuild();

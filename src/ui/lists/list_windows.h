@@ -55,15 +55,15 @@ public:
     SourceListPanel &sourceList() const { return *m_panel; }
 
     // The list part of loading and saving a profile, by profile name.
-    void LoadSourceList(const settings::SettingsStore &store, const QString &profileName);
-    void SaveSourceList(settings::SettingsStore &store, const QString &profileName) const;
+    void loadSourceList(const settings::SettingsStore &store, const QString &profileName);
+    void saveSourceList(settings::SettingsStore &store, const QString &profileName) const;
     // SourceListPart: the same by the profile's list section.
     void loadSourceListSection(settings::SettingsStore &store, const QString &section) override;
     void saveSourceListSection(settings::SettingsStore &store, const QString &section) override;
 
     // Builds the play list from the checked sources behind the progress
     // dialog; false when the user cancelled.
-    bool BuildPlayList();
+    bool buildPlayList();
     // What runs before each build (the bookmark's save offer).
     void setBeforeBuild(std::function<void()> before) { m_beforeBuild = std::move(before); }
 

@@ -71,7 +71,7 @@ bool ShowProgressDialog(QWidget *mainWindow, bool alwaysOnTop, const BuildReques
     platform::EventPump &events = request.events ? *request.events : static_cast<platform::EventPump &>(qtEvents);
     lists::PlayListBuilder builder(*request.playList, *request.options, *dialog, events, *request.random,
                                    *request.clock);
-    builder.BuildPlayList(*request.sources);
+    builder.buildPlayList(*request.sources);
     const bool completed = !dialog->isCancelled();
 
     dialog->unsetCursor();

@@ -131,7 +131,7 @@ void SourceListPanel::AddFilesCommand()
     // From the last to the first at the top: they stand in the chooser's order.
     apply([&](lists::SourceList &list) {
         for (qsizetype i = paths.size() - 1; i >= 0; --i)
-            list.AddFileEntry(paths.at(i), 1);
+            list.addFileEntry(paths.at(i), 1);
     });
 }
 
@@ -141,7 +141,7 @@ void SourceListPanel::AddFolderCommand()
     bool sub = false;
     if (!m_services.folderDialog(window(), QString(), folder, sub, mask))
         return;
-    apply([&](lists::SourceList &list) { list.AddFolderEntry(folder, sub, mask, 1); });
+    apply([&](lists::SourceList &list) { list.addFolderEntry(folder, sub, mask, 1); });
 }
 
 void SourceListPanel::EditCommand()
@@ -154,19 +154,19 @@ void SourceListPanel::EditCommand()
     if (position == 0)
         return;
     const lists::SourceEntry &row = list.row(position);
-    if (lists::IsFolderProperty(row.property)) {
-        QString folder, mask = lists::MaskOfProperty(row.property);
-        bool sub = lists::HasSubFolders(row.property);
+    if (lists::isFolderProperty(row.property)) {
+        QString folder, mask = lists::maskOfProperty(row.property);
+        bool sub = lists::hasSubFolders(row.property);
         if (!m_services.folderDialog(window(), row.path, folder, sub, mask))
             return;
-        apply([&](lists::SourceList &l) { l.ReplaceWithFolder(position, folder, sub, mask); });
+        apply([&](lists::SourceList &l) { l.replaceWithFolder(position, folder, sub, mask); });
         return;
     }
     FileChooser chooser(*m_services.store, window(), m_services.chooser);
     QStringList paths;
     if (chooser.SelectFiles(row.path, paths, QStringLiteral("List_Add")) == 0)
         return;
-    apply([&](lists::SourceList &l) { l.ReplaceWithFiles(position, paths); });
+    apply([&](lists::SourceList &l) { l.replaceWithFiles(position, paths); });
 }
 
 void SourceListPanel::RemoveCommand()
@@ -196,7 +196,7 @@ void SourceListPanel::ShellCommand()
 
 void SourceListPanel::DropPaths(const QStringList &paths)
 {
-    apply([&](lists::SourceList &list) { list.DropSources(paths, *m_services.prompt); });
+    apply([&](lists::SourceList &list) { list.dropSources(paths, *m_services.prompt); });
 }
 
 void SourceListPanel::DropMimeData(const QMimeData *data)

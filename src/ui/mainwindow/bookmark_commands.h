@@ -42,12 +42,12 @@ public:
     void confirmSaveBookmarkOnExit()
     {
         closeJumpDialog();
-        m_bookmarks.ConfirmSaveBookmark(true);
+        m_bookmarks.confirmSaveBookmark(true);
     }
 
     // Before a new play list replaces the old one: offers to save the open
     // bookmark when the position moved.
-    void confirmSaveBookmarkBeforeBuild() { m_bookmarks.ConfirmSaveBookmark(false); }
+    void confirmSaveBookmarkBeforeBuild() { m_bookmarks.confirmSaveBookmark(false); }
 
     // ProfilePort
     bool SetSetting(const QString &name, bool onlyExist) override;

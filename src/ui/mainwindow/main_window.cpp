@@ -145,9 +145,9 @@ void MainWindow::setProfiles(settings::Profiles *profiles)
     m_profiles = profiles;
     if (!m_profiles)
         return;
-    m_commands.setHandler(CommandId::NewProfile, this, [this] { m_profiles->NewSettingCommand(); });
-    m_commands.setHandler(CommandId::SaveProfile, this, [this] { m_profiles->SaveSettingCommand(); });
-    m_commands.setHandler(CommandId::DeleteProfile, this, [this] { m_profiles->DeleteSettingCommand(); });
+    m_commands.setHandler(CommandId::NewProfile, this, [this] { m_profiles->newSettingCommand(); });
+    m_commands.setHandler(CommandId::SaveProfile, this, [this] { m_profiles->saveSettingCommand(); });
+    m_commands.setHandler(CommandId::DeleteProfile, this, [this] { m_profiles->deleteSettingCommand(); });
     // cmbSetting mirrors the profile list; the user's choice goes back to it.
     connect(m_profiles, &settings::Profiles::listChanged, this, &MainWindow::mirrorProfileList);
     connect(m_profiles, &settings::Profiles::currentChanged, this, [this](int index) {

@@ -285,7 +285,7 @@ void MainWindow::preparePopup()
         QAction *a = action(info.id, MenuKind::Popup);
         if (!a)
             continue;
-        const QList<QKeyCombination> viewerKeys = core::ViewerKeysOf(info.id);
+        const QList<QKeyCombination> viewerKeys = core::viewerKeysOf(info.id);
         a->setShortcutContext(Qt::WidgetShortcut); // shown; the viewer itself handles the key
         a->setShortcut(keys && !viewerKeys.isEmpty() ? QKeySequence(viewerKeys.first()) : QKeySequence());
     }

@@ -49,9 +49,9 @@ void FunctionPage::ShowFunction()
     if (number < 0 || number > 9)
         return;
     const input::StoredFunction stored =
-        input::SplitFunctionValue(m_store.getValue(input::kFunctionSection, QString::number(number)));
+        input::splitFunctionValue(m_store.getValue(input::kFunctionSection, QString::number(number)));
     // The exact code: a stored "cp" is no operation of the page.
-    m_options.setComboIndex(kOperation, static_cast<int>(input::FunctionFromCode(stored.code)));
+    m_options.setComboIndex(kOperation, static_cast<int>(input::functionFromCode(stored.code)));
     m_options.setText(kPath, stored.path);
 }
 
@@ -72,10 +72,10 @@ void FunctionPage::SaveFunction(int number, int operation)
             return;
         }
         m_store.setValue(input::kFunctionSection, key,
-                         input::FunctionCode(op) + QLatin1Char('|') + m_options.text(kPath));
+                         input::functionCode(op) + QLatin1Char('|') + m_options.text(kPath));
     }
     if (!m_store.save())
-        settings::WarnSettingsNotSaved(m_store, m_prompt);
+        settings::warnSettingsNotSaved(m_store, m_prompt);
 }
 
 void FunctionPage::choosePath()

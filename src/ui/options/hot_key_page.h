@@ -47,7 +47,7 @@ public:
 
     // Registers the stored bindings (silently) and selects the first function.
     void InitHotKeyPage();
-    void RegisterStoredHotKeys();
+    void registerStoredHotKeys();
     // Shows the stored binding of a function on the page.
     void ShowHotKeySetting(core::commands::CommandId function);
     // Binds the page's choice to the selected function; tells the user the outcome.

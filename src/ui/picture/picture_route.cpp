@@ -90,7 +90,7 @@ DecodedPicture DecodeAhead(const QString &path, QSize drawSize, const PluginStag
             d.plugin = true;
             return d;
         }
-        if (core::DisplayExtension(path) == QLatin1String("gif"))
+        if (core::displayExtension(path) == QLatin1String("gif"))
             return DecodedPicture();
     }
     return DecodePicture(path, drawSize);
@@ -465,7 +465,7 @@ void PictureRoute::prefetchNext(const core::Engine &engine)
     bool ok = true;
     double seconds = 0;
     try {
-        seconds = settings::ShowSeconds(engine.options());
+        seconds = settings::showSeconds(engine.options());
     } catch (const platform::RuntimeError &) {
         ok = false; // the run stops at its next step
     }
@@ -484,7 +484,7 @@ void PictureRoute::prefetchNext(const core::Engine &engine)
     for (const int page : engine.upcomingPages(m_filesAhead)) {
         const QString path = m.playList.path(page);
         // GIF files are shown through a plug-in, or as moving pictures.
-        const bool gif = core::DisplayExtension(path) == QLatin1String("gif");
+        const bool gif = core::displayExtension(path) == QLatin1String("gif");
         if ((!gif || gifs || usesPlugins()) && !upcoming.contains(path))
             upcoming << path;
     }

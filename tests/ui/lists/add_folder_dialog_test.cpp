@@ -94,8 +94,8 @@ TEST_F(AddFolderDialogTest, OkWithTheSwitchesClearedTurnsTheFiltersOff)
     EXPECT_EQ(filter.attribute, 0);
     EXPECT_EQ(filter.fileSizeMin, 0);
     EXPECT_EQ(filter.fileSizeMax, -1);
-    EXPECT_EQ(filter.fileDateMin, lists::DateFromDayNumber(0));
-    EXPECT_EQ(filter.fileDateMax, lists::DateFromDayNumber(-1));
+    EXPECT_EQ(filter.fileDateMin, lists::dateFromDayNumber(0));
+    EXPECT_EQ(filter.fileDateMax, lists::dateFromDayNumber(-1));
     EXPECT_EQ(keys(), QStringList{QStringLiteral("Mask")});
 }
 

@@ -255,7 +255,7 @@ TEST_F(ListWindowsTest, ProfileListRoundTrip)
     panel().DropPaths({list});
     panel().DropPaths({folder.chopped(1)});
     panel().view()->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
-    lists->SaveSourceList(store, QStringLiteral("旅行"));
+    lists->saveSourceList(store, QStringLiteral("旅行"));
     const QList<settings::KeyValue> expected = {
         {QStringLiteral("File1"), folder},
         {QStringLiteral("Describe1"), QStringLiteral("T ﾌｫﾙﾀﾞ(*.*)")},
@@ -264,13 +264,13 @@ TEST_F(ListWindowsTest, ProfileListRoundTrip)
     };
     EXPECT_EQ(store.getSection(QStringLiteral("List_旅行")), expected);
     panel().RemoveAllCommand();
-    lists->LoadSourceList(store, QStringLiteral("旅行"));
+    lists->loadSourceList(store, QStringLiteral("旅行"));
     ASSERT_EQ(panel().view()->topLevelItemCount(), 2);
     EXPECT_EQ(panel().view()->topLevelItem(0)->text(0), folder);
     EXPECT_EQ(panel().view()->topLevelItem(1)->checkState(0), Qt::Unchecked);
     // An empty list leaves no section behind.
     panel().RemoveAllCommand();
-    lists->SaveSourceList(store, QStringLiteral("旅行"));
+    lists->saveSourceList(store, QStringLiteral("旅行"));
     EXPECT_FALSE(store.hasSection(QStringLiteral("List_旅行")));
 }
 

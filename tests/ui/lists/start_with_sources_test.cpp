@@ -32,7 +32,7 @@ TEST(StartWithSources, TheStartCommandBuildsFromTheSourceList)
     ASSERT_NE(panel, nullptr);
     lists::SourceList sources;
     sources.append(lists::SourceEntry{dir.path() + QLatin1Char('/'),
-                                      lists::FolderPropertyText(QStringLiteral("*.jpg"), false), true, false});
+                                      lists::folderPropertyText(QStringLiteral("*.jpg"), false), true, false});
     sources.append(lists::SourceEntry{QStringLiteral("/unchecked.jpg"), lists::kFilePropertyText, false, false});
     panel->setSourceList(sources);
     application.engine().options().setSelected(opt::optSortByFileName, true);
@@ -57,14 +57,14 @@ TEST(StartWithSources, AProfileKeepsThePanelsRows)
     ASSERT_NE(panel, nullptr);
     lists::SourceList sources;
     sources.append(lists::SourceEntry{QStringLiteral("/pictures/"),
-                                      lists::FolderPropertyText(QStringLiteral("*.jpg"), true), true, false});
+                                      lists::folderPropertyText(QStringLiteral("*.jpg"), true), true, false});
     sources.append(lists::SourceEntry{QStringLiteral("/x.txt"), lists::kFileListPropertyText, false, false});
     panel->setSourceList(sources);
-    application.profiles().LoadSaveSourceList(false, QStringLiteral("（標準）"));
+    application.profiles().loadSaveSourceList(false, QStringLiteral("（標準）"));
     EXPECT_EQ(application.store().getValue(QStringLiteral("List"), QStringLiteral("Describe1")),
               QStringLiteral("T ﾌｫﾙﾀﾞ(*.jpg) ｻﾌﾞﾌｫﾙﾀﾞを検索"));
     panel->setSourceList(lists::SourceList());
-    application.profiles().LoadSaveSourceList(true, QStringLiteral("（標準）"));
+    application.profiles().loadSaveSourceList(true, QStringLiteral("（標準）"));
     EXPECT_EQ(panel->sourceList().rows(), sources.rows());
 }
 

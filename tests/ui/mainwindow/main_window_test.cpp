@@ -490,7 +490,7 @@ class FieldRules : public ::testing::TestWithParam<FieldCase> {};
 TEST_P(FieldRules, ValidatesAsTheFieldAllows)
 {
     const QString message =
-        settings::ValidateField(QString::fromLatin1(GetParam().field), QString::fromLatin1(GetParam().text));
+        settings::validateField(QString::fromLatin1(GetParam().field), QString::fromLatin1(GetParam().text));
     EXPECT_EQ(message.isEmpty(), GetParam().valid) << GetParam().field << " '" << GetParam().text << "'";
     if (!GetParam().valid) {
         EXPECT_EQ(message.count(QLatin1Char('\n')), 1);
@@ -512,12 +512,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FieldKeys, FiltersByField)
 {
-    using settings::FieldAcceptsKey;
-    EXPECT_FALSE(FieldAcceptsKey(opt::txtMaxWidth, QLatin1Char('a')));
-    EXPECT_FALSE(FieldAcceptsKey(opt::txtMaxWidth, QLatin1Char('-')));
-    EXPECT_TRUE(FieldAcceptsKey(opt::txtMaxWidth, QLatin1Char('\b')));
-    EXPECT_TRUE(FieldAcceptsKey(opt::txtFixX, QLatin1Char('-')));
-    EXPECT_TRUE(FieldAcceptsKey(opt::txtMinutes, QLatin1Char('x')));
+    using settings::fieldAcceptsKey;
+    EXPECT_FALSE(fieldAcceptsKey(opt::txtMaxWidth, QLatin1Char('a')));
+    EXPECT_FALSE(fieldAcceptsKey(opt::txtMaxWidth, QLatin1Char('-')));
+    EXPECT_TRUE(fieldAcceptsKey(opt::txtMaxWidth, QLatin1Char('\b')));
+    EXPECT_TRUE(fieldAcceptsKey(opt::txtFixX, QLatin1Char('-')));
+    EXPECT_TRUE(fieldAcceptsKey(opt::txtMinutes, QLatin1Char('x')));
 }
 
 TEST_F(MainWindowTest, RestoringDuringARunPausesItAndMinimisingResumesIt)
