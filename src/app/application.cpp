@@ -102,7 +102,7 @@ void Application::wireCore()
                                                       [this] { return m_model.has(core::Running); });
     // The shipped plug-ins are stored by name and are the list of a profile
     // that has none of its own.
-    m_pluginForm = std::make_unique<plugins::ShippedPluginForm>(plugins::ShippedPluginForm::OwnPluginFolder());
+    m_pluginForm = std::make_unique<plugins::ShippedPluginForm>(plugins::ShippedPluginForm::ownPluginFolder());
     m_profiles->setPluginListForm(m_pluginForm.get());
     core::EngineServices services{&m_options, &m_prompt, &m_clock, &m_random, &m_events, &m_hold};
     m_engine = std::make_unique<core::Engine>(m_model, services);
@@ -306,8 +306,8 @@ void Application::load()
     settings::warnIfSettingsDamaged(m_store->load(), m_store->path(), m_prompt);
     // The viewer's players draw with the renderer chosen in their options
     // dialog; they hold no file yet, so it can still change.
-    const media::VideoRenderer renderer = media::LoadVideoRenderer(*m_store);
-    media::SetPreferredVideoRenderer(renderer);
+    const media::VideoRenderer renderer = media::loadVideoRenderer(*m_store);
+    media::setPreferredVideoRenderer(renderer);
     for (media::PlayerComponent *player : {static_cast<media::PlayerComponent *>(m_viewerMovies->mpView()),
                                            static_cast<media::PlayerComponent *>(m_viewerMovies->raView())}) {
         player->setRenderer(renderer);

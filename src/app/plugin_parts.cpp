@@ -62,7 +62,7 @@ PluginParts::~PluginParts()
 
 bool PluginParts::create()
 {
-    m_kit = plugins::Kit::Load();
+    m_kit = plugins::Kit::load();
     if (!m_kit)
         return false;
     m_susie = std::make_unique<plugins::Susie>(*m_kit, m_context.profiles->plugins(), *m_context.prompt);
@@ -131,7 +131,7 @@ bool PluginParts::create()
     stage.enabled = [options = m_context.options] { return options->checkState(opt::chkUseSusiePlugin) == 1; };
     stage.list = [profiles = m_context.profiles] { return profiles->plugins(); };
     stage.decode = [susie = m_susie.get()](const QStringList &list, const QString &path, int slot) {
-        return susie->DecodeWithPlugins(list, path, slot);
+        return susie->decodeWithPlugins(list, path, slot);
     };
     stage.wouldTake = [susie = m_susie.get()](const QStringList &list, const QString &path, int slot) {
         return !susie->SupportPluginOn(list, path, slot).isEmpty();

@@ -140,7 +140,7 @@ TEST_F(PluginListFormTest, WithoutTheOwnFolderTheListIsKeptAsStored)
 TEST(OwnPluginFolder, IsBesideTheKit)
 {
     qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
-    const QString folder = plugins::ShippedPluginForm::OwnPluginFolder();
+    const QString folder = plugins::ShippedPluginForm::ownPluginFolder();
     qunsetenv("SORAMINE_PLUGIN_KIT");
     EXPECT_EQ(folder, QFileInfo(QStringLiteral(SORAMINE_TEST_KIT)).absolutePath() + QStringLiteral("/plugins/"));
 }

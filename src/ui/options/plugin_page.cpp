@@ -205,7 +205,7 @@ void PluginPage::cmdSusieClick(int index)
     case 5: {
         const QString plugin = currentText();
         QString text;
-        if (callOffThread([&] { text = m_susie.AboutText(plugin); }) && !text.isEmpty())
+        if (callOffThread([&] { text = m_susie.aboutText(plugin); }) && !text.isEmpty())
             m_prompt.message(text, platform::PromptIcon::None, plugins::kAboutTitle);
         break;
     }
