@@ -23,7 +23,7 @@ QStringList popupFunctionTexts(const settings::SettingsStore &store)
     QStringList texts;
     for (int n = 0; n <= 9; ++n) {
         const input::StoredFunction f =
-            input::splitFunctionValue(store.getValue(input::kFunctionSection, QString::number(n)));
+            input::splitFunctionValue(store.getValue(settings::key::FileFunctions.name(), QString::number(n)));
         const input::FunctionOperation operation = input::functionFromCode(f.code.toUpper());
         if (operation == input::FunctionOperation::None) {
             texts << QString();

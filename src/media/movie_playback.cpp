@@ -301,7 +301,7 @@ void MoviePlayback::movieFastForward()
 {
     if (m_model.displayKind != DisplayKind::MediaPlayerMovie)
         return;
-    if (const std::optional<double> rate = settings::FastForwardRate(m_options))
+    if (const std::optional<double> rate = settings::fastForwardRate(m_options))
         m_mp.setRate(*rate);
 }
 
@@ -309,7 +309,7 @@ void MoviePlayback::movieFastReverse()
 {
     if (m_model.displayKind != DisplayKind::MediaPlayerMovie)
         return;
-    if (const std::optional<double> rate = settings::FastReverseRate(m_options))
+    if (const std::optional<double> rate = settings::fastReverseRate(m_options))
         m_mp.setRate(*rate);
 }
 

@@ -63,7 +63,7 @@ private:
 
 } // namespace
 
-QString showQtFileOpenDialog(QWidget *parent, const FileDialogRequest &request)
+QString ShowQtFileOpenDialog(QWidget *parent, const FileDialogRequest &request)
 {
     QFileDialog dialog(parent, request.title, request.folder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -74,7 +74,7 @@ QString showQtFileOpenDialog(QWidget *parent, const FileDialogRequest &request)
     return dialog.selectedFiles().first();
 }
 
-QString showQtFileSaveDialog(QWidget *parent, const FileDialogRequest &request)
+QString ShowQtFileSaveDialog(QWidget *parent, const FileDialogRequest &request)
 {
     QFileDialog dialog(parent, request.title, request.folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -99,7 +99,7 @@ FileListEditor::FileListEditor(const FileListEditorServices &services, QWidget *
         m_services.folderDialog = [this](QWidget *owner, const QString &def, QString &folder, bool &sub, QString &mask,
                                          lists::FileFilter &filter) {
             AddFolderDialog dialog(*m_services.store, *m_services.prompt, m_services.alwaysOnTop, owner);
-            return dialog.showDialogEx(def, folder, sub, mask, filter);
+            return dialog.ShowDialogEx(def, folder, sub, mask, filter);
         };
     }
     m_list = new QListWidget(this);
@@ -107,7 +107,7 @@ FileListEditor::FileListEditor(const FileListEditorServices &services, QWidget *
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setUniformItemSizes(true);
     m_list->setItemDelegate(new PathDelegate(m_list));
-    m_list->setWhatsThis(whatsThisText(m_list->objectName()));
+    m_list->setWhatsThis(WhatsThisText(m_list->objectName()));
     setCentralWidget(m_list);
     setAcceptDrops(true);
     buildMenus();
@@ -133,13 +133,13 @@ void FileListEditor::buildMenus()
     };
     QMenu *file = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    add(file, "mnuFile_Add", QStringLiteral("ﾌｧｲﾙを追加(&F)..."), &FileListEditor::addFiles);
+    add(file, "mnuFile_Add", QStringLiteral("ﾌｧｲﾙを追加(&F)..."), &FileListEditor::AddFiles);
     QAction *folder = file->addAction(QStringLiteral("ﾌｫﾙﾀﾞ内のﾌｧｲﾙを追加(&D)..."));
     folder->setObjectName(QStringLiteral("mnuFile_AddFolder"));
-    connect(folder, &QAction::triggered, this, [this] { addFolderWithDialog(QString()); });
+    connect(folder, &QAction::triggered, this, [this] { AddFolderWithDialog(QString()); });
     file->addSeparator()->setObjectName(QStringLiteral("mnuSeq1"));
-    add(file, "mnuFile_Open", QStringLiteral("ﾌｧｲﾙﾘｽﾄを開く(&O)"), &FileListEditor::openFileList);
-    add(file, "mnuFileSaveas", QStringLiteral("ﾌｧｲﾙﾘｽﾄを保存(&S)"), &FileListEditor::saveFileList);
+    add(file, "mnuFile_Open", QStringLiteral("ﾌｧｲﾙﾘｽﾄを開く(&O)"), &FileListEditor::OpenFileList);
+    add(file, "mnuFileSaveas", QStringLiteral("ﾌｧｲﾙﾘｽﾄを保存(&S)"), &FileListEditor::SaveFileList);
     file->addSeparator()->setObjectName(QStringLiteral("mnuSeq2"));
     QAction *close = file->addAction(QStringLiteral("閉じる(&C)"));
     close->setObjectName(QStringLiteral("mnuFile_Close"));
@@ -147,11 +147,11 @@ void FileListEditor::buildMenus()
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
-    add(edit, "mnuEdit_Clear", QStringLiteral("リストをクリア(&C)"), &FileListEditor::clearList);
-    add(edit, "mnuEdit_Remove", QStringLiteral("削除(&R)"), &FileListEditor::removeSelectedItems);
-    add(edit, "mnuEdit_Up", QStringLiteral("１つ上に(&U)"), &FileListEditor::moveSelectedUp);
-    add(edit, "mnuEdit_Down", QStringLiteral("１つ下に(&D)"), &FileListEditor::moveSelectedDown);
-    add(edit, "mnuEdit_Sort", QStringLiteral("名前順に並び替え(&S)"), &FileListEditor::sortList);
+    add(edit, "mnuEdit_Clear", QStringLiteral("リストをクリア(&C)"), &FileListEditor::ClearList);
+    add(edit, "mnuEdit_Remove", QStringLiteral("削除(&R)"), &FileListEditor::RemoveSelectedItems);
+    add(edit, "mnuEdit_Up", QStringLiteral("１つ上に(&U)"), &FileListEditor::MoveSelectedUp);
+    add(edit, "mnuEdit_Down", QStringLiteral("１つ下に(&D)"), &FileListEditor::MoveSelectedDown);
+    add(edit, "mnuEdit_Sort", QStringLiteral("名前順に並び替え(&S)"), &FileListEditor::SortList);
 }
 
 QToolButton *FileListEditor::dropDownButton(const QString &key, const QString &tip, const QList<MenuItem> &items,
@@ -161,7 +161,7 @@ QToolButton *FileListEditor::dropDownButton(const QString &key, const QString &t
     button->setObjectName(key);
     button->setText(tip);
     button->setToolTip(tip);
-    button->setIcon(commandIcon(key));
+    button->setIcon(CommandIcon(key));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setIconSize(m_toolBar->iconSize());
     button->setPopupMode(QToolButton::MenuButtonPopup);
@@ -190,26 +190,26 @@ void FileListEditor::buildToolbar()
     auto button = [this](const char *key, const QString &tip, const std::function<void()> &act) {
         const QString name = QString::fromLatin1(key);
         QAction *a =
-            m_toolBar->addAction(commandIcon(name == QLatin1String("pophelp") ? QStringLiteral("pophint") : name), tip);
+            m_toolBar->addAction(CommandIcon(name == QLatin1String("pophelp") ? QStringLiteral("pophint") : name), tip);
         a->setObjectName(QString::fromLatin1(key));
         a->setToolTip(tip);
         connect(a, &QAction::triggered, this, act);
     };
     m_toolBar->addSeparator();
-    button("open", QStringLiteral("開く"), [this] { openFileList(); });
-    button("save", QStringLiteral("保存"), [this] { saveFileList(); });
+    button("open", QStringLiteral("開く"), [this] { OpenFileList(); });
+    button("save", QStringLiteral("保存"), [this] { SaveFileList(); });
     m_toolBar->addSeparator();
-    const auto addFilesAction = [this] { addFiles(); };
-    const auto addFolder = [this] { addFolderWithDialog(QString()); };
-    const auto remove = [this] { removeSelectedItems(); };
-    const auto clear = [this] { clearList(); };
-    const auto up = [this] { moveSelectedUp(); };
-    const auto down = [this] { moveSelectedDown(); };
-    const auto sort = [this] { sortList(); };
+    const auto addFiles = [this] { AddFiles(); };
+    const auto addFolder = [this] { AddFolderWithDialog(QString()); };
+    const auto remove = [this] { RemoveSelectedItems(); };
+    const auto clear = [this] { ClearList(); };
+    const auto up = [this] { MoveSelectedUp(); };
+    const auto down = [this] { MoveSelectedDown(); };
+    const auto sort = [this] { SortList(); };
     dropDownButton(QStringLiteral("add"), QStringLiteral("追加"),
-                   {{QStringLiteral("add_file"), QStringLiteral("ファイルを追加(&F)..."), addFilesAction},
+                   {{QStringLiteral("add_file"), QStringLiteral("ファイルを追加(&F)..."), addFiles},
                     {QStringLiteral("open_folder"), QStringLiteral("フォルダ内のファイルを追加(&D)..."), addFolder}},
-                   addFilesAction);
+                   addFiles);
     m_toolBar->addSeparator();
     dropDownButton(QStringLiteral("delete"), QStringLiteral("削除"),
                    {{QStringLiteral("delete_select"), QStringLiteral("リストから削除(&D)"), remove},
@@ -309,15 +309,15 @@ void FileListEditor::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void FileListEditor::addFiles()
+void FileListEditor::AddFiles()
 {
     FileChooser chooser(*m_services.store, this, m_services.chooser);
     QStringList paths;
-    if (chooser.selectFiles(QString(), paths, QStringLiteral("Filelist_Add")) > 0)
+    if (chooser.SelectFiles(QString(), paths, settings::key::InitDirFileListAdd) > 0)
         m_list->addItems(paths);
 }
 
-void FileListEditor::addFolderWithDialog(const QString &startFolder)
+void FileListEditor::AddFolderWithDialog(const QString &startFolder)
 {
     QString folder;
     bool subFolder = false;
@@ -332,12 +332,12 @@ void FileListEditor::addFolderWithDialog(const QString &startFolder)
     m_list->addItems(found);
 }
 
-void FileListEditor::openFileList()
+void FileListEditor::OpenFileList()
 {
     FileDialogRequest request;
     request.title = QStringLiteral("ファイルリストを開く");
     request.folder = m_services.store->read(settings::key::InitDirFileListOpen);
-    request.filters = toDialogFilters(kFileListFilter);
+    request.filters = ToDialogFilters(kFileListFilter);
     const QString path = m_services.openDialog(this, request);
     if (path.isEmpty())
         return;
@@ -353,12 +353,12 @@ void FileListEditor::openFileList()
     m_services.store->write(settings::key::InitDirFileListOpen, platform::getFolderName(path));
 }
 
-void FileListEditor::saveFileList()
+void FileListEditor::SaveFileList()
 {
     FileDialogRequest request;
     request.title = QStringLiteral("ファイルリストの保存");
     request.folder = m_services.store->read(settings::key::InitDirFileListSave);
-    request.filters = toDialogFilters(kFileListFilter);
+    request.filters = ToDialogFilters(kFileListFilter);
     const QString path = m_services.saveDialog(this, request);
     if (path.isEmpty())
         return;
@@ -370,20 +370,20 @@ void FileListEditor::saveFileList()
     m_services.store->write(settings::key::InitDirFileListSave, platform::getFolderName(path));
 }
 
-void FileListEditor::clearList() { m_list->clear(); }
+void FileListEditor::ClearList() { m_list->clear(); }
 
-void FileListEditor::removeSelectedItems()
+void FileListEditor::RemoveSelectedItems()
 {
     for (int i = m_list->count() - 1; i >= 0; --i)
         if (m_list->item(i)->isSelected())
             delete m_list->takeItem(i);
 }
 
-void FileListEditor::moveSelectedUp() { ui::moveSelectedUp(*m_list); }
+void FileListEditor::MoveSelectedUp() { ui::MoveSelectedUp(*m_list); }
 
-void FileListEditor::moveSelectedDown() { ui::moveSelectedDown(*m_list); }
+void FileListEditor::MoveSelectedDown() { ui::MoveSelectedDown(*m_list); }
 
-void FileListEditor::sortList()
+void FileListEditor::SortList()
 {
     QStringList all = lines();
     WaitPointer pointer(this);
@@ -392,11 +392,11 @@ void FileListEditor::sortList()
     m_list->addItems(all);
 }
 
-void FileListEditor::dropPaths(const QStringList &paths)
+void FileListEditor::DropPaths(const QStringList &paths)
 {
     if (paths.size() == 1) {
         if (platform::isFolder(paths.first()))
-            addFolderWithDialog(paths.first());
+            AddFolderWithDialog(paths.first());
         else
             m_list->addItem(paths.first());
         return;
@@ -429,7 +429,7 @@ void FileListEditor::dropEvent(QDropEvent *event)
     if (paths.isEmpty())
         return;
     event->acceptProposedAction();
-    dropPaths(paths);
+    DropPaths(paths);
 }
 
 } // namespace soramine::ui

@@ -49,7 +49,7 @@ void FunctionPage::showFunction()
     if (number < 0 || number > 9)
         return;
     const input::StoredFunction stored =
-        input::splitFunctionValue(m_store.getValue(input::kFunctionSection, QString::number(number)));
+        input::splitFunctionValue(m_store.getValue(settings::key::FileFunctions.name(), QString::number(number)));
     // The exact code: a stored "cp" is no operation of the page.
     m_options.setComboIndex(kOperation, static_cast<int>(input::functionFromCode(stored.code)));
     m_options.setText(kPath, stored.path);
@@ -63,7 +63,7 @@ void FunctionPage::saveFunction(int number, int operation)
     const QString key = QString::number(number);
     if (op == input::FunctionOperation::None) {
         m_options.setText(kPath, QString());
-        m_store.deleteKey(input::kFunctionSection, key);
+        m_store.deleteKey(settings::key::FileFunctions.name(), key);
     } else {
         if (op == input::FunctionOperation::Delete)
             m_options.setText(kPath, QString());
@@ -71,7 +71,7 @@ void FunctionPage::saveFunction(int number, int operation)
             m_prompt.message(input::kPathRequired, platform::PromptIcon::Error);
             return;
         }
-        m_store.setValue(input::kFunctionSection, key,
+        m_store.setValue(settings::key::FileFunctions.name(), key,
                          input::functionCode(op) + QLatin1Char('|') + m_options.text(kPath));
     }
     if (!m_store.save())
