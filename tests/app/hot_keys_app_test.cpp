@@ -187,24 +187,28 @@ TEST_F(HotKeyPageTest, AWaylandSessionSaysWhereTheKeysAct)
 TEST_F(HotKeyPageTest, EveryRefusalSaysWhy)
 {
     const QString failed = QStringLiteral("登録に失敗しました。\n");
+    const char *held = "この組み合わせは、ほかのプログラム（ウィンドウ マネージャーなど）が使っています。";
     const struct Case {
         const char *name;
         SessionKind session;
+        bool systemWideGrabs; // false: native Wayland
         bool takenByAnotherFunction; // Ctrl+Alt+A is already 次の画像へ's
         const char *reason;
     } cases[] = {
-        {"a Wayland session", SessionKind::Wayland, false,
+        {"a Wayland session", SessionKind::Wayland, false, false,
          "Wayland "
          "のセッションでは、ほかのプログラムの上で効くホットキーは登録できません。「ソラミネのウィンドウだけで使う」を"
          "付けてください。"},
-        {"held by another program", SessionKind::X11, false,
-         "この組み合わせは、ほかのプログラム（ウィンドウ マネージャーなど）が使っています。"},
-        {"another function's", SessionKind::Wayland, true, "この組み合わせは、ほかの操作に割り当てられています。"},
+        {"held by another program", SessionKind::X11, true, false, held},
+        // XWayland grabs keys from its other clients, which may hold one.
+        {"held by another client of XWayland", SessionKind::Wayland, true, false, held},
+        {"another function's", SessionKind::Wayland, false, true, "この組み合わせは、ほかの操作に割り当てられています。"},
     };
     for (const Case &c : cases) {
         store.write(settings::key::MainHotKeyLocal, QStringLiteral("False"));
         store.setValue(QStringLiteral("HotKey"), kNext, QStringLiteral("65,3"));
         page.setSessionKind(c.session);
+        page.setSystemWideGrabs(c.systemWideGrabs);
         page.InitHotKeyPage();
         pages.hotKeyFunctionList()->setCurrentRow(1);
         if (c.takenByAnotherFunction) {

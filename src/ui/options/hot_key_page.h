@@ -62,6 +62,9 @@ public:
     // The session the page speaks of (the current one unless a test says
     // otherwise); set before InitHotKeyPage.
     void setSessionKind(SessionKind session) { m_session = session; }
+    // Whether the platform grabs system-wide keys at all (X11, XWayland);
+    // where it does not, a refusal of a system-wide key names the session.
+    void setSystemWideGrabs(bool grabs) { m_systemWideGrabs = grabs; }
 
 private:
     bool bindSelected();
@@ -78,6 +81,7 @@ private:
     QCheckBox *m_local = nullptr;
     std::function<void(bool)> m_localChanged;
     SessionKind m_session = CurrentSessionKind();
+    bool m_systemWideGrabs = true;
 };
 
 } // namespace soramine::ui
