@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QWidget>
 
@@ -14,6 +15,13 @@
 namespace soramine::app {
 
 namespace {
+
+void AppendLine(const QString &path, const QByteArray &line)
+{
+    QFile f(path);
+    if (f.open(QIODevice::Append | QIODevice::WriteOnly))
+        f.write(line + '\n');
+}
 
 // Notes every menu that is shown or hidden, so that a test presses an item's
 // key only once its menu is open.
@@ -35,9 +43,7 @@ protected:
             name = menu->title();
         if (name.isEmpty() && menu->parent())
             name = menu->parent()->objectName();
-        QFile f(m_path);
-        if (f.open(QIODevice::Append | QIODevice::WriteOnly))
-            f.write((type == QEvent::Show ? "show " : "hide ") + name.toUtf8() + '\n');
+        AppendLine(m_path, (type == QEvent::Show ? "show " : "hide ") + name.toUtf8());
         return false;
     }
 
@@ -63,24 +69,40 @@ protected:
             return false;
         const QString name = widget->objectName();
         if (type == QEvent::Show) {
-            if (name == QLatin1String("frmOptions") && widget->isWindow()) {
-                QFile f(m_path);
-                if (f.open(QIODevice::Append | QIODevice::WriteOnly))
-                    f.write(widget->isMinimized() ? "main shown minimised\n" : "main shown\n");
-            }
+            if (name == QLatin1String("frmOptions") && widget->isWindow())
+                AppendLine(m_path, widget->isMinimized() ? "main shown minimised" : "main shown");
             return false;
         }
         const bool area = type == QEvent::Paint && name == QLatin1String("picView");
         const bool viewer = type == QEvent::Resize && name == QLatin1String("frmView") && widget->isWindow();
         if (!area && !viewer)
             return false;
-        QFile f(m_path);
-        if (f.open(QIODevice::Append | QIODevice::WriteOnly))
-            f.write(QStringLiteral("%1 %2x%3\n")
-                        .arg(area ? QStringLiteral("paint") : QStringLiteral("resize"))
-                        .arg(widget->width())
-                        .arg(widget->height())
-                        .toUtf8());
+        AppendLine(m_path, QStringLiteral("%1 %2x%3")
+                               .arg(area ? QStringLiteral("paint") : QStringLiteral("resize"))
+                               .arg(widget->width())
+                               .arg(widget->height())
+                               .toUtf8());
+        return false;
+    }
+
+private:
+    QString m_path;
+};
+
+// Notes the text of every named label when it comes into view (a page of
+// the main window, a note shown only on some desktops).
+class LabelLog : public QObject {
+public:
+    LabelLog(const QString &path, QObject *parent) : QObject(parent), m_path(path) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto *label = qobject_cast<QLabel *>(watched);
+        if (label && !label->objectName().isEmpty() && label->isVisible())
+            AppendLine(m_path, label->objectName().toUtf8() + '\t' + label->text().replace(QLatin1Char('\n'), QLatin1String("\\n")).toUtf8());
         return false;
     }
 
@@ -107,18 +129,15 @@ void InstallTestHooks(core::Engine &engine)
             if (line == *last)
                 return;
             *last = line;
-            QFile f(stateLog);
-            if (f.open(QIODevice::Append | QIODevice::WriteOnly))
-                f.write(line.toUtf8() + '\n');
+            AppendLine(stateLog, line.toUtf8());
         });
     }
 
     const QString focusLog = qEnvironmentVariable("SORAMINE_FOCUS_LOG");
     if (!focusLog.isEmpty()) {
         QObject::connect(qApp, &QApplication::focusChanged, qApp, [focusLog](QWidget *, QWidget *now) {
-            QFile f(focusLog);
-            if (now && f.open(QIODevice::Append | QIODevice::WriteOnly))
-                f.write("focus=" + now->objectName().toUtf8() + '\n');
+            if (now)
+                AppendLine(focusLog, "focus=" + now->objectName().toUtf8());
         });
     }
 
@@ -129,6 +148,10 @@ void InstallTestHooks(core::Engine &engine)
     const QString layoutLog = qEnvironmentVariable("SORAMINE_LAYOUT_LOG");
     if (!layoutLog.isEmpty())
         qApp->installEventFilter(new LayoutLog(layoutLog, qApp));
+
+    const QString labelLog = qEnvironmentVariable("SORAMINE_LABEL_LOG");
+    if (!labelLog.isEmpty())
+        qApp->installEventFilter(new LabelLog(labelLog, qApp));
 }
 
 } // namespace soramine::app
