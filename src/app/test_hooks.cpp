@@ -77,11 +77,12 @@ protected:
         const bool viewer = type == QEvent::Resize && name == QLatin1String("frmView") && widget->isWindow();
         if (!area && !viewer)
             return false;
-        AppendLine(m_path, QStringLiteral("%1 %2x%3")
-                               .arg(area ? QStringLiteral("paint") : QStringLiteral("resize"))
-                               .arg(widget->width())
-                               .arg(widget->height())
-                               .toUtf8());
+        AppendLine(m_path,
+                   QStringLiteral("%1 %2x%3")
+                       .arg(area ? QStringLiteral("paint") : QStringLiteral("resize"))
+                       .arg(widget->width())
+                       .arg(widget->height())
+                       .toUtf8());
         return false;
     }
 
@@ -102,7 +103,9 @@ protected:
             return false;
         auto *label = qobject_cast<QLabel *>(watched);
         if (label && !label->objectName().isEmpty() && label->isVisible())
-            AppendLine(m_path, label->objectName().toUtf8() + '\t' + label->text().replace(QLatin1Char('\n'), QLatin1String("\\n")).toUtf8());
+            AppendLine(m_path,
+                       label->objectName().toUtf8() + '\t'
+                           + label->text().replace(QLatin1Char('\n'), QLatin1String("\\n")).toUtf8());
         return false;
     }
 

@@ -191,7 +191,7 @@ TEST_F(HotKeyPageTest, EveryRefusalSaysWhy)
     const struct Case {
         const char *name;
         SessionKind session;
-        bool systemWideGrabs; // false: native Wayland
+        bool systemWideGrabs;        // false: native Wayland
         bool takenByAnotherFunction; // Ctrl+Alt+A is already 次の画像へ's
         const char *reason;
     } cases[] = {
@@ -202,7 +202,8 @@ TEST_F(HotKeyPageTest, EveryRefusalSaysWhy)
         {"held by another program", SessionKind::X11, true, false, held},
         // XWayland grabs keys from its other clients, which may hold one.
         {"held by another client of XWayland", SessionKind::Wayland, true, false, held},
-        {"another function's", SessionKind::Wayland, false, true, "この組み合わせは、ほかの操作に割り当てられています。"},
+        {"another function's", SessionKind::Wayland, false, true,
+         "この組み合わせは、ほかの操作に割り当てられています。"},
     };
     for (const Case &c : cases) {
         store.write(settings::key::MainHotKeyLocal, QStringLiteral("False"));
