@@ -14,7 +14,7 @@ QByteArray fileSystemBytes(const QStringList &paths)
 {
     QByteArray out;
     for (const QString &p : paths)
-        out += platform::EncodeName(p) + '\n';
+        out += platform::encodeName(p) + '\n';
     return out;
 }
 

@@ -12,14 +12,14 @@ QByteArray FormatBookmark(qint32 page, const QString &settingName, const core::P
 {
     QByteArray out;
     const QByteArray head = "Page=" + QByteArray::number(page)
-        + "\r\nSettingName=" + platform::EncodeListText(settingName) + "\r\n\r\n[Files]\r\n";
+        + "\r\nSettingName=" + platform::encodeListText(settingName) + "\r\n\r\n[Files]\r\n";
     qsizetype size = head.size();
     for (int i = 1; i <= playList.count(); ++i)
         size += static_cast<qsizetype>(playList.pathNative(i).size()) + 2;
     out.reserve(size);
     out.append(head);
     for (int i = 1; i <= playList.count(); ++i) {
-        platform::AppendListTextOfName(out, playList.pathNative(i));
+        platform::appendListTextOfName(out, playList.pathNative(i));
         out.append("\r\n", 2);
     }
     return out;
@@ -39,7 +39,7 @@ QString DecodeBookmarkText(const QByteArray &bytes)
     if (body.startsWith("\xEF\xBB\xBF"))
         body = body.sliced(3);
     if (std::optional<QString> text =
-            platform::DecodeListText(std::string_view(body.data(), static_cast<size_t>(body.size()))))
+            platform::decodeListText(std::string_view(body.data(), static_cast<size_t>(body.size()))))
         return *std::move(text);
     QStringDecoder sjis("Shift_JIS");
     if (sjis.isValid())

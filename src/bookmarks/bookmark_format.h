@@ -2,7 +2,7 @@
 // The bookmark file format: the four head lines and one path per line.
 // Written as UTF-8 with CR LF after every line; read as UTF-8, or as
 // Shift_JIS when the bytes are not valid UTF-8. A path's bytes that are not
-// UTF-8 are written and read in the three-byte form of platform::EncodeListText.
+// UTF-8 are written and read in the three-byte form of platform::encodeListText.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,9 @@
 #include <QString>
 
 namespace soramine {
+namespace platform {
 class Prompt;
+} // namespace platform
 namespace core {
 class Engine;
 class MainWindowPort;
@@ -62,7 +64,7 @@ struct BookmarkServices {
     ProfilePort *profiles = nullptr;
     FileDialogPort *fileDialogs = nullptr;
     settings::SettingsStore *store = nullptr;
-    Prompt *prompt = nullptr;
+    platform::Prompt *prompt = nullptr;
 };
 
 class Bookmarks {

@@ -165,7 +165,7 @@ std::vector<int> SearchPlayList(const core::PlayList &playList, const QString &t
     return found;
 }
 
-JumpState::JumpState(core::Engine &engine, Prompt &prompt, settings::SettingsStore &store)
+JumpState::JumpState(core::Engine &engine, platform::Prompt &prompt, settings::SettingsStore &store)
     : m_engine(engine), m_prompt(prompt), m_store(store)
 {}
 
@@ -224,7 +224,7 @@ void JumpState::jump()
     const QString typed = text.normalized(QString::NormalizationForm_KC).trimmed();
     const std::optional<qint32> number = ParseNumber(typed);
     if (!number) {
-        m_prompt.message(kCannotJump, PromptIcon::Exclamation);
+        m_prompt.message(kCannotJump, platform::PromptIcon::Exclamation);
         return;
     }
     AddJumpHistory();
@@ -248,14 +248,14 @@ void JumpState::search()
     if (setBusy)
         setBusy(false);
     if (results.empty())
-        m_prompt.message(kNothingFound, PromptIcon::Exclamation);
+        m_prompt.message(kNothingFound, platform::PromptIcon::Exclamation);
 }
 
 void JumpState::jumpToEndingPosition()
 {
     const QString last = m_store.read(settings::key::JumpLastFile);
     if (last.isEmpty()) {
-        m_prompt.message(kNoLastFileInfo, PromptIcon::None);
+        m_prompt.message(kNoLastFileInfo, platform::PromptIcon::None);
         return;
     }
     const core::RunModel &m = m_engine.model();
@@ -267,7 +267,7 @@ void JumpState::jumpToEndingPosition()
             return;
         }
     }
-    m_prompt.message(kLastFileNotFound, PromptIcon::Exclamation);
+    m_prompt.message(kLastFileNotFound, platform::PromptIcon::Exclamation);
 }
 
 void JumpState::close()

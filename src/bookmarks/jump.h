@@ -10,7 +10,9 @@
 #include <vector>
 
 namespace soramine {
+namespace platform {
 class Prompt;
+} // namespace platform
 namespace core {
 class Engine;
 class PlayList;
@@ -41,7 +43,7 @@ QString FoldForSearch(const QString &text);
 
 class JumpState {
 public:
-    JumpState(core::Engine &engine, Prompt &prompt, settings::SettingsStore &store);
+    JumpState(core::Engine &engine, platform::Prompt &prompt, settings::SettingsStore &store);
 
     // Reads the options and the history; the text becomes the newest entry.
     void load();
@@ -79,7 +81,7 @@ private:
     void finishJump();
 
     core::Engine &m_engine;
-    Prompt &m_prompt;
+    platform::Prompt &m_prompt;
     settings::SettingsStore &m_store;
     bool m_historyChanged = false;
     bool m_closed = false;

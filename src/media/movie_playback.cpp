@@ -3,12 +3,13 @@
 #include "media_player.h"
 #include "platform/services.h"
 #include "real_player.h"
-#include "settings/options_model.h"
+#include "settings/option_values.h"
 
 #include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace soramine::media {
 
@@ -23,8 +24,8 @@ float ElapsedSeconds(float from, float to)
 }
 
 MoviePlayback::MoviePlayback(core::MovieState &movie, const core::RunModel &model, settings::OptionsModel &options,
-                             MediaPlayer &mpView, RealPlayer &raView, const Clock &clock, EventPump &events,
-                             QObject *parent)
+                             MediaPlayer &mpView, RealPlayer &raView, const platform::Clock &clock,
+                             platform::EventPump &events, QObject *parent)
     : QObject(parent), m_movie(movie), m_model(model), m_options(options), m_mp(mpView), m_ra(raView), m_clock(clock),
       m_events(events)
 {
@@ -300,20 +301,16 @@ void MoviePlayback::movieFastForward()
 {
     if (m_model.displayKind != DisplayKind::MediaPlayerMovie)
         return;
-    bool ok = false;
-    const double rate = m_options.text(opt::txtMp_FastForward).trimmed().toDouble(&ok);
-    if (ok)
-        m_mp.setRate(rate);
+    if (const std::optional<double> rate = settings::FastForwardRate(m_options))
+        m_mp.setRate(*rate);
 }
 
 void MoviePlayback::movieFastReverse()
 {
     if (m_model.displayKind != DisplayKind::MediaPlayerMovie)
         return;
-    bool ok = false;
-    const double rate = m_options.text(opt::txtMp_FastReverse).trimmed().toDouble(&ok);
-    if (ok)
-        m_mp.setRate(rate);
+    if (const std::optional<double> rate = settings::FastReverseRate(m_options))
+        m_mp.setRate(*rate);
 }
 
 void MoviePlayback::showMovieMenu()

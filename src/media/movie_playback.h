@@ -14,8 +14,10 @@
 #include <functional>
 
 namespace soramine {
+namespace platform {
 class Clock;
 class EventPump;
+} // namespace platform
 namespace settings {
 class OptionsModel;
 }
@@ -53,7 +55,7 @@ class MoviePlayback : public QObject, public core::MoviePort {
 public:
     // The movie state is written here alone; the run model is read.
     MoviePlayback(core::MovieState &movie, const core::RunModel &model, settings::OptionsModel &options,
-                  MediaPlayer &mpView, RealPlayer &raView, const Clock &clock, EventPump &events,
+                  MediaPlayer &mpView, RealPlayer &raView, const platform::Clock &clock, platform::EventPump &events,
                   QObject *parent = nullptr);
     ~MoviePlayback() override;
 
@@ -135,8 +137,8 @@ private:
     settings::OptionsModel &m_options;
     MediaPlayer &m_mp;
     RealPlayer &m_ra;
-    const Clock &m_clock;
-    EventPump &m_events;
+    const platform::Clock &m_clock;
+    platform::EventPump &m_events;
     MovieControls *m_controls = nullptr;
     QList<QPointer<QWidget>> m_windows;
     std::function<void(const QString &)> m_caption;

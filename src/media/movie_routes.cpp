@@ -13,8 +13,8 @@
 
 namespace soramine::media {
 
-RealPlayerRoute::RealPlayerRoute(settings::OptionsModel &options, MoviePlayback &playback, const Clock &clock,
-                                 EventPump &events)
+RealPlayerRoute::RealPlayerRoute(settings::OptionsModel &options, MoviePlayback &playback, const platform::Clock &clock,
+                                 platform::EventPump &events)
     : m_options(options), m_playback(playback), m_clock(clock), m_events(events)
 {}
 
@@ -63,7 +63,7 @@ MediaPlayerRoute::MediaPlayerRoute(MoviePlayback &playback) : m_playback(playbac
 core::RouteResult MediaPlayerRoute::accept(const QString &path)
 {
     // mpv would expand a folder into a playlist of its files.
-    if (platform::IsFolder(path))
+    if (platform::isFolder(path))
         return core::RouteResult::Declined;
     m_playback.mediaOpenStarting();
     m_player.setFileName(path);

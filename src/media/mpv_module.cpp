@@ -34,7 +34,7 @@ const MpvModuleApi *LoadMpvModule()
         file = "libsoramine_mpv.so";
     QByteArray reason;
     // The module stays loaded for good: mpv's threads run in it.
-    void *library = OpenOwnLibrary(file, &reason);
+    void *library = platform::openOwnLibrary(file, &reason);
     if (!library) {
         m.error = QString::fromLocal8Bit(reason);
         return nullptr;

@@ -227,7 +227,7 @@ int MpvSession::command(const QStringList &args)
     std::vector<QByteArray> utf8;
     utf8.reserve(args.size());
     for (const QString &a : args)
-        utf8.push_back(platform::EncodeName(a));
+        utf8.push_back(platform::encodeName(a));
     std::vector<const char *> argv;
     argv.reserve(utf8.size() + 1);
     for (const QByteArray &a : utf8)

@@ -2,6 +2,7 @@
 // The rules of the numeric option fields: which keys a field accepts while
 // typing, and whether its text is valid when it is about to lose the focus.
 #include <QString>
+#include <optional>
 
 namespace soramine::settings {
 
@@ -11,6 +12,10 @@ bool FieldAcceptsKey(const QString &field, QChar key);
 
 // Whether the field is one of the checked numeric fields.
 bool IsValidatedField(const QString &field);
+
+// The field's number when the check accepts its text; nothing when it
+// refuses it, and for a field that is not checked.
+std::optional<double> FieldNumber(const QString &field, const QString &text);
 
 // Empty when the text is valid for the field; otherwise the two-line message
 // (what is wrong, a line break, the allowed values).

@@ -80,8 +80,8 @@ void SaveOptions(SettingsStore &store, const QString &section, const OptionsMode
     }
 }
 
-Profiles::Profiles(SettingsStore &store, OptionsModel &options, Prompt &prompt, std::function<bool()> isRunning,
-                   QObject *parent)
+Profiles::Profiles(SettingsStore &store, OptionsModel &options, platform::Prompt &prompt,
+                   std::function<bool()> isRunning, QObject *parent)
     : QObject(parent), m_store(store), m_options(options), m_prompt(prompt), m_isRunning(std::move(isRunning))
 {}
 
@@ -160,18 +160,18 @@ void Profiles::commit()
 void Profiles::NewSettingCommand()
 {
     if (running()) {
-        m_prompt.message(kNoNewDuringRun, PromptIcon::Exclamation);
+        m_prompt.message(kNoNewDuringRun, platform::PromptIcon::Exclamation);
         return;
     }
-    const QString name = m_prompt.input(InputRequest{kNewProfilePrompt, kNewProfileTitle, QString()});
+    const QString name = m_prompt.input(platform::InputRequest{kNewProfilePrompt, kNewProfileTitle, QString()});
     if (name.isEmpty())
         return;
     if (name.contains(QLatin1Char('|'))) {
-        m_prompt.message(kNoBarInName, PromptIcon::Error);
+        m_prompt.message(kNoBarInName, platform::PromptIcon::Error);
         return;
     }
     if (indexOf(name) >= 0) {
-        m_prompt.message(kNameExists, PromptIcon::Exclamation);
+        m_prompt.message(kNameExists, platform::PromptIcon::Exclamation);
         return;
     }
     LoadSaveSourceList(false, name);
@@ -187,7 +187,7 @@ void Profiles::NewSettingCommand()
 void Profiles::SaveSettingCommand()
 {
     if (running()) {
-        m_prompt.message(kNoSaveDuringRun, PromptIcon::Exclamation);
+        m_prompt.message(kNoSaveDuringRun, platform::PromptIcon::Exclamation);
         return;
     }
     if (m_current < 0)
@@ -199,16 +199,17 @@ void Profiles::SaveSettingCommand()
 void Profiles::DeleteSettingCommand()
 {
     if (running()) {
-        m_prompt.message(kNoDeleteDuringRun, PromptIcon::Exclamation);
+        m_prompt.message(kNoDeleteDuringRun, platform::PromptIcon::Exclamation);
         return;
     }
     if (m_current <= 0) {
-        m_prompt.message(kCannotDeleteDefault, PromptIcon::Error);
+        m_prompt.message(kCannotDeleteDefault, platform::PromptIcon::Error);
         return;
     }
-    const PromptAnswer answer = m_prompt.show(
-        PromptBox{kConfirmDelete, kProgramTitle, PromptIcon::Question, PromptButtons::OkCancel, PromptAnswer::Cancel});
-    if (answer != PromptAnswer::Ok)
+    const platform::PromptAnswer answer =
+        m_prompt.show(platform::PromptBox{kConfirmDelete, platform::kProgramTitle, platform::PromptIcon::Question,
+                                          platform::PromptButtons::OkCancel, platform::PromptAnswer::Cancel});
+    if (answer != platform::PromptAnswer::Ok)
         return;
     const QString name = currentName();
     m_store.deleteSection(QStringLiteral("Options_") + name);

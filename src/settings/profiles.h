@@ -9,8 +9,10 @@
 #include <functional>
 
 namespace soramine {
+namespace platform {
 class Prompt;
-}
+} // namespace platform
+} // namespace soramine
 
 namespace soramine::settings {
 
@@ -81,7 +83,7 @@ class Profiles : public QObject {
     Q_OBJECT
 public:
     // isRunning tells whether a run is active (RunState has Running).
-    Profiles(SettingsStore &store, OptionsModel &options, Prompt &prompt, std::function<bool()> isRunning,
+    Profiles(SettingsStore &store, OptionsModel &options, platform::Prompt &prompt, std::function<bool()> isRunning,
              QObject *parent = nullptr);
 
     void setSourceList(SourceListPart *part) { m_sourceList = part ? part : &m_noSourceList; }
@@ -141,7 +143,7 @@ private:
 
     SettingsStore &m_store;
     OptionsModel &m_options;
-    Prompt &m_prompt;
+    platform::Prompt &m_prompt;
     std::function<bool()> m_isRunning;
     SourceListPart m_noSourceList;
     SourceListPart *m_sourceList = &m_noSourceList;

@@ -13,8 +13,10 @@
 #include "settings/store_keys.h"
 
 namespace soramine {
+namespace platform {
 class Prompt;
-}
+} // namespace platform
+} // namespace soramine
 
 namespace soramine::settings {
 
@@ -92,7 +94,7 @@ private:
 };
 
 // Tells the user that the settings could not be written and why.
-void WarnSettingsNotSaved(const SettingsStore &store, Prompt &prompt);
+void WarnSettingsNotSaved(const SettingsStore &store, platform::Prompt &prompt);
 
 // Booleans as the settings file keeps them: "True" / "False".
 QString BooleanText(bool on);

@@ -100,7 +100,7 @@ protected:
     fakes::EngineRig rig;
     core::RunModel &model = rig.model;
     settings::OptionsModel &options = rig.options;
-    ScriptedPrompt &prompt = rig.prompt;
+    platform::ScriptedPrompt &prompt = rig.prompt;
     fakes::FakeBgm &bgm = rig.bgm;
     core::Engine *engine = rig.engine.get();
     settings::MemorySettingsStore store;

@@ -99,7 +99,7 @@ TEST_F(BookmarksTest, EmptyPlayListRefusesToSave)
         (bookmarks.*save)();
         ASSERT_EQ(prompt.boxes().size(), 1);
         EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("データがないため、しおりを作れません。"));
-        EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Error);
+        EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Error);
         EXPECT_EQ(prompt.boxes()[0].title, QStringLiteral("ソラミネ"));
     }
     EXPECT_TRUE(dialogs.requests.empty()) << "no save dialog without data";
@@ -237,7 +237,7 @@ struct ConfirmCase {
     bool notConfirm; // chkNotConfirmSaveShiori
     bool overwrite;  // optOverWrite (else optNotSave)
     int move;        // files stepped after saving
-    PromptAnswer answer;
+    platform::PromptAnswer answer;
     bool asked;
     bool written;
 };
@@ -260,11 +260,11 @@ TEST_P(ConfirmTest, AsksOrActsOnTheExitOptions)
 
     if (c.asked) {
         ASSERT_EQ(prompt.boxes().size(), 1);
-        const PromptBox &b = prompt.boxes()[0];
+        const platform::PromptBox &b = prompt.boxes()[0];
         EXPECT_EQ(b.text, QStringLiteral("しおりを上書き保存しますか？"));
-        EXPECT_EQ(b.icon, PromptIcon::Question);
-        EXPECT_EQ(b.buttons, PromptButtons::YesNo);
-        EXPECT_EQ(b.defaultAnswer, PromptAnswer::No);
+        EXPECT_EQ(b.icon, platform::PromptIcon::Question);
+        EXPECT_EQ(b.buttons, platform::PromptButtons::YesNo);
+        EXPECT_EQ(b.defaultAnswer, platform::PromptAnswer::No);
         EXPECT_EQ(b.title, QStringLiteral("ソラミネ"));
     } else {
         EXPECT_TRUE(prompt.boxes().isEmpty());
@@ -280,27 +280,28 @@ TEST_P(ConfirmTest, AsksOrActsOnTheExitOptions)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConfirmTest,
-    ::testing::Values(ConfirmCase{"UnmovedAsksNothing", true, false, true, 0, PromptAnswer::Yes, false, false},
-                      ConfirmCase{"MovedAtExitYes", true, false, true, 1, PromptAnswer::Yes, true, true},
-                      ConfirmCase{"MovedAtExitNo", true, false, true, 1, PromptAnswer::No, true, false},
-                      ConfirmCase{"ExitOptionOverwritesSilently", true, true, true, 1, PromptAnswer::No, false, true},
-                      ConfirmCase{"ExitOptionDiscardsSilently", true, true, false, 2, PromptAnswer::Yes, false, false},
-                      ConfirmCase{"ExitOptionsDoNotApplyBeforeANewList", false, true, true, 1, PromptAnswer::No, true,
-                                  false},
-                      ConfirmCase{"NotAtExitYes", false, true, false, 1, PromptAnswer::Yes, true, true}),
+    ::testing::Values(
+        ConfirmCase{"UnmovedAsksNothing", true, false, true, 0, platform::PromptAnswer::Yes, false, false},
+        ConfirmCase{"MovedAtExitYes", true, false, true, 1, platform::PromptAnswer::Yes, true, true},
+        ConfirmCase{"MovedAtExitNo", true, false, true, 1, platform::PromptAnswer::No, true, false},
+        ConfirmCase{"ExitOptionOverwritesSilently", true, true, true, 1, platform::PromptAnswer::No, false, true},
+        ConfirmCase{"ExitOptionDiscardsSilently", true, true, false, 2, platform::PromptAnswer::Yes, false, false},
+        ConfirmCase{"ExitOptionsDoNotApplyBeforeANewList", false, true, true, 1, platform::PromptAnswer::No, true,
+                    false},
+        ConfirmCase{"NotAtExitYes", false, true, false, 1, platform::PromptAnswer::Yes, true, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // While the question is open the show's ticks go on (the box runs its own
 // event loop): the clock stands still, so the page saved is the one shown
 // when the question came, and the time the question took does not count.
-class TickingPrompt : public ScriptedPrompt {
+class TickingPrompt : public platform::ScriptedPrompt {
 public:
     std::function<void()> whileOpen;
-    PromptAnswer show(const PromptBox &box) override
+    platform::PromptAnswer show(const platform::PromptBox &box) override
     {
         if (whileOpen)
             whileOpen();
-        return ScriptedPrompt::show(box);
+        return platform::ScriptedPrompt::show(box);
     }
 };
 
@@ -315,7 +316,7 @@ TEST_F(BookmarksTest, TheShowStandsStillWhileTheQuestionIsOpen)
         engine->moveNext(); // page 2, shown at the time the question comes
         ASSERT_EQ(model.page, 2);
         TickingPrompt ticking;
-        ticking.answer(PromptAnswer::Yes);
+        ticking.answer(platform::PromptAnswer::Yes);
         ticking.whileOpen = [this] {
             for (int i = 0; i < 3; ++i) {
                 clock.advance(60);
@@ -551,7 +552,7 @@ TEST_F(BookmarksTest, NamesThatAreNotUtf8AreSavedAndReadBackExactly)
     for (int i = 1; i <= 4; ++i) {
         const std::string_view native = model.playList.pathNative(i);
         EXPECT_EQ(QByteArray(native.data(), static_cast<qsizetype>(native.size())),
-                  platform::EncodeName(folder) + names[i - 1])
+                  platform::encodeName(folder) + names[i - 1])
             << i;
     }
     EXPECT_EQ(model.page, 2);
@@ -570,7 +571,7 @@ TEST_F(BookmarksTest, NamesThatAreNotUtf8AreSavedAndReadBackExactly)
     EXPECT_EQ(readBytes(inDir(QStringLiteral("\uFFFD.smb"))), QByteArray("<missing>"));
     created << rawBookmark;
     for (const QString &p : created)
-        ::unlink(platform::EncodeName(p).constData());
+        ::unlink(platform::encodeName(p).constData());
 }
 
 TEST_F(BookmarksTest, MissingFileIsNoBookmark)
@@ -604,9 +605,9 @@ TEST_F(BookmarksTest, FailedWriteLeavesTheOldBookmarkWhole)
               QStringList{QStringLiteral("a.smb")})
         << "no half-written file left";
     ASSERT_EQ(prompt.boxes().size(), 1);
-    const PromptBox &b = prompt.boxes()[0];
+    const platform::PromptBox &b = prompt.boxes()[0];
     EXPECT_TRUE(b.text.startsWith(QStringLiteral("Error61\n"))) << b.text.toStdString();
-    EXPECT_EQ(b.icon, PromptIcon::Error);
+    EXPECT_EQ(b.icon, platform::PromptIcon::Error);
     EXPECT_EQ(b.title, QStringLiteral("Error-ソラミネ"));
     EXPECT_EQ(model.bookmarkPage, 1);
     EXPECT_EQ(model.bookmarkFile, path);
@@ -691,13 +692,13 @@ TEST_F(BookmarksTest, OpenAsksBeforeStoppingARun)
 {
     makeList(2);
     startAt(1);
-    prompt.answer(PromptAnswer::Cancel);
+    prompt.answer(platform::PromptAnswer::Cancel);
     bookmarks.OpenBookmark();
     ASSERT_EQ(prompt.boxes().size(), 1);
-    const PromptBox &b = prompt.boxes()[0];
+    const platform::PromptBox &b = prompt.boxes()[0];
     EXPECT_EQ(b.text, QStringLiteral("現在の自動表示を中止してもよろしいですか？"));
-    EXPECT_EQ(b.icon, PromptIcon::Question);
-    EXPECT_EQ(b.buttons, PromptButtons::OkCancel);
+    EXPECT_EQ(b.icon, platform::PromptIcon::Question);
+    EXPECT_EQ(b.buttons, platform::PromptButtons::OkCancel);
     EXPECT_TRUE(model.has(core::Running));
     EXPECT_TRUE(dialogs.requests.empty());
 }
@@ -707,7 +708,7 @@ TEST_F(BookmarksTest, OpenCancelledLeavesTheRunStopped)
     makeList(2);
     startAt(1);
     store.setValue(QStringLiteral("InitDir"), QStringLiteral("Shiori_Open"), QStringLiteral("/there/"));
-    prompt.answer(PromptAnswer::Ok);
+    prompt.answer(platform::PromptAnswer::Ok);
     bookmarks.OpenBookmark();
     EXPECT_TRUE(model.isStopped());
     ASSERT_EQ(dialogs.requests.size(), 1u);
@@ -732,8 +733,8 @@ TEST_F(BookmarksTest, OpenAsksAboutTheMovedBookmarkDespiteTheExitOptionsAndReads
     writeBytes(second,
                "Page=3\r\n[Files]\r\n" + file(1).toUtf8() + "\r\n" + file(2).toUtf8() + "\r\n" + file(3).toUtf8()
                    + "\r\n");
-    prompt.answer(PromptAnswer::Ok);  // stop the run
-    prompt.answer(PromptAnswer::Yes); // save the moved bookmark
+    prompt.answer(platform::PromptAnswer::Ok);  // stop the run
+    prompt.answer(platform::PromptAnswer::Yes); // save the moved bookmark
     dialogs.answers.push_back(second);
     bookmarks.OpenBookmark();
 

@@ -92,7 +92,7 @@ TEST_F(JumpTest, TextThatIsNoNumberIsRefusedAndTheDialogStays)
         jump->jump();
         ASSERT_EQ(prompt.boxes().size(), 1) << t;
         EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("ジャンプできません。"));
-        EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Exclamation);
+        EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Exclamation);
     }
     EXPECT_EQ(model.page, 2);
     EXPECT_EQ(closed, 0);
@@ -230,7 +230,7 @@ TEST_P(SearchTest, FindsPathsHoldingTheText)
     if (c.found.empty()) {
         ASSERT_EQ(prompt.boxes().size(), 1);
         EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("該当するファイルは見つかりませんでした。"));
-        EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Exclamation);
+        EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Exclamation);
     } else {
         EXPECT_TRUE(prompt.boxes().isEmpty());
     }
@@ -321,15 +321,15 @@ TEST_F(JumpTest, EndingPositionMessages)
     jump->jumpToEndingPosition();
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("前回最後に表示したファイルの情報がありません。"));
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::None);
-    EXPECT_EQ(prompt.boxes()[0].buttons, PromptButtons::Ok);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::None);
+    EXPECT_EQ(prompt.boxes()[0].buttons, platform::PromptButtons::Ok);
 
     prompt.clear();
     store.setValue(kJump, QStringLiteral("LastFile"), inDir(QStringLiteral("elsewhere.png")));
     jump->jumpToEndingPosition();
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("前回最後に表示したファイルが見つかりません。"));
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Exclamation);
     EXPECT_EQ(model.page, 1);
     EXPECT_EQ(closed, 0);
 }

@@ -99,12 +99,12 @@ TEST_F(JumpDialogTest, TypedJumpMovesTheRunClosesAndStoresTheHistory)
 }
 
 // Notes the cursor each box is shown with.
-class CursorPrompt : public ScriptedPrompt {
+class CursorPrompt : public platform::ScriptedPrompt {
 public:
-    PromptAnswer show(const PromptBox &box) override
+    platform::PromptAnswer show(const platform::PromptBox &box) override
     {
         cursors.append(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor);
-        return ScriptedPrompt::show(box);
+        return platform::ScriptedPrompt::show(box);
     }
     QList<Qt::CursorShape> cursors;
 };

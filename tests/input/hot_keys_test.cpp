@@ -18,7 +18,7 @@ using input::HotKeyBinding;
 
 namespace {
 
-constexpr WindowId kMain = 0x5001;
+constexpr platform::WindowId kMain = 0x5001;
 using core::commands::CommandId;
 constexpr CommandId kNext = CommandId::NextFile;
 constexpr CommandId kPrevious = CommandId::PreviousFile;
@@ -29,12 +29,14 @@ const QString kPreviousKey = QStringLiteral("前の画像へ");
 struct RegistryTest : ::testing::Test {
     RegistryTest()
     {
-        SetWindowProcedure(kMain, [this](WindowId, quint32 m, MessageParam, MessageParam) -> MessageParam {
-            own.append(m);
-            return 0;
-        });
+        platform::setWindowProcedure(kMain,
+                                     [this](platform::WindowId, quint32 m, platform::MessageParam,
+                                            platform::MessageParam) -> platform::MessageParam {
+                                         own.append(m);
+                                         return 0;
+                                     });
     }
-    ~RegistryTest() override { SetWindowProcedure(kMain, nullptr); }
+    ~RegistryTest() override { platform::setWindowProcedure(kMain, nullptr); }
     fakes::FakeGrabber grabber;
     input::HotKeyNameTable names;
     QList<quint32> own; // what reaches the main window's own procedure
@@ -65,7 +67,7 @@ TEST_F(RegistryTest, AHotKeyNeedsATargetSetOnce)
     r.setTarget(kMain);
     r.setTarget(0x9999); // ignored
     EXPECT_EQ(r.target(), kMain);
-    EXPECT_EQ(MessageHooks::messageClass(kMain)->messageCount(), 1);
+    EXPECT_EQ(platform::MessageHooks::messageClass(kMain)->messageCount(), 1);
     ASSERT_TRUE(r.addHotKey(kNext, 65, 3));
     ASSERT_EQ(grabber.grabs.size(), 1u);
     EXPECT_EQ(grabber.grabs.begin()->second.target, kMain);
@@ -128,10 +130,10 @@ TEST_F(RegistryTest, APressRaisesHotKeyAndStillReachesTheWindow)
     EXPECT_EQ(spy[0][0].value<CommandId>(), kNext);
     EXPECT_EQ(spy[0][1].toInt(), 3);
     EXPECT_EQ(spy[0][2].toInt(), 65);
-    EXPECT_EQ(own, QList<quint32>{kWmHotKey}) << "the registry never answers in the window's place";
+    EXPECT_EQ(own, QList<quint32>{platform::kWmHotKey}) << "the registry never answers in the window's place";
     // An identifier without a name, and other messages, raise nothing.
-    SendWindowMessage(kMain, kWmHotKey, 0x1234, MakeLong(3, 65));
-    SendWindowMessage(kMain, kWmCommand, names.find(kNext), MakeLong(3, 65));
+    platform::sendWindowMessage(kMain, platform::kWmHotKey, 0x1234, platform::makeLong(3, 65));
+    platform::sendWindowMessage(kMain, platform::kWmCommand, names.find(kNext), platform::makeLong(3, 65));
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(own.size(), 3);
 }
@@ -147,7 +149,7 @@ TEST_F(RegistryTest, EverythingIsReleasedWhenTheRegistryEnds)
     EXPECT_TRUE(grabber.grabs.empty());
     EXPECT_EQ(grabber.released, (QList<int>{next, previous}));
     EXPECT_EQ(names.count(), 0);
-    EXPECT_EQ(MessageHooks::messageClass(kMain), nullptr) << "the main window is unhooked";
+    EXPECT_EQ(platform::MessageHooks::messageClass(kMain), nullptr) << "the main window is unhooked";
     grabber.press(65, 3); // nothing left to hear it: no crash
 }
 

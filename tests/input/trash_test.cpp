@@ -135,7 +135,7 @@ TEST_F(Trash, SameNamesGetUniqueEntriesAndOtherProgramsInfoIsRespected)
 
 TEST_F(Trash, NoTrashToBeHadFailsVisiblyAndTheFileStays)
 {
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     LocalFileOperations ops{prompt};
     const QString file = tree.bytes(QStringLiteral("show/a.jpg"), "keep me");
     const QString plain = tree.bytes(QStringLiteral("plain"), "a file");
@@ -161,13 +161,13 @@ TEST_F(Trash, NoTrashToBeHadFailsVisiblyAndTheFileStays)
         qputenv("XDG_DATA_HOME", QFile::encodeName(tree.path(QStringLiteral("d%1/share").arg(n++))));
         c.prepare();
         prompt.clear();
-        prompt.answer(PromptAnswer::Yes);
+        prompt.answer(platform::PromptAnswer::Yes);
         EXPECT_FALSE(ops.deleteFile(file));
         ASSERT_EQ(prompt.boxes().size(), 2);
         EXPECT_EQ(prompt.boxes().at(0).text, kConfirmTrash.arg(file));
         EXPECT_TRUE(prompt.boxes().at(1).text.startsWith(kTrashFailed.arg(file, QString())))
             << prompt.texts().join('|').toStdString();
-        EXPECT_EQ(prompt.boxes().at(1).icon, PromptIcon::Error);
+        EXPECT_EQ(prompt.boxes().at(1).icon, platform::PromptIcon::Error);
         EXPECT_EQ(contents(file), "keep me");
     }
     EXPECT_EQ(entries(tree.path(QStringLiteral("elsewhere"))), QStringList());
@@ -175,18 +175,18 @@ TEST_F(Trash, NoTrashToBeHadFailsVisiblyAndTheFileStays)
 
 TEST_F(Trash, GoneFileOrFullDiskFailsVisiblyAndLosesNothing)
 {
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     LocalFileOperations ops{prompt};
     const QString gone = tree.path(QStringLiteral("gone.jpg"));
     EXPECT_FALSE(ops.deleteFile(gone));
     EXPECT_EQ(prompt.texts(), QStringList{kTrashSourceMissing.arg(gone)}) << "no question for a file that is gone";
-    EXPECT_EQ(prompt.boxes().value(0).icon, PromptIcon::Error);
+    EXPECT_EQ(prompt.boxes().value(0).icon, platform::PromptIcon::Error);
 
     // The trash's own record cannot be written on a full disk: the file stays
     // where it was, and no record of it is left behind.
     const QString file = tree.bytes(QStringLiteral("a.jpg"), "keep me");
     prompt.clear();
-    prompt.answer(PromptAnswer::Yes);
+    prompt.answer(platform::PromptAnswer::Yes);
     bool done = true;
     {
         fakes::FileSizeLimit full(8);
@@ -203,18 +203,18 @@ TEST_F(Trash, GoneFileOrFullDiskFailsVisiblyAndLosesNothing)
 
 TEST_F(Trash, ConfirmationAnsweredNoLeavesTheFile)
 {
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     LocalFileOperations ops{prompt};
     const QString file = tree.bytes(QStringLiteral("a.jpg"), "x");
-    prompt.answer(PromptAnswer::No);
+    prompt.answer(platform::PromptAnswer::No);
     EXPECT_FALSE(ops.deleteFile(file));
     ASSERT_EQ(prompt.boxes().size(), 1);
-    EXPECT_EQ(prompt.boxes().first().buttons, PromptButtons::YesNo);
-    EXPECT_EQ(prompt.boxes().first().icon, PromptIcon::Question);
+    EXPECT_EQ(prompt.boxes().first().buttons, platform::PromptButtons::YesNo);
+    EXPECT_EQ(prompt.boxes().first().icon, platform::PromptIcon::Question);
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_FALSE(QFile::exists(trash()));
 
-    prompt.answer(PromptAnswer::Yes);
+    prompt.answer(platform::PromptAnswer::Yes);
     EXPECT_TRUE(ops.deleteFile(file));
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(entries(trash() + QStringLiteral("/files")), QStringList{QStringLiteral("a.jpg")});
@@ -357,7 +357,7 @@ TEST_F(Trash, AHomeTrashLinkedToAnotherFileSystemIsRefusedAndSaysWhy)
 {
     QTemporaryDir shm(QStringLiteral("/dev/shm/soramine-test-XXXXXX"));
     ASSERT_TRUE(shm.isValid());
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     LocalFileOperations ops{prompt};
     const QString file = tree.bytes(QStringLiteral("show/a.jpg"), "keep me");
     ASSERT_TRUE(QDir().mkpath(data.path() + QStringLiteral("/share")));
@@ -370,7 +370,7 @@ TEST_F(Trash, AHomeTrashLinkedToAnotherFileSystemIsRefusedAndSaysWhy)
             QDir(topTrash).removeRecursively();
     });
 
-    prompt.answer(PromptAnswer::Yes);
+    prompt.answer(platform::PromptAnswer::Yes);
     EXPECT_FALSE(ops.deleteFile(file));
     ASSERT_EQ(prompt.boxes().size(), 2);
     EXPECT_EQ(prompt.boxes().at(1).text, kTrashFailed.arg(file, kTrashFolderIsLink.arg(trash())));
@@ -514,11 +514,11 @@ TEST_F(Trash, NameThatIsNotUtf8IsCopiedAndTrashedByItsBytes)
         ASSERT_EQ(::write(fd, "raw", 3), 3);
         ::close(fd);
     }
-    const QString name = platform::DecodeName(bytes);
-    ScriptedPrompt prompt;
+    const QString name = platform::decodeName(bytes);
+    platform::ScriptedPrompt prompt;
     LocalFileOperations ops{prompt};
     const QString keep = tree.folder(QStringLiteral("keep"));
-    EXPECT_TRUE(ops.copyFile(name, keep + platform::DecodeName(QByteArray("pic\xff\xfe.jpg"))));
+    EXPECT_TRUE(ops.copyFile(name, keep + platform::decodeName(QByteArray("pic\xff\xfe.jpg"))));
     struct stat st {};
     EXPECT_EQ(::stat((QFile::encodeName(keep) + "pic\xff\xfe.jpg").constData(), &st), 0);
 

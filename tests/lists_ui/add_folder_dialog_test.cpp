@@ -49,7 +49,7 @@ protected:
     }
 
     settings::MemorySettingsStore store;
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     AddFolderDialog dialog{store, prompt};
     QTemporaryDir dir;
     QString folder;
@@ -94,8 +94,8 @@ TEST_F(AddFolderDialogTest, OkWithTheSwitchesClearedTurnsTheFiltersOff)
     EXPECT_EQ(filter.attribute, 0);
     EXPECT_EQ(filter.fileSizeMin, 0);
     EXPECT_EQ(filter.fileSizeMax, -1);
-    EXPECT_EQ(filter.fileDateMin, lists::DateFromDayNumber(0));
-    EXPECT_EQ(filter.fileDateMax, lists::DateFromDayNumber(-1));
+    EXPECT_EQ(filter.fileDateMin, lists::dateFromDayNumber(0));
+    EXPECT_EQ(filter.fileDateMax, lists::dateFromDayNumber(-1));
     EXPECT_EQ(keys(), QStringList{QStringLiteral("Mask")});
 }
 
@@ -129,7 +129,7 @@ TEST_F(AddFolderDialogTest, SizesAreRoundedAndTheRangeChecked)
         click(QStringLiteral("cmdOK"));
         ASSERT_EQ(prompt.boxes().size(), 1);
         EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("ファイルサイズの範囲指定が正しくありません。"));
-        EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Error);
+        EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Error);
         EXPECT_TRUE(dialog.isVisible()) << "the dialog stays";
         edit(QStringLiteral("txtFileSize_Min"))->setText(QStringLiteral("1.5"));
         click(QStringLiteral("cmdOK"));
@@ -300,7 +300,7 @@ TEST(AddFolderDialogStart, TheFolderListShowsTheCurrentFolderInView)
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(target));
     settings::MemorySettingsStore store;
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     AddFolderDialog d{store, prompt};
     auto *tree = d.findChild<QTreeView *>(QStringLiteral("Dir1"));
     ASSERT_NE(tree, nullptr);

@@ -1,6 +1,6 @@
 #include "settings/settings_store.h"
 #include "support/qt_printers.h"
-#include "ui/lists/file_chooser.h"
+#include "ui/dialogs/file_chooser.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -71,7 +71,7 @@ protected:
     }
 
     settings::MemorySettingsStore store;
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     FileListEditorServices services;
     QTemporaryDir dir;
     QList<FileDialogRequest> requests;
@@ -180,7 +180,7 @@ TEST_F(FileListEditorTest, OpenAppendsAndRemembersTheFolder)
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("Error53\nファイルが見つかりません。"));
     EXPECT_EQ(prompt.boxes()[0].title, QStringLiteral("Error-ソラミネ"));
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Error);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Error);
     EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Filelist_Open")), QStringLiteral("/before/"));
 
     nextPath.clear();
@@ -218,7 +218,7 @@ TEST_F(FileListEditorTest, SaveWritesEveryLineAndOpensBackTheSame)
 TEST_F(FileListEditorTest, APathThatIsNotUtf8IsShownReadablyAndSavedAsItIs)
 {
     FileListEditor editor(services);
-    const QString raw = platform::DecodeName(QByteArray("/p/caf\xe9.png"));
+    const QString raw = platform::decodeName(QByteArray("/p/caf\xe9.png"));
     editor.list()->addItems({raw});
     auto *delegate = qobject_cast<QStyledItemDelegate *>(editor.list()->itemDelegate());
     ASSERT_NE(delegate, nullptr);

@@ -2,6 +2,7 @@
 // tab, the start command building the play list behind the progress dialog
 // (in front, the main window disabled meanwhile, cancellable), the editor
 // command, and the profile's list in the store.
+#include "app/list_windows_wiring.h"
 #include "core/commands/command_bus.h"
 #include "support/temp_tree.h"
 #include "core/engine.h"
@@ -48,7 +49,7 @@ protected:
         engine->setRoutes(routes);
         window = std::make_unique<ui::MainWindow>(*engine, prompt, bus);
         engine->setMainWindow(window.get());
-        lists = std::make_unique<ui::ListWindows>(*window, *engine, prompt, events, random, clock, &store);
+        lists = app::WireListWindows(*window, *engine, prompt, events, random, clock, &store);
         window->load();
         window->setGeometry(200, 100, 640, 480);
         window->show();
@@ -100,10 +101,10 @@ protected:
     core::commands::CommandBus bus;
     settings::OptionsModel options;
     settings::MemorySettingsStore store;
-    ScriptedPrompt prompt;
-    TestClock clock;
-    SequenceRandom random{{0.0}};
-    TestEventPump events;
+    platform::ScriptedPrompt prompt;
+    platform::TestClock clock;
+    platform::SequenceRandom random{{0.0}};
+    platform::TestEventPump events;
     fakes::FakeViewer viewer;
     fakes::FakeRoute pictures;
     core::DisplayRoutes routes;
@@ -254,7 +255,7 @@ TEST_F(ListWindowsTest, ProfileListRoundTrip)
     panel().DropPaths({list});
     panel().DropPaths({folder.chopped(1)});
     panel().view()->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
-    lists->SaveSourceList(store, QStringLiteral("旅行"));
+    lists->saveSourceList(store, QStringLiteral("旅行"));
     const QList<settings::KeyValue> expected = {
         {QStringLiteral("File1"), folder},
         {QStringLiteral("Describe1"), QStringLiteral("T ﾌｫﾙﾀﾞ(*.*)")},
@@ -263,13 +264,13 @@ TEST_F(ListWindowsTest, ProfileListRoundTrip)
     };
     EXPECT_EQ(store.getSection(QStringLiteral("List_旅行")), expected);
     panel().RemoveAllCommand();
-    lists->LoadSourceList(store, QStringLiteral("旅行"));
+    lists->loadSourceList(store, QStringLiteral("旅行"));
     ASSERT_EQ(panel().view()->topLevelItemCount(), 2);
     EXPECT_EQ(panel().view()->topLevelItem(0)->text(0), folder);
     EXPECT_EQ(panel().view()->topLevelItem(1)->checkState(0), Qt::Unchecked);
     // An empty list leaves no section behind.
     panel().RemoveAllCommand();
-    lists->SaveSourceList(store, QStringLiteral("旅行"));
+    lists->saveSourceList(store, QStringLiteral("旅行"));
     EXPECT_FALSE(store.hasSection(QStringLiteral("List_旅行")));
 }
 

@@ -46,9 +46,9 @@ protected:
     core::PlayList list;
     lists::SourceList sources;
     settings::OptionsModel options;
-    SequenceRandom random;
-    TestClock clock;
-    TestEventPump events;
+    platform::SequenceRandom random;
+    platform::TestClock clock;
+    platform::TestEventPump events;
     ui::BuildRequest request;
 };
 

@@ -73,7 +73,7 @@ protected:
     }
 
     settings::MemorySettingsStore store;
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     SourceListServices services;
     QTemporaryDir dir;
     QStringList chosen;
@@ -135,7 +135,7 @@ TEST_F(SourceListPanelTest, EditingRows)
 {
     SourceListPanel panel(services);
     lists::SourceList start;
-    start.append(lists::SourceEntry{QStringLiteral("/pics/"), lists::FolderPropertyText(QStringLiteral("*.a)b"), true),
+    start.append(lists::SourceEntry{QStringLiteral("/pics/"), lists::folderPropertyText(QStringLiteral("*.a)b"), true),
                                     true, false});
     start.append(lists::SourceEntry{QStringLiteral("/x.jpg"), lists::kFilePropertyText, true, false});
     panel.setSourceList(start);

@@ -26,13 +26,13 @@ TEST(StartWithSources, TheStartCommandBuildsFromTheSourceList)
     picture.fill(Qt::red);
     for (const char *name : {"b.jpg", "a.jpg", "skip.png"})
         ASSERT_TRUE(picture.save(dir.filePath(QString::fromUtf8(name)), "JPEG"));
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     auto *panel = application.mainWindow().optionPages()->sourceListPage()->findChild<ui::SourceListPanel *>();
     ASSERT_NE(panel, nullptr);
     lists::SourceList sources;
     sources.append(lists::SourceEntry{dir.path() + QLatin1Char('/'),
-                                      lists::FolderPropertyText(QStringLiteral("*.jpg"), false), true, false});
+                                      lists::folderPropertyText(QStringLiteral("*.jpg"), false), true, false});
     sources.append(lists::SourceEntry{QStringLiteral("/unchecked.jpg"), lists::kFilePropertyText, false, false});
     panel->setSourceList(sources);
     application.engine().options().setSelected(opt::optSortByFileName, true);
@@ -51,13 +51,13 @@ namespace {
 
 TEST(StartWithSources, AProfileKeepsThePanelsRows)
 {
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     auto *panel = application.mainWindow().optionPages()->sourceListPage()->findChild<ui::SourceListPanel *>();
     ASSERT_NE(panel, nullptr);
     lists::SourceList sources;
     sources.append(lists::SourceEntry{QStringLiteral("/pictures/"),
-                                      lists::FolderPropertyText(QStringLiteral("*.jpg"), true), true, false});
+                                      lists::folderPropertyText(QStringLiteral("*.jpg"), true), true, false});
     sources.append(lists::SourceEntry{QStringLiteral("/x.txt"), lists::kFileListPropertyText, false, false});
     panel->setSourceList(sources);
     application.profiles().LoadSaveSourceList(false, QStringLiteral("（標準）"));
@@ -82,7 +82,7 @@ TEST(StartWithSources, StartWithoutCheckedRowsReplaysTheLastList)
     picture.fill(Qt::blue);
     for (const char *name : {"p2.jpg", "p1.jpg", "p10.jpg"})
         ASSERT_TRUE(picture.save(dir.filePath(QString::fromUtf8(name)), "JPEG"));
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     core::Engine &engine = application.engine();
     auto *panel = application.mainWindow().optionPages()->sourceListPage()->findChild<ui::SourceListPanel *>();

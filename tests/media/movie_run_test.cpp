@@ -132,11 +132,11 @@ protected:
     media::RealPlayer &ra() { return *movies->raView(); }
     QString clip(const char *n) { return soramine::testing::Clip(n); }
 
-    TestClock clock;
-    SystemClock wallClock;
-    SequenceRandom random;
-    QtEventPump events;
-    ScriptedPrompt prompt;
+    platform::TestClock clock;
+    platform::SystemClock wallClock;
+    platform::SequenceRandom random;
+    platform::QtEventPump events;
+    platform::ScriptedPrompt prompt;
     core::RunModel model;
     core::MovieState movie;
     settings::OptionsModel options;
@@ -459,7 +459,7 @@ TEST(BgmCommands, ChoosingTheFileKeepsItsFolder)
 namespace {
 
 // A clock that jumps at every reading: every wait times out at once.
-class JumpingClock : public Clock {
+class JumpingClock : public platform::Clock {
 public:
     // Each reading is six seconds after the last: any wait is over at its
     // first check, before an event could end it.
@@ -470,7 +470,7 @@ private:
 };
 
 // Lets the window events run and records whether the windows were enabled meanwhile.
-class RecordingPump : public EventPump {
+class RecordingPump : public platform::EventPump {
 public:
     void letPendingEventsRun() override
     {

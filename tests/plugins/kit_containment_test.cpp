@@ -243,7 +243,7 @@ TEST(PluginSetAside, APluginThatHangsWhileItLoadsOrLooksCostsOneTimeOutPerSessio
         OwnKit own;
         ASSERT_NE(own.kit, nullptr);
         own.kit->functions().setTimeout(1000);
-        ScriptedPrompt prompt;
+        platform::ScriptedPrompt prompt;
         const QStringList list{soramine::testing::Spi(c.first), soramine::testing::Spi("good")};
         Susie susie(*own.kit, list, prompt);
         QStringList reported;

@@ -118,7 +118,7 @@ TEST_F(ManagerTest, AboutShowsInformationOneOrNothing)
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes().first().title, QStringLiteral("Susie Plugin情報"));
     EXPECT_EQ(prompt.boxes().first().text, QStringLiteral("Test plug-in good 1.0"));
-    EXPECT_EQ(prompt.boxes().first().buttons, PromptButtons::Ok);
+    EXPECT_EQ(prompt.boxes().first().buttons, platform::PromptButtons::Ok);
     prompt.clear();
     EXPECT_EQ(susie.ShowAbout(Spi("noabout")), QString());
     EXPECT_EQ(susie.ShowAbout(Spi("unresolved")), QString());
@@ -293,7 +293,7 @@ TEST_F(ManagerTest, ANameThatIsNotUtf8StillGoesToThePlugin)
     ASSERT_EQ(::write(fd, "GOOD", 4), 4);
     close(fd);
     list = {Spi("good")};
-    const QString path = platform::DecodeName(bytes);
+    const QString path = platform::decodeName(bytes);
     EXPECT_EQ(susie.GetSupportPlugin(path), Spi("good"));
     EXPECT_TRUE(susie.LoadPicture(path));
     EXPECT_EQ(shownPath, path);

@@ -212,7 +212,7 @@ protected:
 
     MemorySettingsStore store;
     OptionsModel options;
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     bool isRunning = false;
     RecordingParts parts;
     Profiles profiles{store, options, prompt, [this] { return isRunning; }};
@@ -301,7 +301,7 @@ struct RefusedName {
     const char *what;
     QString typed;
     QString message; // empty: ended silently
-    PromptIcon icon;
+    platform::PromptIcon icon;
 };
 
 class NewSettingRefused : public ProfilesTest, public ::testing::WithParamInterface<RefusedName> {};
@@ -322,8 +322,8 @@ TEST_P(NewSettingRefused, WritesNothing)
         ASSERT_EQ(prompt.boxes().size(), 1);
         EXPECT_EQ(prompt.boxes()[0].text, c.message);
         EXPECT_EQ(prompt.boxes()[0].icon, c.icon);
-        EXPECT_EQ(prompt.boxes()[0].title, kProgramTitle);
-        EXPECT_EQ(prompt.boxes()[0].buttons, PromptButtons::Ok);
+        EXPECT_EQ(prompt.boxes()[0].title, platform::kProgramTitle);
+        EXPECT_EQ(prompt.boxes()[0].buttons, platform::PromptButtons::Ok);
     }
     EXPECT_EQ(store.sections(), before);
     EXPECT_EQ(store.saves, 0);
@@ -333,15 +333,17 @@ TEST_P(NewSettingRefused, WritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, NewSettingRefused,
-    ::testing::Values(RefusedName{"cancelled", QString(), QString(), PromptIcon::None},
+    ::testing::Values(RefusedName{"cancelled", QString(), QString(), platform::PromptIcon::None},
                       RefusedName{"bar", QStringLiteral("a|b"), QStringLiteral("設定名に'|'を含めないでください。"),
-                                  PromptIcon::Error},
+                                  platform::PromptIcon::Error},
                       RefusedName{"only a bar", QStringLiteral("|"),
-                                  QStringLiteral("設定名に'|'を含めないでください。"), PromptIcon::Error},
+                                  QStringLiteral("設定名に'|'を含めないでください。"), platform::PromptIcon::Error},
                       RefusedName{"the default", QStringLiteral("（標準）"),
-                                  QStringLiteral("同じ名前の設定がすでに存在しています。"), PromptIcon::Exclamation},
+                                  QStringLiteral("同じ名前の設定がすでに存在しています。"),
+                                  platform::PromptIcon::Exclamation},
                       RefusedName{"existing", QStringLiteral("A"),
-                                  QStringLiteral("同じ名前の設定がすでに存在しています。"), PromptIcon::Exclamation}),
+                                  QStringLiteral("同じ名前の設定がすでに存在しています。"),
+                                  platform::PromptIcon::Exclamation}),
     [](const ::testing::TestParamInfo<RefusedName> &info) {
         std::string s = info.param.what;
         for (char &ch : s)
@@ -409,14 +411,14 @@ TEST_F(ProfilesTest, DeleteRemovesBothSectionsAndLoadsTheDefault)
     ASSERT_EQ(minutes(), QStringLiteral("5"));
     parts.calls.clear();
 
-    prompt.answer(PromptAnswer::Ok);
+    prompt.answer(platform::PromptAnswer::Ok);
     profiles.DeleteSettingCommand();
     ASSERT_EQ(prompt.boxes().size(), 1);
-    const PromptBox &box = prompt.boxes()[0];
+    const platform::PromptBox &box = prompt.boxes()[0];
     EXPECT_EQ(box.text, QStringLiteral("本当に削除してもよろしいですか？"));
-    EXPECT_EQ(box.icon, PromptIcon::Question);
-    EXPECT_EQ(box.buttons, PromptButtons::OkCancel);
-    EXPECT_EQ(box.defaultAnswer, PromptAnswer::Cancel);
+    EXPECT_EQ(box.icon, platform::PromptIcon::Question);
+    EXPECT_EQ(box.buttons, platform::PromptButtons::OkCancel);
+    EXPECT_EQ(box.defaultAnswer, platform::PromptAnswer::Cancel);
     EXPECT_FALSE(store.hasSection(QStringLiteral("Options_A")));
     EXPECT_FALSE(store.hasSection(QStringLiteral("List_A")));
     EXPECT_EQ(profiles.names(), (QStringList{kDefaultProfile, QStringLiteral("B")}));
@@ -428,7 +430,7 @@ TEST_F(ProfilesTest, DeleteRemovesBothSectionsAndLoadsTheDefault)
 
     // A profile with no sections at all is deleted just as well.
     profiles.select(1);
-    prompt.answer(PromptAnswer::Ok);
+    prompt.answer(platform::PromptAnswer::Ok);
     profiles.DeleteSettingCommand();
     EXPECT_EQ(profiles.names(), QStringList{kDefaultProfile});
 }
@@ -438,7 +440,7 @@ TEST_F(ProfilesTest, DeleteIsRefusedForTheDefaultAndEndsOnCancel)
     profiles.DeleteSettingCommand();
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("標準の設定は削除できません。"));
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Error);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Error);
 
     saveProfile(QStringLiteral("A"), QStringLiteral("5"));
     profiles.select(1);
@@ -456,7 +458,7 @@ TEST_F(ProfilesTest, CommandsAreRefusedDuringARun)
     isRunning = true;
     const QStringList before = store.sections();
     prompt.type(QStringLiteral("X"));
-    prompt.answer(PromptAnswer::Ok);
+    prompt.answer(platform::PromptAnswer::Ok);
     profiles.NewSettingCommand();
     profiles.SaveSettingCommand();
     profiles.DeleteSettingCommand();
@@ -464,8 +466,8 @@ TEST_F(ProfilesTest, CommandsAreRefusedDuringARun)
               (QStringList{QStringLiteral("自動表示中は設定の作成ができません。"),
                            QStringLiteral("自動表示中は設定の保存ができません。"),
                            QStringLiteral("自動表示中は設定の削除ができません。")}));
-    for (const PromptBox &b : prompt.boxes())
-        EXPECT_EQ(b.icon, PromptIcon::Exclamation);
+    for (const platform::PromptBox &b : prompt.boxes())
+        EXPECT_EQ(b.icon, platform::PromptIcon::Exclamation);
     EXPECT_TRUE(prompt.inputs().isEmpty());
     EXPECT_EQ(store.sections(), before);
     EXPECT_EQ(profiles.count(), 3);
@@ -475,13 +477,13 @@ TEST(ProfilesSaveFailure, IsReported)
 {
     FailingStore store;
     OptionsModel options;
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     Profiles profiles(store, options, prompt, [] { return false; });
     profiles.SetSetting(kDefaultProfile, false);
     profiles.SaveSettingCommand();
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("設定を保存できませんでした。\ndisk full"));
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Exclamation);
 }
 
 } // namespace

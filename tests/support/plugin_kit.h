@@ -94,7 +94,7 @@ protected:
     static inline int s_timeoutMs = 0;
     QTemporaryDir dir;
     QStringList list;
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     plugins::Susie susie{*s_kit, list, prompt};
     QImage shown;
     QString shownPath;

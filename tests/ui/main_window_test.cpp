@@ -256,7 +256,7 @@ TEST_F(MainWindowTest, StartCommandMessages)
 {
     a("tbr_play")->trigger(); // no sources: nothing to show
     EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("画像ファイルがありません。")});
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Exclamation);
     EXPECT_FALSE(a("tbr_play")->isChecked());
 
     prompt.clear();
@@ -285,7 +285,7 @@ TEST_F(MainWindowTest, SaveBookmarkRefusesAnEmptyPlayList)
 {
     a("mnuFile_SaveShiori")->trigger();
     EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("データがないため、しおりを作れません。")});
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Error);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Error);
 }
 
 // When the pop-up opens it shows the viewer's key of each command (while
@@ -473,7 +473,7 @@ TEST_F(MainWindowTest, KeyFilterAndFocusValidation)
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text,
               QStringLiteral("横幅の最大値の指定が正しくありません。\n1～ 32767の整数で指定して下さい。"));
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Error);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Error);
     EXPECT_TRUE(maxWidth->hasFocus());
     EXPECT_EQ(maxWidth->text(), QStringLiteral("12ab"));
     Q_UNUSED(maxHeight);
@@ -710,7 +710,7 @@ TEST_F(MainWindowTest, NoRunStartsFromAnInvalidField)
         EXPECT_FALSE(a("tbr_play")->isChecked()) << c.field.c_str();
         ASSERT_EQ(prompt.boxes().size(), 1) << c.field.c_str();
         EXPECT_TRUE(prompt.boxes()[0].text.startsWith(QString::fromUtf8(c.firstLine))) << c.field.c_str();
-        EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Error);
+        EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Error);
         EXPECT_EQ(pages->selectedTab(), c.tab) << c.field.c_str();
         EXPECT_TRUE(control<QLineEdit>(c.field.c_str())->hasFocus()) << c.field.c_str();
 
@@ -798,7 +798,7 @@ TEST_F(MainWindowTest, HelpContentsSaysWhereTheManualIsWhenItCannotBeShown)
     EXPECT_TRUE(opened.isEmpty());
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("ヘルプファイルが見つかりません。\n") + manual);
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Error);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Error);
 
     ASSERT_TRUE(QDir().mkpath(QFileInfo(manual).path()));
     QFile file(manual);
@@ -816,7 +816,7 @@ TEST_F(MainWindowTest, HelpContentsSaysWhereTheManualIsWhenItCannotBeShown)
             ASSERT_EQ(prompt.boxes().size(), 1);
             EXPECT_TRUE(prompt.boxes()[0].text.endsWith(QLatin1Char('\n') + manual))
                 << prompt.boxes()[0].text.toStdString();
-            EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Error);
+            EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Error);
         }
     }
     QFile::remove(manual);

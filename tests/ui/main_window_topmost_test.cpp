@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        ASSERT_FALSE(platform::x11::WindowManagerKeepsAbove()) << "no window manager runs here";
+        ASSERT_FALSE(platform::x11::windowManagerKeepsAbove()) << "no window manager runs here";
         window = std::make_unique<ui::MainWindow>(*engine, prompt, bus);
         viewerWindow = std::make_unique<ui::ViewerWindow>(*engine, options);
         // As the program wires them.

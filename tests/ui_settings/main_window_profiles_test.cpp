@@ -40,7 +40,7 @@ protected:
     fakes::EngineRig rig;
     core::RunModel &model = rig.model;
     settings::OptionsModel &options = rig.options;
-    ScriptedPrompt &prompt = rig.prompt;
+    platform::ScriptedPrompt &prompt = rig.prompt;
     settings::MemorySettingsStore store;
     settings::Profiles profiles{store, options, prompt, [this] { return model.has(core::Running); }};
     std::unique_ptr<ui::MainWindow> window;
@@ -79,7 +79,7 @@ TEST_F(MainWindowProfiles, MenuCommandsReachTheProfiles)
     EXPECT_EQ(box->currentIndex(), 1);
     EXPECT_TRUE(store.hasSection(QStringLiteral("Options_新しい設定")));
 
-    prompt.answer(PromptAnswer::Ok);
+    prompt.answer(platform::PromptAnswer::Ok);
     window->action(QStringLiteral("mnuFile_SettingDelete"))->trigger();
     EXPECT_EQ(items(), QStringList{QStringLiteral("（標準）")});
     EXPECT_EQ(box->currentIndex(), 0);

@@ -10,11 +10,11 @@ namespace {
 
 TEST(ColorToHex, WritesRedGreenBlue)
 {
-    EXPECT_EQ(ColorToHex(0x0000FF), QStringLiteral("FF0000")); // pure red
-    EXPECT_EQ(ColorToHex(0x0A0B0C), QStringLiteral("0C0B0A")); // red 0C, green 0B, blue 0A
-    EXPECT_EQ(ColorToHex(0x000000), QStringLiteral("000000"));
-    EXPECT_EQ(ColorToHex(0xFFFFFF), QStringLiteral("FFFFFF"));
-    EXPECT_EQ(ColorToHex(0x010000), QStringLiteral("000001")); // blue 01: padding on the left
+    EXPECT_EQ(colorToHex(0x0000FF), QStringLiteral("FF0000")); // pure red
+    EXPECT_EQ(colorToHex(0x0A0B0C), QStringLiteral("0C0B0A")); // red 0C, green 0B, blue 0A
+    EXPECT_EQ(colorToHex(0x000000), QStringLiteral("000000"));
+    EXPECT_EQ(colorToHex(0xFFFFFF), QStringLiteral("FFFFFF"));
+    EXPECT_EQ(colorToHex(0x010000), QStringLiteral("000001")); // blue 01: padding on the left
 }
 
 TEST(HexToColor, AcceptsExactlySixHexDigits)
@@ -32,11 +32,11 @@ TEST(HexToColor, AcceptsExactlySixHexDigits)
         {"-12345", false, 0},       {"&H1234", false, 0}, {"１２３４５６", false, 0}, // full-width digits
     };
     for (const auto &c : cases) {
-        const auto r = HexToColor(QString::fromUtf8(c.text));
+        const auto r = hexToColor(QString::fromUtf8(c.text));
         EXPECT_EQ(r.has_value(), c.valid) << c.text;
         if (c.valid && r) {
             EXPECT_EQ(*r, c.colour) << c.text;
-            EXPECT_EQ(ColorToHex(*r).toLower(), QString::fromUtf8(c.text).toLower()) << c.text;
+            EXPECT_EQ(colorToHex(*r).toLower(), QString::fromUtf8(c.text).toLower()) << c.text;
         }
     }
 }

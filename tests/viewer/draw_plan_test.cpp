@@ -47,7 +47,7 @@ DrawPlanInput InputFor(const PlanCase &c)
     in.options.keepAspect = c.keepAspect;
     in.options.fixFormSize = c.fixFormSize;
     in.options.fixForm = c.fixLocation >= 0;
-    in.options.fixFormLocation = std::max(0, c.fixLocation);
+    in.options.fixFormLocation = static_cast<soramine::settings::FixedLocation>(std::max(0, c.fixLocation));
     // A 1280x1024 work area; a client of 300x200; borders 8 wide, caption,
     // borders and status bar 50 high, or no frame before the window manager
     // has framed the window.
@@ -235,7 +235,7 @@ TEST_P(DrawPlanTable, WindowAndDrawRectangle)
 {
     const PlanCase &c = GetParam();
     const DrawPlanInput in = InputFor(c);
-    const DrawPlan plan = PlanDraw(in);
+    const DrawPlan plan = planDraw(in);
     EXPECT_EQ(plan.windowSize, c.windowSize);
     EXPECT_EQ(plan.resizeWindow, !c.fixFormSize);
     EXPECT_EQ(plan.windowAt, c.windowAt);
@@ -258,7 +258,7 @@ TEST(DrawPlan, StretchedContentIsScaledBeforeTheWindowResizes)
     PlanCase c{"", {2000, 1500}};
     c.stretch = true;
     c.keepAspect = true;
-    const DrawPlan plan = PlanDraw(InputFor(c));
+    const DrawPlan plan = planDraw(InputFor(c));
     EXPECT_TRUE(plan.contentScaled);
     EXPECT_EQ(plan.content, QSize(1165, 874));
 }
@@ -267,12 +267,12 @@ TEST(DrawPlan, BadNumbersInTheOptionsRaiseTheirErrors)
 {
     PlanCase c{"", {400, 300}};
     c.zoom = "x";
-    EXPECT_THROW(PlanDraw(InputFor(c)), RuntimeError);
+    EXPECT_THROW(planDraw(InputFor(c)), platform::RuntimeError);
 
     DrawPlanInput in = InputFor(PlanCase{"", {400, 300}});
     in.options.maxWidth = true;
     in.options.maxWidthText = QStringLiteral("wide");
-    EXPECT_THROW(PlanDraw(in), RuntimeError);
+    EXPECT_THROW(planDraw(in), platform::RuntimeError);
 }
 
 TEST(DrawPlan, AFlatClientAreaLeavesStretchedContentAtItsSize)
@@ -285,13 +285,13 @@ TEST(DrawPlan, AFlatClientAreaLeavesStretchedContentAtItsSize)
     in.options.keepAspect = true;
     in.options.maxWidth = true;
     in.options.maxWidthText = QStringLiteral("8"); // the frame alone
-    const DrawPlan plan = PlanDraw(in);
+    const DrawPlan plan = planDraw(in);
     EXPECT_EQ(plan.windowSize.width(), 8);
     EXPECT_TRUE(plan.stretched);
 
     in.options.fixFormSize = true;
     in.metrics.viewWidth = 0;
-    EXPECT_THROW(PlanDraw(in), RuntimeError);
+    EXPECT_THROW(planDraw(in), platform::RuntimeError);
 }
 
 } // namespace

@@ -123,7 +123,7 @@ TEST_F(PictureFiles, NamesThatAreNotUtf8DecodeAndAFifoNeverBlocks)
         const DecodedPicture d = DecodePicture(raw);
         EXPECT_TRUE(d.ok) << name.toStdString();
         EXPECT_EQ(d.natural, QSize(400, 300));
-        ::unlink(soramine::platform::EncodeName(raw).constData());
+        ::unlink(soramine::platform::encodeName(raw).constData());
     }
     const QString fifo = soramine::testing::MakeFifo(path("fifo.png"));
     EXPECT_FALSE(soramine::testing::ReturnsPromptly("ReadPictureHeader", [&] { return ReadPictureHeader(fifo).ok; }));

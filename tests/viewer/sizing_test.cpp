@@ -8,6 +8,7 @@
 
 using namespace soramine;
 using namespace soramine::core;
+using soramine::settings::FixedLocation;
 
 namespace {
 
@@ -30,7 +31,7 @@ int ErrorOf(const std::function<void()> &f)
 {
     try {
         f();
-    } catch (const RuntimeError &e) {
+    } catch (const platform::RuntimeError &e) {
         return e.number;
     }
     return 0;
@@ -46,7 +47,7 @@ TEST(MeasureViewer, RecordsClientAndFrameAndWorkArea)
     g.statusBarHeight = 20;
     g.showStatusBar = true;
     g.workArea = WorkArea{0, 0, 1279, 1023};
-    MeasureResult r = MeasureViewer(g);
+    MeasureResult r = measureViewer(g);
     EXPECT_EQ(r.metrics.viewWidth, 640);
     EXPECT_EQ(r.metrics.viewHeight, 480);
     EXPECT_EQ(r.metrics.frameWidth, 8);
@@ -56,7 +57,7 @@ TEST(MeasureViewer, RecordsClientAndFrameAndWorkArea)
 
     // Switching the status bar off: the client height grows by the bar.
     g.showStatusBar = false;
-    r = MeasureViewer(g);
+    r = measureViewer(g);
     EXPECT_EQ(r.metrics.viewHeight, 500);
     EXPECT_EQ(r.metrics.frameHeight, 30);
 }
@@ -70,23 +71,23 @@ TEST(MeasureViewer, GrowsAWindowTooLowForTheStatusBar)
     g.windowHeightTwips = 35 * 15;
     g.statusBarHeight = 20;
     g.showStatusBar = true;
-    const MeasureResult r = MeasureViewer(g);
+    const MeasureResult r = measureViewer(g);
     EXPECT_EQ(r.growTwips, 15 * 15);
     EXPECT_EQ(r.metrics.viewHeight, 0);
     EXPECT_EQ(r.metrics.frameHeight, 50);
 
-    const ViewSize v = RecordViewSize(100, 5, 20, true);
+    const ViewSize v = recordViewSize(100, 5, 20, true);
     EXPECT_EQ(v.viewHeight, -15);
     EXPECT_EQ(v.growTwips, 225);
-    EXPECT_EQ(RecordViewSize(100, 5, 20, false).growTwips, 0);
+    EXPECT_EQ(recordViewSize(100, 5, 20, false).growTwips, 0);
 }
 
 TEST(Zoom, RoundsEachSideHalvesToEven)
 {
-    EXPECT_EQ(ZoomContent(QSize(25, 27), QStringLiteral("0.5")), QSize(12, 14)); // 12.5 -> 12, 13.5 -> 14
-    EXPECT_EQ(ZoomContent(QSize(640, 480), QStringLiteral(" 2 ")), QSize(1280, 960));
-    EXPECT_EQ(ErrorOf([] { ZoomContent(QSize(10, 10), QStringLiteral("abc")); }), ErrTypeMismatch);
-    EXPECT_EQ(ErrorOf([] { ZoomContent(QSize(100000, 10), QStringLiteral("1e6")); }), ErrOverflow);
+    EXPECT_EQ(zoomContent(QSize(25, 27), QStringLiteral("0.5")), QSize(12, 14)); // 12.5 -> 12, 13.5 -> 14
+    EXPECT_EQ(zoomContent(QSize(640, 480), QStringLiteral(" 2 ")), QSize(1280, 960));
+    EXPECT_EQ(ErrorOf([] { zoomContent(QSize(10, 10), QStringLiteral("abc")); }), platform::ErrTypeMismatch);
+    EXPECT_EQ(ErrorOf([] { zoomContent(QSize(100000, 10), QStringLiteral("1e6")); }), platform::ErrOverflow);
 }
 
 struct LimitCase {
@@ -96,7 +97,7 @@ struct LimitCase {
     QSize expected;
 };
 
-SizingOptions With(std::function<void(SizingOptions &)> f)
+SizingOptions With(const std::function<void(SizingOptions &)> &f)
 {
     SizingOptions o;
     f(o);
@@ -130,21 +131,21 @@ TEST(ViewerSizeLimits, FollowTheOptionsInOrder)
         {"fixed at a corner",
          With([](SizingOptions &o) {
              o.fixForm = true;
-             o.fixFormLocation = 4;
+             o.fixFormLocation = FixedLocation::BottomRight;
          }),
          500 * 15,
          500 * 15,
          {1280, 1024}},
     };
     for (const LimitCase &c : cases)
-        EXPECT_EQ(ViewerSizeLimits(c.options, Metrics(), c.leftTwips, c.topTwips), c.expected) << c.name;
+        EXPECT_EQ(viewerSizeLimits(c.options, Metrics(), c.leftTwips, c.topTwips), c.expected) << c.name;
 
     SizingOptions bad;
     bad.maxWidth = true;
     bad.maxWidthText = QStringLiteral("wide");
-    EXPECT_EQ(ErrorOf([&] { ViewerSizeLimits(bad, Metrics(), 0, 0); }), ErrTypeMismatch);
+    EXPECT_EQ(ErrorOf([&] { viewerSizeLimits(bad, Metrics(), 0, 0); }), platform::ErrTypeMismatch);
     bad.maxWidth = false; // a text that is not used raises nothing
-    EXPECT_EQ(ErrorOf([&] { ViewerSizeLimits(bad, Metrics(), 0, 0); }), 0);
+    EXPECT_EQ(ErrorOf([&] { viewerSizeLimits(bad, Metrics(), 0, 0); }), 0);
 }
 
 struct SizeCase {
@@ -178,7 +179,7 @@ TEST(ComputeViewerSize, Table)
     };
     for (const SizeCase &c : cases) {
         const float aspect = static_cast<float>(c.content.height()) / static_cast<float>(c.content.width());
-        const ViewerSize r = ComputeViewerSize(c.content, c.maximum, Metrics(), c.stretch, aspect, kBar, kBar);
+        const ViewerSize r = computeViewerSize(c.content, c.maximum, Metrics(), c.stretch, aspect, kBar, kBar);
         EXPECT_EQ(r.width, c.width) << c.name;
         EXPECT_EQ(r.height, c.height) << c.name;
         EXPECT_EQ(r.content, c.content2) << c.name;
@@ -188,34 +189,34 @@ TEST(ComputeViewerSize, Table)
 TEST(ComputeViewerSize, StretchedRoundingAndNegativeSides)
 {
     // 1001 x 333 into 500 + frame: v = round(0.33266733 * 500) = 166.33 -> 166.
-    ViewerSize r = ComputeViewerSize({1001, 333}, {508, 1024}, Metrics(), true, 333.0f / 1001.0f, kBar, kBar);
+    ViewerSize r = computeViewerSize({1001, 333}, {508, 1024}, Metrics(), true, 333.0f / 1001.0f, kBar, kBar);
     EXPECT_EQ(r.content, QSize(500, 166));
     EXPECT_EQ(r.height, 216);
     // A limit smaller than the frame makes a side negative: it becomes 0.
-    r = ComputeViewerSize({100, 100}, {4, 1024}, Metrics(), true, 1.0f, kBar, kBar);
+    r = computeViewerSize({100, 100}, {4, 1024}, Metrics(), true, 1.0f, kBar, kBar);
     EXPECT_EQ(r.content.width(), 0);
     EXPECT_EQ(r.width, 8);
     // A flat picture (aspect 0) cannot keep its aspect: an error.
-    EXPECT_NE(ErrorOf([] { ComputeViewerSize({4000, 0}, {1280, 1024}, Metrics(), true, 0.0f, kBar, kBar); }), 0);
+    EXPECT_NE(ErrorOf([] { computeViewerSize({4000, 0}, {1280, 1024}, Metrics(), true, 0.0f, kBar, kBar); }), 0);
 }
 
 TEST(FitContentToArea, KeepsTheAspectWhenAsked)
 {
-    EXPECT_EQ(FitContentToArea(640, 480, false, 2.0f), QRect(0, 0, 640, 480));
+    EXPECT_EQ(fitContentToArea(640, 480, false, 2.0f), QRect(0, 0, 640, 480));
     // Tall area: the width decides.
-    EXPECT_EQ(FitContentToArea(640, 480, true, 0.5f), QRect(0, 0, 640, 320));
+    EXPECT_EQ(fitContentToArea(640, 480, true, 0.5f), QRect(0, 0, 640, 320));
     // Wide area: the height decides.
-    EXPECT_EQ(FitContentToArea(640, 480, true, 1.0f), QRect(0, 0, 480, 480));
+    EXPECT_EQ(fitContentToArea(640, 480, true, 1.0f), QRect(0, 0, 480, 480));
     // Equal ratio takes the first branch; 0.5 * 5 = 2.5 rounds to 2.
-    EXPECT_EQ(FitContentToArea(5, 2, true, 0.4f), QRect(0, 0, 5, 2));
-    EXPECT_EQ(FitContentToArea(5, 4, true, 0.5f), QRect(0, 0, 5, 2));
-    EXPECT_EQ(ErrorOf([] { FitContentToArea(5, 4, true, 0.0f); }), 0); // 4/5 >= 0: width decides, no division
-    EXPECT_EQ(ErrorOf([] { FitContentToArea(0, 0, true, 1.0f); }), ErrOverflow);
+    EXPECT_EQ(fitContentToArea(5, 2, true, 0.4f), QRect(0, 0, 5, 2));
+    EXPECT_EQ(fitContentToArea(5, 4, true, 0.5f), QRect(0, 0, 5, 2));
+    EXPECT_EQ(ErrorOf([] { fitContentToArea(5, 4, true, 0.0f); }), 0); // 4/5 >= 0: width decides, no division
+    EXPECT_EQ(ErrorOf([] { fitContentToArea(0, 0, true, 1.0f); }), platform::ErrOverflow);
 }
 
 struct PlaceCase {
     const char *name;
-    int location;
+    FixedLocation location;
     QString x, y;
     qint64 left, top;
 };
@@ -225,13 +226,19 @@ TEST(PlaceViewer, FixedLocations)
     // Window 308 x 250 pixels.
     const double w = 308 * 15, h = 250 * 15;
     const PlaceCase cases[] = {
-        {"coordinates", 0, QStringLiteral("10"), QStringLiteral("20"), 150, 300},
-        {"coordinates beyond 2184 pixels do not overflow", 0, QStringLiteral("3000"), QStringLiteral("2500"), 45000,
-         37500},
-        {"top-left", 1, {}, {}, 0, 0},
-        {"bottom-left", 2, {}, {}, 0, (1024 - 250) * 15},
-        {"top-right", 3, {}, {}, (1280 - 308) * 15, 0},
-        {"bottom-right: far edges on the work area's edges", 4, {}, {}, (1280 - 308) * 15, (1024 - 250) * 15},
+        {"coordinates", FixedLocation::Coordinates, QStringLiteral("10"), QStringLiteral("20"), 150, 300},
+        {"coordinates beyond 2184 pixels do not overflow", FixedLocation::Coordinates, QStringLiteral("3000"),
+         QStringLiteral("2500"), 45000, 37500},
+        {"top-left", FixedLocation::TopLeft, {}, {}, 0, 0},
+        {"bottom-left", FixedLocation::BottomLeft, {}, {}, 0, (1024 - 250) * 15},
+        {"top-right", FixedLocation::TopRight, {}, {}, (1280 - 308) * 15, 0},
+        {"bottom-right: far edges on the work area's edges",
+         FixedLocation::BottomRight,
+         {},
+         {},
+         (1280 - 308) * 15,
+         (1024 - 250) * 15},
+        {"no item chosen: the window stays", FixedLocation::None, {}, {}, 7, 9},
     };
     for (const PlaceCase &c : cases) {
         SizingOptions o;
@@ -239,21 +246,21 @@ TEST(PlaceViewer, FixedLocations)
         o.fixFormLocation = c.location;
         o.fixXText = c.x;
         o.fixYText = c.y;
-        const TwipsPoint p = PlaceViewer(o, Metrics(), {7, 9}, w, h);
+        const TwipsPoint p = placeViewer(o, Metrics(), {7, 9}, w, h);
         EXPECT_EQ(p.left, c.left) << c.name;
         EXPECT_EQ(p.top, c.top) << c.name;
     }
     SizingOptions off;
-    const TwipsPoint p = PlaceViewer(off, Metrics(), {7, 9}, w, h);
+    const TwipsPoint p = placeViewer(off, Metrics(), {7, 9}, w, h);
     EXPECT_EQ(p.left, 7); // not fixed: left and top stay
     EXPECT_EQ(p.top, 9);
 
     SizingOptions bad;
     bad.fixForm = true;
     bad.fixXText = QStringLiteral("x");
-    EXPECT_EQ(ErrorOf([&] { PlaceViewer(bad, Metrics(), {}, w, h); }), ErrTypeMismatch);
+    EXPECT_EQ(ErrorOf([&] { placeViewer(bad, Metrics(), {}, w, h); }), platform::ErrTypeMismatch);
     bad.fixXText = QStringLiteral("200000000");
-    EXPECT_EQ(ErrorOf([&] { PlaceViewer(bad, Metrics(), {}, w, h); }), ErrOverflow);
+    EXPECT_EQ(ErrorOf([&] { placeViewer(bad, Metrics(), {}, w, h); }), platform::ErrOverflow);
 }
 
 TEST(PlaceViewer, WorkAreaNotAtTheOrigin)
@@ -262,8 +269,8 @@ TEST(PlaceViewer, WorkAreaNotAtTheOrigin)
     m.workArea = WorkArea{0, 30, 1279, 999}; // a panel above and below
     SizingOptions o;
     o.fixForm = true;
-    o.fixFormLocation = 4;
-    const TwipsPoint p = PlaceViewer(o, m, {}, 100 * 15, 100 * 15);
+    o.fixFormLocation = FixedLocation::BottomRight;
+    const TwipsPoint p = placeViewer(o, m, {}, 100 * 15, 100 * 15);
     EXPECT_EQ(p.left, 1180 * 15);
     EXPECT_EQ(p.top, 900 * 15); // bottom edge on 999, the last row inside
 }
@@ -302,7 +309,7 @@ TEST(UpdateScrollBars, Table)
         {"beyond 32767 pixels", {100000, 100}, false, false, true, false, {300, 183}, 99700, 0, true, false},
     };
     for (const BarsCase &c : cases) {
-        const ScrollBarsResult r = UpdateScrollBars(c.content, 300, 200, kBar, kBar, c.hVisible, c.vVisible);
+        const ScrollBarsResult r = updateScrollBars(c.content, 300, 200, kBar, kBar, c.hVisible, c.vVisible);
         EXPECT_EQ(r.horizontal.visible, c.needH) << c.name;
         EXPECT_EQ(r.vertical.visible, c.needV) << c.name;
         EXPECT_EQ(r.contentArea, c.area) << c.name;
@@ -323,7 +330,7 @@ TEST(UpdateScrollBars, Table)
 
 TEST(UpdateScrollBars, NoBarInAViewThinnerThanTheBar)
 {
-    const ScrollBarsResult r = UpdateScrollBars({500, 500}, 10, 10, kBar, kBar, false, false);
+    const ScrollBarsResult r = updateScrollBars({500, 500}, 10, 10, kBar, kBar, false, false);
     EXPECT_FALSE(r.horizontal.visible);
     EXPECT_FALSE(r.vertical.visible);
     EXPECT_EQ(r.contentArea, QSize(10, 10));
@@ -333,17 +340,17 @@ TEST(Alignment, LargeContentAtTheOriginSmallContentCentred)
 {
     const QSize area(300, 200);
     // Small in both: centred, "\" cuts toward zero.
-    EXPECT_EQ(AlignContent(QRect(-50, -40, 101, 51), area), QPoint(99, 74));
+    EXPECT_EQ(alignContent(QRect(-50, -40, 101, 51), area), QPoint(99, 74));
     // Wide: left at 0, centred vertically.
-    EXPECT_EQ(AlignContent(QRect(-50, -40, 500, 100), area), QPoint(0, 50));
+    EXPECT_EQ(alignContent(QRect(-50, -40, 500, 100), area), QPoint(0, 50));
     // Large in both: origin.
-    EXPECT_EQ(AlignContent(QRect(-50, -40, 500, 300), area), QPoint(0, 0));
-    // CenterContent leaves the large axis where it was (a scrolled position).
-    EXPECT_EQ(CenterContent(QRect(-50, -40, 500, 100), area), QPoint(-50, 50));
+    EXPECT_EQ(alignContent(QRect(-50, -40, 500, 300), area), QPoint(0, 0));
+    // centerContent leaves the large axis where it was (a scrolled position).
+    EXPECT_EQ(centerContent(QRect(-50, -40, 500, 100), area), QPoint(-50, 50));
     // Fitted content starting at the top-left is centred by the alignment.
-    const QRect fitted = FitContentToArea(300, 200, true, 0.5f);
+    const QRect fitted = fitContentToArea(300, 200, true, 0.5f);
     EXPECT_EQ(fitted.topLeft(), QPoint(0, 0));
-    EXPECT_EQ(AlignContent(fitted, area), QPoint(0, 25));
+    EXPECT_EQ(alignContent(fitted, area), QPoint(0, 25));
 }
 
 TEST(ReadSizingOptions, FromTheControls)
@@ -352,11 +359,11 @@ TEST(ReadSizingOptions, FromTheControls)
     o.setChecked(opt::chkMaxWidth, true);
     o.setText(opt::txtMaxWidth, QStringLiteral("640"));
     o.setComboIndex(opt::cmbFixFormLocation, 3);
-    const SizingOptions s = ReadSizingOptions(o);
+    const SizingOptions s = readSizingOptions(o);
     EXPECT_TRUE(s.maxWidth);
     EXPECT_FALSE(s.maxHeight);
     EXPECT_EQ(s.maxWidthText, QStringLiteral("640"));
-    EXPECT_EQ(s.fixFormLocation, 3);
+    EXPECT_EQ(s.fixFormLocation, FixedLocation::TopRight);
     EXPECT_TRUE(s.showStatusBar); // design value
 }
 

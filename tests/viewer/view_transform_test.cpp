@@ -93,7 +93,7 @@ class ViewTransformPlan : public ::testing::TestWithParam<TransformCase> {};
 TEST_P(ViewTransformPlan, Plans)
 {
     const TransformCase &c = GetParam();
-    const DrawPlan plan = PlanTransformedDraw(Input(c.natural, c.options), c.transform);
+    const DrawPlan plan = planTransformedDraw(Input(c.natural, c.options), c.transform);
     EXPECT_EQ(plan.windowSize, c.windowSize);
     EXPECT_EQ(plan.drawRect.size(), c.drawn);
     EXPECT_EQ(plan.drawRect.topLeft(), c.drawnAt);
@@ -119,25 +119,25 @@ TEST(ViewTransform, ZoomStepsAndTurnsStayInTheirRanges)
 
 TEST(ViewTransform, TheTurnedAspectIsTheInverseOnOddTurns)
 {
-    EXPECT_FLOAT_EQ(TurnedAspect(0.5f, 1), 2.0f);
-    EXPECT_FLOAT_EQ(TurnedAspect(0.5f, 2), 0.5f);
-    EXPECT_FLOAT_EQ(TurnedAspect(0.5f, 3), 2.0f);
-    EXPECT_FLOAT_EQ(TurnedAspect(0.0f, 1), 0.0f);
+    EXPECT_FLOAT_EQ(turnedAspect(0.5f, 1), 2.0f);
+    EXPECT_FLOAT_EQ(turnedAspect(0.5f, 2), 0.5f);
+    EXPECT_FLOAT_EQ(turnedAspect(0.5f, 3), 2.0f);
+    EXPECT_FLOAT_EQ(turnedAspect(0.0f, 1), 0.0f);
 }
 
 TEST(ViewTransform, ZoomedSidesStayBetweenOneAndTheScrollRange)
 {
-    EXPECT_EQ(ZoomedSize(QSize(3, 2), -kMaxZoomSteps), QSize(1, 1));
-    EXPECT_EQ(ZoomedSize(QSize(20000, 10), kMaxZoomSteps), QSize(kMaxZoomedSide, 146));
-    EXPECT_EQ(ZoomedSize(QSize(100, 80), 2), QSize(156, 125)); // 156.25 → 156
+    EXPECT_EQ(zoomedSize(QSize(3, 2), -kMaxZoomSteps), QSize(1, 1));
+    EXPECT_EQ(zoomedSize(QSize(20000, 10), kMaxZoomSteps), QSize(kMaxZoomedSide, 146));
+    EXPECT_EQ(zoomedSize(QSize(100, 80), 2), QSize(156, 125)); // 156.25 → 156
 }
 
 TEST(ViewTransform, TheNextFileIsPlannedByTheRulesAlone)
 {
     // The transform is the view's: the same file without it is the plan.
     const DrawPlanInput in = Input(QSize(640, 480));
-    const DrawPlan plain = PlanDraw(in);
-    const DrawPlan same = PlanTransformedDraw(in, ViewTransform{});
+    const DrawPlan plain = planDraw(in);
+    const DrawPlan same = planTransformedDraw(in, ViewTransform{});
     EXPECT_EQ(same.windowSize, plain.windowSize);
     EXPECT_EQ(same.drawRect, plain.drawRect);
     EXPECT_FALSE(same.contentScaled);
@@ -172,7 +172,7 @@ TEST_P(FullScreenPlan, Plans)
 {
     const FullCase &c = GetParam();
     const QRect screen(0, 0, 1280, 1024);
-    const DrawPlan plan = PlanFullScreenDraw(Input(c.natural, c.options), screen, c.transform);
+    const DrawPlan plan = planFullScreenDraw(Input(c.natural, c.options), screen, c.transform);
     EXPECT_FALSE(plan.resizeWindow);
     EXPECT_FALSE(plan.moveWindow);
     EXPECT_EQ(plan.windowSize, screen.size());
@@ -185,11 +185,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, FullScreenPlan, ::testing::ValuesIn(kFullCases),
 TEST(FullScreen, TheScreenIsTheWindowWhereverItIs)
 {
     // A second screen to the right: its place is the window's, its size the limits.
-    const DrawPlanInput in = FullScreenInput(Input(QSize(400, 300)), QRect(1280, 0, 1920, 1080));
+    const DrawPlanInput in = fullScreenInput(Input(QSize(400, 300)), QRect(1280, 0, 1920, 1080));
     EXPECT_EQ(in.windowAt, QPoint(1280, 0));
     EXPECT_EQ(in.metrics.frameWidth, 0);
     EXPECT_EQ(in.metrics.frameHeight, 0);
-    EXPECT_EQ(ViewerSizeLimits(in.options, in.metrics, 1280 * 15, 0), QSize(1920, 1080));
+    EXPECT_EQ(viewerSizeLimits(in.options, in.metrics, 1280 * 15, 0), QSize(1920, 1080));
 }
 
 struct AnchorCase {
@@ -218,7 +218,7 @@ class ZoomAnchor : public ::testing::TestWithParam<AnchorCase> {};
 TEST_P(ZoomAnchor, Scrolls)
 {
     const AnchorCase &c = GetParam();
-    EXPECT_EQ(ZoomAnchoredScroll(c.before, c.after, c.pointer, c.area), c.scroll);
+    EXPECT_EQ(zoomAnchoredScroll(c.before, c.after, c.pointer, c.area), c.scroll);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ZoomAnchor, ::testing::ValuesIn(kAnchorCases),

@@ -85,7 +85,7 @@ class ViewerKeys : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(ViewerKeys, Act)
 {
     const KeyCase &c = GetParam();
-    EXPECT_EQ(ViewerKeyAction(c.key, c.modifiers, c.state), c.expected);
+    EXPECT_EQ(viewerKeyAction(c.key, c.modifiers, c.state), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ViewerKeys, ::testing::ValuesIn(kKeyCases),
@@ -124,7 +124,7 @@ class ViewerWheel : public ::testing::TestWithParam<WheelCase> {};
 TEST_P(ViewerWheel, Acts)
 {
     const WheelCase &c = GetParam();
-    EXPECT_EQ(ViewerWheelAction(c.notches, c.modifiers, c.state), c.expected);
+    EXPECT_EQ(viewerWheelAction(c.notches, c.modifiers, c.state), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ViewerWheel, ::testing::ValuesIn(kWheelCases),
@@ -132,9 +132,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ViewerWheel, ::testing::ValuesIn(kWheelCases),
 
 TEST(ViewerInput, DoubleClickTogglesFullScreenOnlyWithTheAdditions)
 {
-    EXPECT_EQ(ViewerDoubleClickAction(kPlain), Runs(CommandId::FullScreen));
-    EXPECT_EQ(ViewerDoubleClickAction(kFull), Runs(CommandId::FullScreen));
-    EXPECT_EQ(ViewerDoubleClickAction(kOff), Action{});
+    EXPECT_EQ(viewerDoubleClickAction(kPlain), Runs(CommandId::FullScreen));
+    EXPECT_EQ(viewerDoubleClickAction(kFull), Runs(CommandId::FullScreen));
+    EXPECT_EQ(viewerDoubleClickAction(kOff), Action{});
 }
 
 TEST(ViewerInput, TheKeysOfACommandComeFromTheMapFirstKeyFirst)
@@ -142,15 +142,15 @@ TEST(ViewerInput, TheKeysOfACommandComeFromTheMapFirstKeyFirst)
     // Every key listed for a command runs it.
     for (const CommandId id : {CommandId::NextFile, CommandId::PreviousFile, CommandId::FullScreen, CommandId::ZoomIn,
                                CommandId::TurnLeft, CommandId::Pause}) {
-        const QList<QKeyCombination> keys = ViewerKeysOf(id);
+        const QList<QKeyCombination> keys = viewerKeysOf(id);
         ASSERT_FALSE(keys.isEmpty());
         for (const QKeyCombination k : keys)
-            EXPECT_EQ(ViewerKeyAction(k.key(), k.keyboardModifiers(), kPlain), Runs(id));
+            EXPECT_EQ(viewerKeyAction(k.key(), k.keyboardModifiers(), kPlain), Runs(id));
     }
-    EXPECT_EQ(ViewerKeysOf(CommandId::NextFile).first(), QKeyCombination(Qt::Key_Right));
-    EXPECT_EQ(ViewerKeysOf(CommandId::FullScreen).first(), QKeyCombination(Qt::Key_F11));
-    EXPECT_EQ(ViewerKeysOf(CommandId::TurnLeft).first(), QKeyCombination(Qt::ShiftModifier, Qt::Key_R));
-    EXPECT_TRUE(ViewerKeysOf(CommandId::Jump).isEmpty());
+    EXPECT_EQ(viewerKeysOf(CommandId::NextFile).first(), QKeyCombination(Qt::Key_Right));
+    EXPECT_EQ(viewerKeysOf(CommandId::FullScreen).first(), QKeyCombination(Qt::Key_F11));
+    EXPECT_EQ(viewerKeysOf(CommandId::TurnLeft).first(), QKeyCombination(Qt::ShiftModifier, Qt::Key_R));
+    EXPECT_TRUE(viewerKeysOf(CommandId::Jump).isEmpty());
 }
 
 } // namespace

@@ -97,10 +97,10 @@ protected:
     RunModel model;
     core::commands::CommandBus bus;
     settings::OptionsModel options;
-    ScriptedPrompt prompt;
-    TestClock clock;
-    SequenceRandom random;
-    TestEventPump events;
+    platform::ScriptedPrompt prompt;
+    platform::TestClock clock;
+    platform::SequenceRandom random;
+    platform::TestEventPump events;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<ViewerWindow> viewer;
 };
@@ -163,13 +163,15 @@ TEST_F(ViewerTest, AWidePictureScrollsWithTheArrowKeys)
 TEST_F(ViewerTest, HotKeysOfTheProgramsWindowsWinOverScrollKeys)
 {
     // Right and Down bound as keys of the program's own windows.
-    constexpr WindowId kTarget = 0x8001;
+    constexpr platform::WindowId kTarget = 0x8001;
     QList<int> pressed;
-    SetWindowProcedure(kTarget, [&pressed](WindowId, quint32 m, MessageParam w, MessageParam) -> MessageParam {
-        if (m == kWmHotKey)
-            pressed.append(int(w));
-        return 0;
-    });
+    platform::setWindowProcedure(kTarget,
+                                 [&pressed](platform::WindowId, quint32 m, platform::MessageParam w,
+                                            platform::MessageParam) -> platform::MessageParam {
+                                     if (m == platform::kWmHotKey)
+                                         pressed.append(int(w));
+                                     return 0;
+                                 });
     ui::LocalHotKeys local;
     local.addWindow(viewer.get());
     ASSERT_TRUE(local.grab(kTarget, 1, 0, 39)); // →
@@ -203,7 +205,7 @@ TEST_F(ViewerTest, HotKeysOfTheProgramsWindowsWinOverScrollKeys)
     QTest::keyClick(area, Qt::Key_Right);
     EXPECT_EQ(h->value(), 1);
     EXPECT_TRUE(pressed.isEmpty());
-    SetWindowProcedure(kTarget, nullptr);
+    platform::setWindowProcedure(kTarget, nullptr);
 }
 
 TEST_F(ViewerTest, ZoomedContentBeyond32767PixelsScrolls)
@@ -700,7 +702,7 @@ TEST_F(ViewerTest, ANormalRunHoldsOnlyTheNextPictureAhead)
 TEST_F(ViewerTest, FastModeDecodesAheadTheRandomPicksToCome)
 {
     options.setSelected(opt::optSortRandom, true);
-    random = SequenceRandom({0.0, 0.7, 0.3, 0.9, 0.5});
+    random = platform::SequenceRandom({0.0, 0.7, 0.3, 0.9, 0.5});
     QStringList files;
     for (const char *name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"})
         files << picture(QString::fromLatin1(name), 120, 90, "JPEG");
@@ -810,13 +812,15 @@ TEST_F(ViewerKeysTest, KeysAndTheWheelStepThroughTheRun)
 // A key of the program's own windows bound to → wins over the viewer's →.
 TEST_F(ViewerKeysTest, AHotKeyOnTheSameKeyWins)
 {
-    constexpr WindowId kTarget = 0x8002;
+    constexpr platform::WindowId kTarget = 0x8002;
     QList<int> pressed;
-    SetWindowProcedure(kTarget, [&pressed](WindowId, quint32 m, MessageParam w, MessageParam) -> MessageParam {
-        if (m == kWmHotKey)
-            pressed.append(int(w));
-        return 0;
-    });
+    platform::setWindowProcedure(kTarget,
+                                 [&pressed](platform::WindowId, quint32 m, platform::MessageParam w,
+                                            platform::MessageParam) -> platform::MessageParam {
+                                     if (m == platform::kWmHotKey)
+                                         pressed.append(int(w));
+                                     return 0;
+                                 });
     ui::LocalHotKeys local;
     local.addWindow(viewer.get());
     ASSERT_TRUE(local.grab(kTarget, 1, 0, 39)); // →
@@ -833,7 +837,7 @@ TEST_F(ViewerKeysTest, AHotKeyOnTheSameKeyWins)
     QTest::keyClick(viewer.get(), Qt::Key_Right);
     EXPECT_EQ(model.page, 3);
     EXPECT_EQ(pressed, QList<int>{1});
-    SetWindowProcedure(kTarget, nullptr);
+    platform::setWindowProcedure(kTarget, nullptr);
 }
 
 TEST_F(ViewerKeysTest, WithTheAdditionsOffOnlyTheScrollingKeysAct)

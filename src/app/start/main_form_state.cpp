@@ -20,7 +20,7 @@ namespace key = settings::key;
 double readNumber(const settings::SettingsStore &store, const QString &section, const QString &key, double fallback)
 {
     double v = 0;
-    return tryToDouble(store.getValue(section, key), &v) ? v : fallback;
+    return platform::tryToDouble(store.getValue(section, key), &v) ? v : fallback;
 }
 
 double readNumber(const settings::SettingsStore &store, const settings::StoreKey &key, double fallback)
@@ -33,7 +33,7 @@ bool readBoolean(const settings::SettingsStore &store, const settings::StoreKey 
     return settings::ParseStoredBoolean(store.read(key)).value_or(fallback);
 }
 
-QString numberText(double v) { return singleToText(static_cast<float>(v)); }
+QString numberText(double v) { return platform::singleToText(static_cast<float>(v)); }
 
 // Runs one step of the exit; a step that fails is skipped silently.
 template <typename F>
@@ -75,7 +75,7 @@ QPointF ReachablePosition(QPointF stored, QSizeF windowSize, const QRectF &scree
 void LoadMainForm(settings::SettingsStore &store, settings::Profiles &profiles, MainFormPort &form)
 {
     // 1. Caption.
-    form.setCaption(kProgramTitle);
+    form.setCaption(platform::kProgramTitle);
 
     // 2. Place, then make sure the window can be reached.
     {
@@ -108,8 +108,8 @@ void LoadMainForm(settings::SettingsStore &store, settings::Profiles &profiles, 
     {
         int tab = 1;
         double v = 0;
-        if (tryToDouble(store.read(key::MainTab), &v) && v > -32768.5 && v < 32767.5) {
-            const int n = roundToInt16(v);
+        if (platform::tryToDouble(store.read(key::MainTab), &v) && v > -32768.5 && v < 32767.5) {
+            const int n = platform::roundToInt16(v);
             if (n >= 1 && n <= form.tabCount())
                 tab = n;
         }

@@ -7,8 +7,10 @@
 #include <QString>
 
 namespace soramine {
+namespace platform {
 class Prompt;
-}
+} // namespace platform
+} // namespace soramine
 namespace soramine::settings {
 class SettingsStore;
 }
@@ -35,7 +37,7 @@ StoredFunction SplitFunctionValue(const QString &value);
 
 class FileFunctions {
 public:
-    FileFunctions(const settings::SettingsStore &store, FileOperationsPort &operations, Prompt &prompt)
+    FileFunctions(const settings::SettingsStore &store, FileOperationsPort &operations, platform::Prompt &prompt)
         : m_store(store), m_operations(operations), m_prompt(prompt)
     {}
 
@@ -50,7 +52,7 @@ public:
 private:
     const settings::SettingsStore &m_store;
     FileOperationsPort &m_operations;
-    Prompt &m_prompt;
+    platform::Prompt &m_prompt;
     bool m_running = false;
 };
 

@@ -19,7 +19,7 @@ namespace {
 
 QString reason(int err) { return qt_error_string(err); }
 
-QString folderText(const QByteArray &folder) { return platform::DisplayName(platform::DecodeName(folder)); }
+QString folderText(const QByteArray &folder) { return platform::displayName(platform::decodeName(folder)); }
 
 // Creates the folder with mode 0700 unless it exists; then it must be a
 // real folder (not a link) that belongs to the user. The error says which.
@@ -56,14 +56,14 @@ bool ensureFolders(const QByteArray &folder, QString *error)
     if (::stat(folder.constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             return true;
-        *error = platform::DisplayName(platform::DecodeName(folder)) + QStringLiteral(": ") + reason(ENOTDIR);
+        *error = platform::displayName(platform::decodeName(folder)) + QStringLiteral(": ") + reason(ENOTDIR);
         return false;
     }
     const int slash = folder.lastIndexOf('/');
     if (slash > 0 && !ensureFolders(folder.left(slash), error))
         return false;
     if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) {
-        *error = platform::DisplayName(platform::DecodeName(folder)) + QStringLiteral(": ") + reason(errno);
+        *error = platform::displayName(platform::decodeName(folder)) + QStringLiteral(": ") + reason(errno);
         return false;
     }
     return true;
@@ -146,7 +146,7 @@ int renameNoReplace(const char *from, const char *to)
 TrashOutcome fail(const QString &path, const QString &why)
 {
     TrashOutcome out;
-    out.error = kTrashFailed.arg(platform::DisplayName(path), why);
+    out.error = kTrashFailed.arg(platform::displayName(path), why);
     return out;
 }
 
@@ -206,7 +206,7 @@ QByteArray TrashInfoText(const QByteArray &path, const QDateTime &deleted)
 
 TrashOutcome MoveToTrash(const QString &path)
 {
-    const QByteArray source = platform::EncodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    const QByteArray source = platform::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     struct stat st;
     if (::lstat(source.constData(), &st) != 0)
         return fail(path, reason(errno));
@@ -254,14 +254,14 @@ TrashOutcome MoveToTrash(const QString &path)
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return fail(path, platform::DisplayName(platform::DecodeName(info)) + QStringLiteral(": ") + reason(errno));
+            return fail(path, platform::displayName(platform::decodeName(info)) + QStringLiteral(": ") + reason(errno));
         }
         const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
         const int writeErr = errno;
         if (::close(fd) != 0 || !written) {
             ::unlink(info.constData());
             return fail(path,
-                        platform::DisplayName(platform::DecodeName(info)) + QStringLiteral(": ")
+                        platform::displayName(platform::decodeName(info)) + QStringLiteral(": ")
                             + reason(written ? errno : writeErr));
         }
         const int err = renameNoReplace(source.constData(), target.constData());

@@ -21,7 +21,7 @@ namespace soramine::plugins {
 namespace {
 
 // The file system's bytes of a path (a name that is not UTF-8 still opens).
-QByteArray Bytes(const QString &path) { return platform::EncodeName(path); }
+QByteArray Bytes(const QString &path) { return platform::encodeName(path); }
 
 // A plug-in loaded for the length of one operation.
 class Module {
@@ -29,7 +29,7 @@ public:
     Module(const KitFunctions &kit, const QString &path) : m_kit(kit)
     {
         // Only regular files: loading a FIFO or a device would block.
-        if (!path.isEmpty() && platform::IsRegularFile(path))
+        if (!path.isEmpty() && platform::isRegularFile(path))
             m_handle = m_kit.load(Bytes(path).constData());
     }
     ~Module() { m_kit.free(&m_handle); }
@@ -80,7 +80,7 @@ private:
 
 } // namespace
 
-Susie::Susie(const Kit &kit, const QStringList &list, Prompt &prompt)
+Susie::Susie(const Kit &kit, const QStringList &list, platform::Prompt &prompt)
     : m_owner(kit), m_kit(kit.functions()), m_list(list), m_prompt(prompt), m_folders(PluginFolders(kit))
 {}
 
@@ -104,9 +104,9 @@ int Susie::GetPluginFileName(const QString &path, QStringList &files) const
 {
     files.clear();
     QString folder = path;
-    platform::EnsureTrailingSlash(folder);
+    platform::ensureTrailingSlash(folder);
     QList<platform::FolderEntry> entries;
-    if (!platform::ReadFolder(folder, &entries))
+    if (!platform::readFolder(folder, &entries))
         return -1;
     // In the order of the names compared upper-cased, code unit by code unit,
     // as a Windows folder lists them, whatever order this file system keeps.
@@ -162,7 +162,7 @@ QString Susie::ShowAbout(const QString &pluginName)
 {
     QString text = AboutText(pluginName);
     if (!text.isEmpty())
-        m_prompt.message(text, PromptIcon::None, kAboutTitle);
+        m_prompt.message(text, platform::PromptIcon::None, kAboutTitle);
     return text;
 }
 
@@ -198,6 +198,12 @@ bool Susie::setAsideOnFailure(const QString &plugin) const
 }
 
 QString Susie::GetSupportPlugin(const QString &openFileName) const { return supportPlugin(m_list, openFileName); }
+
+QString Susie::SupportPluginOn(const QStringList &list, const QString &openFileName, int slot) const
+{
+    m_owner.setThreadHost(slot);
+    return supportPlugin(list, openFileName);
+}
 
 QString Susie::supportPlugin(const QStringList &list, const QString &openFileName) const
 {
@@ -254,8 +260,8 @@ QStringList PluginFolders(const Kit &kit)
 {
     QStringList folders;
     const auto add = [&folders](QString folder) {
-        if (!folder.isEmpty() && platform::IsFolder(folder)) {
-            platform::EnsureTrailingSlash(folder);
+        if (!folder.isEmpty() && platform::isFolder(folder)) {
+            platform::ensureTrailingSlash(folder);
             folders.append(folder);
         }
     };

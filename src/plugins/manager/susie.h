@@ -13,8 +13,10 @@
 #include <mutex>
 
 namespace soramine {
+namespace platform {
 class Prompt;
-}
+} // namespace platform
+} // namespace soramine
 
 namespace soramine::plugins {
 
@@ -24,7 +26,7 @@ inline constexpr int kAboutLength = 1024;
 class Susie {
 public:
     // `list` is the plug-in list the manager works on (it is kept by the page).
-    Susie(const Kit &kit, const QStringList &list, Prompt &prompt);
+    Susie(const Kit &kit, const QStringList &list, platform::Prompt &prompt);
 
     // Where a decoded picture goes (the viewer's surface, at the picture's
     // size); false when it could not be taken.
@@ -62,6 +64,9 @@ public:
     // exclusive reading (missing, not a regular file, locked by another
     // process) is offered to none.
     QString GetSupportPlugin(const QString &openFileName) const;
+    // The same question for any thread, on the calling thread's host of the
+    // kit (`slot`), with the plug-in list as it is given.
+    QString SupportPluginOn(const QStringList &list, const QString &openFileName, int slot) const;
     // Decodes the file with that plug-in into the picture sink. `beforeSink`
     // is called once the picture is decoded, just before it goes there (not
     // when the decode fails).
@@ -94,7 +99,7 @@ private:
     const Kit &m_owner;
     const KitFunctions &m_kit;
     const QStringList &m_list;
-    Prompt &m_prompt;
+    platform::Prompt &m_prompt;
     QStringList m_folders;
     std::function<bool(const QString &, QImage)> m_sink;
     std::function<void(const QString &)> m_caption;

@@ -22,7 +22,7 @@ bookmarks::FileDialogPort *chooseDialogs(bookmarks::FileDialogPort *given,
 
 } // namespace
 
-BookmarkCommands::BookmarkCommands(core::Engine &engine, Prompt &prompt, settings::SettingsStore &store,
+BookmarkCommands::BookmarkCommands(core::Engine &engine, platform::Prompt &prompt, settings::SettingsStore &store,
                                    MainWindow &mainWindow, QWidget *viewer, bookmarks::FileDialogPort *fileDialogs)
     : m_engine(engine), m_prompt(prompt), m_store(store), m_main(mainWindow), m_viewer(viewer),
       m_bookmarks(bookmarks::BookmarkServices{&engine, &mainWindow, this,

@@ -21,8 +21,8 @@ class MainWindow;
 class BookmarkCommands : public bookmarks::ProfilePort {
 public:
     // Without a file-dialog port, Qt's file dialogs over the main window are used.
-    BookmarkCommands(core::Engine &engine, Prompt &prompt, settings::SettingsStore &store, MainWindow &mainWindow,
-                     QWidget *viewer, bookmarks::FileDialogPort *fileDialogs = nullptr);
+    BookmarkCommands(core::Engine &engine, platform::Prompt &prompt, settings::SettingsStore &store,
+                     MainWindow &mainWindow, QWidget *viewer, bookmarks::FileDialogPort *fileDialogs = nullptr);
     ~BookmarkCommands() override;
 
     bookmarks::Bookmarks &bookmarks() { return m_bookmarks; }
@@ -55,7 +55,7 @@ public:
 
 private:
     core::Engine &m_engine;
-    Prompt &m_prompt;
+    platform::Prompt &m_prompt;
     settings::SettingsStore &m_store;
     MainWindow &m_main;
     QWidget *m_viewer;

@@ -25,14 +25,17 @@ struct ModifierBox {
     settings::CheckKey key;
     int bit;
 };
-constexpr ModifierBox kModifierBoxes[] = {{opt::chkHotKey_Alt, KeyModAlt},
-                                          {opt::chkHotKey_Ctrl, KeyModCtrl},
-                                          {opt::chkHotKey_Shift, KeyModShift},
-                                          {opt::chkHotKey_Windows, KeyModWindows}};
+constexpr ModifierBox kModifierBoxes[] = {{opt::chkHotKey_Alt, platform::KeyModAlt},
+                                          {opt::chkHotKey_Ctrl, platform::KeyModCtrl},
+                                          {opt::chkHotKey_Shift, platform::KeyModShift},
+                                          {opt::chkHotKey_Windows, platform::KeyModWindows}};
 constexpr struct {
     int bit;
     const char *name;
-} kModifierNames[] = {{KeyModCtrl, "Ctrl+"}, {KeyModAlt, "Alt+"}, {KeyModShift, "Shift+"}, {KeyModWindows, "Windows+"}};
+} kModifierNames[] = {{platform::KeyModCtrl, "Ctrl+"},
+                      {platform::KeyModAlt, "Alt+"},
+                      {platform::KeyModShift, "Shift+"},
+                      {platform::KeyModWindows, "Windows+"}};
 
 // Draws a function with its bound key at the right edge of the row.
 class BoundKeyDelegate : public QStyledItemDelegate {
@@ -61,14 +64,14 @@ public:
 };
 } // namespace
 
-bool StoredHotKeyLocal(const settings::SettingsStore &store, SessionKind session)
+bool StoredHotKeyLocal(const settings::SettingsStore &store, platform::SessionKind session)
 {
     return settings::ParseStoredBoolean(store.read(settings::key::MainHotKeyLocal))
-        .value_or(session == SessionKind::Wayland);
+        .value_or(session == platform::SessionKind::Wayland);
 }
 
 HotKeyPage::HotKeyPage(OptionPages &pages, settings::OptionsModel &options, settings::SettingsStore &store,
-                       Prompt &prompt, input::HotKeyRegistry &registry, QObject *parent)
+                       platform::Prompt &prompt, input::HotKeyRegistry &registry, QObject *parent)
     : QObject(parent), m_pages(pages), m_options(options), m_store(store), m_prompt(prompt), m_registry(registry)
 {
     m_local = m_pages.hotKeyLocalBox();
@@ -78,7 +81,7 @@ HotKeyPage::HotKeyPage(OptionPages &pages, settings::OptionsModel &options, sett
         if (QListWidgetItem *item = m_pages.hotKeyFunctionList()->item(row))
             ShowHotKeySetting(functionOf(*item));
     });
-    if (QPushButton *save = m_pages.button(QStringLiteral("cmdHotKey_Save")))
+    if (QPushButton *save = m_pages.hotKeySaveButton())
         connect(save, &QPushButton::clicked, this, [this] { SaveHotKeyFromPage(); });
     if (m_local) {
         connect(m_local, &QCheckBox::toggled, this, [this](bool on) {
@@ -97,7 +100,7 @@ void HotKeyPage::InitHotKeyPage()
         m_local->setChecked(StoredHotKeyLocal(m_store, m_session));
     }
     if (QWidget *note = m_pages.hotKeyWaylandNote())
-        note->setVisible(m_session == SessionKind::Wayland);
+        note->setVisible(m_session == platform::SessionKind::Wayland);
     RegisterStoredHotKeys();
     showBoundKeys();
     QListWidget *functions = m_pages.hotKeyFunctionList();
@@ -184,10 +187,10 @@ void HotKeyPage::showBoundKeys()
 bool HotKeyPage::SaveHotKeyFromPage()
 {
     if (bindSelected()) {
-        m_prompt.message(QStringLiteral("登録しました。"), PromptIcon::Information);
+        m_prompt.message(QStringLiteral("登録しました。"), platform::PromptIcon::Information);
         return true;
     }
-    m_prompt.message(QStringLiteral("登録に失敗しました。\n") + refusalReason(), PromptIcon::Exclamation);
+    m_prompt.message(QStringLiteral("登録に失敗しました。\n") + refusalReason(), platform::PromptIcon::Exclamation);
     if (QListWidgetItem *function = m_pages.hotKeyFunctionList()->currentItem())
         ShowHotKeySetting(functionOf(*function));
     showBoundKeys();
@@ -214,7 +217,7 @@ QString HotKeyPage::refusalReason() const
     const bool local = m_local && m_local->isChecked();
     if (local)
         return QStringLiteral("このキーはソラミネのウィンドウでは使えません。");
-    if (m_session == SessionKind::Wayland && !m_systemWideGrabs)
+    if (m_session == platform::SessionKind::Wayland && !m_systemWideGrabs)
         return QStringLiteral("Wayland のセッションでは、ほかのプログラムの上で効くホットキーは登録できません。"
                               "「ソラミネのウィンドウだけで使う」を付けてください。");
     return QStringLiteral("この組み合わせは、ほかのプログラム（ウィンドウ マネージャーなど）が使っています。");

@@ -17,8 +17,10 @@ class QCheckBox;
 class QListWidgetItem;
 
 namespace soramine {
+namespace platform {
 class Prompt;
-}
+} // namespace platform
+} // namespace soramine
 namespace soramine::settings {
 class OptionsModel;
 class SettingsStore;
@@ -34,13 +36,14 @@ class OptionPages;
 // The stored choice of the program's own windows; when absent, on in a
 // Wayland session (where system-wide keys act only in the program's windows
 // anyway) and off elsewhere.
-bool StoredHotKeyLocal(const settings::SettingsStore &store, SessionKind session = CurrentSessionKind());
+bool StoredHotKeyLocal(const settings::SettingsStore &store,
+                       platform::SessionKind session = platform::currentSessionKind());
 
 class HotKeyPage : public QObject {
     Q_OBJECT
 public:
-    HotKeyPage(OptionPages &pages, settings::OptionsModel &options, settings::SettingsStore &store, Prompt &prompt,
-               input::HotKeyRegistry &registry, QObject *parent = nullptr);
+    HotKeyPage(OptionPages &pages, settings::OptionsModel &options, settings::SettingsStore &store,
+               platform::Prompt &prompt, input::HotKeyRegistry &registry, QObject *parent = nullptr);
 
     // Registers the stored bindings (silently) and selects the first function.
     void InitHotKeyPage();
@@ -61,7 +64,7 @@ public:
     QCheckBox *localBox() const { return m_local; }
     // The session the page speaks of (the current one unless a test says
     // otherwise); set before InitHotKeyPage.
-    void setSessionKind(SessionKind session) { m_session = session; }
+    void setSessionKind(platform::SessionKind session) { m_session = session; }
     // Whether the platform grabs system-wide keys at all (X11, XWayland);
     // where it does not, a refusal of a system-wide key names the session.
     void setSystemWideGrabs(bool grabs) { m_systemWideGrabs = grabs; }
@@ -76,11 +79,11 @@ private:
     OptionPages &m_pages;
     settings::OptionsModel &m_options;
     settings::SettingsStore &m_store;
-    Prompt &m_prompt;
+    platform::Prompt &m_prompt;
     input::HotKeyRegistry &m_registry;
     QCheckBox *m_local = nullptr;
     std::function<void(bool)> m_localChanged;
-    SessionKind m_session = CurrentSessionKind();
+    platform::SessionKind m_session = platform::currentSessionKind();
     bool m_systemWideGrabs = true;
 };
 

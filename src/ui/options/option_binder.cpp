@@ -17,7 +17,7 @@
 
 namespace soramine::ui {
 
-OptionBinder::OptionBinder(settings::OptionsModel &options, Prompt &prompt, QObject *parent)
+OptionBinder::OptionBinder(settings::OptionsModel &options, platform::Prompt &prompt, QObject *parent)
     : QObject(parent), m_options(options), m_prompt(prompt)
 {
     connect(&m_options, &settings::OptionsModel::valueChanged, this, &OptionBinder::refresh);
@@ -126,7 +126,7 @@ bool OptionBinder::checkField(QLineEdit *edit)
     // The box's own focus changes (it closes, the focus comes back) are no
     // leaving of the field.
     m_validating = true;
-    m_prompt.message(message, PromptIcon::Error);
+    m_prompt.message(message, platform::PromptIcon::Error);
     edit->setFocus(Qt::OtherFocusReason);
     m_validating = false;
     return false;

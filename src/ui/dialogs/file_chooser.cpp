@@ -1,4 +1,4 @@
-#include "ui/lists/file_chooser.h"
+#include "ui/dialogs/file_chooser.h"
 
 #include "platform/fs/path_functions.h"
 #include "settings/settings_store.h"
@@ -103,7 +103,7 @@ int SplitFileNames(const QString &selection, QStringList &paths)
     }
     const QStringList parts = selection.split(QChar(0));
     QString folder = parts.first();
-    platform::EnsureTrailingSlash(folder);
+    platform::ensureTrailingSlash(folder);
     for (qsizetype i = 1; i < parts.size(); ++i)
         if (!parts.at(i).isEmpty())
             paths.append(folder + parts.at(i));
@@ -132,7 +132,7 @@ int FileChooser::SelectFiles(const QString &initialName, QStringList &paths, con
     if (!m_dialog(m_parent, request, &answer) || answer.paths.isEmpty() || answer.paths.first().isEmpty())
         return 0;
     paths = answer.paths;
-    m_store.setValue(section, chooserKey, platform::GetFolderName(paths.first()));
+    m_store.setValue(section, chooserKey, platform::getFolderName(paths.first()));
     m_store.setValue(section, chooserKey + QStringLiteral("_Filer"), QString::number(answer.filterIndex));
     return static_cast<int>(paths.size());
 }
