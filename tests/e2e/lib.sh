@@ -392,11 +392,29 @@ e2e_expect_state_since() {
 # (the one in $E2E_ARTIFACTS may be another run's of the same test).
 e2e_shot() { echo "$E2E_DIR/shots/$E2E_NAME-$1.png"; }
 
+# e2e_hold_grab KEYSYM MODIFIERS...: another X client (SORAMINE_GRAB_HELPER)
+# grabs the key with each modifier mask and holds it until the test ends or
+# e2e_release_grab.
+e2e_hold_grab() {
+  local fifo=$E2E_DIR/helper.in
+  rm -f "$fifo"
+  mkfifo "$fifo"
+  "$SORAMINE_GRAB_HELPER" hold "$@" <"$fifo" >"$E2E_DIR/helper.out" 2>&1 &
+  E2E_PIDS+=($!)
+  exec 7>"$fifo"
+  e2e_wait_until 10 grep -q ready "$E2E_DIR/helper.out" || e2e_fail "the helper did not grab $*"
+}
+e2e_release_grab() { exec 7>&-; }
+
+# e2e_capture FILE: the whole screen into FILE (another desktop's library
+# replaces it).
+e2e_capture() { import -window root "$1" 2>/dev/null; }
+
 e2e_screenshot() {
   local shot
   shot=$(e2e_shot "$1")
   mkdir -p "$E2E_ARTIFACTS" "$E2E_DIR/shots"
-  import -window root "$shot" 2>/dev/null || return 1
+  e2e_capture "$shot" || return 1
   # Into the artifacts whole (renamed there), never half written.
   cp "$shot" "$E2E_ARTIFACTS/.$E2E_NAME-$1.png.$$" && mv -f "$E2E_ARTIFACTS/.$E2E_NAME-$1.png.$$" "$E2E_ARTIFACTS/$E2E_NAME-$1.png"
 }

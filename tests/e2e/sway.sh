@@ -133,18 +133,13 @@ system_wide_keys
 "$SORAMINE_GRAB_HELPER" probe 0x61 0x0c | grep -q ' ok$' && e2e_fail "Ctrl+Alt+A is not grabbed with system-wide keys chosen"
 # Another X client holds Ctrl+Alt+C (with every lock variant): binding it is
 # refused, and says so.
-fifo=$E2E_DIR/helper.in
-mkfifo "$fifo"
-"$SORAMINE_GRAB_HELPER" hold 0x63 0x0c 0x0e 0x1c 0x1e <"$fifo" >"$E2E_DIR/helper.out" 2>&1 &
-E2E_PIDS+=($!)
-exec 7>"$fifo"
-e2e_wait_until 10 grep -q ready "$E2E_DIR/helper.out" || e2e_fail "the helper did not grab Ctrl+Alt+C"
+e2e_hold_grab 0x63 0x0c 0x0e 0x1c 0x1e
 e2e_tab_to lstHotKey
 e2e_key Down Down        # A, B, C; Alt and Ctrl stay checked
 press_save
 e2e_expect_prompt $'\t登録に失敗しました。\\\\nこの組み合わせは、ほかのプログラム（ウィンドウ マネージャーなど）が使っています。\t' 1
 [ "$(stored 次の画像へ)" = "65,3" ] || e2e_fail "the old binding was not kept: '$(stored 次の画像へ)'"
-exec 7>&-
+e2e_release_grab
 quit_program
 
 # Native Wayland: keys come through the seat.

@@ -9,7 +9,7 @@
 #   e2e_sway_focus 'a\.png'         # gives it the focus
 #   e2e_wkey ctrl+alt+a Tab         # keys through the Wayland seat (wtype), xdotool's names
 #   E2E_KEYS=wtype                  # e2e_key (and so e2e_tab_to, e2e_menu) sends them so; xdotool by default
-#   e2e_screenshot shown            # grim
+#   e2e_screenshot shown            # grim (e2e_capture)
 #   e2e_colour_pixels SHOT '#3070c0'  # how many pixels of the shot have that colour
 #
 # Sway refuses to run as root: run as root (as the tests are), sway runs as
@@ -167,14 +167,8 @@ e2e_key() {
   if [ "${E2E_KEYS:-xdotool}" = wtype ]; then e2e_wkey "$@"; else xdotool key --clearmodifiers "$@"; fi
 }
 
-# e2e_screenshot NAME: as in lib.sh, of the compositor's output.
-e2e_screenshot() {
-  local shot
-  shot=$(e2e_shot "$1")
-  mkdir -p "$E2E_ARTIFACTS" "$E2E_DIR/shots"
-  grim "$shot" 2>/dev/null || return 1
-  cp "$shot" "$E2E_ARTIFACTS/.$E2E_NAME-$1.png.$$" && mv -f "$E2E_ARTIFACTS/.$E2E_NAME-$1.png.$$" "$E2E_ARTIFACTS/$E2E_NAME-$1.png"
-}
+# e2e_capture FILE: as in lib.sh (for e2e_screenshot), of the compositor's output.
+e2e_capture() { grim "$1" 2>/dev/null; }
 
 # e2e_colour_pixels SHOT COLOUR [X Y WIDTH HEIGHT]: the number of pixels of
 # the picture SHOT (of that part of it) that have COLOUR.
