@@ -99,7 +99,7 @@ QByteArray LabelLine(QObject *watched, QEvent *event)
 
 } // namespace
 
-void InstallTestHooks(core::Engine &engine)
+void installTestHooks(core::Engine &engine)
 {
     const QString stateLog = qEnvironmentVariable("SORAMINE_STATE_LOG");
     if (!stateLog.isEmpty()) {

@@ -163,10 +163,10 @@ TEST(HotKeyStoredForm, ValuesAreReadAndWritten)
         {"65,y", {65, 0}}, {"", {0, 0}},    {"65,3,1", {65, 0}},   {" 66 , 2", {66, 2}}, {"-5,-1", {0, 0}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(input::ParseHotKeyValue(QString::fromUtf8(c.text)), c.binding) << c.text;
-    EXPECT_EQ(input::HotKeyValueText({65, 3}), QStringLiteral("65,3"));
+        EXPECT_EQ(input::parseHotKeyValue(QString::fromUtf8(c.text)), c.binding) << c.text;
+    EXPECT_EQ(input::hotKeyValueText({65, 3}), QStringLiteral("65,3"));
     settings::MemorySettingsStore store;
-    EXPECT_EQ(input::StoredHotKey(store, kNext), (HotKeyBinding{0, 0})) << "missing: 0,0";
+    EXPECT_EQ(input::storedHotKey(store, kNext), (HotKeyBinding{0, 0})) << "missing: 0,0";
 }
 
 TEST_F(RegistryTest, SavingABindingStoresItOnlyWhenItIsRegistered)
@@ -174,42 +174,42 @@ TEST_F(RegistryTest, SavingABindingStoresItOnlyWhenItIsRegistered)
     settings::MemorySettingsStore store;
     input::HotKeyRegistry r(grabber, names);
     r.setTarget(kMain);
-    ASSERT_TRUE(input::SaveHotKey(store, r, kNext, {65, 3}));
-    EXPECT_EQ(store.getValue(input::kHotKeySection, kNextKey), QStringLiteral("65,3"));
+    ASSERT_TRUE(input::saveHotKey(store, r, kNext, {65, 3}));
+    EXPECT_EQ(store.getValue(settings::key::HotKeys.name(), kNextKey), QStringLiteral("65,3"));
 
     // Another program holds Ctrl+Alt+B: the old value stays stored, and the
     // function has no active hot key now.
     grabber.held.insert({66, 3});
-    EXPECT_FALSE(input::SaveHotKey(store, r, kNext, {66, 3}));
-    EXPECT_EQ(store.getValue(input::kHotKeySection, kNextKey), QStringLiteral("65,3"));
+    EXPECT_FALSE(input::saveHotKey(store, r, kNext, {66, 3}));
+    EXPECT_EQ(store.getValue(settings::key::HotKeys.name(), kNextKey), QStringLiteral("65,3"));
     EXPECT_TRUE(r.commands().isEmpty());
     EXPECT_TRUE(grabber.grabs.empty());
 
     // Clearing always succeeds and removes the entry.
-    EXPECT_TRUE(input::SaveHotKey(store, r, kNext, {0, 0}));
-    EXPECT_FALSE(store.getSection(input::kHotKeySection).size() > 0);
-    EXPECT_TRUE(input::SaveHotKey(store, r, kNext, {0, 0})) << "a missing entry is no error";
-    EXPECT_FALSE(input::SaveHotKey(store, r, CommandId::About, {65, 3})) << "not a hot-key function";
-    EXPECT_TRUE(store.getSection(input::kHotKeySection).empty());
+    EXPECT_TRUE(input::saveHotKey(store, r, kNext, {0, 0}));
+    EXPECT_FALSE(store.getSection(settings::key::HotKeys.name()).size() > 0);
+    EXPECT_TRUE(input::saveHotKey(store, r, kNext, {0, 0})) << "a missing entry is no error";
+    EXPECT_FALSE(input::saveHotKey(store, r, CommandId::About, {65, 3})) << "not a hot-key function";
+    EXPECT_TRUE(store.getSection(settings::key::HotKeys.name()).empty());
 }
 
 TEST_F(RegistryTest, StoredBindingsAreRegisteredSilently)
 {
     settings::MemorySettingsStore store;
-    store.setValue(input::kHotKeySection, kNextKey, QStringLiteral("65,3"));
-    store.setValue(input::kHotKeySection, kPreviousKey, QStringLiteral("66,3")); // held elsewhere
-    store.setValue(input::kHotKeySection, QStringLiteral("開始"), QStringLiteral("nonsense"));
-    store.setValue(input::kHotKeySection, QStringLiteral("機能3"), QStringLiteral("112,0"));
+    store.setValue(settings::key::HotKeys.name(), kNextKey, QStringLiteral("65,3"));
+    store.setValue(settings::key::HotKeys.name(), kPreviousKey, QStringLiteral("66,3")); // held elsewhere
+    store.setValue(settings::key::HotKeys.name(), QStringLiteral("開始"), QStringLiteral("nonsense"));
+    store.setValue(settings::key::HotKeys.name(), QStringLiteral("機能3"), QStringLiteral("112,0"));
     // A key that names no function takes no key from other programs.
-    store.setValue(input::kHotKeySection, QStringLiteral("ほかの名前"), QStringLiteral("113,0"));
+    store.setValue(settings::key::HotKeys.name(), QStringLiteral("ほかの名前"), QStringLiteral("113,0"));
     grabber.held.insert({66, 3});
     input::HotKeyRegistry r(grabber, names);
     r.setTarget(kMain);
-    input::RegisterStoredHotKeys(store, r);
+    input::registerStoredHotKeys(store, r);
     EXPECT_EQ(r.commands(), (QList<CommandId>{kNext, CommandId::FileFunction3}));
     EXPECT_EQ(grabber.grabs.size(), 2u);
     // The stored binding of a function is found by its caption.
-    EXPECT_EQ(input::StoredHotKey(store, CommandId::FileFunction3), (HotKeyBinding{112, 0}));
+    EXPECT_EQ(input::storedHotKey(store, CommandId::FileFunction3), (HotKeyBinding{112, 0}));
 }
 
 struct RecordingFunctions : input::HotKeyFunctions {

@@ -51,16 +51,16 @@ TEST(ApplicationPlayers, TheStoredRendererIsAppliedWhenTheSettingsLoad)
         platform::ScriptedPrompt prompt;
         app::Application application(prompt);
         application.load();
-        EXPECT_EQ(media::PreferredVideoRenderer(), c.preferred) << c.stored.constData();
+        EXPECT_EQ(media::preferredVideoRenderer(), c.preferred) << c.stored.constData();
         // OpenGL where the platform can make a context, else software.
-        const VideoRenderer expected = c.preferred == VideoRenderer::OpenGl && media::ProbeOpenGl().available
+        const VideoRenderer expected = c.preferred == VideoRenderer::OpenGl && media::probeOpenGl().available
             ? VideoRenderer::OpenGl
             : VideoRenderer::Software;
         EXPECT_EQ(application.moviePlayback().mediaPlayer().renderer(), expected) << c.stored.constData();
         EXPECT_EQ(application.moviePlayback().realPlayer().renderer(), expected) << c.stored.constData();
         EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char(' ')).toStdString();
     }
-    media::SetPreferredVideoRenderer(VideoRenderer::Software);
+    media::setPreferredVideoRenderer(VideoRenderer::Software);
     QFile::remove(platform::settingsFilePath());
 }
 

@@ -323,7 +323,7 @@ TEST_F(MovieRun, SliderFollowsThePositionAndDraggingPausesUntilRelease)
     playback->sliderReleased(std::exchange(controls.drag, media::SliderDrag::None));
     EXPECT_EQ(mp().playState(), MediaPlayState::Paused);
 
-    EXPECT_EQ(media::MoviePlayback::SliderToolTip(35, 120), QStringLiteral("35/120秒"));
+    EXPECT_EQ(media::MoviePlayback::sliderToolTip(35, 120), QStringLiteral("35/120秒"));
 }
 
 TEST_F(MovieRun, MovieCommandsSetTheRateOnlyForTheMediaPlayer)

@@ -45,9 +45,9 @@ protected:
 TEST_F(ManagerTest, KitIsUsableAndItsAbsenceIsNoKit)
 {
     EXPECT_EQ(susie.GetSplayVersion(), 1);
-    EXPECT_EQ(Kit::Load("/nonexistent/libsoramine_spikit.so"), nullptr);
+    EXPECT_EQ(Kit::load("/nonexistent/libsoramine_spikit.so"), nullptr);
     // A library without the kit's operations is no kit either.
-    EXPECT_EQ(Kit::Load(Spi("good").toUtf8()), nullptr);
+    EXPECT_EQ(Kit::load(Spi("good").toUtf8()), nullptr);
 }
 
 TEST_F(ManagerTest, ApiVersionIsTrimmedAndUpperCasedAndEmptyForWhatCannotLoad)
@@ -250,9 +250,9 @@ TEST_F(ManagerTest, PluginFoldersAreTheProgramsOwnAndTheUsers)
     const QByteArray saved = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path()));
     const QString shipped = QDir(QStringLiteral(SORAMINE_SHIPPED_SPI_DIR)).absolutePath() + QLatin1Char('/');
-    EXPECT_EQ(PluginFolders(*s_kit), QStringList{shipped}) << "the user's folder does not exist";
+    EXPECT_EQ(pluginFoldersOf(*s_kit), QStringList{shipped}) << "the user's folder does not exist";
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("soramine/plugins")));
-    EXPECT_EQ(PluginFolders(*s_kit), (QStringList{shipped, dir.path() + QStringLiteral("/soramine/plugins/")}));
+    EXPECT_EQ(pluginFoldersOf(*s_kit), (QStringList{shipped, dir.path() + QStringLiteral("/soramine/plugins/")}));
     qputenv("XDG_DATA_HOME", saved);
     EXPECT_EQ(susie.GetSusiePluginFolder(), shipped);
     susie.setPluginFolders({});

@@ -388,10 +388,10 @@ TEST_F(MainWindowTest, FixBottomKeepsTheBottomEdge)
     ASSERT_TRUE(a("mnuView_FixBottom")->isChecked());
     const int bottom = window->geometry().bottom();
     const int height = window->height();
-    window->SetLayout(1);
+    window->setLayoutLevel(1);
     EXPECT_LT(window->height(), height);
     EXPECT_EQ(window->geometry().bottom(), bottom);
-    window->SetLayout(4);
+    window->setLayoutLevel(4);
     EXPECT_EQ(window->geometry().bottom(), bottom);
 }
 
@@ -490,7 +490,7 @@ class FieldRules : public ::testing::TestWithParam<FieldCase> {};
 TEST_P(FieldRules, ValidatesAsTheFieldAllows)
 {
     const QString message =
-        settings::ValidateField(QString::fromLatin1(GetParam().field), QString::fromLatin1(GetParam().text));
+        settings::validateField(QString::fromLatin1(GetParam().field), QString::fromLatin1(GetParam().text));
     EXPECT_EQ(message.isEmpty(), GetParam().valid) << GetParam().field << " '" << GetParam().text << "'";
     if (!GetParam().valid) {
         EXPECT_EQ(message.count(QLatin1Char('\n')), 1);
@@ -512,12 +512,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FieldKeys, FiltersByField)
 {
-    using settings::FieldAcceptsKey;
-    EXPECT_FALSE(FieldAcceptsKey(opt::txtMaxWidth, QLatin1Char('a')));
-    EXPECT_FALSE(FieldAcceptsKey(opt::txtMaxWidth, QLatin1Char('-')));
-    EXPECT_TRUE(FieldAcceptsKey(opt::txtMaxWidth, QLatin1Char('\b')));
-    EXPECT_TRUE(FieldAcceptsKey(opt::txtFixX, QLatin1Char('-')));
-    EXPECT_TRUE(FieldAcceptsKey(opt::txtMinutes, QLatin1Char('x')));
+    using settings::fieldAcceptsKey;
+    EXPECT_FALSE(fieldAcceptsKey(opt::txtMaxWidth, QLatin1Char('a')));
+    EXPECT_FALSE(fieldAcceptsKey(opt::txtMaxWidth, QLatin1Char('-')));
+    EXPECT_TRUE(fieldAcceptsKey(opt::txtMaxWidth, QLatin1Char('\b')));
+    EXPECT_TRUE(fieldAcceptsKey(opt::txtFixX, QLatin1Char('-')));
+    EXPECT_TRUE(fieldAcceptsKey(opt::txtMinutes, QLatin1Char('x')));
 }
 
 TEST_F(MainWindowTest, RestoringDuringARunPausesItAndMinimisingResumesIt)
@@ -781,7 +781,7 @@ namespace {
 // nothing can open it, an error box says where it is (or should be).
 TEST_F(MainWindowTest, HelpContentsSaysWhereTheManualIsWhenItCannotBeShown)
 {
-    const QString manual = ui::MainWindow::ManualPath();
+    const QString manual = ui::MainWindow::manualPath();
     // Every run of this test program looks for its manual there: one at a
     // time, or one puts a manual where another expects none, or removes it.
     QLockFile lock(QFileInfo(manual).path() + QStringLiteral(".lock"));

@@ -4,7 +4,7 @@
 # keeps one frame; an endless GIF with "play to the end" on stays for its
 # first pass and then steps on; with "アニメーションを再生する" off a GIF
 # goes through the plug-in route and stands still on its first frame.
-source "$SORAMINE_SOURCE_DIR/tests/viewer/e2e_common.sh"
+source "$SORAMINE_SOURCE_DIR/tests/ui/viewer/e2e_common.sh"
 e2e_setup
 red=ff0000 lime=00ff00 blue=0000ff
 
