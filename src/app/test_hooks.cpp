@@ -16,7 +16,7 @@ namespace soramine::app {
 
 namespace {
 
-void AppendLine(const QString &path, const QByteArray &line)
+void appendLine(const QString &path, const QByteArray &line)
 {
     QFile f(path);
     if (f.open(QIODevice::Append | QIODevice::WriteOnly))
@@ -35,7 +35,7 @@ protected:
     {
         const QByteArray line = m_lineOf(watched, event);
         if (!line.isEmpty())
-            AppendLine(m_path, line);
+            appendLine(m_path, line);
         return false;
     }
 
@@ -46,7 +46,7 @@ private:
 
 // Every menu that is shown or hidden, so that a test presses an item's key
 // only once its menu is open.
-QByteArray MenuLine(QObject *watched, QEvent *event)
+QByteArray menuLine(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     auto *menu = qobject_cast<QMenu *>(watched);
@@ -63,7 +63,7 @@ QByteArray MenuLine(QObject *watched, QEvent *event)
 // The viewer's client size at each resize and the picture area's at each
 // paint, so that a test sees whether the viewer was laid out again after
 // its first paint; and the main window being shown.
-QByteArray LayoutLine(QObject *watched, QEvent *event)
+QByteArray layoutLine(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     auto *widget = qobject_cast<QWidget *>(watched);
@@ -88,7 +88,7 @@ QByteArray LayoutLine(QObject *watched, QEvent *event)
 
 // The text of every named label when it comes into view (a page of the main
 // window, a note shown only on some desktops).
-QByteArray LabelLine(QObject *watched, QEvent *event)
+QByteArray labelLine(QObject *watched, QEvent *event)
 {
     auto *label = qobject_cast<QLabel *>(watched);
     if (event->type() != QEvent::Show || !label || label->objectName().isEmpty() || !label->isVisible())
@@ -116,7 +116,7 @@ void installTestHooks(core::Engine &engine)
             if (line == *last)
                 return;
             *last = line;
-            AppendLine(stateLog, line.toUtf8());
+            appendLine(stateLog, line.toUtf8());
         });
     }
 
@@ -124,21 +124,21 @@ void installTestHooks(core::Engine &engine)
     if (!focusLog.isEmpty()) {
         QObject::connect(qApp, &QApplication::focusChanged, qApp, [focusLog](QWidget *, QWidget *now) {
             if (now)
-                AppendLine(focusLog, "focus=" + now->objectName().toUtf8());
+                appendLine(focusLog, "focus=" + now->objectName().toUtf8());
         });
     }
 
     const QString menuLog = qEnvironmentVariable("SORAMINE_MENU_LOG");
     if (!menuLog.isEmpty())
-        qApp->installEventFilter(new EventLog(menuLog, MenuLine, qApp));
+        qApp->installEventFilter(new EventLog(menuLog, menuLine, qApp));
 
     const QString layoutLog = qEnvironmentVariable("SORAMINE_LAYOUT_LOG");
     if (!layoutLog.isEmpty())
-        qApp->installEventFilter(new EventLog(layoutLog, LayoutLine, qApp));
+        qApp->installEventFilter(new EventLog(layoutLog, layoutLine, qApp));
 
     const QString labelLog = qEnvironmentVariable("SORAMINE_LABEL_LOG");
     if (!labelLog.isEmpty())
-        qApp->installEventFilter(new EventLog(labelLog, LabelLine, qApp));
+        qApp->installEventFilter(new EventLog(labelLog, labelLine, qApp));
 }
 
 } // namespace soramine::app
