@@ -9,7 +9,7 @@
 #include "app/hot_key_wiring.h"
 #include "core/commands/command_bus.h"
 #include "core/engine.h"
-#include "input/fake_grabber.h"
+#include "input/hot_keys/fake_grabber.h"
 #include "input/hot_keys/hot_key_tables.h"
 #include "input/hot_keys/hot_key_registry.h"
 #include "platform/config_location.h"
