@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(again && *again == *colour, "colour \"%s\" does not read back", fuzz::show(hex).c_str());
     }
 
-    if (const auto number = bookmarks::ParseNumber(text)) {
-        const auto again = bookmarks::ParseNumber(QString::number(*number));
+    if (const auto number = bookmarks::parseNumber(text)) {
+        const auto again = bookmarks::parseNumber(QString::number(*number));
         FUZZ_CHECK(again && *again == *number, "%d does not read back", *number);
     }
     return 0;

@@ -8,7 +8,7 @@
 
 namespace soramine::bookmarks {
 
-QByteArray FormatBookmark(qint32 page, const QString &settingName, const core::PlayList &playList)
+QByteArray formatBookmark(qint32 page, const QString &settingName, const core::PlayList &playList)
 {
     QByteArray out;
     const QByteArray head = "Page=" + QByteArray::number(page)
@@ -25,7 +25,7 @@ QByteArray FormatBookmark(qint32 page, const QString &settingName, const core::P
     return out;
 }
 
-int FindUnwritablePath(const core::PlayList &playList)
+int findUnwritablePath(const core::PlayList &playList)
 {
     for (int i = 1; i <= playList.count(); ++i)
         if (playList.pathNative(i).find('\n') != std::string_view::npos)
@@ -33,7 +33,7 @@ int FindUnwritablePath(const core::PlayList &playList)
     return 0;
 }
 
-QString DecodeBookmarkText(const QByteArray &bytes)
+QString decodeBookmarkText(const QByteArray &bytes)
 {
     QByteArrayView body(bytes);
     if (body.startsWith("\xEF\xBB\xBF"))
@@ -47,7 +47,7 @@ QString DecodeBookmarkText(const QByteArray &bytes)
     return QString::fromLatin1(bytes);
 }
 
-std::optional<qint32> ParseNumber(const QString &text)
+std::optional<qint32> parseNumber(const QString &text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
@@ -94,7 +94,7 @@ qsizetype nextLineEnd(const QString &text, qsizetype from, qsizetype *valueEnd)
 
 } // namespace
 
-ParseResult ParseBookmark(const QString &text, BookmarkContents *contents)
+ParseResult parseBookmark(const QString &text, BookmarkContents *contents)
 {
     const qsizetype files = text.indexOf(kFilesMarker);
     if (files < 0)
@@ -107,7 +107,7 @@ ParseResult ParseBookmark(const QString &text, BookmarkContents *contents)
         qsizetype end = 0;
         if (nextLineEnd(text, from, &end) < 0)
             return ParseResult::BadPage;
-        const std::optional<qint32> n = ParseNumber(text.mid(from, end - from));
+        const std::optional<qint32> n = parseNumber(text.mid(from, end - from));
         if (!n)
             return ParseResult::BadPage;
         c.page = *n;

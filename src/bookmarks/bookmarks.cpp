@@ -61,15 +61,15 @@ void Bookmarks::setCaptionFor(const QString &path)
                                + platform::displayName(platform::getFileName(path)));
 }
 
-void Bookmarks::ConfirmSaveBookmark(bool atExit)
+void Bookmarks::confirmSaveBookmark(bool atExit)
 {
     const core::RunModel &m = m_s.engine->model();
     if (m.bookmarkFile.isEmpty() || m.bookmarkPage == m.page || m.playList.isEmpty())
         return;
     settings::OptionsModel &options = m_s.engine->options();
     if (atExit && options.isChecked(opt::chkNotConfirmSaveShiori)) {
-        if (settings::BookmarkAtExitOf(options) == settings::BookmarkAtExit::OverWrite)
-            WriteBookmark(m.bookmarkFile);
+        if (settings::bookmarkAtExitOf(options) == settings::BookmarkAtExit::OverWrite)
+            writeBookmark(m.bookmarkFile);
         return;
     }
     // The show stands still while the question is open, so the page saved is
@@ -81,12 +81,12 @@ void Bookmarks::ConfirmSaveBookmark(bool atExit)
         platform::PromptBox{kOverwriteQuestion, platform::kProgramTitle, platform::PromptIcon::Question,
                             platform::PromptButtons::YesNo, platform::PromptAnswer::No});
     if (a == platform::PromptAnswer::Yes)
-        WriteBookmark(m.bookmarkFile);
+        writeBookmark(m.bookmarkFile);
     if (held && !m.exiting && m.has(core::Running) && !m.has(core::Paused) && !m.has(core::Hidden))
         m_s.engine->resumeClock();
 }
 
-void Bookmarks::SaveBookmarkAs()
+void Bookmarks::saveBookmarkAs()
 {
     const core::RunModel &m = m_s.engine->model();
     if (m.playList.isEmpty()) {
@@ -101,13 +101,13 @@ void Bookmarks::SaveBookmarkAs()
     const QString path = m_s.fileDialogs->getSaveFileName(request);
     if (path.isEmpty())
         return;
-    if (WriteBookmark(path) != 0)
+    if (writeBookmark(path) != 0)
         return;
     m_s.engine->setBookmarkFile(path);
     m_s.store->write(settings::key::InitDirBookmarkSave, platform::getFolderName(path));
 }
 
-void Bookmarks::SaveBookmark()
+void Bookmarks::saveBookmark()
 {
     const core::RunModel &m = m_s.engine->model();
     if (m.playList.isEmpty()) {
@@ -115,15 +115,15 @@ void Bookmarks::SaveBookmark()
         return;
     }
     if (m.bookmarkFile.isEmpty())
-        SaveBookmarkAs();
+        saveBookmarkAs();
     else
-        WriteBookmark(m.bookmarkFile);
+        writeBookmark(m.bookmarkFile);
 }
 
-int Bookmarks::WriteBookmark(const QString &path)
+int Bookmarks::writeBookmark(const QString &path)
 {
     const core::RunModel &m = m_s.engine->model();
-    if (const int bad = FindUnwritablePath(m.playList)) {
+    if (const int bad = findUnwritablePath(m.playList)) {
         reportWriteError(
             *m_s.prompt,
             platform::RuntimeError(
@@ -144,7 +144,7 @@ int Bookmarks::WriteBookmark(const QString &path)
                 platform::kProgramTitle));
         return 1;
     }
-    const QByteArray bytes = FormatBookmark(m.page, m_s.profiles->selectedProfileName(), m.playList);
+    const QByteArray bytes = formatBookmark(m.page, m_s.profiles->selectedProfileName(), m.playList);
 
     // The new text goes to a file beside the old one, which replaces it only
     // when everything was written: a failure leaves the old bookmark whole.
@@ -169,7 +169,7 @@ int Bookmarks::WriteBookmark(const QString &path)
     return 0;
 }
 
-void Bookmarks::OpenBookmark()
+void Bookmarks::openBookmark()
 {
     core::Engine &engine = *m_s.engine;
     if (engine.model().has(core::Running)) {
@@ -180,7 +180,7 @@ void Bookmarks::OpenBookmark()
             return;
     }
     engine.stopShow();
-    ConfirmSaveBookmark(false);
+    confirmSaveBookmark(false);
 
     FileDialogRequest request;
     request.title = kOpenBookmarkTitle;
@@ -189,11 +189,11 @@ void Bookmarks::OpenBookmark()
     const QString path = m_s.fileDialogs->getOpenFileName(request);
     if (path.isEmpty())
         return;
-    ReadBookmark(path);
+    readBookmark(path);
     m_s.store->write(settings::key::InitDirBookmarkOpen, platform::getFolderName(path));
 }
 
-bool Bookmarks::ReadBookmark(const QString &path)
+bool Bookmarks::readBookmark(const QString &path)
 {
     // Every file named on the command line comes here first: only a regular
     // file is opened (a FIFO would block), and what is no bookmark is let go
@@ -212,12 +212,12 @@ bool Bookmarks::ReadBookmark(const QString &path)
         return false;
 
     BookmarkContents contents;
-    if (ParseBookmark(DecodeBookmarkText(bytes), &contents) != ParseResult::Ok)
+    if (parseBookmark(decodeBookmarkText(bytes), &contents) != ParseResult::Ok)
         return false;
 
     core::Engine &engine = *m_s.engine;
     engine.setNextPage(contents.page);
-    m_s.profiles->SetSetting(contents.settingName.value_or(kDefaultProfile), false);
+    m_s.profiles->setSetting(contents.settingName.value_or(kDefaultProfile), false);
 
     core::PlayList list;
     for (const QString &p : std::as_const(contents.paths))

@@ -189,7 +189,7 @@ void Engine::showNextFile()
 
 bool Engine::randomPick() const
 {
-    return settings::ShowOrderOf(options()) == settings::ShowOrder::Random
+    return settings::showOrderOf(options()) == settings::ShowOrder::Random
         && options().checkState(opt::chkSortRandom) == 0;
 }
 
@@ -421,7 +421,7 @@ void Engine::tick()
             return;
         }
 
-        const float interval = settings::ShowSeconds(options());
+        const float interval = settings::showSeconds(options());
         if (m.showStart + interval > now)
             return;
 
@@ -451,7 +451,7 @@ int Engine::msUntilTickDue() const
         return kTickMs;
     const float now = m_services.clock->timeOfDay();
     const float start = now < m.showStart ? m.showStart - 86400.0f : m.showStart;
-    const float left = start + settings::ShowSeconds(options()) - now;
+    const float left = start + settings::showSeconds(options()) - now;
     // One step of the clock's precision more (the time of day is read at
     // single precision: 4 to 8 ms), so that the clock has passed the
     // deadline when the tick comes; never sooner than a tick.

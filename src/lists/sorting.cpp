@@ -282,14 +282,14 @@ SortOrder sortOrderOf(const settings::OptionsModel &options)
 bool isFolderDepthMode(const settings::OptionsModel &options)
 {
     return options.checkState(opt::chkSortFolderDepth) > 0
-        && settings::ShowOrderOf(options) == settings::ShowOrder::ByFileName;
+        && settings::showOrderOf(options) == settings::ShowOrder::ByFileName;
 }
 
 bool reordersWholeList(const settings::OptionsModel &options)
 {
     return (options.checkState(opt::chkSortFolderDepth) == 0
-            && settings::ShowOrderOf(options) == settings::ShowOrder::ByFileName)
-        || (settings::ShowOrderOf(options) == settings::ShowOrder::Random
+            && settings::showOrderOf(options) == settings::ShowOrder::ByFileName)
+        || (settings::showOrderOf(options) == settings::ShowOrder::Random
             && options.checkState(opt::chkSortRandom) != 0);
 }
 
@@ -297,9 +297,9 @@ void orderPlayList(core::PlayList &list, const settings::OptionsModel &options, 
                    const platform::Clock &clock)
 {
     if (options.checkState(opt::chkSortFolderDepth) == 0
-        && settings::ShowOrderOf(options) == settings::ShowOrder::ByFileName)
+        && settings::showOrderOf(options) == settings::ShowOrder::ByFileName)
         quickSortPlayList(list, 1, list.count(), sortOrderOf(options));
-    else if (settings::ShowOrderOf(options) == settings::ShowOrder::Random
+    else if (settings::showOrderOf(options) == settings::ShowOrder::Random
              && options.checkState(opt::chkSortRandom) != 0)
         shufflePlayList(list, random, clock);
 }

@@ -101,7 +101,7 @@ public:
     SliderDrag sliderPressed();
     void sliderReleased(SliderDrag drag);
     // "35/120秒".
-    static QString SliderToolTip(int value, int maximum);
+    static QString sliderToolTip(int value, int maximum);
     QString currentSliderToolTip() const { return m_sliderTip; }
 
     // MoviePort
@@ -154,6 +154,6 @@ private:
 };
 
 // Whole seconds from a to b on the time-of-day clock, across midnight.
-float ElapsedSeconds(float from, float to);
+float elapsedSeconds(float from, float to);
 
 } // namespace soramine::media

@@ -32,7 +32,7 @@ core::RouteResult RealPlayerRoute::accept(const QString &path)
     ra.play();
     const float start = m_clock.timeOfDay();
     while (!movie.realOpened && !movie.movieError
-           && static_cast<int>(ElapsedSeconds(start, m_clock.timeOfDay())) <= 5) {
+           && static_cast<int>(elapsedSeconds(start, m_clock.timeOfDay())) <= 5) {
         m_events.letPendingEventsRun();
         QThread::msleep(1);
     }

@@ -15,7 +15,7 @@ struct Module {
     QString error;
 };
 
-Module &TheModule()
+Module &theModule()
 {
     static Module module;
     return module;
@@ -23,9 +23,9 @@ Module &TheModule()
 
 } // namespace
 
-const MpvModuleApi *LoadMpvModule()
+const MpvModuleApi *loadMpvModule()
 {
-    Module &m = TheModule();
+    Module &m = theModule();
     if (m.tried)
         return m.api;
     m.tried = true;
@@ -51,8 +51,8 @@ const MpvModuleApi *LoadMpvModule()
     return api;
 }
 
-QString MpvModuleError() { return TheModule().error; }
+QString mpvModuleError() { return theModule().error; }
 
-bool MpvModuleLoaded() { return TheModule().api != nullptr; }
+bool mpvModuleLoaded() { return theModule().api != nullptr; }
 
 } // namespace soramine::media

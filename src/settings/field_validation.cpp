@@ -59,9 +59,9 @@ const FieldRule *ruleOf(const QString &field)
 
 } // namespace
 
-bool IsValidatedField(const QString &field) { return ruleOf(field) != nullptr; }
+bool isValidatedField(const QString &field) { return ruleOf(field) != nullptr; }
 
-bool FieldAcceptsKey(const QString &field, QChar key)
+bool fieldAcceptsKey(const QString &field, QChar key)
 {
     if (key == QLatin1Char('\b'))
         return true;
@@ -73,7 +73,7 @@ bool FieldAcceptsKey(const QString &field, QChar key)
     return r->keys == Keys::DigitsAndMinus && key == QLatin1Char('-');
 }
 
-std::optional<double> FieldNumber(const QString &field, const QString &text)
+std::optional<double> fieldNumber(const QString &field, const QString &text)
 {
     const FieldRule *r = ruleOf(field);
     double v = 0;
@@ -86,10 +86,10 @@ std::optional<double> FieldNumber(const QString &field, const QString &text)
     return v;
 }
 
-QString ValidateField(const QString &field, const QString &text)
+QString validateField(const QString &field, const QString &text)
 {
     const FieldRule *r = ruleOf(field);
-    if (!r || FieldNumber(field, text))
+    if (!r || fieldNumber(field, text))
         return QString();
     return QString::fromUtf8(r->first) + QLatin1Char('\n') + QString::fromUtf8(r->second);
 }

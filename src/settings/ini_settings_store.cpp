@@ -434,7 +434,7 @@ QString settingsDamagedMessage(const IniSettingsStore::LoadResult &result, const
     return text;
 }
 
-void WarnIfSettingsDamaged(const IniSettingsStore::LoadResult &result, const QString &path, platform::Prompt &prompt)
+void warnIfSettingsDamaged(const IniSettingsStore::LoadResult &result, const QString &path, platform::Prompt &prompt)
 {
     if (result.status != IniSettingsStore::LoadStatus::Damaged)
         return;

@@ -138,7 +138,7 @@ void MemorySettingsStore::clear()
     m_liveSections = 0;
 }
 
-void WarnSettingsNotSaved(const SettingsStore &store, platform::Prompt &prompt)
+void warnSettingsNotSaved(const SettingsStore &store, platform::Prompt &prompt)
 {
     QString text = QStringLiteral("設定を保存できませんでした。");
     if (!store.saveError().isEmpty())
@@ -146,9 +146,9 @@ void WarnSettingsNotSaved(const SettingsStore &store, platform::Prompt &prompt)
     prompt.message(text, platform::PromptIcon::Exclamation);
 }
 
-QString BooleanText(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
+QString booleanText(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
 
-std::optional<bool> ParseStoredBoolean(const QString &text)
+std::optional<bool> parseStoredBoolean(const QString &text)
 {
     const QString t = text.trimmed();
     if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)

@@ -127,29 +127,29 @@ TEST_F(JumpTest, HistoryMovesARepeatToTheTopAndKeepsTen)
 {
     for (int i = 1; i <= 10; ++i) {
         jump->text = QString::number(i);
-        jump->AddJumpHistory();
+        jump->addJumpHistory();
     }
     EXPECT_EQ(jump->history.size(), 10);
     EXPECT_EQ(jump->history.first(), QStringLiteral("10"));
 
     jump->text = QStringLiteral("4");
-    jump->AddJumpHistory();
+    jump->addJumpHistory();
     EXPECT_EQ(jump->history, (QStringList{"4", "10", "9", "8", "7", "6", "5", "3", "2", "1"}));
 
     jump->text = QStringLiteral("11");
-    jump->AddJumpHistory();
+    jump->addJumpHistory();
     EXPECT_EQ(jump->history, (QStringList{"11", "4", "10", "9", "8", "7", "6", "5", "3", "2"}))
         << "the eleventh-newest is dropped";
 
     jump->text = QStringLiteral("11");
-    jump->AddJumpHistory();
+    jump->addJumpHistory();
     EXPECT_EQ(jump->history.size(), 10) << "repeating the newest entry does not duplicate it";
     EXPECT_EQ(jump->history.count(QStringLiteral("11")), 1);
 
     jump->text = QStringLiteral("abc");
-    jump->AddJumpHistory();
+    jump->addJumpHistory();
     jump->text = QStringLiteral("ABC");
-    jump->AddJumpHistory();
+    jump->addJumpHistory();
     EXPECT_EQ(jump->history.mid(0, 2), (QStringList{"ABC", "abc"})) << "entries compare exactly";
     EXPECT_TRUE(jump->historyChanged());
 }
@@ -271,9 +271,9 @@ TEST(SearchFolding, AgreesWithFoldingTheWholePath)
     for (const QString &n : needles) {
         std::vector<int> want;
         for (int i = 1; i <= list.count(); ++i)
-            if (FoldForSearch(list.path(i)).contains(FoldForSearch(n)))
+            if (foldForSearch(list.path(i)).contains(foldForSearch(n)))
                 want.push_back(i);
-        EXPECT_EQ(SearchPlayList(list, n, false), want) << n.toStdString();
+        EXPECT_EQ(searchPlayList(list, n, false), want) << n.toStdString();
     }
 }
 

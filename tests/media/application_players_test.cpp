@@ -28,7 +28,7 @@ using media::VideoRenderer;
 
 namespace {
 
-void WriteSettings(const QByteArray &text)
+void writeSettings(const QByteArray &text)
 {
     QDir().mkpath(platform::settingsFolder());
     QFile f(platform::settingsFilePath());
@@ -47,20 +47,20 @@ TEST(ApplicationPlayers, TheStoredRendererIsAppliedWhenTheSettingsLoad)
         {"[Main]\nTab=0\n; end\n", VideoRenderer::Software},
     };
     for (const auto &c : cases) {
-        WriteSettings(c.stored);
+        writeSettings(c.stored);
         platform::ScriptedPrompt prompt;
         app::Application application(prompt);
         application.load();
-        EXPECT_EQ(media::PreferredVideoRenderer(), c.preferred) << c.stored.constData();
+        EXPECT_EQ(media::preferredVideoRenderer(), c.preferred) << c.stored.constData();
         // OpenGL where the platform can make a context, else software.
-        const VideoRenderer expected = c.preferred == VideoRenderer::OpenGl && media::ProbeOpenGl().available
+        const VideoRenderer expected = c.preferred == VideoRenderer::OpenGl && media::probeOpenGl().available
             ? VideoRenderer::OpenGl
             : VideoRenderer::Software;
         EXPECT_EQ(application.moviePlayback().mediaPlayer().renderer(), expected) << c.stored.constData();
         EXPECT_EQ(application.moviePlayback().realPlayer().renderer(), expected) << c.stored.constData();
         EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char(' ')).toStdString();
     }
-    media::SetPreferredVideoRenderer(VideoRenderer::Software);
+    media::setPreferredVideoRenderer(VideoRenderer::Software);
     QFile::remove(platform::settingsFilePath());
 }
 
@@ -68,7 +68,7 @@ TEST(ApplicationPlayers, TheStoredRendererIsAppliedWhenTheSettingsLoad)
 // none, and what the settings gave the players before reaches the core.
 TEST(ApplicationPlayers, ThePlayersTakeTheirStoredSettingsWhenTheSettingsLoad)
 {
-    WriteSettings("[Player]\nMediaPlayerVolume=35\nMediaPlayerMute=True\nMediaPlayerHardwareDecoding=False\n"
+    writeSettings("[Player]\nMediaPlayerVolume=35\nMediaPlayerMute=True\nMediaPlayerHardwareDecoding=False\n"
                   "RealPlayerVolume=60\n; end\n");
     platform::ScriptedPrompt prompt;
     app::Application application(prompt);

@@ -317,7 +317,7 @@ TEST_F(IniFile, MissingFileGivesAnEmptyStoreAndSaveCreatesFolderAndFile)
     const auto r = s.load();
     EXPECT_EQ(r.status, IniSettingsStore::LoadStatus::Missing);
     platform::ScriptedPrompt prompt;
-    WarnIfSettingsDamaged(r, path, prompt);
+    warnIfSettingsDamaged(r, path, prompt);
     EXPECT_TRUE(prompt.boxes().isEmpty());
 
     fillTypical(s, 3);
@@ -348,7 +348,7 @@ TEST_F(IniFile, DamagedFileIsPutAsideAndReportedOnce)
     EXPECT_FALSE(QFileInfo::exists(path));
 
     platform::ScriptedPrompt prompt;
-    WarnIfSettingsDamaged(r, path, prompt);
+    warnIfSettingsDamaged(r, path, prompt);
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Exclamation);
     EXPECT_EQ(prompt.boxes()[0].title, platform::kProgramTitle);
@@ -414,7 +414,7 @@ TEST_F(IniFile, FailedSaveReportsAndKeepsTheOldFile)
     IniSettingsStore c(dir.path() + QStringLiteral("/plainfile/settings.ini"));
     EXPECT_FALSE(c.save());
     platform::ScriptedPrompt prompt;
-    WarnSettingsNotSaved(c, prompt);
+    warnSettingsNotSaved(c, prompt);
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_TRUE(prompt.boxes()[0].text.startsWith(QStringLiteral("設定を保存できませんでした。\n")));
     EXPECT_EQ(readFile(path), old);

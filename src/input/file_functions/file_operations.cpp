@@ -48,7 +48,7 @@ void syncFolder(const QByteArray &folder)
 }
 
 // Writes all n bytes: 0, or the errno of the write that failed.
-int WriteAll(int fd, const char *data, size_t n)
+int writeAll(int fd, const char *data, size_t n)
 {
     for (size_t written = 0; written < n;) {
         const ssize_t w = ::write(fd, data + written, n - written);
@@ -322,7 +322,7 @@ LocalFileOperations::CopyResult LocalFileOperations::copyContents(Kind kind, int
         }
         if (n == 0)
             break;
-        if (const int err = WriteAll(out.fd, buffer.constData(), size_t(n)); err != 0) {
+        if (const int err = writeAll(out.fd, buffer.constData(), size_t(n)); err != 0) {
             endProgress();
             return failWith(err);
         }
@@ -381,7 +381,7 @@ bool LocalFileOperations::deleteFile(const QString &path)
         platform::PromptButtons::YesNo, platform::PromptAnswer::Yes});
     if (answer != platform::PromptAnswer::Yes)
         return false;
-    const TrashOutcome outcome = MoveToTrash(path);
+    const TrashOutcome outcome = moveToTrash(path);
     if (!outcome.ok)
         m_prompt.message(outcome.error, platform::PromptIcon::Error);
     return outcome.ok;

@@ -12,7 +12,7 @@
 
 namespace soramine::plugins {
 
-std::unique_ptr<Kit> Kit::Load(const QByteArray &name)
+std::unique_ptr<Kit> Kit::load(const QByteArray &name)
 {
     QByteArray file = name;
     if (file.isEmpty())

@@ -16,7 +16,7 @@ namespace soramine::plugins {
 
 ShippedPluginForm::ShippedPluginForm(QString ownFolder) : m_folder(std::move(ownFolder)) {}
 
-QString ShippedPluginForm::OwnPluginFolder()
+QString ShippedPluginForm::ownPluginFolder()
 {
     QByteArray file = qgetenv("SORAMINE_PLUGIN_KIT");
     if (file.isEmpty())

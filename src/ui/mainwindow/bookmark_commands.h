@@ -33,7 +33,7 @@ public:
 
     // Opens the jump dialog over the viewer while the viewer is visible; an
     // open one comes to the front.
-    void ShowJumpDialog();
+    void showJumpDialog();
     void closeJumpDialog();
     JumpDialog *jumpDialog() const;
 
@@ -42,15 +42,15 @@ public:
     void confirmSaveBookmarkOnExit()
     {
         closeJumpDialog();
-        m_bookmarks.ConfirmSaveBookmark(true);
+        m_bookmarks.confirmSaveBookmark(true);
     }
 
     // Before a new play list replaces the old one: offers to save the open
     // bookmark when the position moved.
-    void confirmSaveBookmarkBeforeBuild() { m_bookmarks.ConfirmSaveBookmark(false); }
+    void confirmSaveBookmarkBeforeBuild() { m_bookmarks.confirmSaveBookmark(false); }
 
     // ProfilePort
-    bool SetSetting(const QString &name, bool onlyExist) override;
+    bool setSetting(const QString &name, bool onlyExist) override;
     QString selectedProfileName() const override;
 
 private:

@@ -64,9 +64,9 @@ public:
 };
 } // namespace
 
-bool StoredHotKeyLocal(const settings::SettingsStore &store, platform::SessionKind session)
+bool storedHotKeyLocal(const settings::SettingsStore &store, platform::SessionKind session)
 {
-    return settings::ParseStoredBoolean(store.read(settings::key::MainHotKeyLocal))
+    return settings::parseStoredBoolean(store.read(settings::key::MainHotKeyLocal))
         .value_or(session == platform::SessionKind::Wayland);
 }
 
@@ -79,13 +79,13 @@ HotKeyPage::HotKeyPage(OptionPages &pages, settings::OptionsModel &options, sett
     list->setItemDelegate(new BoundKeyDelegate(list));
     connect(m_pages.hotKeyFunctionList(), &QListWidget::currentRowChanged, this, [this](int row) {
         if (QListWidgetItem *item = m_pages.hotKeyFunctionList()->item(row))
-            ShowHotKeySetting(functionOf(*item));
+            showHotKeySetting(functionOf(*item));
     });
     if (QPushButton *save = m_pages.hotKeySaveButton())
-        connect(save, &QPushButton::clicked, this, [this] { SaveHotKeyFromPage(); });
+        connect(save, &QPushButton::clicked, this, [this] { saveHotKeyFromPage(); });
     if (m_local) {
         connect(m_local, &QCheckBox::toggled, this, [this](bool on) {
-            m_store.write(settings::key::MainHotKeyLocal, settings::BooleanText(on));
+            m_store.write(settings::key::MainHotKeyLocal, settings::booleanText(on));
             m_store.save();
             if (m_localChanged)
                 m_localChanged(on);
@@ -93,35 +93,35 @@ HotKeyPage::HotKeyPage(OptionPages &pages, settings::OptionsModel &options, sett
     }
 }
 
-void HotKeyPage::InitHotKeyPage()
+void HotKeyPage::initHotKeyPage()
 {
     if (m_local) {
         const QSignalBlocker block(m_local);
-        m_local->setChecked(StoredHotKeyLocal(m_store, m_session));
+        m_local->setChecked(storedHotKeyLocal(m_store, m_session));
     }
     if (QWidget *note = m_pages.hotKeyWaylandNote())
         note->setVisible(m_session == platform::SessionKind::Wayland);
-    RegisterStoredHotKeys();
+    registerStoredHotKeys();
     showBoundKeys();
     QListWidget *functions = m_pages.hotKeyFunctionList();
     if (functions->count() > 0) {
         if (functions->currentRow() == 0)
-            ShowHotKeySetting(functionOf(*functions->item(0)));
+            showHotKeySetting(functionOf(*functions->item(0)));
         else
             functions->setCurrentRow(0);
     }
 }
 
-void HotKeyPage::RegisterStoredHotKeys() { input::RegisterStoredHotKeys(m_store, m_registry); }
+void HotKeyPage::registerStoredHotKeys() { input::registerStoredHotKeys(m_store, m_registry); }
 
 core::commands::CommandId HotKeyPage::functionOf(const QListWidgetItem &item)
 {
     return static_cast<core::commands::CommandId>(item.data(Qt::UserRole).toInt());
 }
 
-void HotKeyPage::ShowHotKeySetting(core::commands::CommandId function)
+void HotKeyPage::showHotKeySetting(core::commands::CommandId function)
 {
-    const input::HotKeyBinding b = input::StoredHotKey(m_store, function);
+    const input::HotKeyBinding b = input::storedHotKey(m_store, function);
     QListWidget *keys = m_pages.hotKeyList();
     for (int i = 0; i < keys->count(); ++i) {
         if (keys->item(i)->data(Qt::UserRole).toInt() == b.virtualKey) {
@@ -147,7 +147,7 @@ bool HotKeyPage::bindSelected()
                 b.modifiers |= box.bit;
         }
     }
-    if (!input::SaveHotKey(m_store, m_registry, functionOf(*function), b))
+    if (!input::saveHotKey(m_store, m_registry, functionOf(*function), b))
         return false;
     // A binding is kept at once, not only at the exit.
     m_store.save();
@@ -158,7 +158,7 @@ bool HotKeyPage::bindSelected()
 QString HotKeyPage::boundKeyText(core::commands::CommandId function) const
 {
     // A stored binding that could not be registered binds nothing.
-    const input::HotKeyBinding b = input::StoredHotKey(m_store, function);
+    const input::HotKeyBinding b = input::storedHotKey(m_store, function);
     if (b.virtualKey == 0 || !m_registry.commands().contains(function))
         return QString();
     QString key;
@@ -184,7 +184,7 @@ void HotKeyPage::showBoundKeys()
     }
 }
 
-bool HotKeyPage::SaveHotKeyFromPage()
+bool HotKeyPage::saveHotKeyFromPage()
 {
     if (bindSelected()) {
         m_prompt.message(QStringLiteral("登録しました。"), platform::PromptIcon::Information);
@@ -192,7 +192,7 @@ bool HotKeyPage::SaveHotKeyFromPage()
     }
     m_prompt.message(QStringLiteral("登録に失敗しました。\n") + refusalReason(), platform::PromptIcon::Exclamation);
     if (QListWidgetItem *function = m_pages.hotKeyFunctionList()->currentItem())
-        ShowHotKeySetting(functionOf(*function));
+        showHotKeySetting(functionOf(*function));
     showBoundKeys();
     return false;
 }
@@ -210,7 +210,7 @@ QString HotKeyPage::refusalReason() const
         if (m_options.checkState(box.key) != 0)
             modifiers |= box.bit;
     for (core::commands::CommandId other : m_registry.commands()) {
-        const input::HotKeyBinding b = input::StoredHotKey(m_store, other);
+        const input::HotKeyBinding b = input::storedHotKey(m_store, other);
         if (other != functionOf(*function) && b.virtualKey == virtualKey && (b.modifiers & 15) == modifiers)
             return QStringLiteral("この組み合わせは、ほかの操作に割り当てられています。");
     }
