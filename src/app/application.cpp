@@ -264,7 +264,7 @@ void Application::wireWindows()
             m_main->applyMainTopmost();
     });
     QObject::connect(m_main.get(), &ui::MainWindow::viewerTopmostRequested, m_viewer.get(),
-                     [this] { m_viewer->applyTopmost(); });
+                     [this] { m_viewer->applyViewerTopmost(); });
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::topmostRefused, m_main.get(),
                      [this] { m_main->sayTopmostRefused(); });
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainFocusRequested, m_main.get(), [this] {
