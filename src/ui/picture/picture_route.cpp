@@ -92,7 +92,7 @@ DecodedPicture DecodeAhead(const QString &path, QSize drawSize, const PluginStag
         if (core::DisplayExtension(path) == QLatin1String("gif"))
             return DecodedPicture();
     }
-    return DecodePicture(path, drawSize);
+    return DecodePicture(path, drawSize, ScaleThreads::OneThread);
 }
 
 } // namespace
