@@ -72,7 +72,7 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
     if (!std::getenv("SORAMINE_WINE_PREFIX"))
         setenv("SORAMINE_WINE_PREFIX", SORAMINE_BENCH_WINE_PREFIX, 1);
-    std::unique_ptr<Kit> kit = Kit::Load(SORAMINE_BENCH_KIT);
+    std::unique_ptr<Kit> kit = Kit::load(SORAMINE_BENCH_KIT);
     if (!kit) {
         std::fprintf(stderr, "the plug-in kit cannot be loaded\n");
         return 1;

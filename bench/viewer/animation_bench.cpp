@@ -116,10 +116,10 @@ int main(int argc, char **argv)
 
     core::RunModel model;
     settings::OptionsModel options;
-    ScriptedPrompt prompt;
-    SystemClock clock;
-    StdRandom random;
-    QtEventPump events;
+    platform::ScriptedPrompt prompt;
+    platform::SystemClock clock;
+    platform::StdRandom random;
+    platform::QtEventPump events;
     core::Engine engine(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
     ui::ViewerWindow viewer(engine, options);
     core::DisplayRoutes routes;

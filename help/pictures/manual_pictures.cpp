@@ -319,7 +319,7 @@ bool IsMovie(const core::RunModel &m)
 void DrawAll(const QString &out, const QString &root, const QString &home)
 {
     Pictures pictures(out, root);
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     ui::MainWindow &main = application.mainWindow();

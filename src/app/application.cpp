@@ -3,6 +3,7 @@
 #include "app/start/command_line.h"
 #include "core/commands/command_bus.h"
 #include "app/hot_key_wiring.h"
+#include "app/list_windows_wiring.h"
 #include "app/test_hooks.h"
 #include "platform/x11/x11_key_grabber.h"
 
@@ -66,7 +67,8 @@ public:
     {
         // The whole window, frame included, as the viewer is placed when it loads.
         const QRect g = m_viewer.placement();
-        return QRectF(pixelsToTwips(g.x()), pixelsToTwips(g.y()), pixelsToTwips(g.width()), pixelsToTwips(g.height()));
+        return QRectF(platform::pixelsToTwips(g.x()), platform::pixelsToTwips(g.y()),
+                      platform::pixelsToTwips(g.width()), platform::pixelsToTwips(g.height()));
     }
 
 private:
@@ -74,7 +76,7 @@ private:
 };
 } // namespace
 
-Application::Application(Prompt &prompt) : m_prompt(prompt)
+Application::Application(platform::Prompt &prompt) : m_prompt(prompt)
 {
     wireCore();
     wireViewerPage();
@@ -89,18 +91,18 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     // Without the movie module (or libmpv) movies and music cannot play;
     // pictures go on. The user is told once, when the first one is asked for.
     media::MpvSession::setUnavailableHandler(
-        [this](const QString &text) { m_prompt.message(text, PromptIcon::Exclamation); });
+        [this](const QString &text) { m_prompt.message(text, platform::PromptIcon::Exclamation); });
 }
 
 // The settings, the profiles, the engine, the two windows and the file lists.
 void Application::wireCore()
 {
-    m_store = std::make_unique<settings::IniSettingsStore>(settingsFilePath());
+    m_store = std::make_unique<settings::IniSettingsStore>(platform::settingsFilePath());
     m_profiles = std::make_unique<settings::Profiles>(*m_store, m_options, m_prompt,
                                                       [this] { return m_model.has(core::Running); });
     // The shipped plug-ins are stored by name and are the list of a profile
     // that has none of its own.
-    m_pluginForm = std::make_unique<plugins::ShippedPluginForm>(plugins::ShippedPluginForm::OwnPluginFolder());
+    m_pluginForm = std::make_unique<plugins::ShippedPluginForm>(plugins::ShippedPluginForm::ownPluginFolder());
     m_profiles->setPluginListForm(m_pluginForm.get());
     core::EngineServices services{&m_options, &m_prompt, &m_clock, &m_random, &m_events, &m_hold};
     m_engine = std::make_unique<core::Engine>(m_model, services);
@@ -118,8 +120,7 @@ void Application::wireCore()
     m_main->setProfiles(m_profiles.get());
     m_mainForm = std::make_unique<MainFormAdapter>(
         *m_main, MainFormServices{m_engine.get(), m_store.get(), m_profiles.get(), m_viewerState.get(), &m_prompt});
-    m_lists =
-        std::make_unique<ui::ListWindows>(*m_main, *m_engine, m_prompt, m_events, m_random, m_clock, m_store.get());
+    m_lists = WireListWindows(*m_main, *m_engine, m_prompt, m_events, m_random, m_clock, m_store.get());
     m_profiles->setSourceList(m_lists.get());
     // After a profile loads, the viewer's title bar follows its option even
     // when the value did not change (the status bar follows the option itself).
@@ -139,9 +140,9 @@ void Application::wireViewerPage()
     // size limits use them.
     m_main->optionPages()->setViewerGeometry([this] {
         const QSize frame = m_viewer->frameExtent();
-        return QRectF(pixelsToTwips(m_viewer->x()), pixelsToTwips(m_viewer->y()),
-                      pixelsToTwips(m_viewer->width() + frame.width()),
-                      pixelsToTwips(m_viewer->height() + frame.height()));
+        return QRectF(platform::pixelsToTwips(m_viewer->x()), platform::pixelsToTwips(m_viewer->y()),
+                      platform::pixelsToTwips(m_viewer->width() + frame.width()),
+                      platform::pixelsToTwips(m_viewer->height() + frame.height()));
     });
 }
 
@@ -153,17 +154,18 @@ void Application::wireMovies()
     m_viewerMovies->mpView()->setSettingsStore(m_store.get());
     m_viewerMovies->raView()->setSettingsStore(m_store.get());
     // The movie page's buttons open the players' own dialogs.
-    const auto onButton = [this](const char *name, auto handler) {
-        if (QPushButton *button = m_main->optionPages()->button(QString::fromLatin1(name)))
+    const auto onButton = [this](QPushButton *button, auto handler) {
+        if (button)
             QObject::connect(button, &QPushButton::clicked, m_main.get(), handler);
     };
+    const ui::OptionPages &pages = *m_main->optionPages();
     media::MediaPlayer *mpView = m_viewerMovies->mpView();
     media::RealPlayer *raView = m_viewerMovies->raView();
     QWidget *owner = m_main.get();
-    onButton("cmdMp_Option", [mpView, owner] { mpView->showOptionsDialog(2, owner); });
-    onButton("cmdMp_Version", [mpView, owner] { mpView->showAboutBox(owner); });
-    onButton("cmdMp_RealOption", [raView, owner] { raView->showPreferences(owner); });
-    onButton("cmdMp_RealVersion", [raView, owner] { raView->showAboutBox(owner); });
+    onButton(pages.mediaPlayerOptionButton(), [mpView, owner] { mpView->showOptionsDialog(2, owner); });
+    onButton(pages.mediaPlayerVersionButton(), [mpView, owner] { mpView->showAboutBox(owner); });
+    onButton(pages.realPlayerOptionButton(), [raView, owner] { raView->showPreferences(owner); });
+    onButton(pages.realPlayerVersionButton(), [raView, owner] { raView->showAboutBox(owner); });
     m_playback = std::make_unique<media::MoviePlayback>(m_movieState, m_model, m_options, *m_viewerMovies->mpView(),
                                                         *m_viewerMovies->raView(), m_clock, m_events);
     m_playback->setWindows({m_main.get(), m_viewer.get()});
@@ -232,7 +234,7 @@ void Application::wireFileFunctions()
 {
     m_copyProgress = std::make_unique<ui::CopyProgressDialog>(m_main.get());
     m_fileOperations = std::make_unique<input::LocalFileOperations>(m_prompt, m_copyProgress.get());
-    m_fileOperations->setOwnEnvironment(OwnEnvironmentVariables());
+    m_fileOperations->setOwnEnvironment(platform::ownEnvironmentVariables());
     m_fileFunctions = std::make_unique<input::FileFunctions>(*m_store, *m_fileOperations, m_prompt);
     m_functionDialogs = std::make_unique<ui::QtFunctionPathDialogs>(m_main.get());
     m_functionPage =
@@ -303,11 +305,11 @@ Application::~Application()
 
 void Application::load()
 {
-    settings::WarnIfSettingsDamaged(m_store->load(), m_store->path(), m_prompt);
+    settings::warnIfSettingsDamaged(m_store->load(), m_store->path(), m_prompt);
     // The viewer's players draw with the renderer chosen in their options
     // dialog; they hold no file yet, so it can still change.
-    const media::VideoRenderer renderer = media::LoadVideoRenderer(*m_store);
-    media::SetPreferredVideoRenderer(renderer);
+    const media::VideoRenderer renderer = media::loadVideoRenderer(*m_store);
+    media::setPreferredVideoRenderer(renderer);
     for (media::PlayerComponent *player : {static_cast<media::PlayerComponent *>(m_viewerMovies->mpView()),
                                            static_cast<media::PlayerComponent *>(m_viewerMovies->raView())}) {
         player->setRenderer(renderer);
@@ -322,14 +324,14 @@ void Application::load()
         m_main->show();
 }
 
-PromptAnswer Application::MainFirstPrompt::show(const PromptBox &box)
+platform::PromptAnswer Application::MainFirstPrompt::show(const platform::PromptBox &box)
 {
     if (beforeBox)
         beforeBox();
     return m_outer.show(box);
 }
 
-QString Application::MainFirstPrompt::input(const InputRequest &request)
+QString Application::MainFirstPrompt::input(const platform::InputRequest &request)
 {
     if (beforeBox)
         beforeBox();

@@ -23,8 +23,8 @@ QStringList PopupFunctionTexts(const settings::SettingsStore &store)
     QStringList texts;
     for (int n = 0; n <= 9; ++n) {
         const input::StoredFunction f =
-            input::SplitFunctionValue(store.getValue(input::kFunctionSection, QString::number(n)));
-        const input::FunctionOperation operation = input::FunctionFromCode(f.code.toUpper());
+            input::splitFunctionValue(store.getValue(input::kFunctionSection, QString::number(n)));
+        const input::FunctionOperation operation = input::functionFromCode(f.code.toUpper());
         if (operation == input::FunctionOperation::None) {
             texts << QString();
             continue;

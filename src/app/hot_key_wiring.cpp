@@ -40,12 +40,12 @@ bool StepUnderWay(const ui::MainWindow &main)
 }
 
 HotKeyWiring::HotKeyWiring(core::Engine &engine, core::commands::CommandBus &commands, ui::MainWindow &main,
-                           ui::ViewerWindow &viewer, settings::SettingsStore &store, Prompt &prompt,
-                           std::unique_ptr<KeyGrabber> systemWide)
+                           ui::ViewerWindow &viewer, settings::SettingsStore &store, platform::Prompt &prompt,
+                           std::unique_ptr<platform::KeyGrabber> systemWide)
     : m_main(main), m_store(store), m_system(std::move(systemWide))
 {
     if (!m_system)
-        m_system = std::make_unique<NoKeyGrabber>();
+        m_system = std::make_unique<platform::NoKeyGrabber>();
     m_local = std::make_unique<ui::LocalHotKeys>();
     m_local->addWindow(&viewer);
     m_local->addWindow(&main);
@@ -69,14 +69,16 @@ HotKeyWiring::~HotKeyWiring()
     m_page.reset();
     m_registry.reset();
     if (m_target)
-        SetWindowProcedure(m_target, nullptr);
+        platform::setWindowProcedure(m_target, nullptr);
 }
 
 void HotKeyWiring::prepare()
 {
     // The main window's own procedure takes the messages nothing answers.
     m_target = m_main.winId();
-    SetWindowProcedure(m_target, [](WindowId, quint32, MessageParam, MessageParam) -> MessageParam { return 0; });
+    platform::setWindowProcedure(m_target,
+                                 [](platform::WindowId, quint32, platform::MessageParam,
+                                    platform::MessageParam) -> platform::MessageParam { return 0; });
     m_registry->setTarget(m_target);
     // The settings are read by now.
     m_grabber->setLocal(ui::StoredHotKeyLocal(m_store));
@@ -96,7 +98,7 @@ void HotKeyWiring::setLocal(bool local)
         return;
     m_registry->releaseAll();
     m_grabber->setLocal(local);
-    m_page->RegisterStoredHotKeys();
+    m_page->registerStoredHotKeys();
 }
 
 } // namespace soramine::app

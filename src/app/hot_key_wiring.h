@@ -10,9 +10,11 @@
 #include <memory>
 
 namespace soramine {
+namespace platform {
 class KeyGrabber;
 class NoKeyGrabber;
 class Prompt;
+} // namespace platform
 } // namespace soramine
 namespace soramine::core {
 class Engine;
@@ -60,8 +62,8 @@ public:
     // systemWide is the platform's grabber; nullptr where there is none
     // (every system-wide registration then fails).
     HotKeyWiring(core::Engine &engine, core::commands::CommandBus &commands, ui::MainWindow &main,
-                 ui::ViewerWindow &viewer, settings::SettingsStore &store, Prompt &prompt,
-                 std::unique_ptr<KeyGrabber> systemWide);
+                 ui::ViewerWindow &viewer, settings::SettingsStore &store, platform::Prompt &prompt,
+                 std::unique_ptr<platform::KeyGrabber> systemWide);
     ~HotKeyWiring();
 
     // The main window calls it while it loads: hooks the main window, fills the
@@ -79,7 +81,7 @@ private:
 
     ui::MainWindow &m_main;
     settings::SettingsStore &m_store;
-    std::unique_ptr<KeyGrabber> m_system;
+    std::unique_ptr<platform::KeyGrabber> m_system;
     std::unique_ptr<ui::LocalHotKeys> m_local;
     std::unique_ptr<ui::SwitchableKeyGrabber> m_grabber;
     input::HotKeyNameTable m_names;

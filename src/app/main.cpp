@@ -24,7 +24,7 @@ static void PreferXcbOnWayland()
         return;
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY"))
         return; // not Wayland, or no XWayland to run on
-    SetOwnEnvironmentVariable("QT_QPA_PLATFORM", "xcb");
+    platform::setOwnEnvironmentVariable("QT_QPA_PLATFORM", "xcb");
 }
 
 // "--help" and "--version" are answered on standard output before anything
@@ -45,7 +45,7 @@ static bool AnswerInfoRequest(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    TuneHeapForPictures();
+    platform::tuneHeapForPictures();
     if (AnswerInfoRequest(argc, argv))
         return 0;
     PreferXcbOnWayland();
@@ -57,23 +57,23 @@ int main(int argc, char **argv)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     ui::installJapaneseTranslation();
 
-    std::unique_ptr<Prompt> prompt;
+    std::unique_ptr<platform::Prompt> prompt;
     const QString log = qEnvironmentVariable("SORAMINE_PROMPT_LOG");
     if (!log.isEmpty())
-        prompt = std::make_unique<LoggingPrompt>(log, qEnvironmentVariable("SORAMINE_PROMPT_ANSWERS"));
+        prompt = std::make_unique<platform::LoggingPrompt>(log, qEnvironmentVariable("SORAMINE_PROMPT_ANSWERS"));
     else
         prompt = std::make_unique<ui::QtPrompt>();
 
     const QString commandLine = app::JoinCommandLine(app::NativeArguments(argc, argv));
-    SingleInstance instance;
+    platform::SingleInstance instance;
     if (!instance.acquire()) {
         // A later start: the running program acts on its command line (the
         // settings of a running program are not removed).
         if (!app::IsUninstall(commandLine)
-            && SingleInstance::handOver(SingleInstance::defaultSocketPath(),
-                                        app::HandOverMessage(app::WorkingFolder(), commandLine)))
+            && platform::SingleInstance::handOver(platform::SingleInstance::defaultSocketPath(),
+                                                  app::HandOverMessage(app::WorkingFolder(), commandLine)))
             return 0;
-        prompt->message(app::kSecondInstance, PromptIcon::Critical);
+        prompt->message(app::kSecondInstance, platform::PromptIcon::Critical);
         return 0;
     }
 
@@ -85,10 +85,11 @@ int main(int argc, char **argv)
     app::Application application(*prompt);
     // A logout (SIGTERM), Ctrl+C in the shell (SIGINT) or a closed terminal
     // (SIGHUP) ends the program as closing its main window does.
-    QuitSignals quitSignals;
-    QObject::connect(&quitSignals, &QuitSignals::received, &qapp, [&application] { application.quitOnSignal(); });
+    platform::QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &platform::QuitSignals::received, &qapp,
+                     [&application] { application.quitOnSignal(); });
     instance.setWilling([&application] { return !application.isExiting(); });
-    QObject::connect(&instance, &SingleInstance::received, &qapp,
+    QObject::connect(&instance, &platform::SingleInstance::received, &qapp,
                      [&application](const QByteArray &message) { application.actOnHandOver(message); });
     application.random().seedFromClock(application.clock());
     // When the display connection breaks, the platform ends the process at

@@ -19,7 +19,7 @@ struct MainFormServices {
     settings::SettingsStore *store = nullptr;
     settings::Profiles *profiles = nullptr;
     ViewerStatePort *viewer = nullptr; // may be absent
-    Prompt *prompt = nullptr;
+    platform::Prompt *prompt = nullptr;
 };
 
 class MainFormAdapter : public MainFormPort {

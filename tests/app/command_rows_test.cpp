@@ -117,7 +117,7 @@ QStringList ToolbarFaults(QToolBar *toolbar)
 }
 
 struct CommandRows : ::testing::Test {
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application{prompt};
     ui::MainWindow &main = application.mainWindow();
 };

@@ -70,10 +70,10 @@ TEST_F(FileFunctionCommands, CopyAndTrashTheFileOnShowAndTheRunDropsItLater)
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), "picture 2");
 
-    rig.prompt.answer(PromptAnswer::Yes);
+    rig.prompt.answer(platform::PromptAnswer::Yes);
     run(5);
     ASSERT_EQ(rig.prompt.boxes().size(), 1);
-    EXPECT_EQ(rig.prompt.boxes().first().buttons, PromptButtons::YesNo);
+    EXPECT_EQ(rig.prompt.boxes().first().buttons, platform::PromptButtons::YesNo);
     EXPECT_FALSE(QFile::exists(file(2)));
     EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/share/Trash/files/f2.jpg")));
     // The play list is not changed by the function.

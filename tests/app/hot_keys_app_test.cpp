@@ -37,7 +37,7 @@ using namespace soramine;
 
 namespace {
 
-constexpr WindowId kMain = 0x6001;
+constexpr platform::WindowId kMain = 0x6001;
 using core::commands::CommandId;
 // The stored "HotKey" section names a function by its caption.
 const QString kNext = QStringLiteral("次の画像へ");
@@ -45,7 +45,7 @@ const QString kPrevious = QStringLiteral("前の画像へ");
 
 int KeyRow(const QString &caption)
 {
-    const QList<input::HotKeyChoice> keys = input::HotKeyChoices();
+    const QList<input::HotKeyChoice> keys = input::hotKeyChoices();
     for (int i = 0; i < keys.size(); ++i) {
         if (keys[i].caption == caption)
             return i;
@@ -56,11 +56,13 @@ int KeyRow(const QString &caption)
 struct HotKeyPageTest : ::testing::Test {
     HotKeyPageTest()
     {
-        SetWindowProcedure(kMain, [](WindowId, quint32, MessageParam, MessageParam) -> MessageParam { return 0; });
+        platform::setWindowProcedure(kMain,
+                                     [](platform::WindowId, quint32, platform::MessageParam,
+                                        platform::MessageParam) -> platform::MessageParam { return 0; });
         registry.setTarget(kMain);
-        page.setSessionKind(SessionKind::X11);
+        page.setSessionKind(platform::SessionKind::X11);
     }
-    ~HotKeyPageTest() override { SetWindowProcedure(kMain, nullptr); }
+    ~HotKeyPageTest() override { platform::setWindowProcedure(kMain, nullptr); }
     QString shownKey() const
     {
         QListWidgetItem *item = pages.hotKeyList()->currentItem();
@@ -82,7 +84,7 @@ struct HotKeyPageTest : ::testing::Test {
     }
 
     settings::OptionsModel options;
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     ui::OptionPages pages{options, prompt};
     settings::MemorySettingsStore store;
     fakes::FakeGrabber grabber;
@@ -118,7 +120,7 @@ TEST_F(HotKeyPageTest, BindingClearingAndARefusedCombination)
     pages.button(QStringLiteral("cmdHotKey_Save"))->click();
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("登録しました。"));
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Information);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Information);
     EXPECT_EQ(store.getValue(QStringLiteral("HotKey"), kNext), QStringLiteral("65,3"));
     EXPECT_GE(store.saves, 1) << "a binding is written at once";
     EXPECT_TRUE(grabber.press(65, 3));
@@ -135,7 +137,7 @@ TEST_F(HotKeyPageTest, BindingClearingAndARefusedCombination)
         prompt.boxes()[0].text,
         QStringLiteral(
             "登録に失敗しました。\nこの組み合わせは、ほかのプログラム（ウィンドウ マネージャーなど）が使っています。"));
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Exclamation);
     EXPECT_EQ(store.getValue(QStringLiteral("HotKey"), kPrevious), QStringLiteral("66,2"));
     EXPECT_EQ(shownKey(), QStringLiteral("B"));
     EXPECT_EQ(checkedModifiers(), QStringLiteral("0100"));
@@ -163,13 +165,13 @@ TEST_F(HotKeyPageTest, AWaylandSessionSaysWhereTheKeysAct)
 {
     const struct Case {
         const char *name;
-        SessionKind session;
+        platform::SessionKind session;
         const char *stored; // Main/HotKeyLocal; nullptr: never stored
         bool local;
-    } cases[] = {{"X11, never stored", SessionKind::X11, nullptr, false},
-                 {"Wayland, never stored", SessionKind::Wayland, nullptr, true},
-                 {"Wayland, stored off", SessionKind::Wayland, "False", false},
-                 {"X11, stored on", SessionKind::X11, "True", true}};
+    } cases[] = {{"X11, never stored", platform::SessionKind::X11, nullptr, false},
+                 {"Wayland, never stored", platform::SessionKind::Wayland, nullptr, true},
+                 {"Wayland, stored off", platform::SessionKind::Wayland, "False", false},
+                 {"X11, stored on", platform::SessionKind::X11, "True", true}};
     QWidget *note = pages.findChild<QWidget *>(QStringLiteral("lblHotKey_Wayland"));
     ASSERT_NE(note, nullptr);
     for (const Case &c : cases) {
@@ -180,7 +182,7 @@ TEST_F(HotKeyPageTest, AWaylandSessionSaysWhereTheKeysAct)
         page.InitHotKeyPage();
         EXPECT_EQ(page.localBox()->isChecked(), c.local) << c.name;
         EXPECT_EQ(ui::StoredHotKeyLocal(store, c.session), c.local) << c.name;
-        EXPECT_EQ(!note->isHidden(), c.session == SessionKind::Wayland) << c.name;
+        EXPECT_EQ(!note->isHidden(), c.session == platform::SessionKind::Wayland) << c.name;
     }
 }
 
@@ -189,17 +191,18 @@ TEST_F(HotKeyPageTest, EveryRefusalSaysWhy)
     const QString failed = QStringLiteral("登録に失敗しました。\n");
     const struct Case {
         const char *name;
-        SessionKind session;
+        platform::SessionKind session;
         bool takenByAnotherFunction; // Ctrl+Alt+A is already 次の画像へ's
         const char *reason;
     } cases[] = {
-        {"a Wayland session", SessionKind::Wayland, false,
+        {"a Wayland session", platform::SessionKind::Wayland, false,
          "Wayland "
          "のセッションでは、ほかのプログラムの上で効くホットキーは登録できません。「ソラミネのウィンドウだけで使う」を"
          "付けてください。"},
-        {"held by another program", SessionKind::X11, false,
+        {"held by another program", platform::SessionKind::X11, false,
          "この組み合わせは、ほかのプログラム（ウィンドウ マネージャーなど）が使っています。"},
-        {"another function's", SessionKind::Wayland, true, "この組み合わせは、ほかの操作に割り当てられています。"},
+        {"another function's", platform::SessionKind::Wayland, true,
+         "この組み合わせは、ほかの操作に割り当てられています。"},
     };
     for (const Case &c : cases) {
         store.write(settings::key::MainHotKeyLocal, QStringLiteral("False"));
@@ -281,8 +284,8 @@ TEST_F(HotKeyPageTest, TheFunctionListShowsEachFunctionsBoundKey)
 
 void WriteSettings(const QByteArray &text)
 {
-    QDir().mkpath(settingsFolder());
-    QFile f(settingsFilePath());
+    QDir().mkpath(platform::settingsFolder());
+    QFile f(platform::settingsFilePath());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(text);
 }
@@ -301,10 +304,10 @@ struct ProgramTest : ::testing::Test {
     void TearDown() override
     {
         application.reset();
-        QFile::remove(settingsFilePath());
+        QFile::remove(platform::settingsFilePath());
     }
     QByteArray stored = "[HotKey]\n次の画像へ=65,3\n; end\n";
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     std::unique_ptr<app::Application> application;
 };
 

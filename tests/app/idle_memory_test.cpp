@@ -76,7 +76,7 @@ void ShowAndPaint(QWidget *w)
 
 TEST(IdleFonts, TheMainWindowShownAndPaintedLoadsNoBoldFace)
 {
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     ShowAndPaint(&application.mainWindow());
@@ -100,7 +100,7 @@ TEST(IdleFonts, TheMainWindowShownAndPaintedLoadsNoBoldFace)
 // with the first movie.
 TEST(IdleLibraries, TheMainWindowShownAndPaintedMapsNoMovieOnlyLibrary)
 {
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     ShowAndPaint(&application.mainWindow());

@@ -100,7 +100,7 @@ protected:
     fakes::EngineRig rig;
     core::RunModel &model = rig.model;
     settings::OptionsModel &options = rig.options;
-    ScriptedPrompt &prompt = rig.prompt;
+    platform::ScriptedPrompt &prompt = rig.prompt;
     fakes::FakeBgm &bgm = rig.bgm;
     core::Engine *engine = rig.engine.get();
     settings::MemorySettingsStore store;
@@ -390,7 +390,7 @@ TEST_F(MainFormTest, EverythingComesBackThroughTheFile)
         settings::Profiles p(file, options, prompt, [] { return false; });
         LoadMainForm(file, p, form);
         prompt.type(QStringLiteral("a]b=c"));
-        p.NewSettingCommand();
+        p.newSettingCommand();
         options.setCheckState(opt::chkLoop, 1);
         form.geometry.moveTo(2000, 1000);
         form.tab = 4;

@@ -86,7 +86,7 @@ TEST(CommandLine, HandOverCarriesTheFolderAndTheLineExactly)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("my pictures/旅行"))));
-    const QString raw = platform::DecodeName(QByteArray("/x/\xff\xfe"));
+    const QString raw = platform::decodeName(QByteArray("/x/\xff\xfe"));
     for (const QString &line : {QStringLiteral("\"my pictures\""), QString(), raw, QStringLiteral("（標準）")}) {
         QString folder, commandLine;
         ASSERT_TRUE(ReadHandOverMessage(HandOverMessage(dir.path(), line), &folder, &commandLine));
@@ -233,7 +233,7 @@ TEST_F(StartTest, APictureNamedInBytesThatAreNotUtf8StartsTheRunAtIt)
     const QString latin1 = soramine::testing::RawNamedFile(folder + QLatin1Char('/'), soramine::testing::kLatin1Name);
     options.setSelected(opt::optSortByFileName, true);
     // As the shell hands it over: the name's bytes.
-    const QByteArray native = platform::EncodeName(latin1);
+    const QByteArray native = platform::encodeName(latin1);
     char program[] = "soramine";
     char *argv[] = {program, const_cast<char *>(native.constData())};
     ActOnCommandLine(JoinCommandLine(NativeArguments(2, argv)), context);
@@ -255,7 +255,7 @@ TEST_F(StartTest, PictureArgumentMatchesWithoutRegardToCase)
 TEST_F(StartTest, RandomOrderStartsAtARandomFile)
 {
     options.setSelected(opt::optSortRandom, true);
-    random = SequenceRandom({0.99});
+    random = platform::SequenceRandom({0.99});
     ActOnCommandLine(folder + QStringLiteral("/A.jpg"), context);
     EXPECT_EQ(model.page, 4);
 }
@@ -289,7 +289,7 @@ TEST_F(StartTest, UnknownNamesAreProfileNames)
     EXPECT_EQ(host.calls, QStringList{QStringLiteral("SetSetting:/uninstall:1")});
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("設定が見つかりませんでした。\n/uninstall"));
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Exclamation);
 
     // An unclosed quote keeps the quote, so the path is not found.
     host.calls.clear();
@@ -337,20 +337,20 @@ TEST(RemoveSettings, ReportsSuccessOrTheFileToDeleteByHand)
     QTemporaryDir dir;
     const QByteArray old = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     RemoveSettings(prompt);
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text,
               QStringLiteral("レジストリの削除に失敗しました。\nお手数ですが、\n\"") + dir.path()
                   + QStringLiteral("/soramine/settings.ini\"\nを直接削除してください。"));
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::None);
-    ASSERT_TRUE(QDir().mkpath(settingsFolder()));
-    QFile f(settingsFilePath());
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::None);
+    ASSERT_TRUE(QDir().mkpath(platform::settingsFolder()));
+    QFile f(platform::settingsFilePath());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     RemoveSettings(prompt);
     EXPECT_EQ(prompt.boxes()[1].text, QStringLiteral("レジストリの削除に成功しました。"));
-    EXPECT_FALSE(QFile::exists(settingsFolder()));
+    EXPECT_FALSE(QFile::exists(platform::settingsFolder()));
     qputenv("XDG_CONFIG_HOME", old);
 }
 

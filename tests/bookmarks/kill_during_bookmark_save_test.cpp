@@ -17,7 +17,7 @@ namespace {
 ::testing::AssertionResult isWholeGeneration(const QByteArray &bytes, int *generation)
 {
     BookmarkContents contents;
-    if (ParseBookmark(DecodeBookmarkText(bytes), &contents) != ParseResult::Ok)
+    if (parseBookmark(decodeBookmarkText(bytes), &contents) != ParseResult::Ok)
         return ::testing::AssertionFailure() << "not a bookmark (" << bytes.size() << " bytes)";
     *generation = contents.page;
     const QStringList head = contents.settingName.value_or(QString()).split(QLatin1Char(' '));

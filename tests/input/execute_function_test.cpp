@@ -64,7 +64,7 @@ TEST_P(ExecuteFunctionTable, CallsTheOperationWithTheDestination)
     if (c.stored)
         store.setValue(kFunctionSection, QStringLiteral("3"), QString::fromUtf8(c.stored).arg(tree.root()));
     RecordingOperations ops;
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     FileFunctions functions(store, ops, prompt);
     EXPECT_EQ(functions.execute(3, file), c.result);
     const QString expected = QString::fromUtf8(c.expected).arg(file, tree.root());
@@ -82,7 +82,7 @@ TEST(ExecuteFunction, UrlsAndOtherNumbersDoNothing)
     for (int n = 0; n <= 9; ++n)
         store.setValue(kFunctionSection, QString::number(n), QStringLiteral("RM|"));
     RecordingOperations ops;
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     FileFunctions functions(store, ops, prompt);
     EXPECT_FALSE(functions.execute(1, QStringLiteral("http://example.com/a.jpg")));
     EXPECT_FALSE(functions.execute(1, QString()));
@@ -111,12 +111,13 @@ TEST(ExecuteFunction, AFileGoneMeanwhileIsAnErrorButAProgramStillGetsItsPath)
         settings::MemorySettingsStore store;
         store.setValue(kFunctionSection, QStringLiteral("1"), c.value);
         RecordingOperations ops;
-        ScriptedPrompt prompt;
+        platform::ScriptedPrompt prompt;
         FileFunctions functions(store, ops, prompt);
         EXPECT_FALSE(functions.execute(1, gone));
         EXPECT_EQ(ops.calls, c.call.isEmpty() ? QStringList() : QStringList{c.call});
         EXPECT_EQ(prompt.texts(), c.text.isEmpty() ? QStringList() : QStringList{c.text});
-        EXPECT_EQ(prompt.boxes().value(0).icon, c.text.isEmpty() ? PromptIcon{} : PromptIcon::Error);
+        EXPECT_EQ(prompt.boxes().value(0).icon,
+                  c.text.isEmpty() ? platform::PromptIcon{} : platform::PromptIcon::Error);
     }
 }
 
@@ -129,13 +130,13 @@ TEST(ExecuteFunction, EmptyTargetOfCopyAndMoveIsRefused)
     store.setValue(kFunctionSection, QStringLiteral("0"), QStringLiteral("CP|"));
     store.setValue(kFunctionSection, QStringLiteral("1"), QStringLiteral("MV"));
     RecordingOperations ops;
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     FileFunctions functions(store, ops, prompt);
     EXPECT_FALSE(functions.execute(0, file));
     EXPECT_FALSE(functions.execute(1, file));
     EXPECT_TRUE(ops.calls.isEmpty());
     EXPECT_EQ(prompt.texts(), (QStringList{kNoTarget.arg(kWordCopy), kNoTarget.arg(kWordMove)}));
-    EXPECT_EQ(prompt.boxes().value(0).icon, PromptIcon::Error);
+    EXPECT_EQ(prompt.boxes().value(0).icon, platform::PromptIcon::Error);
 }
 
 TEST(ExecuteFunction, AFunctionAskedForWhileOneRunsDoesNothing)
@@ -146,7 +147,7 @@ TEST(ExecuteFunction, AFunctionAskedForWhileOneRunsDoesNothing)
     settings::MemorySettingsStore store;
     store.setValue(kFunctionSection, QStringLiteral("0"), QStringLiteral("RM|"));
     store.setValue(kFunctionSection, QStringLiteral("1"), QStringLiteral("CP|/keep"));
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     class Reentering : public RecordingOperations {
     public:
         bool deleteFile(const QString &p) override
@@ -168,11 +169,11 @@ TEST(ExecuteFunction, AFunctionAskedForWhileOneRunsDoesNothing)
 
 TEST(FunctionCodes, ExactCodesOnly)
 {
-    EXPECT_EQ(FunctionFromCode(QStringLiteral("CP")), FunctionOperation::Copy);
-    EXPECT_EQ(FunctionFromCode(QStringLiteral("ST")), FunctionOperation::Start);
-    EXPECT_EQ(FunctionFromCode(QStringLiteral("cp")), FunctionOperation::None);
-    EXPECT_EQ(FunctionFromCode(QString()), FunctionOperation::None);
-    const StoredFunction s = SplitFunctionValue(QStringLiteral("MV|/a|b"));
+    EXPECT_EQ(functionFromCode(QStringLiteral("CP")), FunctionOperation::Copy);
+    EXPECT_EQ(functionFromCode(QStringLiteral("ST")), FunctionOperation::Start);
+    EXPECT_EQ(functionFromCode(QStringLiteral("cp")), FunctionOperation::None);
+    EXPECT_EQ(functionFromCode(QString()), FunctionOperation::None);
+    const StoredFunction s = splitFunctionValue(QStringLiteral("MV|/a|b"));
     EXPECT_EQ(s.code, QStringLiteral("MV"));
     EXPECT_EQ(s.path, QStringLiteral("/a|b"));
 }

@@ -12,14 +12,14 @@
 
 namespace soramine::fakes {
 
-class FakeGrabber : public KeyGrabber {
+class FakeGrabber : public platform::KeyGrabber {
 public:
     struct Grab {
-        WindowId target;
+        platform::WindowId target;
         int modifiers;
         int virtualKey;
     };
-    bool grab(WindowId target, int id, int modifiers, int virtualKey) override
+    bool grab(platform::WindowId target, int id, int modifiers, int virtualKey) override
     {
         if (virtualKey == 0 || held.count({virtualKey, modifiers}) || grabs.count(id))
             return false;
@@ -30,7 +30,7 @@ public:
         grabs[id] = Grab{target, modifiers, virtualKey};
         return true;
     }
-    bool release(WindowId, int id) override
+    bool release(platform::WindowId, int id) override
     {
         released.append(id);
         return grabs.erase(id) > 0;
@@ -40,7 +40,8 @@ public:
     {
         for (const auto &[id, g] : grabs) {
             if (g.virtualKey == virtualKey && g.modifiers == modifiers) {
-                SendWindowMessage(g.target, kWmHotKey, id, MakeLong(modifiers, virtualKey));
+                platform::sendWindowMessage(g.target, platform::kWmHotKey, id,
+                                            platform::makeLong(modifiers, virtualKey));
                 return true;
             }
         }

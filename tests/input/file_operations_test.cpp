@@ -46,7 +46,7 @@ protected:
     bool moves() const { return GetParam() == Kind::Move; }
 
     soramine::testing::TempTree tree;
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     LocalFileOperations ops{prompt};
 };
 
@@ -86,19 +86,19 @@ TEST_P(Transfer, OverwriteIsAskedWithNoAsDefault)
     const QString existing = tree.bytes(QStringLiteral("keep/a.jpg"), "old");
 
     // No (also the default answer): both files stay as they were.
-    prompt.answer(PromptAnswer::No);
+    prompt.answer(platform::PromptAnswer::No);
     EXPECT_FALSE(run(file, existing));
     ASSERT_EQ(prompt.boxes().size(), 1);
-    const PromptBox box = prompt.boxes().first();
+    const platform::PromptBox box = prompt.boxes().first();
     EXPECT_EQ(box.text, kConfirmOverwrite.arg(existing));
-    EXPECT_EQ(box.buttons, PromptButtons::YesNo);
-    EXPECT_EQ(box.defaultAnswer, PromptAnswer::No);
+    EXPECT_EQ(box.buttons, platform::PromptButtons::YesNo);
+    EXPECT_EQ(box.defaultAnswer, platform::PromptAnswer::No);
     EXPECT_EQ(contents(existing), "old");
     EXPECT_EQ(contents(file), "new");
 
     // Yes: replaced.
     prompt.clear();
-    prompt.answer(PromptAnswer::Yes);
+    prompt.answer(platform::PromptAnswer::Yes);
     EXPECT_TRUE(run(file, existing));
     EXPECT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(contents(existing), "new");
@@ -124,7 +124,7 @@ TEST_P(Transfer, BadDestinationsAreErrorsAndCreateNothing)
         prompt.clear();
         EXPECT_FALSE(run(file, bad.destination));
         EXPECT_EQ(prompt.texts(), QStringList{bad.text});
-        EXPECT_EQ(prompt.boxes().value(0).icon, PromptIcon::Error);
+        EXPECT_EQ(prompt.boxes().value(0).icon, platform::PromptIcon::Error);
         EXPECT_EQ(contents(file), "data");
     }
     EXPECT_FALSE(QFile::exists(tree.path(QStringLiteral("missing"))));
@@ -167,7 +167,7 @@ TEST_P(Transfer, ASourceThatCannotBeRemovedIsNotMoved)
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
     }
-    prompt.answer(PromptAnswer::Yes);
+    prompt.answer(platform::PromptAnswer::Yes);
     bool done = false;
     bool applies = false;
     {
@@ -251,7 +251,7 @@ TEST_P(Transfer, CancelledCopyLeavesNothingUnderAnyName)
     progress.cancelAt = 2;
     ops.setProgress(&progress);
     ops.setProgressThreshold(1024 * 1024);
-    prompt.answer(PromptAnswer::Yes);
+    prompt.answer(platform::PromptAnswer::Yes);
     EXPECT_FALSE(run(file, existing));
     EXPECT_EQ(progress.total, 5 * 1024 * 1024);
     EXPECT_EQ(progress.label, kProgressLabel.arg(QStringLiteral("big.mp4"), word()));
@@ -265,7 +265,7 @@ TEST_P(Transfer, CancelledCopyLeavesNothingUnderAnyName)
     // Below the threshold no progress is shown.
     prompt.clear();
     ops.setProgressThreshold(LocalFileOperations::kProgressThreshold);
-    prompt.answer(PromptAnswer::Yes);
+    prompt.answer(platform::PromptAnswer::Yes);
     EXPECT_TRUE(run(file, existing));
     EXPECT_EQ(progress.advances, 2);
     EXPECT_EQ(contents(existing).size(), 5 * 1024 * 1024);
@@ -277,7 +277,7 @@ TEST_P(Transfer, GoneSourceIsAnErrorAndCreatesNothing)
     const QString gone = tree.path(QStringLiteral("gone.jpg"));
     EXPECT_FALSE(run(gone, keep + QStringLiteral("gone.jpg")));
     EXPECT_EQ(prompt.texts(), QStringList{kSourceMissing.arg(word(), gone)});
-    EXPECT_EQ(prompt.boxes().value(0).icon, PromptIcon::Error);
+    EXPECT_EQ(prompt.boxes().value(0).icon, platform::PromptIcon::Error);
     EXPECT_EQ(entries(keep), QStringList());
 }
 
@@ -364,7 +364,7 @@ TEST_P(Transfer, DiskFullHalfwayLeavesTheOldFileAndNoPart)
         f.write(QByteArray(3 * 1024 * 1024, 'z'));
     }
     const QString existing = tree.bytes(QStringLiteral("keep/big.mp4"), "old");
-    prompt.answer(PromptAnswer::Yes);
+    prompt.answer(platform::PromptAnswer::Yes);
     struct rlimit old {};
     ::getrlimit(RLIMIT_FSIZE, &old);
     const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
@@ -384,13 +384,13 @@ TEST_P(Transfer, DiskFullHalfwayLeavesTheOldFileAndNoPart)
 }
 
 // A prompt that lets something happen while its first question is open.
-class MeddlingPrompt : public ScriptedPrompt {
+class MeddlingPrompt : public platform::ScriptedPrompt {
 public:
-    PromptAnswer show(const PromptBox &box) override
+    platform::PromptAnswer show(const platform::PromptBox &box) override
     {
         if (meddle)
             std::exchange(meddle, nullptr)();
-        return ScriptedPrompt::show(box);
+        return platform::ScriptedPrompt::show(box);
     }
     std::function<void()> meddle;
 };
@@ -459,7 +459,7 @@ TEST_P(Transfer, ASourceSwappedDuringTheQuestionIsRefusedAndNothingChanges)
             f.write("new");
             f.close();
             asking.meddle = c.swap;
-            asking.answer(PromptAnswer::Yes);
+            asking.answer(platform::PromptAnswer::Yes);
             EXPECT_FALSE(GetParam() == Kind::Copy ? local.copyFile(file, destination)
                                                   : local.moveFile(file, destination));
             EXPECT_EQ(asking.texts().value(1), kCopyFailed.arg(word(), destination, kSourceSwapped.arg(word())));
@@ -522,14 +522,14 @@ TEST_P(Transfer, ALinkAtTheDestinationIsAskedAboutAndNeverWrittenThrough)
         ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(destination).constData()), 0);
 
         prompt.clear();
-        prompt.answer(PromptAnswer::No);
+        prompt.answer(platform::PromptAnswer::No);
         EXPECT_FALSE(run(file, destination));
         EXPECT_EQ(prompt.texts(), QStringList{kConfirmOverwrite.arg(destination)});
         EXPECT_EQ(kindOf(destination), QStringLiteral("link"));
         EXPECT_EQ(contents(file), "new");
 
         prompt.clear();
-        prompt.answer(PromptAnswer::Yes);
+        prompt.answer(platform::PromptAnswer::Yes);
         EXPECT_TRUE(run(file, destination));
         EXPECT_EQ(prompt.texts(), QStringList{kConfirmOverwrite.arg(destination)});
         EXPECT_EQ(kindOf(destination), QStringLiteral("file"));
@@ -550,7 +550,7 @@ INSTANTIATE_TEST_SUITE_P(CopyAndMove, Transfer, ::testing::Values(Kind::Copy, Ki
 TEST(Copy, KeepsTheSourcesTimeAndPermissionsOnTheSameFileSystem)
 {
     soramine::testing::TempTree tree;
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     LocalFileOperations ops{prompt};
     const QString file = tree.bytes(QStringLiteral("a.sh"), "#!/bin/sh\n");
     ::chmod(QFile::encodeName(file).constData(), 0751);

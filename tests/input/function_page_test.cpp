@@ -59,7 +59,7 @@ protected:
     }
 
     settings::OptionsModel options;
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     settings::MemorySettingsStore store;
     ui::OptionPages pages{options, prompt};
     ScriptedDialogs dialogs;
@@ -114,7 +114,7 @@ TEST_F(FunctionPageTest, SaveStoresRefusesAnEmptyPathAndRemoves)
     path->clear();
     QTest::mouseClick(save, Qt::LeftButton);
     EXPECT_EQ(prompt.texts(), QStringList{input::kPathRequired});
-    EXPECT_EQ(prompt.boxes().value(0).icon, PromptIcon::Error);
+    EXPECT_EQ(prompt.boxes().value(0).icon, platform::PromptIcon::Error);
     EXPECT_EQ(stored(7), QStringLiteral("<none>"));
 
     prompt.clear();
@@ -242,7 +242,7 @@ TEST(CopyProgressDialogTest, CancelButtonOnlySetsTheFlag)
     QProgressDialog *dialog = progress.dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->windowTitle(), kProgramTitle);
+    EXPECT_EQ(dialog->windowTitle(), platform::kProgramTitle);
     EXPECT_EQ(dialog->labelText(), QStringLiteral("big.mp4 をコピーしています…"));
     EXPECT_TRUE(progress.advance(500));
     EXPECT_EQ(dialog->value(), 500);

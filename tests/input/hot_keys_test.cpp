@@ -18,7 +18,7 @@ using input::HotKeyBinding;
 
 namespace {
 
-constexpr WindowId kMain = 0x5001;
+constexpr platform::WindowId kMain = 0x5001;
 using core::commands::CommandId;
 constexpr CommandId kNext = CommandId::NextFile;
 constexpr CommandId kPrevious = CommandId::PreviousFile;
@@ -29,12 +29,14 @@ const QString kPreviousKey = QStringLiteral("前の画像へ");
 struct RegistryTest : ::testing::Test {
     RegistryTest()
     {
-        SetWindowProcedure(kMain, [this](WindowId, quint32 m, MessageParam, MessageParam) -> MessageParam {
-            own.append(m);
-            return 0;
-        });
+        platform::setWindowProcedure(kMain,
+                                     [this](platform::WindowId, quint32 m, platform::MessageParam,
+                                            platform::MessageParam) -> platform::MessageParam {
+                                         own.append(m);
+                                         return 0;
+                                     });
     }
-    ~RegistryTest() override { SetWindowProcedure(kMain, nullptr); }
+    ~RegistryTest() override { platform::setWindowProcedure(kMain, nullptr); }
     fakes::FakeGrabber grabber;
     input::HotKeyNameTable names;
     QList<quint32> own; // what reaches the main window's own procedure
@@ -65,7 +67,7 @@ TEST_F(RegistryTest, AHotKeyNeedsATargetSetOnce)
     r.setTarget(kMain);
     r.setTarget(0x9999); // ignored
     EXPECT_EQ(r.target(), kMain);
-    EXPECT_EQ(MessageHooks::messageClass(kMain)->messageCount(), 1);
+    EXPECT_EQ(platform::MessageHooks::messageClass(kMain)->messageCount(), 1);
     ASSERT_TRUE(r.addHotKey(kNext, 65, 3));
     ASSERT_EQ(grabber.grabs.size(), 1u);
     EXPECT_EQ(grabber.grabs.begin()->second.target, kMain);
@@ -128,10 +130,10 @@ TEST_F(RegistryTest, APressRaisesHotKeyAndStillReachesTheWindow)
     EXPECT_EQ(spy[0][0].value<CommandId>(), kNext);
     EXPECT_EQ(spy[0][1].toInt(), 3);
     EXPECT_EQ(spy[0][2].toInt(), 65);
-    EXPECT_EQ(own, QList<quint32>{kWmHotKey}) << "the registry never answers in the window's place";
+    EXPECT_EQ(own, QList<quint32>{platform::kWmHotKey}) << "the registry never answers in the window's place";
     // An identifier without a name, and other messages, raise nothing.
-    SendWindowMessage(kMain, kWmHotKey, 0x1234, MakeLong(3, 65));
-    SendWindowMessage(kMain, kWmCommand, names.find(kNext), MakeLong(3, 65));
+    platform::sendWindowMessage(kMain, platform::kWmHotKey, 0x1234, platform::makeLong(3, 65));
+    platform::sendWindowMessage(kMain, platform::kWmCommand, names.find(kNext), platform::makeLong(3, 65));
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(own.size(), 3);
 }
@@ -147,7 +149,7 @@ TEST_F(RegistryTest, EverythingIsReleasedWhenTheRegistryEnds)
     EXPECT_TRUE(grabber.grabs.empty());
     EXPECT_EQ(grabber.released, (QList<int>{next, previous}));
     EXPECT_EQ(names.count(), 0);
-    EXPECT_EQ(MessageHooks::messageClass(kMain), nullptr) << "the main window is unhooked";
+    EXPECT_EQ(platform::MessageHooks::messageClass(kMain), nullptr) << "the main window is unhooked";
     grabber.press(65, 3); // nothing left to hear it: no crash
 }
 
@@ -161,10 +163,10 @@ TEST(HotKeyStoredForm, ValuesAreReadAndWritten)
         {"65,y", {65, 0}}, {"", {0, 0}},    {"65,3,1", {65, 0}},   {" 66 , 2", {66, 2}}, {"-5,-1", {0, 0}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(input::ParseHotKeyValue(QString::fromUtf8(c.text)), c.binding) << c.text;
-    EXPECT_EQ(input::HotKeyValueText({65, 3}), QStringLiteral("65,3"));
+        EXPECT_EQ(input::parseHotKeyValue(QString::fromUtf8(c.text)), c.binding) << c.text;
+    EXPECT_EQ(input::hotKeyValueText({65, 3}), QStringLiteral("65,3"));
     settings::MemorySettingsStore store;
-    EXPECT_EQ(input::StoredHotKey(store, kNext), (HotKeyBinding{0, 0})) << "missing: 0,0";
+    EXPECT_EQ(input::storedHotKey(store, kNext), (HotKeyBinding{0, 0})) << "missing: 0,0";
 }
 
 TEST_F(RegistryTest, SavingABindingStoresItOnlyWhenItIsRegistered)
@@ -172,22 +174,22 @@ TEST_F(RegistryTest, SavingABindingStoresItOnlyWhenItIsRegistered)
     settings::MemorySettingsStore store;
     input::HotKeyRegistry r(grabber, names);
     r.setTarget(kMain);
-    ASSERT_TRUE(input::SaveHotKey(store, r, kNext, {65, 3}));
+    ASSERT_TRUE(input::saveHotKey(store, r, kNext, {65, 3}));
     EXPECT_EQ(store.getValue(input::kHotKeySection, kNextKey), QStringLiteral("65,3"));
 
     // Another program holds Ctrl+Alt+B: the old value stays stored, and the
     // function has no active hot key now.
     grabber.held.insert({66, 3});
-    EXPECT_FALSE(input::SaveHotKey(store, r, kNext, {66, 3}));
+    EXPECT_FALSE(input::saveHotKey(store, r, kNext, {66, 3}));
     EXPECT_EQ(store.getValue(input::kHotKeySection, kNextKey), QStringLiteral("65,3"));
     EXPECT_TRUE(r.commands().isEmpty());
     EXPECT_TRUE(grabber.grabs.empty());
 
     // Clearing always succeeds and removes the entry.
-    EXPECT_TRUE(input::SaveHotKey(store, r, kNext, {0, 0}));
+    EXPECT_TRUE(input::saveHotKey(store, r, kNext, {0, 0}));
     EXPECT_FALSE(store.getSection(input::kHotKeySection).size() > 0);
-    EXPECT_TRUE(input::SaveHotKey(store, r, kNext, {0, 0})) << "a missing entry is no error";
-    EXPECT_FALSE(input::SaveHotKey(store, r, CommandId::About, {65, 3})) << "not a hot-key function";
+    EXPECT_TRUE(input::saveHotKey(store, r, kNext, {0, 0})) << "a missing entry is no error";
+    EXPECT_FALSE(input::saveHotKey(store, r, CommandId::About, {65, 3})) << "not a hot-key function";
     EXPECT_TRUE(store.getSection(input::kHotKeySection).empty());
 }
 
@@ -203,11 +205,11 @@ TEST_F(RegistryTest, StoredBindingsAreRegisteredSilently)
     grabber.held.insert({66, 3});
     input::HotKeyRegistry r(grabber, names);
     r.setTarget(kMain);
-    input::RegisterStoredHotKeys(store, r);
+    input::registerStoredHotKeys(store, r);
     EXPECT_EQ(r.commands(), (QList<CommandId>{kNext, CommandId::FileFunction3}));
     EXPECT_EQ(grabber.grabs.size(), 2u);
     // The stored binding of a function is found by its caption.
-    EXPECT_EQ(input::StoredHotKey(store, CommandId::FileFunction3), (HotKeyBinding{112, 0}));
+    EXPECT_EQ(input::storedHotKey(store, CommandId::FileFunction3), (HotKeyBinding{112, 0}));
 }
 
 struct RecordingFunctions : input::HotKeyFunctions {

@@ -49,7 +49,7 @@ TEST(OpenWith, PathIsOneArgumentForAProgramPathWithABlank)
 
     settings::MemorySettingsStore store;
     store.setValue(kFunctionSection, QStringLiteral("9"), QStringLiteral("ST|") + script);
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     LocalFileOperations ops{prompt};
     const QByteArray before = qgetenv("QT_QPA_PLATFORM");
     qputenv("QT_QPA_PLATFORM", "xcb");
@@ -66,7 +66,7 @@ TEST(OpenWith, AProgramThatCannotStartDoesNothing)
     soramine::testing::TempTree tree;
     const QString file = tree.bytes(QStringLiteral("a.jpg"), "x");
     const QString notProgram = tree.bytes(QStringLiteral("plain.txt"), "not executable");
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     LocalFileOperations ops{prompt};
     EXPECT_FALSE(ops.startProgram(tree.path(QStringLiteral("missing")), file));
     EXPECT_FALSE(ops.startProgram(notProgram, file));

@@ -83,7 +83,7 @@ TEST_F(Trash, JapaneseNameWithBlanksAndPercentIsEncodedInTheInfo)
 {
     const QString file = tree.bytes(QStringLiteral("旅 行/写真 100%.jpg"), "picture");
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    const TrashOutcome out = MoveToTrash(file);
+    const TrashOutcome out = moveToTrash(file);
     ASSERT_TRUE(out.ok) << out.error.toStdString();
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(QFile::decodeName(out.trashed), trash() + QStringLiteral("/files/写真 100%.jpg"));
@@ -112,17 +112,17 @@ TEST_F(Trash, SameNamesGetUniqueEntriesAndOtherProgramsInfoIsRespected)
     const QString first = tree.bytes(QStringLiteral("a/same.jpg"), "first");
     const QString second = tree.bytes(QStringLiteral("b/same.jpg"), "second");
     const QString third = tree.bytes(QStringLiteral("c/same.jpg"), "third");
-    ASSERT_TRUE(MoveToTrash(first).ok);
+    ASSERT_TRUE(moveToTrash(first).ok);
     // Another program has taken the next name's info but not yet its file.
     {
         QFile f(trash() + QStringLiteral("/info/same.2.jpg.trashinfo"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[Trash Info]\n");
     }
-    const TrashOutcome two = MoveToTrash(second);
+    const TrashOutcome two = moveToTrash(second);
     ASSERT_TRUE(two.ok);
     EXPECT_EQ(QFile::decodeName(two.trashed), trash() + QStringLiteral("/files/same.3.jpg"));
-    const TrashOutcome three = MoveToTrash(third);
+    const TrashOutcome three = moveToTrash(third);
     ASSERT_TRUE(three.ok);
     EXPECT_EQ(QFile::decodeName(three.trashed), trash() + QStringLiteral("/files/same.4.jpg"));
 
@@ -135,7 +135,7 @@ TEST_F(Trash, SameNamesGetUniqueEntriesAndOtherProgramsInfoIsRespected)
 
 TEST_F(Trash, NoTrashToBeHadFailsVisiblyAndTheFileStays)
 {
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     LocalFileOperations ops{prompt};
     const QString file = tree.bytes(QStringLiteral("show/a.jpg"), "keep me");
     const QString plain = tree.bytes(QStringLiteral("plain"), "a file");
@@ -161,13 +161,13 @@ TEST_F(Trash, NoTrashToBeHadFailsVisiblyAndTheFileStays)
         qputenv("XDG_DATA_HOME", QFile::encodeName(tree.path(QStringLiteral("d%1/share").arg(n++))));
         c.prepare();
         prompt.clear();
-        prompt.answer(PromptAnswer::Yes);
+        prompt.answer(platform::PromptAnswer::Yes);
         EXPECT_FALSE(ops.deleteFile(file));
         ASSERT_EQ(prompt.boxes().size(), 2);
         EXPECT_EQ(prompt.boxes().at(0).text, kConfirmTrash.arg(file));
         EXPECT_TRUE(prompt.boxes().at(1).text.startsWith(kTrashFailed.arg(file, QString())))
             << prompt.texts().join('|').toStdString();
-        EXPECT_EQ(prompt.boxes().at(1).icon, PromptIcon::Error);
+        EXPECT_EQ(prompt.boxes().at(1).icon, platform::PromptIcon::Error);
         EXPECT_EQ(contents(file), "keep me");
     }
     EXPECT_EQ(entries(tree.path(QStringLiteral("elsewhere"))), QStringList());
@@ -175,18 +175,18 @@ TEST_F(Trash, NoTrashToBeHadFailsVisiblyAndTheFileStays)
 
 TEST_F(Trash, GoneFileOrFullDiskFailsVisiblyAndLosesNothing)
 {
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     LocalFileOperations ops{prompt};
     const QString gone = tree.path(QStringLiteral("gone.jpg"));
     EXPECT_FALSE(ops.deleteFile(gone));
     EXPECT_EQ(prompt.texts(), QStringList{kTrashSourceMissing.arg(gone)}) << "no question for a file that is gone";
-    EXPECT_EQ(prompt.boxes().value(0).icon, PromptIcon::Error);
+    EXPECT_EQ(prompt.boxes().value(0).icon, platform::PromptIcon::Error);
 
     // The trash's own record cannot be written on a full disk: the file stays
     // where it was, and no record of it is left behind.
     const QString file = tree.bytes(QStringLiteral("a.jpg"), "keep me");
     prompt.clear();
-    prompt.answer(PromptAnswer::Yes);
+    prompt.answer(platform::PromptAnswer::Yes);
     bool done = true;
     {
         fakes::FileSizeLimit full(8);
@@ -203,18 +203,18 @@ TEST_F(Trash, GoneFileOrFullDiskFailsVisiblyAndLosesNothing)
 
 TEST_F(Trash, ConfirmationAnsweredNoLeavesTheFile)
 {
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     LocalFileOperations ops{prompt};
     const QString file = tree.bytes(QStringLiteral("a.jpg"), "x");
-    prompt.answer(PromptAnswer::No);
+    prompt.answer(platform::PromptAnswer::No);
     EXPECT_FALSE(ops.deleteFile(file));
     ASSERT_EQ(prompt.boxes().size(), 1);
-    EXPECT_EQ(prompt.boxes().first().buttons, PromptButtons::YesNo);
-    EXPECT_EQ(prompt.boxes().first().icon, PromptIcon::Question);
+    EXPECT_EQ(prompt.boxes().first().buttons, platform::PromptButtons::YesNo);
+    EXPECT_EQ(prompt.boxes().first().icon, platform::PromptIcon::Question);
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_FALSE(QFile::exists(trash()));
 
-    prompt.answer(PromptAnswer::Yes);
+    prompt.answer(platform::PromptAnswer::Yes);
     EXPECT_TRUE(ops.deleteFile(file));
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(entries(trash() + QStringLiteral("/files")), QStringList{QStringLiteral("a.jpg")});
@@ -226,7 +226,7 @@ TEST_F(Trash, InfoIsWhatGioWritesForTheSameFile)
     if (gio.isEmpty())
         GTEST_SKIP() << "gio is not installed";
     const QString file = tree.bytes(QStringLiteral("旅 行/写真 100%,'\"#?.jpg"), "x");
-    const TrashOutcome ours = MoveToTrash(file);
+    const TrashOutcome ours = moveToTrash(file);
     ASSERT_TRUE(ours.ok) << ours.error.toStdString();
     tree.bytes(QStringLiteral("旅 行/写真 100%,'\"#?.jpg"), "x");
 
@@ -264,7 +264,7 @@ TEST_F(Trash, DeletionDateIsLocalTime)
     });
     const QString file = tree.bytes(QStringLiteral("a.jpg"), "x");
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(9 * 3600 - 1);
-    const TrashOutcome out = MoveToTrash(file);
+    const TrashOutcome out = moveToTrash(file);
     const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(9 * 3600 + 1);
     ASSERT_TRUE(out.ok) << out.error.toStdString();
     // Read as a time of no zone, compared with UTC + 9 h read the same way.
@@ -280,10 +280,10 @@ TEST_F(Trash, DeletionDateIsLocalTime)
 TEST_F(Trash, AFileInTheTrashWithoutItsInfoKeepsItsName)
 {
     const QString earlier = tree.bytes(QStringLiteral("old/same.jpg"), "earlier");
-    ASSERT_TRUE(MoveToTrash(earlier).ok);
+    ASSERT_TRUE(moveToTrash(earlier).ok);
     ASSERT_TRUE(QFile::remove(trash() + QStringLiteral("/info/same.jpg.trashinfo")));
     const QString file = tree.bytes(QStringLiteral("new/same.jpg"), "new");
-    const TrashOutcome out = MoveToTrash(file);
+    const TrashOutcome out = moveToTrash(file);
     ASSERT_TRUE(out.ok) << out.error.toStdString();
     EXPECT_EQ(QFile::decodeName(out.trashed), trash() + QStringLiteral("/files/same.2.jpg"));
     EXPECT_EQ(contents(trash() + QStringLiteral("/files/same.jpg")), "earlier");
@@ -302,9 +302,9 @@ TEST_F(Trash, ARelativeDataHomeIsIgnored)
     qputenv("HOME", QFile::encodeName(home).chopped(1));
     const auto restore = qScopeGuard([&] { qputenv("HOME", oldHome); });
     qputenv("XDG_DATA_HOME", "share");
-    EXPECT_EQ(QFile::decodeName(HomeTrashFolder()), home + QStringLiteral(".local/share/Trash"));
+    EXPECT_EQ(QFile::decodeName(homeTrashFolder()), home + QStringLiteral(".local/share/Trash"));
     const QString file = tree.bytes(QStringLiteral("a.jpg"), "x");
-    const TrashOutcome out = MoveToTrash(file);
+    const TrashOutcome out = moveToTrash(file);
     ASSERT_TRUE(out.ok) << out.error.toStdString();
     EXPECT_EQ(QFile::decodeName(out.trashed), home + QStringLiteral(".local/share/Trash/files/a.jpg"));
     // (The fixture checks that nothing appeared in the current folder.)
@@ -332,7 +332,7 @@ TEST_F(Trash, ALongNameGetsAShorterNameInTheTrash)
         // The same name twice: the second gets a name of its own, short enough too.
         for (const char *folder : {"one/", "two/"}) {
             const QString file = tree.bytes(QLatin1String(folder) + c.name, folder);
-            const TrashOutcome out = MoveToTrash(file);
+            const TrashOutcome out = moveToTrash(file);
             ASSERT_TRUE(out.ok) << out.error.toStdString();
             const QByteArray entry = out.trashed.mid(out.trashed.lastIndexOf('/') + 1);
             EXPECT_LE(entry.size() + 10, 255) << entry.constData();
@@ -357,20 +357,20 @@ TEST_F(Trash, AHomeTrashLinkedToAnotherFileSystemIsRefusedAndSaysWhy)
 {
     QTemporaryDir shm(QStringLiteral("/dev/shm/soramine-test-XXXXXX"));
     ASSERT_TRUE(shm.isValid());
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     LocalFileOperations ops{prompt};
     const QString file = tree.bytes(QStringLiteral("show/a.jpg"), "keep me");
     ASSERT_TRUE(QDir().mkpath(data.path() + QStringLiteral("/share")));
     ASSERT_EQ(::symlink(QFile::encodeName(shm.path()).constData(), QFile::encodeName(trash()).constData()), 0);
     const QString topTrash =
-        QFile::decodeName(MountTop(QFile::encodeName(file))) + QStringLiteral("/.Trash-%1").arg(::geteuid());
+        QFile::decodeName(mountTop(QFile::encodeName(file))) + QStringLiteral("/.Trash-%1").arg(::geteuid());
     const bool topTrashExisted = QFileInfo::exists(topTrash);
     const auto cleanUp = qScopeGuard([&] {
         if (!topTrashExisted)
             QDir(topTrash).removeRecursively();
     });
 
-    prompt.answer(PromptAnswer::Yes);
+    prompt.answer(platform::PromptAnswer::Yes);
     EXPECT_FALSE(ops.deleteFile(file));
     ASSERT_EQ(prompt.boxes().size(), 2);
     EXPECT_EQ(prompt.boxes().at(1).text, kTrashFailed.arg(file, kTrashFolderIsLink.arg(trash())));
@@ -417,7 +417,7 @@ TEST(TopdirTrash, StickyRealFolderOrTheUsersOwn)
         c.prepare(top);
         QString error;
         const QByteArray topdir = QFile::encodeName(top.root()).chopped(1);
-        const QByteArray found = TopdirTrashFolder(topdir, uid, &error);
+        const QByteArray found = topdirTrashFolder(topdir, uid, &error);
         EXPECT_EQ(QFile::decodeName(found), QFile::decodeName(topdir) + c.expected) << error.toStdString();
         EXPECT_EQ(modeOf(QFile::decodeName(found)), 0700u);
         EXPECT_EQ(modeOf(QFile::decodeName(found) + QStringLiteral("/files")), 0700u);
@@ -447,7 +447,7 @@ TEST(TopdirTrash, StickyRealFolderOrTheUsersOwn)
         const QString name = QStringLiteral(".Trash-%1").arg(uid);
         c.make(top, name);
         QString error;
-        EXPECT_TRUE(TopdirTrashFolder(QFile::encodeName(top.root()).chopped(1), uid, &error).isEmpty());
+        EXPECT_TRUE(topdirTrashFolder(QFile::encodeName(top.root()).chopped(1), uid, &error).isEmpty());
         QString expected = c.text.arg(top.path(name));
         if (c.text == kTrashFolderOfAnotherUser)
             expected = expected.arg(uid + 1);
@@ -466,7 +466,7 @@ TEST_F(Trash, FileOnAnotherFileSystemGoesToTheTrashAtItsTop)
     ::stat(QFile::encodeName(data.path()).constData(), &b);
     if (a.st_dev == b.st_dev)
         GTEST_SKIP() << "/dev/shm is on the home trash's file system";
-    const QByteArray top = MountTop(QFile::encodeName(shm.path()));
+    const QByteArray top = mountTop(QFile::encodeName(shm.path()));
     ASSERT_FALSE(top.isEmpty());
     // The trash at the top is shared with every other run of this test on
     // the machine: one at a time (a lock on the top folder), or one run
@@ -487,7 +487,7 @@ TEST_F(Trash, FileOnAnotherFileSystemGoesToTheTrashAtItsTop)
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    const TrashOutcome out = MoveToTrash(file);
+    const TrashOutcome out = moveToTrash(file);
     ASSERT_TRUE(out.ok) << out.error.toStdString();
     EXPECT_TRUE(out.trashed.startsWith(top + "/.Trash")) << out.trashed.toStdString();
     EXPECT_FALSE(QFile::exists(file));
@@ -514,15 +514,15 @@ TEST_F(Trash, NameThatIsNotUtf8IsCopiedAndTrashedByItsBytes)
         ASSERT_EQ(::write(fd, "raw", 3), 3);
         ::close(fd);
     }
-    const QString name = platform::DecodeName(bytes);
-    ScriptedPrompt prompt;
+    const QString name = platform::decodeName(bytes);
+    platform::ScriptedPrompt prompt;
     LocalFileOperations ops{prompt};
     const QString keep = tree.folder(QStringLiteral("keep"));
-    EXPECT_TRUE(ops.copyFile(name, keep + platform::DecodeName(QByteArray("pic\xff\xfe.jpg"))));
+    EXPECT_TRUE(ops.copyFile(name, keep + platform::decodeName(QByteArray("pic\xff\xfe.jpg"))));
     struct stat st {};
     EXPECT_EQ(::stat((QFile::encodeName(keep) + "pic\xff\xfe.jpg").constData(), &st), 0);
 
-    const TrashOutcome out = MoveToTrash(name);
+    const TrashOutcome out = moveToTrash(name);
     ASSERT_TRUE(out.ok) << out.error.toStdString();
     EXPECT_EQ(out.trashed, QFile::encodeName(trash()) + "/files/pic\xff\xfe.jpg");
     QByteArray info(4096, '\0');

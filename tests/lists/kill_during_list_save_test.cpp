@@ -39,7 +39,7 @@ TEST(KillDuringListSave, FileIsAlwaysOneWholeGeneration)
             if (!QFileInfo::exists(path) && lastGeneration == 0)
                 return; // killed before its first write
             QStringList lines;
-            ASSERT_TRUE(soramine::lists::ReadFileListLines(path, lines)) << "round " << round;
+            ASSERT_TRUE(soramine::lists::readFileListLines(path, lines)) << "round " << round;
             int generation = 0;
             ASSERT_TRUE(isWholeGeneration(lines, &generation)) << "round " << round;
             EXPECT_GE(generation, lastGeneration) << "a written list was lost";

@@ -132,7 +132,7 @@ TEST(Manual, NamesEveryControlAndMenuItemOfTheProgram)
     const QString manual = ManualText();
     ASSERT_FALSE(manual.isEmpty()) << "help/Soramine.html cannot be read";
 
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     ui::MainWindow &main = application.mainWindow();
@@ -170,7 +170,7 @@ TEST(Manual, WhatsThisLinksOpenTheManualAtTheirSection)
     for (const QString &section : ui::ManualSections())
         EXPECT_TRUE(html.contains(QStringLiteral("id=\"%1\"").arg(section))) << "no anchor #" << section.toStdString();
 
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     ui::MainWindow &main = application.mainWindow();
@@ -304,7 +304,7 @@ TEST(Manual, TheAddFolderDialogOpensWithTheValuesTheManualGives)
             manual[cells.first()] = cells.last();
     ASSERT_FALSE(manual.empty()) << "the manual's add-folder section has no table of values";
 
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     const auto onOff = [](ui::AddFolderDialog &d, const char *name) {

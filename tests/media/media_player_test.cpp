@@ -286,10 +286,10 @@ TEST_F(MediaPlayerTest, OpenPlaysAtOnce)
 
 TEST(MediaSource, CdAudioAndUrls)
 {
-    EXPECT_EQ(MediaSourceUrl(QStringLiteral("/x/a.mp4")), QStringLiteral("/x/a.mp4"));
-    EXPECT_EQ(MediaSourceUrl(QStringLiteral("file:///x/a%20b.mp4")), QStringLiteral("/x/a b.mp4"));
+    EXPECT_EQ(mediaSourceUrl(QStringLiteral("/x/a.mp4")), QStringLiteral("/x/a.mp4"));
+    EXPECT_EQ(mediaSourceUrl(QStringLiteral("file:///x/a%20b.mp4")), QStringLiteral("/x/a b.mp4"));
     const bool drive = QFile::exists(QStringLiteral("/dev/cdrom")) || QFile::exists(QStringLiteral("/dev/sr0"));
-    EXPECT_EQ(MediaSourceUrl(QStringLiteral("cdaudio:")), drive ? QStringLiteral("cdda://") : QString());
+    EXPECT_EQ(mediaSourceUrl(QStringLiteral("cdaudio:")), drive ? QStringLiteral("cdda://") : QString());
 }
 
 TEST_F(MediaPlayerTest, CdWithoutDriveIsAnError)
@@ -338,7 +338,7 @@ TEST_F(MediaPlayerTest, OpenGlAskedForWithoutOpenGlFallsBackToSoftware)
 {
     // The offscreen platform has no OpenGL here; where it has, OpenGL is used.
     MediaPlayer gl(nullptr, VideoRenderer::OpenGl);
-    const VideoRenderer expected = ProbeOpenGl().available ? VideoRenderer::OpenGl : VideoRenderer::Software;
+    const VideoRenderer expected = probeOpenGl().available ? VideoRenderer::OpenGl : VideoRenderer::Software;
     EXPECT_EQ(gl.renderer(), expected);
     EXPECT_EQ(gl.setRenderer(VideoRenderer::OpenGl), expected == VideoRenderer::OpenGl);
     gl.setFileName(clip("h264.mp4"));
@@ -388,8 +388,8 @@ TEST_F(MediaPlayerTest, TheRendererChosenInTheOptionsDialogIsKeptForTheNextStart
 {
     soramine::settings::MemorySettingsStore store;
     player->setSettingsStore(&store);
-    SetPreferredVideoRenderer(VideoRenderer::Software);
-    const bool gpu = ProbeOpenGl().hardware;
+    setPreferredVideoRenderer(VideoRenderer::Software);
+    const bool gpu = probeOpenGl().hardware;
     QTimer::singleShot(0, [gpu] {
         auto *dialog = qobject_cast<PlayerOptionsDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -411,8 +411,8 @@ TEST_F(MediaPlayerTest, TheRendererChosenInTheOptionsDialogIsKeptForTheNextStart
         dialog->accept();
     });
     player->showOptionsDialog();
-    EXPECT_EQ(LoadVideoRenderer(store), VideoRenderer::OpenGl);
-    EXPECT_EQ(PreferredVideoRenderer(), VideoRenderer::OpenGl);
+    EXPECT_EQ(loadVideoRenderer(store), VideoRenderer::OpenGl);
+    EXPECT_EQ(preferredVideoRenderer(), VideoRenderer::OpenGl);
     // The player on display keeps drawing as it did.
     EXPECT_EQ(player->renderer(), VideoRenderer::Software);
 
@@ -426,8 +426,8 @@ TEST_F(MediaPlayerTest, TheRendererChosenInTheOptionsDialogIsKeptForTheNextStart
         dialog->accept();
     });
     player->showOptionsDialog();
-    EXPECT_EQ(LoadVideoRenderer(store), VideoRenderer::Software);
-    EXPECT_EQ(PreferredVideoRenderer(), VideoRenderer::Software);
+    EXPECT_EQ(loadVideoRenderer(store), VideoRenderer::Software);
+    EXPECT_EQ(preferredVideoRenderer(), VideoRenderer::Software);
 }
 
 } // namespace
@@ -465,8 +465,8 @@ TEST(VideoMouse, ReportedAndPassedOnToTheHost)
     ASSERT_EQ(host.presses.size(), 1);
     EXPECT_EQ(host.presses.at(0), QPoint(60, 60));
 
-    EXPECT_EQ(MouseButtonCode(Qt::LeftButton | Qt::MiddleButton), 5);
-    EXPECT_EQ(ShiftCode(Qt::ControlModifier | Qt::AltModifier), 6);
+    EXPECT_EQ(mouseButtonCode(Qt::LeftButton | Qt::MiddleButton), 5);
+    EXPECT_EQ(shiftCode(Qt::ControlModifier | Qt::AltModifier), 6);
 }
 
 } // namespace

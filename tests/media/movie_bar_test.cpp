@@ -54,10 +54,10 @@ protected:
     bool enabled(const char *name) const { return window->action(QString::fromLatin1(name))->isEnabled(); }
 
     bool appReady = (EnsureApp(), true); // before the widgets below
-    TestClock clock;
-    SequenceRandom random;
-    TestEventPump events;
-    ScriptedPrompt prompt;
+    platform::TestClock clock;
+    platform::SequenceRandom random;
+    platform::TestEventPump events;
+    platform::ScriptedPrompt prompt;
     core::RunModel model;
     core::commands::CommandBus bus;
     core::MovieState movie;

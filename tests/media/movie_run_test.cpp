@@ -134,11 +134,11 @@ protected:
     media::RealPlayer &ra() { return *movies->raView(); }
     QString clip(const char *n) { return soramine::testing::Clip(n); }
 
-    TestClock clock;
-    SystemClock wallClock;
-    SequenceRandom random;
-    QtEventPump events;
-    ScriptedPrompt prompt;
+    platform::TestClock clock;
+    platform::SystemClock wallClock;
+    platform::SequenceRandom random;
+    platform::QtEventPump events;
+    platform::ScriptedPrompt prompt;
     core::RunModel model;
     core::MovieState movie;
     settings::OptionsModel options;
@@ -325,7 +325,7 @@ TEST_F(MovieRun, SliderFollowsThePositionAndDraggingPausesUntilRelease)
     playback->sliderReleased(std::exchange(controls.drag, media::SliderDrag::None));
     EXPECT_EQ(mp().playState(), MediaPlayState::Paused);
 
-    EXPECT_EQ(media::MoviePlayback::SliderToolTip(35, 120), QStringLiteral("35/120秒"));
+    EXPECT_EQ(media::MoviePlayback::sliderToolTip(35, 120), QStringLiteral("35/120秒"));
 }
 
 TEST_F(MovieRun, MovieCommandsSetTheRateOnlyForTheMediaPlayer)
@@ -461,7 +461,7 @@ TEST(BgmCommands, ChoosingTheFileKeepsItsFolder)
 namespace {
 
 // A clock that jumps at every reading: every wait times out at once.
-class JumpingClock : public Clock {
+class JumpingClock : public platform::Clock {
 public:
     // Each reading is six seconds after the last: any wait is over at its
     // first check, before an event could end it.
@@ -472,7 +472,7 @@ private:
 };
 
 // Lets the window events run and records whether the windows were enabled meanwhile.
-class RecordingPump : public EventPump {
+class RecordingPump : public platform::EventPump {
 public:
     void letPendingEventsRun() override
     {

@@ -51,14 +51,14 @@ TEST(VideoRendererChoice, ReadFromTheSettingsFile)
     for (const auto &c : cases) {
         MemorySettingsStore store;
         store.setValue(QStringLiteral("Player"), QStringLiteral("VideoRenderer"), QString::fromUtf8(c.text));
-        EXPECT_EQ(LoadVideoRenderer(store), c.expected) << c.text;
+        EXPECT_EQ(loadVideoRenderer(store), c.expected) << c.text;
     }
     MemorySettingsStore empty;
-    EXPECT_EQ(LoadVideoRenderer(empty), VideoRenderer::Software);
+    EXPECT_EQ(loadVideoRenderer(empty), VideoRenderer::Software);
     for (VideoRenderer r : {VideoRenderer::OpenGl, VideoRenderer::Software}) {
         MemorySettingsStore store;
-        StoreVideoRenderer(store, r);
-        EXPECT_EQ(LoadVideoRenderer(store), r);
+        storeVideoRenderer(store, r);
+        EXPECT_EQ(loadVideoRenderer(store), r);
     }
 }
 
@@ -78,7 +78,7 @@ TEST(VideoRendererChoice, SoftwareRasterisersAreNoGpu)
         {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(IsSoftwareRasterizer(QString::fromUtf8(c.renderer)), c.software) << c.renderer;
+        EXPECT_EQ(isSoftwareRasterizer(QString::fromUtf8(c.renderer)), c.software) << c.renderer;
 }
 
 // The share of pixels in a row band whose colour is near `colour`.
@@ -102,7 +102,7 @@ protected:
         soramine::testing::EnsureApp();
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X server (run under x11_run.sh)";
-        ASSERT_TRUE(ProbeOpenGl().available) << "no OpenGL on the X server (Mesa's libgl1-mesa-dri missing?)";
+        ASSERT_TRUE(probeOpenGl().available) << "no OpenGL on the X server (Mesa's libgl1-mesa-dri missing?)";
     }
     static QString clip(const char *name) { return soramine::testing::Clip(name); }
 
@@ -118,7 +118,7 @@ protected:
 
 TEST_F(OpenGlRendering, TheProbeTellsTheRasteriserUnderXvfb)
 {
-    const OpenGlProbe &probe = ProbeOpenGl();
+    const OpenGlProbe &probe = probeOpenGl();
     EXPECT_FALSE(probe.renderer.isEmpty());
     // Xvfb has no GPU: Mesa renders in software.
     EXPECT_FALSE(probe.hardware) << probe.renderer.toStdString();

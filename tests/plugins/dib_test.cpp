@@ -90,14 +90,14 @@ TEST(DibCheck, RefusesWhatDoesNotHoldTogether)
     for (const Case &c : cases) {
         Dib d = Make(c.header, c.tableBytes, c.bitsBytes);
         const char *why = nullptr;
-        EXPECT_EQ(CheckDib(d.info.data(), d.info.size(), d.bits.size(), nullptr, &why), c.ok) << c.what;
+        EXPECT_EQ(checkDib(d.info.data(), d.info.size(), d.bits.size(), nullptr, &why), c.ok) << c.what;
         if (!c.ok) {
             EXPECT_NE(why, nullptr) << c.what;
         }
     }
-    EXPECT_FALSE(CheckDib(nullptr, 0, 0, nullptr));
+    EXPECT_FALSE(checkDib(nullptr, 0, 0, nullptr));
     SpiBitmapInfoHeader h = Header(1, 1, 24);
-    EXPECT_FALSE(CheckDib(&h, 39, 4, nullptr)) << "shorter than its header";
+    EXPECT_FALSE(checkDib(&h, 39, 4, nullptr)) << "shorter than its header";
 }
 
 TEST(DibCheck, BitFieldMasksMustBeUsable)
@@ -117,7 +117,7 @@ TEST(DibCheck, BitFieldMasksMustBeUsable)
     for (const Case &c : cases) {
         Dib d = Make(Header(2, 1, c.bits, SPI_BI_BITFIELDS), 12, 8);
         std::memcpy(d.info.data() + 40, c.masks, 12);
-        EXPECT_EQ(CheckDib(d.info.data(), d.info.size(), d.bits.size(), nullptr), c.ok) << c.masks[0] << " " << c.bits;
+        EXPECT_EQ(checkDib(d.info.data(), d.info.size(), d.bits.size(), nullptr), c.ok) << c.masks[0] << " " << c.bits;
     }
 }
 
@@ -126,7 +126,7 @@ TEST(DibImage, EveryFormatComesOutUpright)
     // 2 x 2 pictures: top row red, green; bottom row blue, white.
     const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255), white = qRgb(255, 255, 255);
     const auto check = [&](const Dib &d, const char *what) {
-        const QImage image = DibToImage(d.info.data(), d.info.size(), d.bits.data(), d.bits.size());
+        const QImage image = dibToImage(d.info.data(), d.info.size(), d.bits.data(), d.bits.size());
         ASSERT_EQ(image.size(), QSize(2, 2)) << what;
         EXPECT_EQ(image.pixel(0, 0), red) << what;
         EXPECT_EQ(image.pixel(1, 0), green) << what;
@@ -141,7 +141,7 @@ TEST(DibImage, EveryFormatComesOutUpright)
         std::memcpy(d.info.data() + 40, two, 8);
         d.bits[0] = 0x40; // bottom: red, white
         d.bits[4] = 0x40; // top: red, white
-        const QImage image = DibToImage(d.info.data(), d.info.size(), d.bits.data(), d.bits.size());
+        const QImage image = dibToImage(d.info.data(), d.info.size(), d.bits.data(), d.bits.size());
         ASSERT_EQ(image.size(), QSize(2, 2));
         EXPECT_EQ(image.pixel(0, 0), red);
         EXPECT_EQ(image.pixel(1, 1), white);
@@ -196,6 +196,6 @@ TEST(DibImage, EveryFormatComesOutUpright)
     }
     {
         Dib d = Make(Header(2, 2, 24), 0, 15);
-        EXPECT_TRUE(DibToImage(d.info.data(), d.info.size(), d.bits.data(), d.bits.size()).isNull()) << "short rows";
+        EXPECT_TRUE(dibToImage(d.info.data(), d.info.size(), d.bits.data(), d.bits.size()).isNull()) << "short rows";
     }
 }

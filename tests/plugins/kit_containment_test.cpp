@@ -89,7 +89,7 @@ pid_t ChildNoted(const QString &picture)
 struct OwnKit {
     OwnKit() : copy(QStringLiteral(SORAMINE_TEST_KIT), fakes::FakeWine::Start::Ready, true)
     {
-        kit = Kit::Load(QFile::encodeName(copy.kit()));
+        kit = Kit::load(QFile::encodeName(copy.kit()));
     }
     fakes::FakeWine copy;
     std::unique_ptr<Kit> kit;
@@ -243,7 +243,7 @@ TEST(PluginSetAside, APluginThatHangsWhileItLoadsOrLooksCostsOneTimeOutPerSessio
         OwnKit own;
         ASSERT_NE(own.kit, nullptr);
         own.kit->functions().setTimeout(1000);
-        ScriptedPrompt prompt;
+        platform::ScriptedPrompt prompt;
         const QStringList list{soramine::testing::Spi(c.first), soramine::testing::Spi("good")};
         Susie susie(*own.kit, list, prompt);
         QStringList reported;
@@ -252,7 +252,7 @@ TEST(PluginSetAside, APluginThatHangsWhileItLoadsOrLooksCostsOneTimeOutPerSessio
         for (const char *name : {"a.good", "b.good", "c.good"}) {
             const QString file = dir.filePath(QLatin1String(name));
             ASSERT_NO_FATAL_FAILURE(WriteFile(file, "GOOD picture"));
-            decoded += !susie.DecodeWithPlugins(list, file, 0).isNull();
+            decoded += !susie.decodeWithPlugins(list, file, 0).isNull();
         }
         EXPECT_EQ(decoded, c.decoded);
         EXPECT_EQ(reported, c.setAside ? QStringList{list.at(0)} : QStringList()) << "one report, naming the file";

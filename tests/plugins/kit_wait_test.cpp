@@ -54,7 +54,7 @@ TEST(KitCallWaits, ALongCallReportsItsWaitAndAShortOneNothing)
     for (const Case &c : cases) {
         // A copy of the kit: its own state, its own host.
         fakes::FakeWine copy(QStringLiteral(SORAMINE_TEST_KIT), fakes::FakeWine::Start::Ready, true);
-        std::unique_ptr<Kit> kit = Kit::Load(QFile::encodeName(copy.kit()));
+        std::unique_ptr<Kit> kit = Kit::load(QFile::encodeName(copy.kit()));
         ASSERT_NE(kit, nullptr);
         kit->functions().setTimeout(1500);
         const intptr_t handle = kit->functions().load(Spi(c.plugin).constData());
@@ -106,7 +106,7 @@ TEST(KitCallWaits, TheStartOfTheWindowsHostIsAWaitItsFirstPreparationIsNot)
     for (const bool prefixMade : {true, false}) {
         const char *name = prefixMade ? "a prefix made before" : "a new prefix";
         fakes::FakeWine wine(QStringLiteral(SORAMINE_TEST_KIT), fakes::FakeWine::Start::Ready, prefixMade);
-        std::unique_ptr<Kit> kit = Kit::Load(QFile::encodeName(wine.kit()));
+        std::unique_ptr<Kit> kit = Kit::load(QFile::encodeName(wine.kit()));
         ASSERT_NE(kit, nullptr);
         kit->functions().setTimeout(10000);
         // What was heard, in order: the waits, and the preparation in brackets.

@@ -45,9 +45,9 @@ protected:
 TEST_F(ManagerTest, KitIsUsableAndItsAbsenceIsNoKit)
 {
     EXPECT_EQ(susie.GetSplayVersion(), 1);
-    EXPECT_EQ(Kit::Load("/nonexistent/libsoramine_spikit.so"), nullptr);
+    EXPECT_EQ(Kit::load("/nonexistent/libsoramine_spikit.so"), nullptr);
     // A library without the kit's operations is no kit either.
-    EXPECT_EQ(Kit::Load(Spi("good").toUtf8()), nullptr);
+    EXPECT_EQ(Kit::load(Spi("good").toUtf8()), nullptr);
 }
 
 TEST_F(ManagerTest, ApiVersionIsTrimmedAndUpperCasedAndEmptyForWhatCannotLoad)
@@ -118,7 +118,7 @@ TEST_F(ManagerTest, AboutShowsInformationOneOrNothing)
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes().first().title, QStringLiteral("Susie Plugin情報"));
     EXPECT_EQ(prompt.boxes().first().text, QStringLiteral("Test plug-in good 1.0"));
-    EXPECT_EQ(prompt.boxes().first().buttons, PromptButtons::Ok);
+    EXPECT_EQ(prompt.boxes().first().buttons, platform::PromptButtons::Ok);
     prompt.clear();
     EXPECT_EQ(susie.ShowAbout(Spi("noabout")), QString());
     EXPECT_EQ(susie.ShowAbout(Spi("unresolved")), QString());
@@ -250,9 +250,9 @@ TEST_F(ManagerTest, PluginFoldersAreTheProgramsOwnAndTheUsers)
     const QByteArray saved = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path()));
     const QString shipped = QDir(QStringLiteral(SORAMINE_SHIPPED_SPI_DIR)).absolutePath() + QLatin1Char('/');
-    EXPECT_EQ(PluginFolders(*s_kit), QStringList{shipped}) << "the user's folder does not exist";
+    EXPECT_EQ(pluginFoldersOf(*s_kit), QStringList{shipped}) << "the user's folder does not exist";
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("soramine/plugins")));
-    EXPECT_EQ(PluginFolders(*s_kit), (QStringList{shipped, dir.path() + QStringLiteral("/soramine/plugins/")}));
+    EXPECT_EQ(pluginFoldersOf(*s_kit), (QStringList{shipped, dir.path() + QStringLiteral("/soramine/plugins/")}));
     qputenv("XDG_DATA_HOME", saved);
     EXPECT_EQ(susie.GetSusiePluginFolder(), shipped);
     susie.setPluginFolders({});
@@ -293,7 +293,7 @@ TEST_F(ManagerTest, ANameThatIsNotUtf8StillGoesToThePlugin)
     ASSERT_EQ(::write(fd, "GOOD", 4), 4);
     close(fd);
     list = {Spi("good")};
-    const QString path = platform::DecodeName(bytes);
+    const QString path = platform::decodeName(bytes);
     EXPECT_EQ(susie.GetSupportPlugin(path), Spi("good"));
     EXPECT_TRUE(susie.LoadPicture(path));
     EXPECT_EQ(shownPath, path);

@@ -269,7 +269,7 @@ TEST_F(PluginPageTest, APageFollowsTheProfileThatLoads)
     EXPECT_EQ(items(), (QStringList{Spi("all"), Spi("good")}));
     select(1);
     page->button(1)->click();
-    profiles.LoadSaveSourceList(false, settings::kDefaultProfile);
+    profiles.loadSaveSourceList(false, settings::kDefaultProfile);
     EXPECT_EQ(store.getValue(QStringLiteral("Options"), QStringLiteral("SusiePlugin1")), Spi("all"));
     EXPECT_EQ(store.getValue(QStringLiteral("Options"), QStringLiteral("SusiePlugin2"), QStringLiteral("-")),
               QStringLiteral("-"));

@@ -62,7 +62,7 @@ extern "C" int soramine_test_symbol_nobody_has(void);
 
 namespace {
 
-int32_t Answer(const char *text, char *buf, int32_t buflen)
+int32_t answer(const char *text, char *buf, int32_t buflen)
 {
     if (!text || buflen <= 0)
         return 0;
@@ -145,17 +145,17 @@ SPI_EXPORT int32_t GetPluginInfo(int32_t infono, char *buf, int32_t buflen)
 #endif
     switch (infono) {
 #if KIND == KIND_archive
-    case 0: return Answer("00AM", buf, buflen);
+    case 0: return answer("00AM", buf, buflen);
 #else
-    case 0: return Answer(" 00in ", buf, buflen); // trimmed and upper-cased by the program
+    case 0: return answer(" 00in ", buf, buflen); // trimmed and upper-cased by the program
 #endif
 #if KIND != KIND_noabout
-    case 1: return Answer("Test plug-in " SPI_KIND_NAME " 1.0", buf, buflen);
+    case 1: return answer("Test plug-in " SPI_KIND_NAME " 1.0", buf, buflen);
 #endif
-    case 2: return Answer("*.good", buf, buflen);
-    case 3: return Answer("Good pictures", buf, buflen);
-    case 4: return Answer("*.test;*.tst", buf, buflen);
-    case 5: return Answer("Test pictures", buf, buflen);
+    case 2: return answer("*.good", buf, buflen);
+    case 3: return answer("Good pictures", buf, buflen);
+    case 4: return answer("*.test;*.tst", buf, buflen);
+    case 5: return answer("Test pictures", buf, buflen);
     default: return 0;
     }
 }

@@ -183,14 +183,14 @@ TEST_F(WineTest, TwoThreadsInGetPictureAtOnce)
         susie.useHost(1);
         EXPECT_TRUE(susie.IsPlugin(WinSpi("hang"))); // its host is up
         started.arrive_and_wait();
-        hung = susie.DecodeWithPlugins({WinSpi("hang")}, eight, 1);
+        hung = susie.decodeWithPlugins({WinSpi("hang")}, eight, 1);
         hangReturned = true;
     });
     std::thread answered([&] {
         susie.useHost(2);
         EXPECT_TRUE(susie.IsPlugin(WinSpi("good")));
         started.arrive_and_wait();
-        good = susie.DecodeWithPlugins({WinSpi("good")}, truecolour, 2);
+        good = susie.decodeWithPlugins({WinSpi("good")}, truecolour, 2);
         hangReturnedFirst = hangReturned;
     });
     answered.join();

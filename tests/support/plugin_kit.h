@@ -37,7 +37,7 @@ protected:
     // timeoutMs: how long the host may take over one call (0: the kit's own).
     static void LoadKit(int timeoutMs = 0)
     {
-        s_kit = plugins::Kit::Load(SORAMINE_TEST_KIT).release();
+        s_kit = plugins::Kit::load(SORAMINE_TEST_KIT).release();
         s_timeoutMs = timeoutMs;
         ASSERT_NE(s_kit, nullptr);
         if (timeoutMs > 0)
@@ -94,7 +94,7 @@ protected:
     static inline int s_timeoutMs = 0;
     QTemporaryDir dir;
     QStringList list;
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     plugins::Susie susie{*s_kit, list, prompt};
     QImage shown;
     QString shownPath;

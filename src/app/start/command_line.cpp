@@ -16,7 +16,7 @@ QStringList NativeArguments(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(platform::DecodeName(std::string_view(argv[i])));
+        arguments.append(platform::decodeName(std::string_view(argv[i])));
     return arguments;
 }
 
@@ -72,12 +72,12 @@ QString WorkingFolder()
             return QString();
         buffer.resize(buffer.size() * 2);
     }
-    return platform::DecodeName(std::string_view(buffer.c_str()));
+    return platform::decodeName(std::string_view(buffer.c_str()));
 }
 
 QByteArray HandOverMessage(const QString &workingFolder, const QString &commandLine)
 {
-    return platform::EncodeName(workingFolder) + '\0' + platform::EncodeName(commandLine);
+    return platform::encodeName(workingFolder) + '\0' + platform::encodeName(commandLine);
 }
 
 bool ReadHandOverMessage(const QByteArray &message, QString *workingFolder, QString *commandLine)
@@ -85,8 +85,8 @@ bool ReadHandOverMessage(const QByteArray &message, QString *workingFolder, QStr
     const qsizetype nul = message.indexOf('\0');
     if (nul < 0 || message.indexOf('\0', nul + 1) >= 0)
         return false;
-    *workingFolder = platform::DecodeName(message.left(nul));
-    *commandLine = platform::DecodeName(message.mid(nul + 1));
+    *workingFolder = platform::decodeName(message.left(nul));
+    *commandLine = platform::decodeName(message.mid(nul + 1));
     return true;
 }
 
@@ -96,8 +96,8 @@ QString HandedArgument(const QString &commandLine, const QString &workingFolder)
     if (argument.isEmpty() || argument.startsWith(platform::kSeparator) || workingFolder.isEmpty())
         return argument;
     QString folder = workingFolder;
-    platform::EnsureTrailingSlash(folder);
-    return platform::FileExists(folder + argument) ? folder + argument : argument;
+    platform::ensureTrailingSlash(folder);
+    return platform::fileExists(folder + argument) ? folder + argument : argument;
 }
 
 } // namespace soramine::app

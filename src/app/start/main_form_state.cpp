@@ -20,7 +20,7 @@ namespace key = settings::key;
 double readNumber(const settings::SettingsStore &store, const QString &section, const QString &key, double fallback)
 {
     double v = 0;
-    return tryToDouble(store.getValue(section, key), &v) ? v : fallback;
+    return platform::tryToDouble(store.getValue(section, key), &v) ? v : fallback;
 }
 
 double readNumber(const settings::SettingsStore &store, const settings::StoreKey &key, double fallback)
@@ -30,10 +30,10 @@ double readNumber(const settings::SettingsStore &store, const settings::StoreKey
 
 bool readBoolean(const settings::SettingsStore &store, const settings::StoreKey &key, bool fallback)
 {
-    return settings::ParseStoredBoolean(store.read(key)).value_or(fallback);
+    return settings::parseStoredBoolean(store.read(key)).value_or(fallback);
 }
 
-QString numberText(double v) { return singleToText(static_cast<float>(v)); }
+QString numberText(double v) { return platform::singleToText(static_cast<float>(v)); }
 
 // Runs one step of the exit; a step that fails is skipped silently.
 template <typename F>
@@ -59,7 +59,7 @@ QRectF ReadViewerGeometry(const settings::SettingsStore &store)
 
 bool ReadViewerFullScreen(const settings::SettingsStore &store)
 {
-    return settings::ParseStoredBoolean(store.read(key::ViewerFullScreen)).value_or(false);
+    return settings::parseStoredBoolean(store.read(key::ViewerFullScreen)).value_or(false);
 }
 
 QPointF ReachablePosition(QPointF stored, QSizeF windowSize, const QRectF &screens)
@@ -75,7 +75,7 @@ QPointF ReachablePosition(QPointF stored, QSizeF windowSize, const QRectF &scree
 void LoadMainForm(settings::SettingsStore &store, settings::Profiles &profiles, MainFormPort &form)
 {
     // 1. Caption.
-    form.setCaption(kProgramTitle);
+    form.setCaption(platform::kProgramTitle);
 
     // 2. Place, then make sure the window can be reached.
     {
@@ -108,8 +108,8 @@ void LoadMainForm(settings::SettingsStore &store, settings::Profiles &profiles, 
     {
         int tab = 1;
         double v = 0;
-        if (tryToDouble(store.read(key::MainTab), &v) && v > -32768.5 && v < 32767.5) {
-            const int n = roundToInt16(v);
+        if (platform::tryToDouble(store.read(key::MainTab), &v) && v > -32768.5 && v < 32767.5) {
+            const int n = platform::roundToInt16(v);
             if (n >= 1 && n <= form.tabCount())
                 tab = n;
         }
@@ -152,7 +152,7 @@ void QuitProgram(const QuitContext &c)
     }
     step([&] {
         if (c.profiles->currentIndex() >= 0)
-            c.profiles->LoadSaveSourceList(false, c.profiles->currentName());
+            c.profiles->loadSaveSourceList(false, c.profiles->currentName());
     });
     step([&] { store.write(key::SettingList, c.profiles->listText()); });
     step([&] {
@@ -166,11 +166,11 @@ void QuitProgram(const QuitContext &c)
     });
     step([&] {
         const core::LayoutFlags f = form.layoutFlags();
-        store.write(key::MainShowMoviebar, settings::BooleanText(f.showMoviebar));
-        store.write(key::MainShowPlayer, settings::BooleanText(f.showPlayer));
-        store.write(key::MainShowSetting, settings::BooleanText(f.showSetting));
-        store.write(key::MainFixBottom, settings::BooleanText(f.fixBottom));
-        store.write(key::MainAlwaysOnTop, settings::BooleanText(f.alwaysOnTop));
+        store.write(key::MainShowMoviebar, settings::booleanText(f.showMoviebar));
+        store.write(key::MainShowPlayer, settings::booleanText(f.showPlayer));
+        store.write(key::MainShowSetting, settings::booleanText(f.showSetting));
+        store.write(key::MainFixBottom, settings::booleanText(f.fixBottom));
+        store.write(key::MainAlwaysOnTop, settings::booleanText(f.alwaysOnTop));
     });
     step([&] {
         if (form.isNormalState()) {
@@ -191,12 +191,12 @@ void QuitProgram(const QuitContext &c)
     });
     step([&] {
         if (c.viewer)
-            store.write(key::ViewerFullScreen, settings::BooleanText(c.viewer->isFullScreen()));
+            store.write(key::ViewerFullScreen, settings::booleanText(c.viewer->isFullScreen()));
     });
     // The settings go to disk once, here. Losing them is not silent.
     step([&] {
         if (!store.save() && c.prompt && !c.displayLost)
-            settings::WarnSettingsNotSaved(store, *c.prompt);
+            settings::warnSettingsNotSaved(store, *c.prompt);
     });
     step([&] {
         if (c.engine)

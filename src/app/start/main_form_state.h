@@ -10,7 +10,9 @@
 #include <QString>
 
 namespace soramine {
+namespace platform {
 class Prompt;
+} // namespace platform
 namespace core {
 class Engine;
 }
@@ -95,8 +97,8 @@ struct QuitContext {
     settings::Profiles *profiles = nullptr;
     core::Engine *engine = nullptr;
     MainFormPort *form = nullptr;
-    ViewerStatePort *viewer = nullptr; // may be absent
-    Prompt *prompt = nullptr;          // tells the user when the settings could not be written
+    ViewerStatePort *viewer = nullptr;  // may be absent
+    platform::Prompt *prompt = nullptr; // tells the user when the settings could not be written
     // The display has gone: nothing is shown or asked (no bookmark question,
     // no tray icon to remove, no box, no window to close); the data the
     // procedure stores is stored and written all the same.

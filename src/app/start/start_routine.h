@@ -4,9 +4,11 @@
 #include <QString>
 
 namespace soramine {
+namespace platform {
 class Prompt;
 class Random;
 class Clock;
+} // namespace platform
 namespace core {
 class Engine;
 class MainWindowPort;
@@ -31,9 +33,9 @@ struct StartContext {
     core::Engine *engine = nullptr;
     core::MainWindowPort *mainWindow = nullptr;
     StartHost *host = nullptr;
-    Prompt *prompt = nullptr;
-    Random *random = nullptr;
-    Clock *clock = nullptr;
+    platform::Prompt *prompt = nullptr;
+    platform::Random *random = nullptr;
+    platform::Clock *clock = nullptr;
 };
 
 inline const QString kSecondInstance = QStringLiteral("ソラミネは複数起動できません。");
@@ -42,7 +44,7 @@ inline const QString kFileStartFailed = QStringLiteral("ファイルを指定し
 inline const QString kFolderStartFailed = QStringLiteral("フォルダを指定しての起動に失敗しました。");
 
 // Removes the settings and tells the user how it went.
-void RemoveSettings(Prompt &prompt);
+void RemoveSettings(platform::Prompt &prompt);
 
 // Acts on a non-empty command line (step 5 of the start routine).
 void ActOnCommandLine(const QString &commandLine, const StartContext &context);

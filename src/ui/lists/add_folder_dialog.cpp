@@ -53,15 +53,16 @@ QLineEdit *textBox(const char *name, QWidget *parent)
 bool readSize(const QString &text, qint32 *value)
 {
     double number = 0;
-    if (!tryToDouble(text, &number) || !(number >= 0 && number <= 2147483647.0))
+    if (!platform::tryToDouble(text, &number) || !(number >= 0 && number <= 2147483647.0))
         return false;
-    *value = roundToInt32(number);
+    *value = platform::roundToInt32(number);
     return true;
 }
 
 } // namespace
 
-AddFolderDialog::AddFolderDialog(settings::SettingsStore &store, Prompt &prompt, bool alwaysOnTop, QWidget *parent)
+AddFolderDialog::AddFolderDialog(settings::SettingsStore &store, platform::Prompt &prompt, bool alwaysOnTop,
+                                 QWidget *parent)
     : QDialog(parent), m_store(store), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("frmAddFolder"));
@@ -315,7 +316,7 @@ bool AddFolderDialog::validateSize(QLineEdit *box)
     qint32 value;
     if (!box->isEnabled() || readSize(box->text(), &value))
         return true;
-    m_prompt.message(kSizeMessage, PromptIcon::Error);
+    m_prompt.message(kSizeMessage, platform::PromptIcon::Error);
     box->setFocus();
     return false;
 }
@@ -323,9 +324,9 @@ bool AddFolderDialog::validateSize(QLineEdit *box)
 bool AddFolderDialog::validateDate(QLineEdit *box)
 {
     QDateTime value;
-    if (!box->isEnabled() || lists::ParseDateText(box->text(), &value))
+    if (!box->isEnabled() || lists::parseDateText(box->text(), &value))
         return true;
-    m_prompt.message(kDateMessage, PromptIcon::Error);
+    m_prompt.message(kDateMessage, platform::PromptIcon::Error);
     box->setFocus();
     return false;
 }
@@ -375,15 +376,15 @@ void AddFolderDialog::onOk()
         readSize(m_sizeMin->text(), &min);
         readSize(m_sizeMax->text(), &max);
         if (min > max) {
-            m_prompt.message(kSizeRangeMessage, PromptIcon::Error);
+            m_prompt.message(kSizeRangeMessage, platform::PromptIcon::Error);
             return;
         }
     } else if (m_lastWrite->isChecked()) {
         QDateTime min, max;
-        lists::ParseDateText(m_dateMin->text(), &min);
-        lists::ParseDateText(m_dateMax->text(), &max);
+        lists::parseDateText(m_dateMin->text(), &min);
+        lists::parseDateText(m_dateMax->text(), &max);
         if (!(max >= min)) {
-            m_prompt.message(kDateRangeMessage, PromptIcon::Error);
+            m_prompt.message(kDateRangeMessage, platform::PromptIcon::Error);
             return;
         }
     }
@@ -467,11 +468,11 @@ bool AddFolderDialog::run(const QString &startFolder, QString &folderName, bool 
             m_store.write(settings::key::AddFolderFileSizeMin, m_sizeMin->text());
             m_store.write(settings::key::AddFolderFileSizeMax, m_sizeMax->text());
         }
-        filter->fileDateMin = lists::DateFromDayNumber(0);
-        filter->fileDateMax = lists::DateFromDayNumber(-1);
+        filter->fileDateMin = lists::dateFromDayNumber(0);
+        filter->fileDateMax = lists::dateFromDayNumber(-1);
         if (m_lastWrite->isChecked()) {
-            lists::ParseDateText(m_dateMin->text(), &filter->fileDateMin);
-            lists::ParseDateText(m_dateMax->text(), &filter->fileDateMax);
+            lists::parseDateText(m_dateMin->text(), &filter->fileDateMin);
+            lists::parseDateText(m_dateMax->text(), &filter->fileDateMax);
             m_store.write(settings::key::AddFolderFileTimeMin, m_dateMin->text());
             m_store.write(settings::key::AddFolderFileTimeMax, m_dateMax->text());
         }

@@ -18,7 +18,9 @@ class QTreeView;
 class QWidget;
 
 namespace soramine {
+namespace platform {
 class Prompt;
+} // namespace platform
 namespace settings {
 class SettingsStore;
 }
@@ -29,7 +31,7 @@ namespace soramine::ui {
 class AddFolderDialog : public QDialog {
     Q_OBJECT
 public:
-    AddFolderDialog(settings::SettingsStore &store, Prompt &prompt, bool alwaysOnTop = false,
+    AddFolderDialog(settings::SettingsStore &store, platform::Prompt &prompt, bool alwaysOnTop = false,
                     QWidget *parent = nullptr);
 
     // True when OK was pressed with a folder name; the outputs keep their
@@ -62,7 +64,7 @@ private:
     void updateEnabled();
 
     settings::SettingsStore &m_store;
-    Prompt &m_prompt;
+    platform::Prompt &m_prompt;
     bool m_ok = false;
     bool m_validating = false;
     QString m_revealing; // the folder the list is being brought to

@@ -1,6 +1,7 @@
 #include "ui/lists/file_list_editor.h"
 
 #include "ui/lists/add_folder_dialog.h"
+#include "ui/widgets/list_moves.h"
 #include "ui/common/help_texts.h"
 #include "ui/common/icons.h"
 #include "lists/file_list_file.h"
@@ -41,7 +42,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QString displayText(const QVariant &value, const QLocale &locale) const override
     {
-        return QStyledItemDelegate::displayText(platform::DisplayName(value.toString()), locale);
+        return QStyledItemDelegate::displayText(platform::displayName(value.toString()), locale);
     }
 };
 
@@ -231,7 +232,7 @@ void FileListEditor::placeWindow()
     auto value = [this](const settings::StoreKey &key, int fallback) {
         bool ok = false;
         const double v = m_services.store->read(key).toDouble(&ok);
-        return ok ? twipsToPixels(v) : twipsToPixels(fallback);
+        return ok ? platform::twipsToPixels(v) : platform::twipsToPixels(fallback);
     };
     resize(qMax(1, value(settings::key::FileListEditorWidth, 6000)),
            qMax(1, value(settings::key::FileListEditorHeight, 4000)));
@@ -261,7 +262,7 @@ void FileListEditor::savePlacement()
     // The position of the frame and the size inside it, as they are restored.
     const QRect frame = frameGeometry();
     auto put = [this](const settings::StoreKey &key, int pixels) {
-        m_services.store->write(key, QString::number(static_cast<qint64>(pixelsToTwips(pixels))));
+        m_services.store->write(key, QString::number(static_cast<qint64>(platform::pixelsToTwips(pixels))));
     };
     put(settings::key::FileListEditorTop, frame.top());
     put(settings::key::FileListEditorLeft, frame.left());
@@ -326,7 +327,7 @@ void FileListEditor::AddFolderWithDialog(const QString &startFolder)
         return;
     QStringList found;
     setCursor(Qt::WaitCursor);
-    lists::AddFolderFiles(folder, mask, subFolder, filter, found, *m_services.prompt);
+    lists::addFolderFiles(folder, mask, subFolder, filter, found, *m_services.prompt);
     unsetCursor();
     m_list->addItems(found);
 }
@@ -341,15 +342,15 @@ void FileListEditor::OpenFileList()
     if (path.isEmpty())
         return;
     QStringList lines;
-    RuntimeError error(0, QString());
-    const bool read = lists::ReadFileListLines(path, lines, &error);
+    platform::RuntimeError error(0, QString());
+    const bool read = lists::readFileListLines(path, lines, &error);
     // The lines read before an error stay in the list.
     m_list->addItems(lines);
     if (!read) {
-        m_services.prompt->show(lists::FileListErrorBox(error));
+        m_services.prompt->show(lists::fileListErrorBox(error));
         return;
     }
-    m_services.store->write(settings::key::InitDirFileListOpen, platform::GetFolderName(path));
+    m_services.store->write(settings::key::InitDirFileListOpen, platform::getFolderName(path));
 }
 
 void FileListEditor::SaveFileList()
@@ -361,12 +362,12 @@ void FileListEditor::SaveFileList()
     const QString path = m_services.saveDialog(this, request);
     if (path.isEmpty())
         return;
-    RuntimeError error(0, QString());
-    if (!lists::WriteFileList(path, lines(), &error)) {
-        m_services.prompt->show(lists::FileListErrorBox(error));
+    platform::RuntimeError error(0, QString());
+    if (!lists::writeFileList(path, lines(), &error)) {
+        m_services.prompt->show(lists::fileListErrorBox(error));
         return;
     }
-    m_services.store->write(settings::key::InitDirFileListSave, platform::GetFolderName(path));
+    m_services.store->write(settings::key::InitDirFileListSave, platform::getFolderName(path));
 }
 
 void FileListEditor::ClearList() { m_list->clear(); }
@@ -378,37 +379,6 @@ void FileListEditor::RemoveSelectedItems()
             delete m_list->takeItem(i);
 }
 
-namespace {
-
-void ExchangeWithNeighbour(QListWidget &list, int row, int neighbour)
-{
-    QListWidgetItem *item = list.item(row);
-    QListWidgetItem *other = list.item(neighbour);
-    const QString text = item->text();
-    item->setText(other->text());
-    other->setText(text);
-    item->setSelected(false);
-    other->setSelected(true);
-    if (list.currentItem() == item)
-        list.setCurrentItem(other, QItemSelectionModel::NoUpdate);
-}
-
-} // namespace
-
-void MoveSelectedUp(QListWidget &list)
-{
-    for (int i = 1; i < list.count(); ++i)
-        if (list.item(i)->isSelected())
-            ExchangeWithNeighbour(list, i, i - 1);
-}
-
-void MoveSelectedDown(QListWidget &list)
-{
-    for (int i = list.count() - 2; i >= 0; --i)
-        if (list.item(i)->isSelected())
-            ExchangeWithNeighbour(list, i, i + 1);
-}
-
 void FileListEditor::MoveSelectedUp() { ui::MoveSelectedUp(*m_list); }
 
 void FileListEditor::MoveSelectedDown() { ui::MoveSelectedDown(*m_list); }
@@ -417,7 +387,7 @@ void FileListEditor::SortList()
 {
     QStringList all = lines();
     WaitPointer pointer(this);
-    lists::SortListBox(all, &pointer);
+    lists::sortListBox(all, &pointer);
     m_list->clear();
     m_list->addItems(all);
 }
@@ -425,14 +395,14 @@ void FileListEditor::SortList()
 void FileListEditor::DropPaths(const QStringList &paths)
 {
     if (paths.size() == 1) {
-        if (platform::IsFolder(paths.first()))
+        if (platform::isFolder(paths.first()))
             AddFolderWithDialog(paths.first());
         else
             m_list->addItem(paths.first());
         return;
     }
     for (const QString &p : paths)
-        if (!platform::IsFolder(p))
+        if (!platform::isFolder(p))
             m_list->addItem(p);
 }
 

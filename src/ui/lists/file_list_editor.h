@@ -2,7 +2,7 @@
 // The file-list editor: a window with one list of paths that can be filled
 // from files, folders (through the add-folder dialog with its filter) and
 // other file lists, reordered, sorted, and saved as a file list.
-#include "ui/lists/file_chooser.h"
+#include "ui/dialogs/file_chooser.h"
 #include "lists/folder_scan.h"
 
 #include <QMainWindow>
@@ -14,7 +14,9 @@ class QToolBar;
 class QToolButton;
 
 namespace soramine {
+namespace platform {
 class Prompt;
+} // namespace platform
 namespace settings {
 class SettingsStore;
 }
@@ -37,7 +39,7 @@ using FolderDialog = std::function<bool(QWidget *owner, const QString &startFold
 
 struct FileListEditorServices {
     settings::SettingsStore *store = nullptr;
-    Prompt *prompt = nullptr;
+    platform::Prompt *prompt = nullptr;
     bool alwaysOnTop = false;
     ChooserDialog chooser = ShowQtOpenDialog;
     PathDialog openDialog = ShowQtFileOpenDialog;
@@ -47,13 +49,6 @@ struct FileListEditorServices {
 
 inline const QString kFileListFilter =
     QStringLiteral("テキストファイル(*.txt)|*.txt|プレイリスト(*.m3u)|*.m3u|すべてのファイル(*.*)|*.*");
-
-// The list-box moves of the file-list editor, also used by the plug-in list:
-// each selected line, from the top for up and from the bottom for down,
-// changes place with its neighbour and the selection goes with it. A block
-// against the list's end changes order and keeps only its outer line selected.
-void MoveSelectedUp(QListWidget &list);
-void MoveSelectedDown(QListWidget &list);
 
 class FileListEditor : public QMainWindow {
     Q_OBJECT

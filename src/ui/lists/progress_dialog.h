@@ -9,9 +9,11 @@ class QLabel;
 class QPushButton;
 
 namespace soramine {
+namespace platform {
 class EventPump;
 class Random;
 class Clock;
+} // namespace platform
 namespace core {
 class PlayList;
 }
@@ -51,9 +53,9 @@ struct BuildRequest {
     core::PlayList *playList = nullptr;
     const lists::SourceList *sources = nullptr;
     const settings::OptionsModel *options = nullptr;
-    Random *random = nullptr;
-    const Clock *clock = nullptr;
-    EventPump *events = nullptr; // when null, Qt's pending events run
+    platform::Random *random = nullptr;
+    const platform::Clock *clock = nullptr;
+    platform::EventPump *events = nullptr; // when null, Qt's pending events run
 };
 
 // Builds the play list with the dialog on screen, centred over and kept in

@@ -58,30 +58,23 @@ SourceListPanel::SourceListPanel(const SourceListServices &services, QWidget *pa
     connect(add, &QPushButton::clicked, this,
             [this, add] { m_addMenu->popup(add->mapToGlobal(QPoint(0, add->height()))); });
     buttons->addWidget(add);
-    buttons->addWidget(button("cmdEdit", QStringLiteral("編集")));
-    buttons->addWidget(button("cmdRemove", QStringLiteral("削除")));
-    buttons->addWidget(button("cmdAllRemove", QStringLiteral("全削除")));
-    buttons->addWidget(button("cmdUp", QStringLiteral("↑")));
-    buttons->addWidget(button("cmdDown", QStringLiteral("↓")));
-    buttons->addWidget(button("cmdShell", QStringLiteral("ｼｪﾙ")));
-    buttons->addWidget(button("cmdMakeFileList", QStringLiteral("作成")));
-    buttons->addStretch();
-    connect(findChild<QPushButton *>(QStringLiteral("cmdEdit")), &QPushButton::clicked, this,
-            &SourceListPanel::EditCommand);
-    connect(findChild<QPushButton *>(QStringLiteral("cmdRemove")), &QPushButton::clicked, this,
-            &SourceListPanel::RemoveCommand);
-    connect(findChild<QPushButton *>(QStringLiteral("cmdAllRemove")), &QPushButton::clicked, this,
-            &SourceListPanel::RemoveAllCommand);
-    connect(findChild<QPushButton *>(QStringLiteral("cmdUp")), &QPushButton::clicked, this,
-            &SourceListPanel::UpCommand);
-    connect(findChild<QPushButton *>(QStringLiteral("cmdDown")), &QPushButton::clicked, this,
-            &SourceListPanel::DownCommand);
-    connect(findChild<QPushButton *>(QStringLiteral("cmdShell")), &QPushButton::clicked, this,
-            &SourceListPanel::ShellCommand);
-    connect(findChild<QPushButton *>(QStringLiteral("cmdMakeFileList")), &QPushButton::clicked, this, [this] {
+    // Each button runs its command.
+    const auto addButton = [this, buttons](const char *name, const QString &caption, auto command) {
+        QPushButton *b = button(name, caption);
+        connect(b, &QPushButton::clicked, this, command);
+        buttons->addWidget(b);
+    };
+    addButton("cmdEdit", QStringLiteral("編集"), &SourceListPanel::EditCommand);
+    addButton("cmdRemove", QStringLiteral("削除"), &SourceListPanel::RemoveCommand);
+    addButton("cmdAllRemove", QStringLiteral("全削除"), &SourceListPanel::RemoveAllCommand);
+    addButton("cmdUp", QStringLiteral("↑"), &SourceListPanel::UpCommand);
+    addButton("cmdDown", QStringLiteral("↓"), &SourceListPanel::DownCommand);
+    addButton("cmdShell", QStringLiteral("ｼｪﾙ"), &SourceListPanel::ShellCommand);
+    addButton("cmdMakeFileList", QStringLiteral("作成"), [this] {
         if (m_services.showFileListEditor)
             m_services.showFileListEditor();
     });
+    buttons->addStretch();
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -138,7 +131,7 @@ void SourceListPanel::AddFilesCommand()
     // From the last to the first at the top: they stand in the chooser's order.
     apply([&](lists::SourceList &list) {
         for (qsizetype i = paths.size() - 1; i >= 0; --i)
-            list.AddFileEntry(paths.at(i), 1);
+            list.addFileEntry(paths.at(i), 1);
     });
 }
 
@@ -148,7 +141,7 @@ void SourceListPanel::AddFolderCommand()
     bool sub = false;
     if (!m_services.folderDialog(window(), QString(), folder, sub, mask))
         return;
-    apply([&](lists::SourceList &list) { list.AddFolderEntry(folder, sub, mask, 1); });
+    apply([&](lists::SourceList &list) { list.addFolderEntry(folder, sub, mask, 1); });
 }
 
 void SourceListPanel::EditCommand()
@@ -161,19 +154,19 @@ void SourceListPanel::EditCommand()
     if (position == 0)
         return;
     const lists::SourceEntry &row = list.row(position);
-    if (lists::IsFolderProperty(row.property)) {
-        QString folder, mask = lists::MaskOfProperty(row.property);
-        bool sub = lists::HasSubFolders(row.property);
+    if (lists::isFolderProperty(row.property)) {
+        QString folder, mask = lists::maskOfProperty(row.property);
+        bool sub = lists::hasSubFolders(row.property);
         if (!m_services.folderDialog(window(), row.path, folder, sub, mask))
             return;
-        apply([&](lists::SourceList &l) { l.ReplaceWithFolder(position, folder, sub, mask); });
+        apply([&](lists::SourceList &l) { l.replaceWithFolder(position, folder, sub, mask); });
         return;
     }
     FileChooser chooser(*m_services.store, window(), m_services.chooser);
     QStringList paths;
     if (chooser.SelectFiles(row.path, paths, QStringLiteral("List_Add")) == 0)
         return;
-    apply([&](lists::SourceList &l) { l.ReplaceWithFiles(position, paths); });
+    apply([&](lists::SourceList &l) { l.replaceWithFiles(position, paths); });
 }
 
 void SourceListPanel::RemoveCommand()
@@ -203,7 +196,7 @@ void SourceListPanel::ShellCommand()
 
 void SourceListPanel::DropPaths(const QStringList &paths)
 {
-    apply([&](lists::SourceList &list) { list.DropSources(paths, *m_services.prompt); });
+    apply([&](lists::SourceList &list) { list.dropSources(paths, *m_services.prompt); });
 }
 
 void SourceListPanel::DropMimeData(const QMimeData *data)

@@ -2,7 +2,7 @@
 // The source list of the main window: the list view with its two keyed
 // columns (path, kind) and check boxes, and the command buttons beside it.
 // The rows shown are the source list; sourceList() reads them as data.
-#include "ui/lists/file_chooser.h"
+#include "ui/dialogs/file_chooser.h"
 #include "lists/source_list.h"
 
 #include <QWidget>
@@ -16,7 +16,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace soramine {
+namespace platform {
 class Prompt;
+} // namespace platform
 namespace settings {
 class SettingsStore;
 }
@@ -30,7 +32,7 @@ using PlainFolderDialog =
 
 struct SourceListServices {
     settings::SettingsStore *store = nullptr;
-    Prompt *prompt = nullptr;
+    platform::Prompt *prompt = nullptr;
     ChooserDialog chooser = ShowQtOpenDialog;
     PlainFolderDialog folderDialog;        // when empty, the add-folder dialog
     std::function<void()> openFileManager; // when empty, the desktop's file manager

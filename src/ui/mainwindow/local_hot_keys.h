@@ -21,15 +21,15 @@ namespace soramine::ui {
 // the key list does not offer.
 QKeySequence HotKeySequence(int virtualKey, int modifiers);
 
-class LocalHotKeys : public KeyGrabber {
+class LocalHotKeys : public platform::KeyGrabber {
 public:
     LocalHotKeys() = default;
     ~LocalHotKeys() override;
     // The windows whose shortcuts the bindings become.
     void addWindow(QWidget *window) { m_windows.append(window); }
 
-    bool grab(WindowId target, int id, int modifiers, int virtualKey) override;
-    bool release(WindowId target, int id) override;
+    bool grab(platform::WindowId target, int id, int modifiers, int virtualKey) override;
+    bool release(platform::WindowId target, int id) override;
 
 private:
     struct Binding {
@@ -43,20 +43,25 @@ private:
 
 // Grabs through whichever of two grabbers the user chose (system-wide or the
 // program's own windows). Switch only while nothing is grabbed.
-class SwitchableKeyGrabber : public KeyGrabber {
+class SwitchableKeyGrabber : public platform::KeyGrabber {
 public:
-    SwitchableKeyGrabber(KeyGrabber &systemWide, KeyGrabber &local) : m_system(systemWide), m_local(local) {}
+    SwitchableKeyGrabber(platform::KeyGrabber &systemWide, platform::KeyGrabber &local)
+        : m_system(systemWide), m_local(local)
+    {}
     void setLocal(bool local) { m_useLocal = local; }
     bool isLocal() const { return m_useLocal; }
-    bool grab(WindowId target, int id, int modifiers, int virtualKey) override
+    bool grab(platform::WindowId target, int id, int modifiers, int virtualKey) override
     {
         return (m_useLocal ? m_local : m_system).grab(target, id, modifiers, virtualKey);
     }
-    bool release(WindowId target, int id) override { return (m_useLocal ? m_local : m_system).release(target, id); }
+    bool release(platform::WindowId target, int id) override
+    {
+        return (m_useLocal ? m_local : m_system).release(target, id);
+    }
 
 private:
-    KeyGrabber &m_system;
-    KeyGrabber &m_local;
+    platform::KeyGrabber &m_system;
+    platform::KeyGrabber &m_local;
     bool m_useLocal = false;
 };
 

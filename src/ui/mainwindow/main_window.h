@@ -22,12 +22,15 @@ class QComboBox;
 class QHeaderView;
 class QMenu;
 class QSlider;
+class QStatusBar;
 class QToolBar;
 class QVBoxLayout;
 
 namespace soramine {
+namespace platform {
 class Prompt;
-}
+} // namespace platform
+} // namespace soramine
 namespace soramine::core {
 class Engine;
 }
@@ -52,7 +55,8 @@ class MainWindow : public QMainWindow, public core::MainWindowPort {
 public:
     // Every menu item, toolbar button, pop-up and tray item runs its command
     // through commands, which the composition owns.
-    MainWindow(core::Engine &engine, Prompt &prompt, core::commands::CommandBus &commands, QWidget *parent = nullptr);
+    MainWindow(core::Engine &engine, platform::Prompt &prompt, core::commands::CommandBus &commands,
+               QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The profiles the profile list and the profile commands work on.
@@ -195,7 +199,7 @@ private:
     void handleRefusedMinimize();
 
     core::Engine &m_engine;
-    Prompt &m_prompt;
+    platform::Prompt &m_prompt;
     QComboBox *m_cmbSetting = nullptr;
     QToolBar *m_toolbar = nullptr;
     QToolBar *m_movieBar = nullptr;
@@ -205,6 +209,7 @@ private:
     QMenu *m_popup = nullptr;
     std::function<QStringList()> m_popupFunctions;
     QMenu *m_trayMenu = nullptr;
+    QStatusBar *m_runNote = nullptr; // made by the first note
     // By the layout's suffix: the menu bar holds copies of the layouts.
     QHash<QByteArray, QList<QMenu *>> m_menusOfLayout;
     TrayIcon *m_tray = nullptr;

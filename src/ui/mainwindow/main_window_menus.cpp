@@ -149,7 +149,7 @@ void MainWindow::buildMenus()
     m_commands.setHandler(CommandId::RemoveFromList, this, [this] { m_engine.removeCurrentFile(); });
     m_commands.setHandler(CommandId::SaveBookmark, this, [this] {
         if (m_engine.model().playList.isEmpty()) {
-            m_prompt.message(QStringLiteral("データがないため、しおりを作れません。"), PromptIcon::Error);
+            m_prompt.message(QStringLiteral("データがないため、しおりを作れません。"), platform::PromptIcon::Error);
             return;
         }
         if (m_engine.model().bookmarkFile.isEmpty())
@@ -285,7 +285,7 @@ void MainWindow::preparePopup()
         QAction *a = action(info.id, MenuKind::Popup);
         if (!a)
             continue;
-        const QList<QKeyCombination> viewerKeys = core::ViewerKeysOf(info.id);
+        const QList<QKeyCombination> viewerKeys = core::viewerKeysOf(info.id);
         a->setShortcutContext(Qt::WidgetShortcut); // shown; the viewer itself handles the key
         a->setShortcut(keys && !viewerKeys.isEmpty() ? QKeySequence(viewerKeys.first()) : QKeySequence());
     }
@@ -298,7 +298,7 @@ void MainWindow::preparePopup()
         a->setVisible(!text.isEmpty());
         any = any || !text.isEmpty();
     }
-    if (QMenu *sub = m_popup->findChild<QMenu *>(QStringLiteral("mnuPopup_Function")))
+    for (QMenu *sub : menusOf(functionMenuLayout()))
         sub->menuAction()->setVisible(any);
 }
 

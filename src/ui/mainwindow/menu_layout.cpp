@@ -94,6 +94,8 @@ const MenuLayout &commandMenuLayout() { return kCommandMenu; }
 
 const MenuLayout &movieMenuLayout() { return kMovie; }
 
+const MenuLayout &functionMenuLayout() { return kFunctions; }
+
 std::span<const MenuEntry> toolbarLayout() { return kToolbar; }
 
 } // namespace soramine::ui

@@ -40,6 +40,8 @@ std::span<const MenuLayout> menuBarLayout();
 const MenuLayout &commandMenuLayout();
 // The movie menu, in the menu bar, the pop-up and the tray.
 const MenuLayout &movieMenuLayout();
+// The pop-up's menu of the file functions.
+const MenuLayout &functionMenuLayout();
 // The toolbar's buttons, left to right (commands with a toolbar button).
 std::span<const MenuEntry> toolbarLayout();
 

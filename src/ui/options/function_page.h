@@ -9,8 +9,10 @@
 #include <QStringList>
 
 namespace soramine {
+namespace platform {
 class Prompt;
-}
+} // namespace platform
+} // namespace soramine
 namespace soramine::settings {
 class OptionsModel;
 class SettingsStore;
@@ -50,8 +52,8 @@ private:
 class FunctionPage : public QObject {
     Q_OBJECT
 public:
-    FunctionPage(OptionPages &pages, settings::OptionsModel &options, settings::SettingsStore &store, Prompt &prompt,
-                 FunctionPathDialogs &dialogs, QObject *parent = nullptr);
+    FunctionPage(OptionPages &pages, settings::OptionsModel &options, settings::SettingsStore &store,
+                 platform::Prompt &prompt, FunctionPathDialogs &dialogs, QObject *parent = nullptr);
 
     // Selects "（なし）" and "機能0" and shows function 0.
     void InitFunctionPage();
@@ -66,7 +68,7 @@ public:
 private:
     settings::OptionsModel &m_options;
     settings::SettingsStore &m_store;
-    Prompt &m_prompt;
+    platform::Prompt &m_prompt;
     FunctionPathDialogs &m_dialogs;
     bool m_showing = false;
 };

@@ -25,14 +25,17 @@ struct ModifierBox {
     settings::CheckKey key;
     int bit;
 };
-constexpr ModifierBox kModifierBoxes[] = {{opt::chkHotKey_Alt, KeyModAlt},
-                                          {opt::chkHotKey_Ctrl, KeyModCtrl},
-                                          {opt::chkHotKey_Shift, KeyModShift},
-                                          {opt::chkHotKey_Windows, KeyModWindows}};
+constexpr ModifierBox kModifierBoxes[] = {{opt::chkHotKey_Alt, platform::KeyModAlt},
+                                          {opt::chkHotKey_Ctrl, platform::KeyModCtrl},
+                                          {opt::chkHotKey_Shift, platform::KeyModShift},
+                                          {opt::chkHotKey_Windows, platform::KeyModWindows}};
 constexpr struct {
     int bit;
     const char *name;
-} kModifierNames[] = {{KeyModCtrl, "Ctrl+"}, {KeyModAlt, "Alt+"}, {KeyModShift, "Shift+"}, {KeyModWindows, "Windows+"}};
+} kModifierNames[] = {{platform::KeyModCtrl, "Ctrl+"},
+                      {platform::KeyModAlt, "Alt+"},
+                      {platform::KeyModShift, "Shift+"},
+                      {platform::KeyModWindows, "Windows+"}};
 
 // Draws a function with its bound key at the right edge of the row.
 class BoundKeyDelegate : public QStyledItemDelegate {
@@ -61,14 +64,14 @@ public:
 };
 } // namespace
 
-bool StoredHotKeyLocal(const settings::SettingsStore &store, SessionKind session)
+bool StoredHotKeyLocal(const settings::SettingsStore &store, platform::SessionKind session)
 {
-    return settings::ParseStoredBoolean(store.read(settings::key::MainHotKeyLocal))
-        .value_or(session == SessionKind::Wayland);
+    return settings::parseStoredBoolean(store.read(settings::key::MainHotKeyLocal))
+        .value_or(session == platform::SessionKind::Wayland);
 }
 
 HotKeyPage::HotKeyPage(OptionPages &pages, settings::OptionsModel &options, settings::SettingsStore &store,
-                       Prompt &prompt, input::HotKeyRegistry &registry, QObject *parent)
+                       platform::Prompt &prompt, input::HotKeyRegistry &registry, QObject *parent)
     : QObject(parent), m_pages(pages), m_options(options), m_store(store), m_prompt(prompt), m_registry(registry)
 {
     m_local = m_pages.hotKeyLocalBox();
@@ -78,11 +81,11 @@ HotKeyPage::HotKeyPage(OptionPages &pages, settings::OptionsModel &options, sett
         if (QListWidgetItem *item = m_pages.hotKeyFunctionList()->item(row))
             ShowHotKeySetting(functionOf(*item));
     });
-    if (QPushButton *save = m_pages.button(QStringLiteral("cmdHotKey_Save")))
+    if (QPushButton *save = m_pages.hotKeySaveButton())
         connect(save, &QPushButton::clicked, this, [this] { SaveHotKeyFromPage(); });
     if (m_local) {
         connect(m_local, &QCheckBox::toggled, this, [this](bool on) {
-            m_store.write(settings::key::MainHotKeyLocal, settings::BooleanText(on));
+            m_store.write(settings::key::MainHotKeyLocal, settings::booleanText(on));
             m_store.save();
             if (m_localChanged)
                 m_localChanged(on);
@@ -97,8 +100,8 @@ void HotKeyPage::InitHotKeyPage()
         m_local->setChecked(StoredHotKeyLocal(m_store, m_session));
     }
     if (QWidget *note = m_pages.hotKeyWaylandNote())
-        note->setVisible(m_session == SessionKind::Wayland);
-    RegisterStoredHotKeys();
+        note->setVisible(m_session == platform::SessionKind::Wayland);
+    registerStoredHotKeys();
     showBoundKeys();
     QListWidget *functions = m_pages.hotKeyFunctionList();
     if (functions->count() > 0) {
@@ -109,7 +112,7 @@ void HotKeyPage::InitHotKeyPage()
     }
 }
 
-void HotKeyPage::RegisterStoredHotKeys() { input::RegisterStoredHotKeys(m_store, m_registry); }
+void HotKeyPage::registerStoredHotKeys() { input::registerStoredHotKeys(m_store, m_registry); }
 
 core::commands::CommandId HotKeyPage::functionOf(const QListWidgetItem &item)
 {
@@ -118,7 +121,7 @@ core::commands::CommandId HotKeyPage::functionOf(const QListWidgetItem &item)
 
 void HotKeyPage::ShowHotKeySetting(core::commands::CommandId function)
 {
-    const input::HotKeyBinding b = input::StoredHotKey(m_store, function);
+    const input::HotKeyBinding b = input::storedHotKey(m_store, function);
     QListWidget *keys = m_pages.hotKeyList();
     for (int i = 0; i < keys->count(); ++i) {
         if (keys->item(i)->data(Qt::UserRole).toInt() == b.virtualKey) {
@@ -144,7 +147,7 @@ bool HotKeyPage::bindSelected()
                 b.modifiers |= box.bit;
         }
     }
-    if (!input::SaveHotKey(m_store, m_registry, functionOf(*function), b))
+    if (!input::saveHotKey(m_store, m_registry, functionOf(*function), b))
         return false;
     // A binding is kept at once, not only at the exit.
     m_store.save();
@@ -155,7 +158,7 @@ bool HotKeyPage::bindSelected()
 QString HotKeyPage::boundKeyText(core::commands::CommandId function) const
 {
     // A stored binding that could not be registered binds nothing.
-    const input::HotKeyBinding b = input::StoredHotKey(m_store, function);
+    const input::HotKeyBinding b = input::storedHotKey(m_store, function);
     if (b.virtualKey == 0 || !m_registry.commands().contains(function))
         return QString();
     QString key;
@@ -184,10 +187,10 @@ void HotKeyPage::showBoundKeys()
 bool HotKeyPage::SaveHotKeyFromPage()
 {
     if (bindSelected()) {
-        m_prompt.message(QStringLiteral("登録しました。"), PromptIcon::Information);
+        m_prompt.message(QStringLiteral("登録しました。"), platform::PromptIcon::Information);
         return true;
     }
-    m_prompt.message(QStringLiteral("登録に失敗しました。\n") + refusalReason(), PromptIcon::Exclamation);
+    m_prompt.message(QStringLiteral("登録に失敗しました。\n") + refusalReason(), platform::PromptIcon::Exclamation);
     if (QListWidgetItem *function = m_pages.hotKeyFunctionList()->currentItem())
         ShowHotKeySetting(functionOf(*function));
     showBoundKeys();
@@ -207,14 +210,14 @@ QString HotKeyPage::refusalReason() const
         if (m_options.checkState(box.key) != 0)
             modifiers |= box.bit;
     for (core::commands::CommandId other : m_registry.commands()) {
-        const input::HotKeyBinding b = input::StoredHotKey(m_store, other);
+        const input::HotKeyBinding b = input::storedHotKey(m_store, other);
         if (other != functionOf(*function) && b.virtualKey == virtualKey && (b.modifiers & 15) == modifiers)
             return QStringLiteral("この組み合わせは、ほかの操作に割り当てられています。");
     }
     const bool local = m_local && m_local->isChecked();
     if (local)
         return QStringLiteral("このキーはソラミネのウィンドウでは使えません。");
-    if (m_session == SessionKind::Wayland)
+    if (m_session == platform::SessionKind::Wayland)
         return QStringLiteral("Wayland のセッションでは、ほかのプログラムの上で効くホットキーは登録できません。"
                               "「ソラミネのウィンドウだけで使う」を付けてください。");
     return QStringLiteral("この組み合わせは、ほかのプログラム（ウィンドウ マネージャーなど）が使っています。");

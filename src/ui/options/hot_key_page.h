@@ -17,8 +17,10 @@ class QCheckBox;
 class QListWidgetItem;
 
 namespace soramine {
+namespace platform {
 class Prompt;
-}
+} // namespace platform
+} // namespace soramine
 namespace soramine::settings {
 class OptionsModel;
 class SettingsStore;
@@ -34,17 +36,18 @@ class OptionPages;
 // The stored choice of the program's own windows; when absent, on in a
 // Wayland session (where system-wide keys act only in the program's windows
 // anyway) and off elsewhere.
-bool StoredHotKeyLocal(const settings::SettingsStore &store, SessionKind session = CurrentSessionKind());
+bool StoredHotKeyLocal(const settings::SettingsStore &store,
+                       platform::SessionKind session = platform::currentSessionKind());
 
 class HotKeyPage : public QObject {
     Q_OBJECT
 public:
-    HotKeyPage(OptionPages &pages, settings::OptionsModel &options, settings::SettingsStore &store, Prompt &prompt,
-               input::HotKeyRegistry &registry, QObject *parent = nullptr);
+    HotKeyPage(OptionPages &pages, settings::OptionsModel &options, settings::SettingsStore &store,
+               platform::Prompt &prompt, input::HotKeyRegistry &registry, QObject *parent = nullptr);
 
     // Registers the stored bindings (silently) and selects the first function.
     void InitHotKeyPage();
-    void RegisterStoredHotKeys();
+    void registerStoredHotKeys();
     // Shows the stored binding of a function on the page.
     void ShowHotKeySetting(core::commands::CommandId function);
     // Binds the page's choice to the selected function; tells the user the outcome.
@@ -61,7 +64,7 @@ public:
     QCheckBox *localBox() const { return m_local; }
     // The session the page speaks of (the current one unless a test says
     // otherwise); set before InitHotKeyPage.
-    void setSessionKind(SessionKind session) { m_session = session; }
+    void setSessionKind(platform::SessionKind session) { m_session = session; }
 
 private:
     bool bindSelected();
@@ -73,11 +76,11 @@ private:
     OptionPages &m_pages;
     settings::OptionsModel &m_options;
     settings::SettingsStore &m_store;
-    Prompt &m_prompt;
+    platform::Prompt &m_prompt;
     input::HotKeyRegistry &m_registry;
     QCheckBox *m_local = nullptr;
     std::function<void(bool)> m_localChanged;
-    SessionKind m_session = CurrentSessionKind();
+    platform::SessionKind m_session = platform::currentSessionKind();
 };
 
 } // namespace soramine::ui

@@ -253,7 +253,7 @@ AnimationInfo Inspect(QIODevice &device)
 AnimationInfo InspectAnimation(const QString &path)
 {
     QFile file;
-    if (!platform::OpenRegularFile(path, file) || file.size() > kMaxFileBytes)
+    if (!platform::openRegularFile(path, file) || file.size() > kMaxFileBytes)
         return AnimationInfo();
     return Inspect(file);
 }
@@ -287,7 +287,7 @@ bool FrameStream::open()
     Q_UNUSED(limited);
     m_reader.reset();
     m_file.close();
-    if (!platform::OpenRegularFile(m_path, m_file))
+    if (!platform::openRegularFile(m_path, m_file))
         return false;
     m_reader = std::make_unique<QImageReader>(&m_file, m_info.kind == AnimationInfo::Kind::Gif ? "gif" : "webp");
     m_next = 0;

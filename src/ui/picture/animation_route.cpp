@@ -15,7 +15,7 @@ core::RouteResult AnimationRoute::accept(const QString &path) { return acceptKee
 
 core::RouteResult AnimationRoute::acceptKeepingShown(const QString &path, const std::function<void()> &resetViewer)
 {
-    if (!platform::IsRegularFile(path))
+    if (!platform::isRegularFile(path))
         return core::RouteResult::Declined;
     const AnimationInfo info = InspectAnimation(path);
     // A still picture, or one whose first frame is cut short (nothing says

@@ -666,7 +666,7 @@ FileStamp StampOf(const QString &path)
 {
     FileStamp s;
     struct stat st {};
-    const QByteArray native = platform::EncodeName(path);
+    const QByteArray native = platform::encodeName(path);
     if (native.isEmpty() || ::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return s;
     s.size = st.st_size;
@@ -702,7 +702,7 @@ bool HasPictureSignature(QByteArrayView head)
 bool IsPictureContent(const QString &path)
 {
     QFile file;
-    if (!platform::OpenRegularFile(path, file))
+    if (!platform::openRegularFile(path, file))
         return false;
     return HasPictureSignature(file.read(32));
 }
@@ -714,7 +714,7 @@ PictureHeader ReadPictureHeader(const QString &path)
     if (stamp.size <= 0 || stamp.size > kMaxFileBytes)
         return header;
     QFile file;
-    if (!platform::OpenRegularFile(path, file))
+    if (!platform::openRegularFile(path, file))
         return header;
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
@@ -814,7 +814,7 @@ DecodedPicture DecodePicture(const QString &path, QSize drawSize, ScaleThreads t
     QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone;
     {
         QFile file;
-        if (!platform::OpenRegularFile(path, file))
+        if (!platform::openRegularFile(path, file))
             return out;
         QByteArray data = file.readAll();
         if (data.size() != out.stamp.size)

@@ -57,7 +57,8 @@ bool Serves(const DecodedPicture &d, QSize drawSize)
     return drawSize.isValid() && d.image.width() >= drawSize.width() && d.image.height() >= drawSize.height();
 }
 
-bool Ready(const std::shared_future<DecodedPicture> &f)
+template <typename T>
+bool Ready(const std::shared_future<T> &f)
 {
     return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
@@ -89,7 +90,7 @@ DecodedPicture DecodeAhead(const QString &path, QSize drawSize, const PluginStag
             d.plugin = true;
             return d;
         }
-        if (core::DisplayExtension(path) == QLatin1String("gif"))
+        if (core::displayExtension(path) == QLatin1String("gif"))
             return DecodedPicture();
     }
     return DecodePicture(path, drawSize, ScaleThreads::OneThread);
@@ -106,10 +107,7 @@ public:
     {
         return m_route.showFromPlugin(path, resetViewer);
     }
-    bool wouldAccept(const QString &path) override
-    {
-        return m_route.m_plugins.wouldTake && m_route.m_plugins.wouldTake(path);
-    }
+    bool wouldAccept(const QString &path) override { return m_route.askWouldTake(path); }
 
 private:
     PictureRoute &m_route;
@@ -213,7 +211,7 @@ std::optional<DecodedPicture> PictureRoute::takeDecodedAhead(const QString &path
 
 core::RouteResult PictureRoute::accept(const QString &path)
 {
-    if (!platform::IsRegularFile(path))
+    if (!platform::isRegularFile(path))
         return core::RouteResult::Declined;
 
     std::optional<DecodedPicture> decoded = takeDecodedAhead(path);
@@ -296,7 +294,7 @@ bool PictureRoute::startDecode(const QString &path, bool plugins, bool now, std:
     Ahead entry;
     entry.path = path;
     entry.plugins = plugins;
-    const bool file = platform::IsRegularFile(path);
+    const bool file = platform::isRegularFile(path);
     const PictureHeader header = file ? ReadPictureHeader(path) : PictureHeader();
     // A file the picture loader cannot read may still be a plug-in's.
     if (!header.ok && !(plugins && file)) {
@@ -343,7 +341,7 @@ bool PictureRoute::startDecode(const QString &path, bool plugins, bool now, std:
 
 core::RouteResult PictureRoute::showFromPlugin(const QString &path, const std::function<void()> &resetViewer)
 {
-    if (!m_plugins.decode || !platform::IsRegularFile(path))
+    if (!m_plugins.decode || !platform::isRegularFile(path))
         return core::RouteResult::Declined;
     const auto find = [&] {
         return std::find_if(m_ahead.begin(), m_ahead.end(), [&](const Ahead &a) { return a.path == path; });
@@ -369,7 +367,7 @@ core::RouteResult PictureRoute::showFromPlugin(const QString &path, const std::f
         // picture) is awaited as the loader's own decode is, without running
         // events inside the step; a longer one in the event loop.
         if (result.wait_for(std::chrono::milliseconds(kPluginBlockMs)) != std::future_status::ready)
-            waitForPlugin(result);
+            waitForPlugin([&result] { return Ready(result); });
     }
     DecodedPicture d = result.get();
     if (!d.ok || !d.plugin)
@@ -386,7 +384,39 @@ core::RouteResult PictureRoute::showFromPlugin(const QString &path, const std::f
     return m_surface->loadPic(std::move(d)) ? core::RouteResult::Shown : core::RouteResult::Declined;
 }
 
-void PictureRoute::waitForPlugin(const std::shared_future<DecodedPicture> &result)
+bool PictureRoute::askWouldTake(const QString &path)
+{
+    if (!m_plugins.wouldTake)
+        return false;
+    // Asked on a worker with a host of its own and awaited as a plug-in's
+    // picture is: a plug-in that hangs in IsSupported never holds input.
+    auto promise = std::make_shared<std::promise<bool>>();
+    const std::shared_future<bool> answer = promise->get_future().share();
+    QObject *context = m_context.get();
+    const auto wouldTake = m_plugins.wouldTake;
+    const QStringList list = m_plugins.list ? m_plugins.list() : QStringList();
+    HandingOver();
+    m_pool.start(
+        [promise, path, context, wouldTake, list, this] {
+            HandedOver();
+            promise->set_value(wouldTake(list, path, WorkerSlot()));
+            HandingOver();
+            QMetaObject::invokeMethod(
+                context,
+                [this] {
+                    HandedOver();
+                    if (m_waitLoop)
+                        m_waitLoop->quit();
+                },
+                Qt::QueuedConnection);
+        },
+        1);
+    if (answer.wait_for(std::chrono::milliseconds(kPluginBlockMs)) != std::future_status::ready)
+        waitForPlugin([&answer] { return Ready(answer); });
+    return answer.get();
+}
+
+void PictureRoute::waitForPlugin(const std::function<bool()> &ready)
 {
     // The program goes on: windows are drawn, menus open, keys and clicks
     // are taken; what would start another step of the run waits in the hold
@@ -405,7 +435,7 @@ void PictureRoute::waitForPlugin(const std::shared_future<DecodedPicture> &resul
     QEventLoop loop;
     QEventLoop *outer = m_waitLoop;
     m_waitLoop = &loop;
-    while (!Ready(result))
+    while (!ready())
         loop.exec();
     m_waitLoop = outer;
     if (shown && m_plugins.waitEnds)
@@ -435,8 +465,8 @@ void PictureRoute::prefetchNext(const core::Engine &engine)
     bool ok = true;
     double seconds = 0;
     try {
-        seconds = settings::ShowSeconds(engine.options());
-    } catch (const RuntimeError &) {
+        seconds = settings::showSeconds(engine.options());
+    } catch (const platform::RuntimeError &) {
         ok = false; // the run stops at its next step
     }
     // No step comes sooner than the tick that takes it.
@@ -454,7 +484,7 @@ void PictureRoute::prefetchNext(const core::Engine &engine)
     for (const int page : engine.upcomingPages(m_filesAhead)) {
         const QString path = m.playList.path(page);
         // GIF files are shown through a plug-in, or as moving pictures.
-        const bool gif = core::DisplayExtension(path) == QLatin1String("gif");
+        const bool gif = core::displayExtension(path) == QLatin1String("gif");
         if ((!gif || gifs || usesPlugins()) && !upcoming.contains(path))
             upcoming << path;
     }

@@ -20,7 +20,7 @@ using soramine::testing::WaitUntil;
 
 namespace {
 
-constexpr WindowId kTarget = 0x7001;
+constexpr platform::WindowId kTarget = 0x7001;
 const QString kHelper = QStringLiteral(SORAMINE_GRAB_HELPER);
 
 void Xdotool(const QStringList &args)
@@ -41,16 +41,18 @@ struct X11GrabberTest : ::testing::Test {
     {
         grabber = platform::x11::X11KeyGrabber::create();
         ASSERT_TRUE(grabber) << "not on X11";
-        SetWindowProcedure(kTarget, [this](WindowId, quint32 m, MessageParam w, MessageParam l) -> MessageParam {
-            if (m == kWmHotKey)
-                presses.append({int(w), int(l)});
-            return 0;
-        });
+        platform::setWindowProcedure(kTarget,
+                                     [this](platform::WindowId, quint32 m, platform::MessageParam w,
+                                            platform::MessageParam l) -> platform::MessageParam {
+                                         if (m == platform::kWmHotKey)
+                                             presses.append({int(w), int(l)});
+                                         return 0;
+                                     });
     }
     void TearDown() override
     {
         grabber.reset();
-        SetWindowProcedure(kTarget, nullptr);
+        platform::setWindowProcedure(kTarget, nullptr);
     }
     std::unique_ptr<platform::x11::X11KeyGrabber> grabber;
     QList<QPair<int, int>> presses;
@@ -63,7 +65,7 @@ TEST_F(X11GrabberTest, AGrabbedCombinationArrivesAlsoWithNumLockOn)
     Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
     ASSERT_TRUE(WaitUntil([this] { return presses.size() == 1; }));
     EXPECT_EQ(presses[0].first, 0xC001);
-    EXPECT_EQ(presses[0].second, MakeLong(3, 'A'));
+    EXPECT_EQ(presses[0].second, platform::makeLong(3, 'A'));
 
     Xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
     Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
@@ -187,14 +189,14 @@ TEST(X11Keys, KeyCodesAndModifiers)
                 {36, 0xff50},  {37, 0xff51},  {38, 0xff52},  {39, 0xff53},  {40, 0xff54}, {42, 0xff61}, {44, 0},
                 {45, 0xff63},  {46, 0xffff},  {144, 0xff7f}, {145, 0xff14}, {0, 0},       {'0', 0}};
     for (const auto &k : keys)
-        EXPECT_EQ(platform::x11::KeysymForVirtualKey(k.virtualKey), k.keysym) << k.virtualKey;
-    EXPECT_EQ(platform::x11::ModifierMaskForBits(1, XCB_MOD_MASK_4), XCB_MOD_MASK_1);
-    EXPECT_EQ(platform::x11::ModifierMaskForBits(2, XCB_MOD_MASK_4), XCB_MOD_MASK_CONTROL);
-    EXPECT_EQ(platform::x11::ModifierMaskForBits(4, XCB_MOD_MASK_4), XCB_MOD_MASK_SHIFT);
-    EXPECT_EQ(platform::x11::ModifierMaskForBits(8, XCB_MOD_MASK_3), XCB_MOD_MASK_3) << "Super where the map puts it";
+        EXPECT_EQ(platform::x11::keysymForVirtualKey(k.virtualKey), k.keysym) << k.virtualKey;
+    EXPECT_EQ(platform::x11::modifierMaskForBits(1, XCB_MOD_MASK_4), XCB_MOD_MASK_1);
+    EXPECT_EQ(platform::x11::modifierMaskForBits(2, XCB_MOD_MASK_4), XCB_MOD_MASK_CONTROL);
+    EXPECT_EQ(platform::x11::modifierMaskForBits(4, XCB_MOD_MASK_4), XCB_MOD_MASK_SHIFT);
+    EXPECT_EQ(platform::x11::modifierMaskForBits(8, XCB_MOD_MASK_3), XCB_MOD_MASK_3) << "Super where the map puts it";
     // The lock variants, as masks: Caps Lock and Num Lock each alone and both.
     const auto variants = [](quint16 numLock) {
-        const QVarLengthArray<quint16, 4> v = platform::x11::LockVariants(numLock);
+        const QVarLengthArray<quint16, 4> v = platform::x11::lockVariants(numLock);
         QList<quint16> list(v.begin(), v.end());
         std::sort(list.begin(), list.end());
         return list;
