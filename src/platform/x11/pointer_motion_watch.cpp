@@ -53,7 +53,8 @@ bool PointerMotionWatch::select(bool on)
     mask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
     mask.head.mask_len = 1;
     mask.bits = on ? uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_MOTION) : 0u;
-    xcb_generic_error_t *error = xcb_request_check(c, xcb_input_xi_select_events_checked(c, screen->root, 1, &mask.head));
+    xcb_generic_error_t *error =
+        xcb_request_check(c, xcb_input_xi_select_events_checked(c, screen->root, 1, &mask.head));
     const bool ok = error == nullptr;
     std::free(error);
     return ok;
