@@ -279,7 +279,7 @@ bool FolderTreeShows(QWidget *dialog, const QString &root)
 void SaveAddFolderDialog(Pictures &pictures, const std::function<void()> &command, int page, const QString &name)
 {
     const bool seen = WithModalDialog<ui::AddFolderDialog>(command, [&](ui::AddFolderDialog &dialog) {
-        dialog.ShowFolderPage(page);
+        dialog.showFolderPage(page);
         auto *tree = dialog.findChild<QTreeView *>();
         if (tree)
             if (auto *folders = qobject_cast<QFileSystemModel *>(tree->model()))
@@ -367,7 +367,7 @@ void DrawAll(const QString &out, const QString &root, const QString &home)
         Fault(QStringLiteral("the main window has no source list"));
         return;
     }
-    panel->DropPaths({folder, fileList});
+    panel->dropPaths({folder, fileList});
     if (pages->count() != 8)
         Fault(QStringLiteral("the plug-in kit did not load: the Susie page is missing"));
     // The name column as wide as its paths, as a user would drag it.
@@ -415,7 +415,7 @@ void DrawAll(const QString &out, const QString &root, const QString &home)
     options.setText(opt::txtBGM, home + QStringLiteral("/ミュージック/散歩道.m3u"));
     options.setChecked(opt::chkBGM_Enable, true);
     pages->setCurrentIndex(4);
-    main.SetLayout(4);
+    main.setLayoutLevel(4);
     main.resize(640, main.height());
     pictures.save(&main, QStringLiteral("task-music.png"));
     options.setChecked(opt::chkBGM_Enable, false);
@@ -442,22 +442,22 @@ void DrawAll(const QString &out, const QString &root, const QString &home)
     // The add-folder dialog as the list page opens it, and with its second
     // page as the file-list editor opens it.
     SaveAddFolderDialog(
-        pictures, [&] { panel->AddFolderCommand(); }, 1, QStringLiteral("add-folder.png"));
+        pictures, [&] { panel->addFolderCommand(); }, 1, QStringLiteral("add-folder.png"));
     ui::FileListEditorServices services;
     services.store = &application.store();
     services.prompt = &prompt;
     ui::FileListEditor editor(services);
     editor.resize(520, 360);
-    editor.DropPaths(files);
+    editor.dropPaths(files);
     pictures.save(&editor, QStringLiteral("file-list.png"));
     SaveAddFolderDialog(
-        pictures, [&] { editor.AddFolderWithDialog(QString()); }, 2, QStringLiteral("add-folder-extended.png"));
+        pictures, [&] { editor.addFolderWithDialog(QString()); }, 2, QStringLiteral("add-folder-extended.png"));
     editor.hide();
 
     // A slideshow of the folder: the viewer, its pop-up menu, the tray menu,
     // the file menu with the bookmarks and the jump dialog.
     options.setChecked(opt::chkMinWhenStart, false);
-    application.ActOnCommandLine(folder);
+    application.actOnCommandLine(folder);
     const core::RunModel &model = engine.model();
     ui::ViewerWindow &viewer = application.viewer();
     if (!WaitUntil([&] { return model.displayKind == core::DisplayKind::Picture && viewer.isVisible(); },
@@ -479,7 +479,7 @@ void DrawAll(const QString &out, const QString &root, const QString &home)
     WaitUntil([&] { return model.isStopped(); }, kPatienceMs);
 
     // A movie: the viewer playing it and the movie bar.
-    application.ActOnCommandLine(clip);
+    application.actOnCommandLine(clip);
     media::MoviePlayback &playback = application.moviePlayback();
     const auto position = [&] {
         return model.displayKind == core::DisplayKind::RealPlayerMovie ? playback.realPlayer().position() / 1000.0
@@ -515,7 +515,7 @@ void DrawAll(const QString &out, const QString &root, const QString &home)
         Fault(QStringLiteral("the clip did not stop at two seconds"));
     QCoreApplication::processEvents();
     pictures.save(&viewer, QStringLiteral("viewer-movie.png"));
-    main.SetLayout(2);
+    main.setLayoutLevel(2);
     // The bar's slider follows the position on the program's next tick: on
     // a busy machine the frame may be there before it, and the slider would
     // still show where the clip was paused.
@@ -525,7 +525,7 @@ void DrawAll(const QString &out, const QString &root, const QString &home)
     pictures.save(&main, QStringLiteral("movie-bar.png"));
     main.commands().run(CommandId::StartStop);
     WaitUntil([&] { return model.isStopped(); }, kPatienceMs);
-    main.SetLayout(4);
+    main.setLayoutLevel(4);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace soramine::bookmarks {
 
 namespace {
 
-QString wordsKey(int n) { return QStringLiteral("Words") + QString::number(n); }
+QString wordsKey(int n) { return settings::key::JumpWords.key(n); }
 
 bool isAscii(std::string_view s)
 {
@@ -174,7 +174,7 @@ void JumpState::load()
     matchExactly = m_store.read(settings::key::JumpExactly, QStringLiteral("0")).trimmed() == QLatin1String("1");
     keepOpen = m_store.read(settings::key::JumpNotClose, QStringLiteral("0")).trimmed() == QLatin1String("1");
 
-    const QList<settings::KeyValue> section = m_store.getSection(kJumpSection);
+    const QList<settings::KeyValue> section = m_store.getSection(settings::key::JumpWords.section());
     history.clear();
     for (int n = 0; n < kJumpHistorySize; ++n) {
         const QString key = wordsKey(n);
@@ -280,7 +280,7 @@ void JumpState::close()
     m_store.write(settings::key::JumpExactly, matchExactly ? QStringLiteral("1") : QStringLiteral("0"));
     m_store.write(settings::key::JumpNotClose, keepOpen ? QStringLiteral("1") : QStringLiteral("0"));
     for (qsizetype n = 0; n < history.size(); ++n)
-        m_store.setValue(kJumpSection, wordsKey(static_cast<int>(n)), history[n]);
+        m_store.setValue(settings::key::JumpWords.section(), wordsKey(static_cast<int>(n)), history[n]);
 }
 
 } // namespace soramine::bookmarks

@@ -25,7 +25,6 @@ class SettingsStore;
 
 namespace soramine::bookmarks {
 
-inline const QString kJumpSection = QStringLiteral("Jump");
 inline const QString kCannotJump = QStringLiteral("ジャンプできません。");
 inline const QString kNothingFound = QStringLiteral("該当するファイルは見つかりませんでした。");
 inline const QString kNoLastFileInfo = QStringLiteral("前回最後に表示したファイルの情報がありません。");

@@ -69,7 +69,7 @@ SizingOptions readSizingOptions(const settings::OptionsModel &o)
     s.zoomText = o.text(opt::txtZoomImage);
     s.fixFormSize = o.isChecked(opt::chkFixFormSize);
     s.fixForm = o.isChecked(opt::chkFixForm);
-    s.fixFormLocation = settings::FixedLocationOf(o);
+    s.fixFormLocation = settings::fixedLocationOf(o);
     s.fixXText = o.text(opt::txtFixX);
     s.fixYText = o.text(opt::txtFixY);
     s.showStatusBar = o.isChecked(opt::chkShowStatusbar);
@@ -78,7 +78,7 @@ SizingOptions readSizingOptions(const settings::OptionsModel &o)
 
 QSize zoomContent(QSize natural, const QString &zoomText)
 {
-    const double z = settings::ZoomFactorIn(zoomText);
+    const double z = settings::zoomFactorIn(zoomText);
     return QSize(platform::roundToInt32(natural.width() * z), platform::roundToInt32(natural.height() * z));
 }
 
@@ -87,10 +87,10 @@ static qint32 limitFor(bool limited, const QString &limitText, bool fixForm, set
                        const QString &fixText, qint32 workAreaEdge, double windowStartTwips, qint16 twipsPerPixel)
 {
     if (limited)
-        return settings::PixelsIn(limitText);
+        return settings::pixelsIn(limitText);
     if (fixForm) {
         if (location == settings::FixedLocation::Coordinates)
-            return platform::roundToInt32(static_cast<double>(workAreaEdge) - settings::PixelsIn(fixText) + 1.0);
+            return platform::roundToInt32(static_cast<double>(workAreaEdge) - settings::pixelsIn(fixText) + 1.0);
         return workAreaEdge + 1;
     }
     return workAreaEdge - platform::intDiv(static_cast<double>(platform::roundToInt32(windowStartTwips)), twipsPerPixel)
@@ -181,8 +181,8 @@ TwipsPoint placeViewer(const SizingOptions &o, const ViewerMetrics &m, TwipsPoin
     using settings::FixedLocation;
     switch (o.fixFormLocation) {
     case FixedLocation::Coordinates:
-        return {checked32(static_cast<double>(settings::PixelsIn(o.fixXText)) * m.twipsPerPixelX),
-                checked32(static_cast<double>(settings::PixelsIn(o.fixYText)) * m.twipsPerPixelY)};
+        return {checked32(static_cast<double>(settings::pixelsIn(o.fixXText)) * m.twipsPerPixelX),
+                checked32(static_cast<double>(settings::pixelsIn(o.fixYText)) * m.twipsPerPixelY)};
     case FixedLocation::TopLeft: return {0, 0};
     case FixedLocation::BottomLeft: return {0, checked32(bottom)};
     case FixedLocation::TopRight: return {checked32(right), 0};

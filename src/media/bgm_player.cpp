@@ -15,9 +15,9 @@ BgmController::BgmController(MediaPlayer &player, settings::OptionsModel &option
 
 void BgmController::start()
 {
-    m_player.setPlayCount(settings::BgmPlayCount(m_options));
+    m_player.setPlayCount(settings::bgmPlayCount(m_options));
     m_player.setFileName(m_options.text(opt::txtBGM));
-    const int n = settings::BgmStartingEntry(m_options);
+    const int n = settings::bgmStartingEntry(m_options);
     if (n <= 1)
         return;
     if (m_player.hasMultipleEntries() && m_player.entryCount() >= n)

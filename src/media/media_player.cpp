@@ -33,7 +33,7 @@ QString mediaSourceUrl(const QString &fileName)
 
 MediaPlayer::MediaPlayer(QWidget *parent, VideoRenderer renderer)
     : PlayerComponent({QStringLiteral("メディアプレーヤー"), QStringLiteral("メディアプレーヤーのオプション"),
-                       QStringLiteral("メディアプレーヤーについて"), QStringLiteral("MediaPlayer")},
+                       QStringLiteral("メディアプレーヤーについて"), settings::key::MediaPlayer},
                       parent, renderer)
 {
     setObjectName(QStringLiteral("MediaPlayer"));

@@ -344,7 +344,7 @@ void MoviePlayback::movieFastForward()
 {
     if (m_model.displayKind != DisplayKind::MediaPlayerMovie)
         return;
-    if (const std::optional<double> rate = settings::FastForwardRate(m_options))
+    if (const std::optional<double> rate = settings::fastForwardRate(m_options))
         m_mp.setRate(*rate);
 }
 
@@ -352,7 +352,7 @@ void MoviePlayback::movieFastReverse()
 {
     if (m_model.displayKind != DisplayKind::MediaPlayerMovie)
         return;
-    if (const std::optional<double> rate = settings::FastReverseRate(m_options))
+    if (const std::optional<double> rate = settings::fastReverseRate(m_options))
         m_mp.setRate(*rate);
 }
 

@@ -29,18 +29,17 @@ void PlayerComponent::loadSettings()
 {
     if (!m_store)
         return;
-    const QString section = playerSettingsSection();
+    const settings::PlayerKeys &keys = m_texts.keys;
     bool ok = false;
-    const int volume =
-        m_store->getValue(section, m_texts.settingsPrefix + QStringLiteral("Volume")).trimmed().toInt(&ok);
+    const int volume = m_store->read(keys.volume).trimmed().toInt(&ok);
     if (ok)
         setVolume(volume);
-    const auto flag = [&](const QString &key, void (PlayerComponent::*set)(bool)) {
-        if (const auto on = settings::parseStoredBoolean(m_store->getValue(section, m_texts.settingsPrefix + key)))
+    const auto flag = [&](const settings::StoreKey &key, void (PlayerComponent::*set)(bool)) {
+        if (const auto on = settings::parseStoredBoolean(m_store->read(key)))
             (this->*set)(*on);
     };
-    flag(QStringLiteral("Mute"), &PlayerComponent::setMuted);
-    flag(QStringLiteral("HardwareDecoding"), &PlayerComponent::setHardwareDecoding);
+    flag(keys.mute, &PlayerComponent::setMuted);
+    flag(keys.hardwareDecoding, &PlayerComponent::setHardwareDecoding);
 }
 
 void PlayerComponent::editSettings(QWidget *owner)
@@ -55,11 +54,10 @@ void PlayerComponent::editSettings(QWidget *owner)
     setMuted(v.muted);
     setHardwareDecoding(v.hardwareDecoding);
     if (m_store) {
-        const QString section = playerSettingsSection();
-        m_store->setValue(section, m_texts.settingsPrefix + QStringLiteral("Volume"), QString::number(v.volume));
-        m_store->setValue(section, m_texts.settingsPrefix + QStringLiteral("Mute"), settings::booleanText(v.muted));
-        m_store->setValue(section, m_texts.settingsPrefix + QStringLiteral("HardwareDecoding"),
-                          settings::booleanText(v.hardwareDecoding));
+        const settings::PlayerKeys &keys = m_texts.keys;
+        m_store->write(keys.volume, QString::number(v.volume));
+        m_store->write(keys.mute, settings::booleanText(v.muted));
+        m_store->write(keys.hardwareDecoding, settings::booleanText(v.hardwareDecoding));
     }
     if (v.renderer != preferredVideoRenderer()) {
         setPreferredVideoRenderer(v.renderer);

@@ -9,7 +9,7 @@ namespace soramine::media {
 
 RealPlayer::RealPlayer(QWidget *parent, VideoRenderer renderer)
     : PlayerComponent({QStringLiteral("RealPlayer"), QStringLiteral("RealPlayer の設定"),
-                       QStringLiteral("RealPlayer について"), QStringLiteral("RealPlayer")},
+                       QStringLiteral("RealPlayer について"), settings::key::RealPlayer},
                       parent, renderer)
 {
     setObjectName(QStringLiteral("RealPlayer"));

@@ -9,7 +9,6 @@ namespace soramine::media {
 
 namespace {
 std::atomic<VideoRenderer> g_preferred{VideoRenderer::Software};
-const QString kKey = QStringLiteral("VideoRenderer");
 } // namespace
 
 bool isSoftwareRasterizer(const QString &renderer)
@@ -37,8 +36,6 @@ const OpenGlProbe &probeOpenGl()
     return probe;
 }
 
-QString playerSettingsSection() { return QStringLiteral("Player"); }
-
 VideoRenderer preferredVideoRenderer() { return g_preferred.load(); }
 void setPreferredVideoRenderer(VideoRenderer renderer) { g_preferred = renderer; }
 
@@ -49,14 +46,14 @@ QString videoRendererText(VideoRenderer renderer)
 
 VideoRenderer loadVideoRenderer(const settings::SettingsStore &store)
 {
-    const QString text = store.getValue(playerSettingsSection(), kKey).trimmed();
+    const QString text = store.read(settings::key::PlayerVideoRenderer).trimmed();
     return text.compare(QLatin1String("OpenGL"), Qt::CaseInsensitive) == 0 ? VideoRenderer::OpenGl
                                                                            : VideoRenderer::Software;
 }
 
 void storeVideoRenderer(settings::SettingsStore &store, VideoRenderer renderer)
 {
-    store.setValue(playerSettingsSection(), kKey, videoRendererText(renderer));
+    store.write(settings::key::PlayerVideoRenderer, videoRendererText(renderer));
 }
 
 } // namespace soramine::media

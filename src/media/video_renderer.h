@@ -28,9 +28,6 @@ bool isSoftwareRasterizer(const QString &renderer);
 VideoRenderer preferredVideoRenderer();
 void setPreferredVideoRenderer(VideoRenderer renderer);
 
-// The settings file's section of the players' settings: "Player".
-QString playerSettingsSection();
-
 // The choice in the settings file: section "Player", key "VideoRenderer",
 // "Software" or "OpenGL" (anything else reads as the software renderer).
 VideoRenderer loadVideoRenderer(const settings::SettingsStore &store);

@@ -73,7 +73,7 @@ bool fieldAcceptsKey(const QString &field, QChar key)
     return r->keys == Keys::DigitsAndMinus && key == QLatin1Char('-');
 }
 
-std::optional<double> FieldNumber(const QString &field, const QString &text)
+std::optional<double> fieldNumber(const QString &field, const QString &text)
 {
     const FieldRule *r = ruleOf(field);
     double v = 0;
@@ -89,7 +89,7 @@ std::optional<double> FieldNumber(const QString &field, const QString &text)
 QString validateField(const QString &field, const QString &text)
 {
     const FieldRule *r = ruleOf(field);
-    if (!r || FieldNumber(field, text))
+    if (!r || fieldNumber(field, text))
         return QString();
     return QString::fromUtf8(r->first) + QLatin1Char('\n') + QString::fromUtf8(r->second);
 }

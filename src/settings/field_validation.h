@@ -15,7 +15,7 @@ bool isValidatedField(const QString &field);
 
 // The field's number when the check accepts its text; nothing when it
 // refuses it, and for a field that is not checked.
-std::optional<double> FieldNumber(const QString &field, const QString &text);
+std::optional<double> fieldNumber(const QString &field, const QString &text);
 
 // Empty when the text is valid for the field; otherwise the two-line message
 // (what is wrong, a line break, the allowed values).

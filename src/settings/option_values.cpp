@@ -21,7 +21,7 @@ BookmarkAtExit bookmarkAtExitOf(const OptionsModel &options)
     return options.isSelected(opt::optOverWrite) ? BookmarkAtExit::OverWrite : BookmarkAtExit::NotSave;
 }
 
-FixedLocation FixedLocationOf(const OptionsModel &options)
+FixedLocation fixedLocationOf(const OptionsModel &options)
 {
     const int index = options.comboIndex(opt::cmbFixFormLocation);
     if (index < 0 || index > static_cast<int>(FixedLocation::BottomRight))
@@ -29,9 +29,9 @@ FixedLocation FixedLocationOf(const OptionsModel &options)
     return static_cast<FixedLocation>(index);
 }
 
-double ZoomFactorIn(const QString &text) { return platform::toDouble(text); }
+double zoomFactorIn(const QString &text) { return platform::toDouble(text); }
 
-qint32 PixelsIn(const QString &text) { return platform::toInt32(text); }
+qint32 pixelsIn(const QString &text) { return platform::toInt32(text); }
 
 namespace {
 
@@ -39,24 +39,24 @@ namespace {
 // only accept whole numbers within 16 bits, so the cast keeps the value.
 int WholeNumberOr(const OptionsModel &options, TextKey field, int fallback)
 {
-    const std::optional<double> n = FieldNumber(field, options.text(field));
+    const std::optional<double> n = fieldNumber(field, options.text(field));
     return n ? static_cast<int>(*n) : fallback;
 }
 
 } // namespace
 
-int BgmPlayCount(const OptionsModel &options) { return WholeNumberOr(options, opt::txtBGM_PlayCount, 1); }
+int bgmPlayCount(const OptionsModel &options) { return WholeNumberOr(options, opt::txtBGM_PlayCount, 1); }
 
-int BgmStartingEntry(const OptionsModel &options) { return WholeNumberOr(options, opt::txtBGM_StartingEntry, 1); }
+int bgmStartingEntry(const OptionsModel &options) { return WholeNumberOr(options, opt::txtBGM_StartingEntry, 1); }
 
-std::optional<double> FastForwardRate(const OptionsModel &options)
+std::optional<double> fastForwardRate(const OptionsModel &options)
 {
-    return FieldNumber(opt::txtMp_FastForward, options.text(opt::txtMp_FastForward));
+    return fieldNumber(opt::txtMp_FastForward, options.text(opt::txtMp_FastForward));
 }
 
-std::optional<double> FastReverseRate(const OptionsModel &options)
+std::optional<double> fastReverseRate(const OptionsModel &options)
 {
-    return FieldNumber(opt::txtMp_FastReverse, options.text(opt::txtMp_FastReverse));
+    return fieldNumber(opt::txtMp_FastReverse, options.text(opt::txtMp_FastReverse));
 }
 
 } // namespace soramine::settings

@@ -29,30 +29,30 @@ BookmarkAtExit bookmarkAtExitOf(const OptionsModel &options);
 // None is no item chosen (a stored index of -1): the window stays where it
 // is, and its size limits are those of a corner.
 enum class FixedLocation { None = -1, Coordinates, TopLeft, BottomLeft, TopRight, BottomRight };
-FixedLocation FixedLocationOf(const OptionsModel &options);
+FixedLocation fixedLocationOf(const OptionsModel &options);
 
 // The viewer's sizing numbers are read when a sizing rule needs them (a text
 // that no rule uses raises nothing), so the sizing options keep the texts and
 // read them by these rules:
 // txtZoomImage: the zoom factor, a real number. Throws type mismatch for a
 // text that is no number.
-double ZoomFactorIn(const QString &text);
+double zoomFactorIn(const QString &text);
 // txtMaxWidth, txtMaxHeight, txtFixX, txtFixY: pixels, a whole number
 // (rounded, halves to even). Throws type mismatch for a text that is no
 // number, overflow beyond 32 bits.
-qint32 PixelsIn(const QString &text);
+qint32 pixelsIn(const QString &text);
 
 // txtBGM_PlayCount: how many times the music plays, 0 for continuously. A
 // text the field's check refuses plays it once.
-int BgmPlayCount(const OptionsModel &options);
+int bgmPlayCount(const OptionsModel &options);
 // txtBGM_StartingEntry: the piece the music starts with, from 1. A text the
 // field's check refuses starts at the first.
-int BgmStartingEntry(const OptionsModel &options);
+int bgmStartingEntry(const OptionsModel &options);
 
 // txtMp_FastForward, txtMp_FastReverse: the movie's rate for the fast
 // commands, any number. Nothing for a text the field's check refuses (the
 // rate is then left as it is).
-std::optional<double> FastForwardRate(const OptionsModel &options);
-std::optional<double> FastReverseRate(const OptionsModel &options);
+std::optional<double> fastForwardRate(const OptionsModel &options);
+std::optional<double> fastReverseRate(const OptionsModel &options);
 
 } // namespace soramine::settings

@@ -28,7 +28,7 @@ namespace commands = core::commands;
 
 namespace {
 
-QString Text(const char *text) { return text ? QString::fromUtf8(text) : QString(); }
+QString text(const char *text) { return text ? QString::fromUtf8(text) : QString(); }
 
 const char *KindName(MenuKind kind)
 {
@@ -64,9 +64,9 @@ QStringList MenuFaults(const QList<QAction *> &top, MenuKind kind)
             }
             seen.insert(*id);
             const commands::CommandInfo &info = commands::commandInfo(*id);
-            if (a->text() != Text(item.caption))
+            if (a->text() != text(item.caption))
                 faults << QStringLiteral("%1: %2 shows %3, not %4")
-                              .arg(KindName(kind), a->objectName(), a->text(), Text(item.caption));
+                              .arg(KindName(kind), a->objectName(), a->text(), text(item.caption));
             const QKeySequence shortcut = kind == MenuKind::Main && info.shortcut
                 ? QKeySequence(QString::fromLatin1(info.shortcut))
                 : QKeySequence();
@@ -82,7 +82,7 @@ QStringList MenuFaults(const QList<QAction *> &top, MenuKind kind)
         const commands::MenuItem item = commands::menuItem(c.id, kind);
         if (item.objectName && !seen.contains(c.id))
             faults << QStringLiteral("%1: %2 (%3) is missing")
-                          .arg(KindName(kind), Text(item.caption), QString::fromLatin1(item.objectName));
+                          .arg(KindName(kind), text(item.caption), QString::fromLatin1(item.objectName));
     }
     return faults;
 }
@@ -103,16 +103,16 @@ QStringList ToolbarFaults(QToolBar *toolbar)
             continue;
         }
         seen.insert(row->id);
-        if (a->toolTip() != Text(row->toolbar.tip) || a->text() != Text(row->toolbar.tip))
+        if (a->toolTip() != text(row->toolbar.tip) || a->text() != text(row->toolbar.tip))
             faults << QStringLiteral("toolbar: %1's tip %2").arg(a->objectName(), a->toolTip());
-        if (!a->whatsThis().contains(Text(row->toolbar.whatsThis)))
+        if (!a->whatsThis().contains(text(row->toolbar.whatsThis)))
             faults << QStringLiteral("toolbar: %1's what's-this").arg(a->objectName());
         if (a->isCheckable() != row->toolbar.checkable)
             faults << QStringLiteral("toolbar: %1's check").arg(a->objectName());
     }
     for (const commands::CommandInfo &c : commands::commandTable())
         if (c.toolbar.key && !seen.contains(c.id))
-            faults << QStringLiteral("toolbar: %1 is missing").arg(Text(c.toolbar.key));
+            faults << QStringLiteral("toolbar: %1 is missing").arg(text(c.toolbar.key));
     return faults;
 }
 
@@ -135,7 +135,7 @@ TEST_F(CommandRows, EveryMenuItemAndButtonIsARowsWithItsCaptionAndShortcut)
     ASSERT_EQ(functions->count(), int(commands::hotKeyFunctions().size()));
     for (int i = 0; i < functions->count(); ++i) {
         const CommandId id = commands::hotKeyFunctions()[std::size_t(i)];
-        EXPECT_EQ(functions->item(i)->text(), Text(commands::commandInfo(id).hotKey));
+        EXPECT_EQ(functions->item(i)->text(), text(commands::commandInfo(id).hotKey));
         EXPECT_EQ(functions->item(i)->data(Qt::UserRole).toInt(), static_cast<int>(id));
     }
 }

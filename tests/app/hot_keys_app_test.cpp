@@ -9,7 +9,7 @@
 #include "app/hot_key_wiring.h"
 #include "core/commands/command_bus.h"
 #include "core/engine.h"
-#include "input/fake_grabber.h"
+#include "input/hot_keys/fake_grabber.h"
 #include "input/hot_keys/hot_key_tables.h"
 #include "input/hot_keys/hot_key_registry.h"
 #include "platform/config_location.h"
@@ -96,7 +96,7 @@ struct HotKeyPageTest : ::testing::Test {
 TEST_F(HotKeyPageTest, TheFirstFunctionIsShownAtLoadAndAMissingEntryIsUnbound)
 {
     store.setValue(QStringLiteral("HotKey"), kNext, QStringLiteral("65,3"));
-    page.InitHotKeyPage();
+    page.initHotKeyPage();
     EXPECT_EQ(pages.hotKeyFunctionList()->currentRow(), 0);
     EXPECT_EQ(shownKey(), QStringLiteral("A"));
     EXPECT_EQ(checkedModifiers(), QStringLiteral("1100"));
@@ -114,7 +114,7 @@ TEST_F(HotKeyPageTest, TheFirstFunctionIsShownAtLoadAndAMissingEntryIsUnbound)
 TEST_F(HotKeyPageTest, BindingClearingAndARefusedCombination)
 {
     store.setValue(QStringLiteral("HotKey"), kPrevious, QStringLiteral("66,2"));
-    page.InitHotKeyPage();
+    page.initHotKeyPage();
     pages.hotKeyFunctionList()->setCurrentRow(0);
     choose(QStringLiteral("A"), true, true);
     pages.button(QStringLiteral("cmdHotKey_Save"))->click();
@@ -131,7 +131,7 @@ TEST_F(HotKeyPageTest, BindingClearingAndARefusedCombination)
     grabber.held.insert({67, 2});
     choose(QStringLiteral("C"), false, true);
     prompt.clear();
-    EXPECT_FALSE(page.SaveHotKeyFromPage());
+    EXPECT_FALSE(page.saveHotKeyFromPage());
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(
         prompt.boxes()[0].text,
@@ -146,7 +146,7 @@ TEST_F(HotKeyPageTest, BindingClearingAndARefusedCombination)
     pages.hotKeyFunctionList()->setCurrentRow(0);
     pages.hotKeyList()->setCurrentRow(0);
     prompt.clear();
-    EXPECT_TRUE(page.SaveHotKeyFromPage());
+    EXPECT_TRUE(page.saveHotKeyFromPage());
     EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("登録しました。")});
     EXPECT_EQ(store.getValue(QStringLiteral("HotKey"), kNext, QStringLiteral("absent")), QStringLiteral("absent"));
     EXPECT_FALSE(grabber.press(65, 3));
@@ -154,7 +154,7 @@ TEST_F(HotKeyPageTest, BindingClearingAndARefusedCombination)
     // Nothing selected is a failure.
     pages.hotKeyList()->setCurrentRow(-1);
     prompt.clear();
-    EXPECT_FALSE(page.SaveHotKeyFromPage());
+    EXPECT_FALSE(page.saveHotKeyFromPage());
     EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("登録に失敗しました。\n操作とキーを選んでください。")});
 }
 
@@ -179,9 +179,9 @@ TEST_F(HotKeyPageTest, AWaylandSessionSaysWhereTheKeysAct)
         if (c.stored)
             store.write(settings::key::MainHotKeyLocal, QString::fromLatin1(c.stored));
         page.setSessionKind(c.session);
-        page.InitHotKeyPage();
+        page.initHotKeyPage();
         EXPECT_EQ(page.localBox()->isChecked(), c.local) << c.name;
-        EXPECT_EQ(ui::StoredHotKeyLocal(store, c.session), c.local) << c.name;
+        EXPECT_EQ(ui::storedHotKeyLocal(store, c.session), c.local) << c.name;
         EXPECT_EQ(!note->isHidden(), c.session == platform::SessionKind::Wayland) << c.name;
     }
 }
@@ -208,7 +208,7 @@ TEST_F(HotKeyPageTest, EveryRefusalSaysWhy)
         store.write(settings::key::MainHotKeyLocal, QStringLiteral("False"));
         store.setValue(QStringLiteral("HotKey"), kNext, QStringLiteral("65,3"));
         page.setSessionKind(c.session);
-        page.InitHotKeyPage();
+        page.initHotKeyPage();
         pages.hotKeyFunctionList()->setCurrentRow(1);
         if (c.takenByAnotherFunction) {
             choose(QStringLiteral("A"), true, true);
@@ -217,7 +217,7 @@ TEST_F(HotKeyPageTest, EveryRefusalSaysWhy)
             choose(QStringLiteral("C"), false, true);
         }
         prompt.clear();
-        EXPECT_FALSE(page.SaveHotKeyFromPage()) << c.name;
+        EXPECT_FALSE(page.saveHotKeyFromPage()) << c.name;
         EXPECT_EQ(prompt.texts(), QStringList{failed + QString::fromUtf8(c.reason)}) << c.name;
         registry.releaseAll();
     }
@@ -231,7 +231,7 @@ TEST_F(HotKeyPageTest, AKeyThatIsNotRegisteredIsNeverShownAsBound)
     grabber.held.insert({65, 3});
     store.setValue(QStringLiteral("HotKey"), kNext, QStringLiteral("65,3"));
     store.setValue(QStringLiteral("HotKey"), kPrevious, QStringLiteral("66,2"));
-    page.InitHotKeyPage();
+    page.initHotKeyPage();
     QListWidget *functions = pages.hotKeyFunctionList();
     const auto bound = [&](int row) { return functions->item(row)->data(ui::HotKeyPage::kBoundKeyRole).toString(); };
     EXPECT_EQ(registry.commands(), QList<CommandId>{CommandId::PreviousFile});
@@ -241,7 +241,7 @@ TEST_F(HotKeyPageTest, AKeyThatIsNotRegisteredIsNeverShownAsBound)
     functions->setCurrentRow(1);
     grabber.held.insert({67, 2});
     choose(QStringLiteral("C"), false, true);
-    EXPECT_FALSE(page.SaveHotKeyFromPage());
+    EXPECT_FALSE(page.saveHotKeyFromPage());
     EXPECT_TRUE(registry.commands().isEmpty());
     EXPECT_EQ(store.getValue(QStringLiteral("HotKey"), kPrevious), QStringLiteral("66,2"));
     EXPECT_EQ(bound(1), QString());
@@ -253,7 +253,7 @@ TEST_F(HotKeyPageTest, TheFunctionListShowsEachFunctionsBoundKey)
 {
     store.setValue(QStringLiteral("HotKey"), kNext, QStringLiteral("65,3"));
     store.setValue(QStringLiteral("HotKey"), QStringLiteral("機能3"), QStringLiteral("0,2")); // no key: unbound
-    page.InitHotKeyPage();
+    page.initHotKeyPage();
     QListWidget *functions = pages.hotKeyFunctionList();
     const auto bound = [&](int row) { return functions->item(row)->data(ui::HotKeyPage::kBoundKeyRole).toString(); };
     EXPECT_EQ(bound(0), QStringLiteral("Ctrl+Alt+A"));
@@ -265,7 +265,7 @@ TEST_F(HotKeyPageTest, TheFunctionListShowsEachFunctionsBoundKey)
     choose(QStringLiteral("B"), false, false);
     options.setChecked(opt::chkHotKey_Shift, true);
     options.setChecked(opt::chkHotKey_Windows, true);
-    EXPECT_TRUE(page.SaveHotKeyFromPage());
+    EXPECT_TRUE(page.saveHotKeyFromPage());
     EXPECT_EQ(bound(1), QStringLiteral("Shift+Windows+B"));
     // Refused: the stored binding stays in the settings, but the function has
     // no hot key now, and the list does not show one.
@@ -273,12 +273,12 @@ TEST_F(HotKeyPageTest, TheFunctionListShowsEachFunctionsBoundKey)
     choose(QStringLiteral("C"), false, false);
     options.setChecked(opt::chkHotKey_Shift, false);
     options.setChecked(opt::chkHotKey_Windows, false);
-    EXPECT_FALSE(page.SaveHotKeyFromPage());
+    EXPECT_FALSE(page.saveHotKeyFromPage());
     EXPECT_EQ(bound(1), QString());
     // Cleared.
     functions->setCurrentRow(0);
     pages.hotKeyList()->setCurrentRow(0);
-    EXPECT_TRUE(page.SaveHotKeyFromPage());
+    EXPECT_TRUE(page.saveHotKeyFromPage());
     EXPECT_EQ(bound(0), QString());
 }
 

@@ -167,7 +167,7 @@ TEST(Manual, WhatsThisLinksOpenTheManualAtTheirSection)
 {
     const QString html = ManualHtml();
     ASSERT_FALSE(html.isEmpty());
-    for (const QString &section : ui::ManualSections())
+    for (const QString &section : ui::manualSections())
         EXPECT_TRUE(html.contains(QStringLiteral("id=\"%1\"").arg(section))) << "no anchor #" << section.toStdString();
 
     platform::ScriptedPrompt prompt;
@@ -186,7 +186,7 @@ TEST(Manual, WhatsThisLinksOpenTheManualAtTheirSection)
     QWidget *loop = pages->control(QStringLiteral("chkLoop"));
     ASSERT_NE(loop, nullptr);
     // The manual where the program looks for it (beside the test program).
-    const QString manual = ui::MainWindow::ManualPath();
+    const QString manual = ui::MainWindow::manualPath();
     // Every run of this test program puts its manual there: one at a time,
     // or one removes the manual another is about to open.
     QLockFile lock(QFileInfo(manual).path() + QStringLiteral(".lock"));
@@ -367,7 +367,7 @@ TEST(Manual, TheAddFolderDialogOpensWithTheValuesTheManualGives)
 
     auto *panel = application.mainWindow().findChild<ui::SourceListPanel *>();
     ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(WithModalDialog<ui::AddFolderDialog>([&] { panel->AddFolderCommand(); },
+    EXPECT_TRUE(WithModalDialog<ui::AddFolderDialog>([&] { panel->addFolderCommand(); },
                                                      [&](ui::AddFolderDialog &d) { check(d, basic, 1); }))
         << "the list page's 追加 → ﾌｫﾙﾀﾞの追加 opened no dialog";
 
@@ -375,7 +375,7 @@ TEST(Manual, TheAddFolderDialogOpensWithTheValuesTheManualGives)
     services.store = &application.store();
     services.prompt = &prompt;
     ui::FileListEditor editor(services);
-    EXPECT_TRUE(WithModalDialog<ui::AddFolderDialog>([&] { editor.AddFolderWithDialog(QString()); },
+    EXPECT_TRUE(WithModalDialog<ui::AddFolderDialog>([&] { editor.addFolderWithDialog(QString()); },
                                                      [&](ui::AddFolderDialog &d) {
                                                          check(d, basic, 2);
                                                          check(d, extended, 2);

@@ -336,8 +336,8 @@ TEST(BgmBand, ControlsFollowThePlayer)
     band.button(QStringLiteral("stop"))->click();
     EXPECT_EQ(band.player().playState(), media::MediaPlayState::Stopped);
 
-    EXPECT_EQ(ui::BgmTimeText(65, 200), QStringLiteral("1:05 / 3:20"));
-    EXPECT_EQ(ui::BgmTimeText(3725, 4000), QStringLiteral("1:02:05 / 1:06:40"));
+    EXPECT_EQ(ui::bgmTimeText(65, 200), QStringLiteral("1:05 / 3:20"));
+    EXPECT_EQ(ui::bgmTimeText(3725, 4000), QStringLiteral("1:02:05 / 1:06:40"));
 }
 
 } // namespace

@@ -76,13 +76,13 @@ protected:
 TEST_F(PluginPageTest, AddsPictureFiltersOnceWhateverTheLetterCase)
 {
     const QString good = copy("good", QStringLiteral("Good.spi"));
-    EXPECT_TRUE(page->AddSusiePlugin(good));
-    EXPECT_FALSE(page->AddSusiePlugin(good));
-    EXPECT_FALSE(page->AddSusiePlugin(good.toUpper())) << "the same path in other letter case";
-    EXPECT_FALSE(page->AddSusiePlugin(good.toLower()));
-    EXPECT_FALSE(page->AddSusiePlugin(Spi("archive"))) << "an archive plug-in";
-    EXPECT_FALSE(page->AddSusiePlugin(Spi("unresolved")));
-    EXPECT_TRUE(page->AddSusiePlugin(Spi("all")));
+    EXPECT_TRUE(page->addSusiePlugin(good));
+    EXPECT_FALSE(page->addSusiePlugin(good));
+    EXPECT_FALSE(page->addSusiePlugin(good.toUpper())) << "the same path in other letter case";
+    EXPECT_FALSE(page->addSusiePlugin(good.toLower()));
+    EXPECT_FALSE(page->addSusiePlugin(Spi("archive"))) << "an archive plug-in";
+    EXPECT_FALSE(page->addSusiePlugin(Spi("unresolved")));
+    EXPECT_TRUE(page->addSusiePlugin(Spi("all")));
     EXPECT_EQ(items(), (QStringList{good, Spi("all")}));
     EXPECT_EQ(list, items()) << "the profile's list follows the page";
     EXPECT_EQ(page->list()->item(0)->sizeHint().width(), kPluginListExtent);
@@ -98,7 +98,7 @@ TEST_F(PluginPageTest, AddDialogTakesSeveralFilesAndRemembersTheFolder)
     const ChooserRequest &r = requests.first();
     EXPECT_EQ(r.title, QStringLiteral("Susie Pluginを開く"));
     EXPECT_EQ(r.folder, folder) << "no stored folder: the plug-in folder";
-    EXPECT_EQ(r.filters, ToDialogFilters(QStringLiteral("Susie Plugin Files(*.spi)|*.spi|All Files(*.*)|*.*")));
+    EXPECT_EQ(r.filters, toDialogFilters(QStringLiteral("Susie Plugin Files(*.spi)|*.spi|All Files(*.*)|*.*")));
     EXPECT_TRUE(r.fileName.isEmpty());
     EXPECT_EQ(items(), (QStringList{good, all})) << "the archive plug-in is refused";
     EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Susie_Open")), folder);
@@ -128,8 +128,8 @@ TEST_F(PluginPageTest, AutomaticSearchAppendsNewPictureFiltersOnly)
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("no plug-in");
     text.close();
-    ASSERT_TRUE(page->AddSusiePlugin(Spi("good")));
-    ASSERT_TRUE(page->AddSusiePlugin(all));
+    ASSERT_TRUE(page->addSusiePlugin(Spi("good")));
+    ASSERT_TRUE(page->addSusiePlugin(all));
     const QString noabout = copy("noabout");
     page->button(6)->click();
     EXPECT_EQ(items(), (QStringList{Spi("good"), all, noabout})) << "listed ones stay where they are";
@@ -151,8 +151,8 @@ TEST_F(PluginPageTest, TheUpperOfTwoAcceptingPluginsDecodesUntilItMovesDown)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("GOOD");
     f.close();
-    ASSERT_TRUE(page->AddSusiePlugin(Spi("good")));
-    ASSERT_TRUE(page->AddSusiePlugin(Spi("all")));
+    ASSERT_TRUE(page->addSusiePlugin(Spi("good")));
+    ASSERT_TRUE(page->addSusiePlugin(Spi("all")));
     ASSERT_TRUE(susie.LoadPicture(picture));
     EXPECT_EQ(shown.size(), QSize(3, 2));
 
@@ -215,8 +215,8 @@ TEST_F(PluginPageTest, UpAndDownMoveTheSelectionAsTheFileListEditorDoes)
 
 TEST_F(PluginPageTest, SettingsAndAboutButtons)
 {
-    ASSERT_TRUE(page->AddSusiePlugin(Spi("good")));
-    ASSERT_TRUE(page->AddSusiePlugin(Spi("noabout")));
+    ASSERT_TRUE(page->addSusiePlugin(Spi("good")));
+    ASSERT_TRUE(page->addSusiePlugin(Spi("noabout")));
     page->list()->clearSelection();
     page->button(4)->click();
     ASSERT_EQ(prompt.boxes().size(), 1) << "nothing selected";
@@ -265,7 +265,7 @@ TEST_F(PluginPageTest, APageFollowsTheProfileThatLoads)
     QObject::connect(&profiles, &settings::Profiles::pluginsLoaded, page.get(), &PluginPage::reloadList);
     store.setValue(QStringLiteral("Options"), QStringLiteral("SusiePlugin1"), Spi("all"));
     store.setValue(QStringLiteral("Options"), QStringLiteral("SusiePlugin2"), Spi("good"));
-    profiles.SetSetting(settings::kDefaultProfile, false);
+    profiles.setSetting(settings::kDefaultProfile, false);
     EXPECT_EQ(items(), (QStringList{Spi("all"), Spi("good")}));
     select(1);
     page->button(1)->click();
@@ -363,5 +363,5 @@ TEST_F(PluginPageWaitTest, CallsIntoAHangingPluginLeaveTheWindowsLive)
     }
     // The host the page used serves the next call.
     page->list()->clear();
-    EXPECT_TRUE(page->AddSusiePlugin(Spi("good")));
+    EXPECT_TRUE(page->addSusiePlugin(Spi("good")));
 }

@@ -131,7 +131,7 @@ TEST(PluginWaits, WhileAPluginHangsTheWindowsAreDrawnAndTheRunWaitsForIt)
             pausedAfter = true;
     });
 
-    application.ActOnCommandLine(pictures.path());
+    application.actOnCommandLine(pictures.path());
     EXPECT_GE(during, 3) << "the timer ran while the plug-in hung";
     EXPECT_GT(paintsAtLast, paintsAtFirst) << "the main window was drawn meanwhile";
     EXPECT_TRUE(cursorBusy);
@@ -173,7 +173,7 @@ TEST(PluginWaits, TheViewerShowsTheLastPictureUntilThePluginHasTheNextOne)
     ASSERT_NE(application.pluginParts().route(), nullptr) << "the kit is there";
     ui::ViewerWindow &viewer = application.viewer();
     const core::RunModel &model = application.engine().model();
-    application.ActOnCommandLine(pictures.path());
+    application.actOnCommandLine(pictures.path());
     ASSERT_EQ(model.page, 1);
     ASSERT_EQ(model.displayKind, core::DisplayKind::Picture);
     ASSERT_TRUE(viewer.isVisible());
@@ -263,7 +263,7 @@ TEST(PluginWaits, ASlowPluginsPicturesAreDecodedAheadAndShownAtTheInterval)
             sizes << application.viewer().surface()->contentRect().size();
         }
     });
-    application.ActOnCommandLine(pictures.path());
+    application.actOnCommandLine(pictures.path());
     EXPECT_TRUE(soramine::testing::WaitUntil([&] { return model.isStopped(); }, 30000));
     EXPECT_EQ(shown, (QList<int>{1, 2, 3, 4}));
     EXPECT_EQ(sizes, QList<QSize>(4, QSize(3, 2))) << "each the plug-in's picture";
@@ -302,7 +302,7 @@ TEST(PluginWaits, APluginThatHangsWhileItLoadsIsNamedOnceAndTheRunGoesOnWithoutI
     int shown = 0;
     QObject::connect(&application.engine(), &core::Engine::stateChanged,
                      [&] { shown += model.displayKind == core::DisplayKind::Picture; });
-    application.ActOnCommandLine(pictures.path());
+    application.actOnCommandLine(pictures.path());
     EXPECT_TRUE(soramine::testing::WaitUntil([&] { return model.isStopped(); }, 30000));
     EXPECT_TRUE(soramine::testing::WaitUntil([&] { return !prompt.boxes().isEmpty(); }));
     EXPECT_GE(shown, 3) << "every file shown by the next plug-in";
@@ -361,7 +361,7 @@ TEST(PluginWaits, WhileAPluginHangsOverWhetherItWouldTakeAFileInputIsTaken)
     });
     watch.start(20);
 
-    application.ActOnCommandLine(pictures.path());
+    application.actOnCommandLine(pictures.path());
     EXPECT_TRUE(soramine::testing::WaitUntil([&] { return model.has(core::Paused); }, 20000));
     EXPECT_GE(during, 3) << "the timer ran while the plug-in hung";
     EXPECT_EQ(keysDuring, 1) << "the key was taken while the plug-in hung";
@@ -408,7 +408,7 @@ TEST(PluginWaits, FilesAPluginSwitchedOffWouldShowAreNotedAtTheRunsEnd)
     application.load();
     ASSERT_NE(application.pluginParts().route(), nullptr) << "the kit is there";
     const core::RunModel &model = application.engine().model();
-    application.ActOnCommandLine(pictures.path());
+    application.actOnCommandLine(pictures.path());
     EXPECT_TRUE(soramine::testing::WaitUntil([&] { return model.isStopped(); }, 20000));
     auto *bar = application.mainWindow().findChild<QStatusBar *>(QStringLiteral("stbRunNote"));
     ASSERT_NE(bar, nullptr);

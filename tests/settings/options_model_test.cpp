@@ -223,13 +223,13 @@ TEST(OptionValues, SizingNumbersOrTheirErrors)
     };
     for (const auto &c : cases) {
         const QString text = QString::fromUtf8(c.text);
-        EXPECT_EQ(ErrorOf([&] { ZoomFactorIn(text); }), c.zoomError) << c.text;
+        EXPECT_EQ(ErrorOf([&] { zoomFactorIn(text); }), c.zoomError) << c.text;
         if (c.zoomError == 0) {
-            EXPECT_EQ(ZoomFactorIn(text), c.zoom) << c.text;
+            EXPECT_EQ(zoomFactorIn(text), c.zoom) << c.text;
         }
-        EXPECT_EQ(ErrorOf([&] { PixelsIn(text); }), c.pixelsError) << c.text;
+        EXPECT_EQ(ErrorOf([&] { pixelsIn(text); }), c.pixelsError) << c.text;
         if (c.pixelsError == 0) {
-            EXPECT_EQ(PixelsIn(text), c.pixels) << c.text;
+            EXPECT_EQ(pixelsIn(text), c.pixels) << c.text;
         }
     }
 }
@@ -245,10 +245,10 @@ TEST(OptionValues, TheFixedLocationIsItsItem)
         {2, FixedLocation::BottomLeft}, {3, FixedLocation::TopRight},    {4, FixedLocation::BottomRight},
     };
     OptionsModel options;
-    EXPECT_EQ(FixedLocationOf(options), FixedLocation::Coordinates) << "the design value";
+    EXPECT_EQ(fixedLocationOf(options), FixedLocation::Coordinates) << "the design value";
     for (const auto &c : cases) {
         options.setComboIndex(opt::cmbFixFormLocation, c.index);
-        EXPECT_EQ(FixedLocationOf(options), c.location) << c.index;
+        EXPECT_EQ(fixedLocationOf(options), c.location) << c.index;
     }
     EXPECT_EQ(fixFormLocationEntries().size(), static_cast<int>(FixedLocation::BottomRight) + 1);
 }
@@ -259,9 +259,9 @@ TEST(OptionValues, TheFixedLocationIsItsItem)
 TEST(OptionValues, BgmCountsAndMovieRatesFollowTheirFieldsChecks)
 {
     using Read = std::optional<double> (*)(const OptionsModel &);
-    static constexpr Read playCount = [](const OptionsModel &o) -> std::optional<double> { return BgmPlayCount(o); };
+    static constexpr Read playCount = [](const OptionsModel &o) -> std::optional<double> { return bgmPlayCount(o); };
     static constexpr Read startingEntry = [](const OptionsModel &o) -> std::optional<double> {
-        return BgmStartingEntry(o);
+        return bgmStartingEntry(o);
     };
     const struct {
         TextKey field;
@@ -286,19 +286,19 @@ TEST(OptionValues, BgmCountsAndMovieRatesFollowTheirFieldsChecks)
         {opt::txtBGM_StartingEntry, startingEntry, "0", 1},
         {opt::txtBGM_StartingEntry, startingEntry, "40000", 1},
         {opt::txtBGM_StartingEntry, startingEntry, "二", 1},
-        {opt::txtMp_FastForward, FastForwardRate, nullptr, 2},
-        {opt::txtMp_FastForward, FastForwardRate, "-2", -2},
-        {opt::txtMp_FastForward, FastForwardRate, "0", 0},
-        {opt::txtMp_FastForward, FastForwardRate, " 1.5 ", 1.5},
-        {opt::txtMp_FastForward, FastForwardRate, "1e-1", 0.1},
-        {opt::txtMp_FastForward, FastForwardRate, "abc", std::nullopt},
-        {opt::txtMp_FastForward, FastForwardRate, "", std::nullopt},
-        {opt::txtMp_FastForward, FastForwardRate, "inf", std::nullopt},
-        {opt::txtMp_FastForward, FastForwardRate, "nan", std::nullopt},
-        {opt::txtMp_FastForward, FastForwardRate, "1e400", std::nullopt},
-        {opt::txtMp_FastReverse, FastReverseRate, nullptr, 0.5},
-        {opt::txtMp_FastReverse, FastReverseRate, "-0.25", -0.25},
-        {opt::txtMp_FastReverse, FastReverseRate, "0,5", std::nullopt},
+        {opt::txtMp_FastForward, fastForwardRate, nullptr, 2},
+        {opt::txtMp_FastForward, fastForwardRate, "-2", -2},
+        {opt::txtMp_FastForward, fastForwardRate, "0", 0},
+        {opt::txtMp_FastForward, fastForwardRate, " 1.5 ", 1.5},
+        {opt::txtMp_FastForward, fastForwardRate, "1e-1", 0.1},
+        {opt::txtMp_FastForward, fastForwardRate, "abc", std::nullopt},
+        {opt::txtMp_FastForward, fastForwardRate, "", std::nullopt},
+        {opt::txtMp_FastForward, fastForwardRate, "inf", std::nullopt},
+        {opt::txtMp_FastForward, fastForwardRate, "nan", std::nullopt},
+        {opt::txtMp_FastForward, fastForwardRate, "1e400", std::nullopt},
+        {opt::txtMp_FastReverse, fastReverseRate, nullptr, 0.5},
+        {opt::txtMp_FastReverse, fastReverseRate, "-0.25", -0.25},
+        {opt::txtMp_FastReverse, fastReverseRate, "0,5", std::nullopt},
     };
     for (const auto &c : cases) {
         OptionsModel options;
@@ -306,7 +306,7 @@ TEST(OptionValues, BgmCountsAndMovieRatesFollowTheirFieldsChecks)
             options.setText(c.field, QString::fromUtf8(c.text));
         EXPECT_EQ(c.read(options), c.value) << c.field.c_str() << " \"" << (c.text ? c.text : "(design)") << '"';
         // The reader and the field's check agree on what is a number.
-        if (c.text && (c.read == FastForwardRate || c.read == FastReverseRate)) {
+        if (c.text && (c.read == fastForwardRate || c.read == fastReverseRate)) {
             EXPECT_EQ(c.value.has_value(), validateField(c.field, options.text(c.field)).isEmpty()) << c.text;
         }
     }

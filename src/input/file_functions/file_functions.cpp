@@ -41,7 +41,7 @@ bool FileFunctions::execute(int number, const QString &path)
 {
     if (m_running || number < 0 || number > 9 || path.isEmpty() || path.contains(QLatin1String("://")))
         return false;
-    const QString value = m_store.getValue(kFunctionSection, QString::number(number));
+    const QString value = m_store.getValue(settings::key::FileFunctions.name(), QString::number(number));
     if (value.isEmpty())
         return false;
     const StoredFunction stored = splitFunctionValue(value);

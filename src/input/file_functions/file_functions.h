@@ -19,8 +19,6 @@ namespace soramine::input {
 
 class FileOperationsPort;
 
-inline const QString kFunctionSection = QStringLiteral("Function");
-
 // The operations of the page, by index of cmbFunction_Operate.
 enum class FunctionOperation { None = 0, Copy = 1, Move = 2, Delete = 3, Start = 4 };
 // "CP", "MV", "RM", "ST"; empty for None.

@@ -31,12 +31,12 @@ HotKeyBinding storedHotKey(const settings::SettingsStore &store, core::commands:
     const QString key = core::commands::hotKeyCaption(function);
     if (key.isEmpty())
         return {};
-    return parseHotKeyValue(store.getValue(kHotKeySection, key, QStringLiteral("0,0")));
+    return parseHotKeyValue(store.getValue(settings::key::HotKeys.name(), key, QStringLiteral("0,0")));
 }
 
 void registerStoredHotKeys(const settings::SettingsStore &store, HotKeyRegistry &registry)
 {
-    for (const settings::KeyValue &kv : store.getSection(kHotKeySection)) {
+    for (const settings::KeyValue &kv : store.getSection(settings::key::HotKeys.name())) {
         const std::optional<core::commands::CommandId> function = core::commands::commandByHotKeyCaption(kv.first);
         if (!function)
             continue;
@@ -53,12 +53,12 @@ bool saveHotKey(settings::SettingsStore &store, HotKeyRegistry &registry, core::
         return false;
     registry.deleteHotKey(function);
     if (binding.virtualKey == 0) {
-        store.deleteKey(kHotKeySection, key);
+        store.deleteKey(settings::key::HotKeys.name(), key);
         return true;
     }
     if (!registry.addHotKey(function, binding.virtualKey, binding.modifiers))
         return false;
-    store.setValue(kHotKeySection, key, hotKeyValueText(binding));
+    store.setValue(settings::key::HotKeys.name(), key, hotKeyValueText(binding));
     return true;
 }
 

@@ -16,8 +16,6 @@ namespace soramine::input {
 
 class HotKeyRegistry;
 
-inline const QString kHotKeySection = QStringLiteral("HotKey");
-
 struct HotKeyBinding {
     int virtualKey = 0;
     int modifiers = 0;

@@ -61,6 +61,6 @@ TEST(AheadPlan, HoldsWhatTheNextStepsNeed)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(FilesAhead(c.needs), c.files);
+        EXPECT_EQ(filesAheadFor(c.needs), c.files);
     }
 }

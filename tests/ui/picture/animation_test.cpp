@@ -172,7 +172,7 @@ TEST_F(AnimationTest, TheStructureIsReadWithoutDecoding)
         {png, K::None, {}, 1, false, true},
     };
     for (const Case &c : cases) {
-        const AnimationInfo info = InspectAnimation(c.file);
+        const AnimationInfo info = inspectAnimation(c.file);
         const QString name = c.file.section(QLatin1Char('/'), -1);
         EXPECT_EQ(info.kind, c.kind) << qPrintable(name);
         EXPECT_EQ(info.delaysMs, c.delays) << qPrintable(name);
@@ -183,8 +183,8 @@ TEST_F(AnimationTest, TheStructureIsReadWithoutDecoding)
     // A still WebP is no animation; neither are a FIFO nor a missing file.
     const QString stillWebP = path("still.webp");
     ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(stillWebP));
-    EXPECT_EQ(InspectAnimation(stillWebP).kind, K::None);
-    EXPECT_EQ(InspectAnimation(path("none.gif")).kind, K::None);
+    EXPECT_EQ(inspectAnimation(stillWebP).kind, K::None);
+    EXPECT_EQ(inspectAnimation(path("none.gif")).kind, K::None);
 }
 
 // What the route does with each kind of file, and that the hostile ones are
@@ -386,9 +386,9 @@ TEST_F(AnimationTest, ALongAnimationHoldsAFewFramesNotAll)
     EXPECT_EQ(frames, 500);
     EXPECT_EQ(firstColours, (std::vector<QRgb>{kColours[1], kColours[2], kColours[3], kColours[0], kColours[1]}));
     const qint64 frame = 1920 * 1080 * 4;
-    EXPECT_LE(AnimationBytes(QSize(1920, 1080)), AnimationRoute::budget());
+    EXPECT_LE(animationBytes(QSize(1920, 1080)), AnimationRoute::budget());
     if (peak >= 0) {
-        EXPECT_LE(peak, AnimationBytes(QSize(1920, 1080)) + file.size()) << "frames held: " << peak / frame;
+        EXPECT_LE(peak, animationBytes(QSize(1920, 1080)) + file.size()) << "frames held: " << peak / frame;
         std::printf("500 frames of 1920 x 1080: at most %lld bytes held at once (%.1f frames)\n",
                     static_cast<long long>(peak), double(peak) / double(frame));
     }

@@ -334,10 +334,10 @@ TEST_F(HostilePictures, TinyFilesClaimingHugePicturesAreRefusedBeforeAllocating)
         SCOPED_TRACE(c.name);
         EXPECT_LT(c.bytes.size(), 8000);
         const QString path = write(QString::fromLatin1(c.name), c.bytes);
-        EXPECT_FALSE(ReadPictureHeader(path).ok);
-        EXPECT_EQ(DecodedBytes(ReadPictureHeader(path), QSize(800, 600)), 0) << "nothing to budget";
+        EXPECT_FALSE(readPictureHeader(path).ok);
+        EXPECT_EQ(decodedBytes(readPictureHeader(path), QSize(800, 600)), 0) << "nothing to budget";
         DecodedPicture d;
-        const qint64 peak = PeakAllocation([&] { d = DecodePicture(path, QSize(800, 600)); });
+        const qint64 peak = PeakAllocation([&] { d = decodePicture(path, QSize(800, 600)); });
         EXPECT_FALSE(d.ok);
         if (peak >= 0) {
             EXPECT_LT(peak, 8 << 20) << "allocated for the claimed picture";
@@ -378,7 +378,7 @@ TEST(PictureSignature, PicturesButNoMoviesNorSounds)
         {QByteArray(), false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(HasPictureSignature(c.head), c.picture) << c.head.left(12).toHex().toStdString();
+        EXPECT_EQ(hasPictureSignature(c.head), c.picture) << c.head.left(12).toHex().toStdString();
 }
 
 // Large pictures that are what they claim still show: a 24-megapixel
@@ -388,11 +388,11 @@ TEST(PictureSignature, PicturesButNoMoviesNorSounds)
 TEST_F(HostilePictures, LargeTruePicturesStillShow)
 {
     const QString jpeg = write("photo.jpg", Encoded(Gradient(6000, 4000), "JPEG", 85));
-    ASSERT_TRUE(ReadPictureHeader(jpeg).ok);
-    const DecodedPicture drawn = DecodePicture(jpeg, QSize(1500, 1000));
+    ASSERT_TRUE(readPictureHeader(jpeg).ok);
+    const DecodedPicture drawn = decodePicture(jpeg, QSize(1500, 1000));
     ASSERT_TRUE(drawn.ok);
     EXPECT_EQ(drawn.natural, QSize(6000, 4000));
-    EXPECT_EQ(DecodePicture(jpeg).image.size(), QSize(6000, 4000));
+    EXPECT_EQ(decodePicture(jpeg).image.size(), QSize(6000, 4000));
     // Qt's readers are held to the largest image allowed, no more.
     const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
     EXPECT_GE(limit, kMaxImageBytes);
@@ -401,12 +401,12 @@ TEST_F(HostilePictures, LargeTruePicturesStillShow)
     const QByteArray bytes = FlatPng(10000, 10000);
     const QString png = write("flat.png", bytes);
     EXPECT_LT(QFile(png).size(), 1 << 20);
-    const PictureHeader header = ReadPictureHeader(png);
+    const PictureHeader header = readPictureHeader(png);
     ASSERT_TRUE(header.ok);
     EXPECT_EQ(header.natural, QSize(10000, 10000));
-    EXPECT_GE(DecodedBytes(header, QSize()), qint64(10000) * 10000 * 4);
+    EXPECT_GE(decodedBytes(header, QSize()), qint64(10000) * 10000 * 4);
     // The same picture claimed by a file a tenth of the size is not carried.
-    EXPECT_FALSE(ReadPictureHeader(write("flat-cut.png", bytes.left(bytes.size() / 10) + PngChunk("IEND", {}))).ok);
+    EXPECT_FALSE(readPictureHeader(write("flat-cut.png", bytes.left(bytes.size() / 10) + PngChunk("IEND", {}))).ok);
 }
 
 // Every format the route reads: the whole file shows, a file cut short
@@ -446,14 +446,14 @@ TEST_F(HostilePictures, FilesCutShortAreRefusedInEveryFormat)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString whole = write(QString::fromLatin1(c.name), c.bytes);
-        const DecodedPicture d = DecodePicture(whole);
+        const DecodedPicture d = decodePicture(whole);
         ASSERT_TRUE(d.ok);
         EXPECT_EQ(route.accept(whole), RouteResult::Shown);
         for (const double kept : {0.5, 0.9}) {
             const QString cut = write(QStringLiteral("cut-%1-%2").arg(kept).arg(QString::fromLatin1(c.name)),
                                       c.bytes.left(static_cast<qsizetype>(c.bytes.size() * kept)));
-            EXPECT_FALSE(DecodePicture(cut).ok) << kept;
-            EXPECT_FALSE(DecodePicture(cut, QSize(60, 40)).ok) << kept;
+            EXPECT_FALSE(decodePicture(cut).ok) << kept;
+            EXPECT_FALSE(decodePicture(cut, QSize(60, 40)).ok) << kept;
             // Formats known by a signature are refused outright (no movie
             // route gets them); the others, which a movie route would not
             // read either, are only declined.
@@ -548,9 +548,9 @@ TEST_F(HostilePictures, ADecodeHoldsNoFullSizeCopyBesideThePicture)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = write(QString::fromLatin1(c.name), c.bytes);
-        ASSERT_TRUE(DecodePicture(path, c.drawSize).ok); // the readers are loaded
+        ASSERT_TRUE(decodePicture(path, c.drawSize).ok); // the readers are loaded
         DecodedPicture d;
-        const qint64 peak = PeakAllocation([&] { d = DecodePicture(path, c.drawSize); });
+        const qint64 peak = PeakAllocation([&] { d = decodePicture(path, c.drawSize); });
         ASSERT_TRUE(d.ok);
         EXPECT_EQ(d.natural, QSize(w, h));
         EXPECT_EQ(d.image.size(), c.drawSize.isValid() ? c.drawSize : QSize(w, h));
@@ -612,12 +612,12 @@ TEST_F(HostilePictures, TheDecodeEstimateBoundsWhatADecodeAllocates)
     bool metered = true;
     for (const auto &[path, drawSize] : files) {
         SCOPED_TRACE(path.toStdString() + " drawn at " + std::to_string(drawSize.width()));
-        const PictureHeader header = ReadPictureHeader(path);
+        const PictureHeader header = readPictureHeader(path);
         ASSERT_TRUE(header.ok);
-        const qint64 estimate = DecodedBytes(header, drawSize);
-        ASSERT_TRUE(DecodePicture(path, drawSize).ok); // the readers are loaded
+        const qint64 estimate = decodedBytes(header, drawSize);
+        ASSERT_TRUE(decodePicture(path, drawSize).ok); // the readers are loaded
         DecodedPicture d;
-        const qint64 peak = PeakAllocation([&] { d = DecodePicture(path, drawSize); });
+        const qint64 peak = PeakAllocation([&] { d = decodePicture(path, drawSize); });
         ASSERT_TRUE(d.ok);
         const qint64 held = d.image.sizeInBytes() + d.scaled.sizeInBytes();
         EXPECT_GE(estimate, held);

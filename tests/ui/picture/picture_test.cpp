@@ -107,12 +107,12 @@ protected:
 TEST_F(PictureFiles, GoodPicturesDecodeAtTheirNaturalSize)
 {
     for (const char *name : {"good.jpg", "good.png"}) {
-        const DecodedPicture d = DecodePicture(path(name));
+        const DecodedPicture d = decodePicture(path(name));
         ASSERT_TRUE(d.ok) << name;
         EXPECT_EQ(d.image.size(), d.natural) << name;
-        EXPECT_EQ(ReadPictureHeader(path(name)).natural, d.natural) << name;
+        EXPECT_EQ(readPictureHeader(path(name)).natural, d.natural) << name;
     }
-    EXPECT_EQ(DecodePicture(path("good.jpg")).natural, QSize(1600, 1200));
+    EXPECT_EQ(decodePicture(path("good.jpg")).natural, QSize(1600, 1200));
 }
 
 TEST_F(PictureFiles, NamesThatAreNotUtf8DecodeAndAFifoNeverBlocks)
@@ -123,29 +123,29 @@ TEST_F(PictureFiles, NamesThatAreNotUtf8DecodeAndAFifoNeverBlocks)
     const QString folder = dir.path() + QLatin1Char('/');
     for (const QByteArray &name : {soramine::testing::kLatin1Name, soramine::testing::kShiftJisName}) {
         const QString raw = soramine::testing::RawNamedFile(folder, name, png);
-        EXPECT_TRUE(ReadPictureHeader(raw).ok) << name.toStdString();
-        const DecodedPicture d = DecodePicture(raw);
+        EXPECT_TRUE(readPictureHeader(raw).ok) << name.toStdString();
+        const DecodedPicture d = decodePicture(raw);
         EXPECT_TRUE(d.ok) << name.toStdString();
         EXPECT_EQ(d.natural, QSize(400, 300));
         ::unlink(soramine::platform::encodeName(raw).constData());
     }
     const QString fifo = soramine::testing::MakeFifo(path("fifo.png"));
-    EXPECT_FALSE(soramine::testing::ReturnsPromptly("ReadPictureHeader", [&] { return ReadPictureHeader(fifo).ok; }));
-    EXPECT_FALSE(soramine::testing::ReturnsPromptly("DecodePicture", [&] { return DecodePicture(fifo).ok; }));
+    EXPECT_FALSE(soramine::testing::ReturnsPromptly("ReadPictureHeader", [&] { return readPictureHeader(fifo).ok; }));
+    EXPECT_FALSE(soramine::testing::ReturnsPromptly("DecodePicture", [&] { return decodePicture(fifo).ok; }));
 }
 
 TEST_F(PictureFiles, ADrawnSmallerJpegIsDecodedSmallerButKeepsItsNaturalSize)
 {
-    const DecodedPicture quarter = DecodePicture(path("good.jpg"), QSize(400, 300));
+    const DecodedPicture quarter = decodePicture(path("good.jpg"), QSize(400, 300));
     ASSERT_TRUE(quarter.ok);
     EXPECT_EQ(quarter.natural, QSize(1600, 1200));
     EXPECT_EQ(quarter.image.size(), QSize(400, 300)); // 1/4 covers it exactly
-    const DecodedPicture between = DecodePicture(path("good.jpg"), QSize(500, 300));
+    const DecodedPicture between = decodePicture(path("good.jpg"), QSize(500, 300));
     ASSERT_TRUE(between.ok);
     EXPECT_GE(between.image.width(), 500); // never below the drawn size
     EXPECT_LT(between.image.width(), 1600);
     // Drawn larger than natural: the whole picture.
-    EXPECT_EQ(DecodePicture(path("good.jpg"), QSize(3200, 2400)).image.size(), QSize(1600, 1200));
+    EXPECT_EQ(decodePicture(path("good.jpg"), QSize(3200, 2400)).image.size(), QSize(1600, 1200));
 }
 
 // How often each thread of this process has gone to sleep so far.
@@ -177,7 +177,7 @@ TEST_F(PictureFiles, ADecodeAheadScalesOnOneThread)
         pid_t workerId = 0;
         std::thread worker([&] {
             workerId = gettid();
-            const DecodedPicture d = DecodePicture(path("large.png"), QSize(300, 200), threads);
+            const DecodedPicture d = decodePicture(path("large.png"), QSize(300, 200), threads);
             ok = d.ok && d.image.size() == QSize(300, 200);
             after = SleepsByThread(); // before this thread ends
         });
@@ -233,24 +233,24 @@ TEST_F(PictureFiles, AStillWebpDecodesItsOwnColoursAtTheDrawSize)
         QImage reference = QImageReader(path(c.name)).read();
         ASSERT_FALSE(reference.isNull());
         reference.convertTo(reference.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-        const DecodedPicture whole = DecodePicture(path(c.name));
+        const DecodedPicture whole = decodePicture(path(c.name));
         ASSERT_TRUE(whole.ok);
         ASSERT_EQ(whole.image.size(), QSize(320, 240));
         EXPECT_EQ(whole.image.format(), reference.format());
         for (const QPoint at : {QPoint(10, 10), QPoint(200, 60), QPoint(300, 200)})
             EXPECT_TRUE(near(whole.image.pixel(at), reference.pixel(at), c.tolerance))
                 << at.x() << "," << at.y() << " " << std::hex << whole.image.pixel(at) << " " << reference.pixel(at);
-        const DecodedPicture drawn = DecodePicture(path(c.name), QSize(80, 60));
+        const DecodedPicture drawn = decodePicture(path(c.name), QSize(80, 60));
         ASSERT_TRUE(drawn.ok);
         EXPECT_EQ(drawn.natural, QSize(320, 240));
         EXPECT_EQ(drawn.image.size(), QSize(80, 60));
         EXPECT_TRUE(drawn.scaled.isNull());
         // Away from the edges the area average is the flat colour.
         EXPECT_TRUE(near(drawn.image.pixel(10, 30), reference.pixel(40, 120), 12));
-        EXPECT_TRUE(DecodePicture(path(c.name), QSize(640, 480)).image.size() == QSize(320, 240)) << "never larger";
+        EXPECT_TRUE(decodePicture(path(c.name), QSize(640, 480)).image.size() == QSize(320, 240)) << "never larger";
         Write(path("cut.webp"), bytes.left(bytes.size() * 2 / 3));
-        EXPECT_FALSE(DecodePicture(path("cut.webp"), QSize(80, 60)).ok);
-        EXPECT_FALSE(DecodePicture(path("cut.webp")).ok);
+        EXPECT_FALSE(decodePicture(path("cut.webp"), QSize(80, 60)).ok);
+        EXPECT_FALSE(decodePicture(path("cut.webp")).ok);
     }
 }
 
@@ -259,11 +259,11 @@ TEST_F(PictureFiles, BrokenFilesFailQuickly)
     QElapsedTimer timer;
     timer.start();
     for (const char *name : {"truncated.jpg", "truncated.png", "empty.jpg", "text.jpg", "huge.png"}) {
-        EXPECT_FALSE(DecodePicture(path(name)).ok) << name;
-        EXPECT_FALSE(DecodePicture(path(name), QSize(100, 100)).ok) << name; // scaled decode too
+        EXPECT_FALSE(decodePicture(path(name)).ok) << name;
+        EXPECT_FALSE(decodePicture(path(name), QSize(100, 100)).ok) << name; // scaled decode too
     }
-    EXPECT_FALSE(DecodePicture(path("missing.jpg")).ok);
-    EXPECT_FALSE(DecodePicture(dir.path()).ok); // a folder
+    EXPECT_FALSE(decodePicture(path("missing.jpg")).ok);
+    EXPECT_FALSE(decodePicture(dir.path()).ok); // a folder
     EXPECT_LT(timer.elapsed(), 20000);          // a generous bound: hanging is the fault looked for
 }
 
@@ -292,11 +292,11 @@ TEST(PictureOrientation, ExifOrientationIsApplied)
     const QString demo = qEnvironmentVariable("SORAMINE_SOURCE_DIR") + QStringLiteral("/demo/05-exif-rotated.jpg");
     ASSERT_TRUE(QFile::exists(demo));
     // Stored 320 x 480 with orientation 6: upright it is 480 x 320.
-    EXPECT_EQ(ReadPictureHeader(demo).natural, QSize(480, 320));
-    const DecodedPicture full = DecodePicture(demo);
+    EXPECT_EQ(readPictureHeader(demo).natural, QSize(480, 320));
+    const DecodedPicture full = decodePicture(demo);
     ASSERT_TRUE(full.ok);
     EXPECT_EQ(full.image.size(), QSize(480, 320));
-    const DecodedPicture half = DecodePicture(demo, QSize(240, 160));
+    const DecodedPicture half = decodePicture(demo, QSize(240, 160));
     ASSERT_TRUE(half.ok);
     EXPECT_EQ(half.natural, QSize(480, 320));
     EXPECT_EQ(half.image.size(), QSize(240, 160));
@@ -354,14 +354,14 @@ TEST_F(PictureFiles, TheEstimatedSizeOfADecodeCoversWhatItHolds)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file.toStdString() + " " + std::to_string(c.drawSize.width()));
-        const DecodedPicture d = DecodePicture(c.file, c.drawSize);
+        const DecodedPicture d = decodePicture(c.file, c.drawSize);
         ASSERT_TRUE(d.ok);
-        EXPECT_GE(DecodedBytes(ReadPictureHeader(c.file), c.drawSize), d.image.sizeInBytes() + d.scaled.sizeInBytes());
+        EXPECT_GE(decodedBytes(readPictureHeader(c.file), c.drawSize), d.image.sizeInBytes() + d.scaled.sizeInBytes());
     }
     // Smaller when drawn smaller (a JPEG decodes at a fraction).
-    EXPECT_LT(DecodedBytes(ReadPictureHeader(path("good.jpg")), QSize(200, 150)),
-              DecodedBytes(ReadPictureHeader(path("good.jpg")), QSize()) / 4);
-    EXPECT_EQ(DecodedBytes(ReadPictureHeader(path("text.jpg")), QSize(100, 100)), 0);
+    EXPECT_LT(decodedBytes(readPictureHeader(path("good.jpg")), QSize(200, 150)),
+              decodedBytes(readPictureHeader(path("good.jpg")), QSize()) / 4);
+    EXPECT_EQ(decodedBytes(readPictureHeader(path("text.jpg")), QSize(100, 100)), 0);
 }
 
 // Pictures for the decode ahead: copies of good.jpg named a.jpg, b.jpg, ...
@@ -427,7 +427,7 @@ TEST_F(DecodeAhead, StaysWithinItsMemoryAndThreadBounds)
     // Drawn at 400 x 300: each decode ahead holds a quarter-size picture,
     // counted at what its decode takes at most.
     const auto quarter = [](QSize) { return QSize(400, 300); };
-    const qint64 one = DecodedBytes(ReadPictureHeader(path("a.jpg")), QSize(400, 300));
+    const qint64 one = decodedBytes(readPictureHeader(path("a.jpg")), QSize(400, 300));
     PictureRoute route(&surface);
     route.setDrawSizePlanner(quarter);
     route.setAheadLimits(8, 2 * one + one / 2);
@@ -467,7 +467,7 @@ TEST_F(PictureFiles, DrawingAReducedPictureLargerDecodesAgainOrFails)
     PictureSurface surface(&target);
     int failures = 0;
     surface.setFailureHandler([&] { ++failures; });
-    ASSERT_TRUE(surface.loadPic(DecodePicture(path("good.jpg"), QSize(400, 300))));
+    ASSERT_TRUE(surface.loadPic(decodePicture(path("good.jpg"), QSize(400, 300))));
     EXPECT_EQ(surface.image().size(), QSize(400, 300));
     surface.setStretched(true);
     surface.move(0, 0, 400, 300);
@@ -480,7 +480,7 @@ TEST_F(PictureFiles, DrawingAReducedPictureLargerDecodesAgainOrFails)
 
     // The file is gone by the time the picture has to be drawn larger: a failure.
     surface.setVisible(false);
-    ASSERT_TRUE(surface.loadPic(DecodePicture(path("good.jpg"), QSize(400, 300))));
+    ASSERT_TRUE(surface.loadPic(decodePicture(path("good.jpg"), QSize(400, 300))));
     surface.setStretched(true);
     surface.move(0, 0, 400, 300);
     surface.setVisible(true);

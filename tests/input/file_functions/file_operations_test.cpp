@@ -56,7 +56,7 @@ TEST_P(Transfer, IntoAFolderWithoutTrailingSlashThroughTheStoredFunction)
     const QString keep = tree.folder(QStringLiteral("keep"));
     settings::MemorySettingsStore store;
     // Lower-case code, no "/" at the end of the folder.
-    store.setValue(kFunctionSection, QStringLiteral("4"),
+    store.setValue(settings::key::FileFunctions.name(), QStringLiteral("4"),
                    (moves() ? QStringLiteral("mv|") : QStringLiteral("cp|")) + tree.path(QStringLiteral("keep")));
     FileFunctions functions(store, ops, prompt);
     EXPECT_TRUE(functions.execute(4, file));

@@ -62,7 +62,8 @@ TEST_P(ExecuteFunctionTable, CallsTheOperationWithTheDestination)
     const QString file = tree.file(QStringLiteral("show/a b.jpg"));
     settings::MemorySettingsStore store;
     if (c.stored)
-        store.setValue(kFunctionSection, QStringLiteral("3"), QString::fromUtf8(c.stored).arg(tree.root()));
+        store.setValue(settings::key::FileFunctions.name(), QStringLiteral("3"),
+                       QString::fromUtf8(c.stored).arg(tree.root()));
     RecordingOperations ops;
     platform::ScriptedPrompt prompt;
     FileFunctions functions(store, ops, prompt);
@@ -80,7 +81,7 @@ TEST(ExecuteFunction, UrlsAndOtherNumbersDoNothing)
     soramine::testing::TempTree tree;
     settings::MemorySettingsStore store;
     for (int n = 0; n <= 9; ++n)
-        store.setValue(kFunctionSection, QString::number(n), QStringLiteral("RM|"));
+        store.setValue(settings::key::FileFunctions.name(), QString::number(n), QStringLiteral("RM|"));
     RecordingOperations ops;
     platform::ScriptedPrompt prompt;
     FileFunctions functions(store, ops, prompt);
@@ -109,7 +110,7 @@ TEST(ExecuteFunction, AFileGoneMeanwhileIsAnErrorButAProgramStillGetsItsPath)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value.toStdString());
         settings::MemorySettingsStore store;
-        store.setValue(kFunctionSection, QStringLiteral("1"), c.value);
+        store.setValue(settings::key::FileFunctions.name(), QStringLiteral("1"), c.value);
         RecordingOperations ops;
         platform::ScriptedPrompt prompt;
         FileFunctions functions(store, ops, prompt);
@@ -127,8 +128,8 @@ TEST(ExecuteFunction, EmptyTargetOfCopyAndMoveIsRefused)
     soramine::testing::TempTree tree;
     const QString file = tree.file(QStringLiteral("a.jpg"));
     settings::MemorySettingsStore store;
-    store.setValue(kFunctionSection, QStringLiteral("0"), QStringLiteral("CP|"));
-    store.setValue(kFunctionSection, QStringLiteral("1"), QStringLiteral("MV"));
+    store.setValue(settings::key::FileFunctions.name(), QStringLiteral("0"), QStringLiteral("CP|"));
+    store.setValue(settings::key::FileFunctions.name(), QStringLiteral("1"), QStringLiteral("MV"));
     RecordingOperations ops;
     platform::ScriptedPrompt prompt;
     FileFunctions functions(store, ops, prompt);
@@ -145,8 +146,8 @@ TEST(ExecuteFunction, AFunctionAskedForWhileOneRunsDoesNothing)
     soramine::testing::TempTree tree;
     const QString file = tree.file(QStringLiteral("a.jpg"));
     settings::MemorySettingsStore store;
-    store.setValue(kFunctionSection, QStringLiteral("0"), QStringLiteral("RM|"));
-    store.setValue(kFunctionSection, QStringLiteral("1"), QStringLiteral("CP|/keep"));
+    store.setValue(settings::key::FileFunctions.name(), QStringLiteral("0"), QStringLiteral("RM|"));
+    store.setValue(settings::key::FileFunctions.name(), QStringLiteral("1"), QStringLiteral("CP|/keep"));
     platform::ScriptedPrompt prompt;
     class Reentering : public RecordingOperations {
     public:

@@ -175,33 +175,33 @@ TEST_F(RegistryTest, SavingABindingStoresItOnlyWhenItIsRegistered)
     input::HotKeyRegistry r(grabber, names);
     r.setTarget(kMain);
     ASSERT_TRUE(input::saveHotKey(store, r, kNext, {65, 3}));
-    EXPECT_EQ(store.getValue(input::kHotKeySection, kNextKey), QStringLiteral("65,3"));
+    EXPECT_EQ(store.getValue(settings::key::HotKeys.name(), kNextKey), QStringLiteral("65,3"));
 
     // Another program holds Ctrl+Alt+B: the old value stays stored, and the
     // function has no active hot key now.
     grabber.held.insert({66, 3});
     EXPECT_FALSE(input::saveHotKey(store, r, kNext, {66, 3}));
-    EXPECT_EQ(store.getValue(input::kHotKeySection, kNextKey), QStringLiteral("65,3"));
+    EXPECT_EQ(store.getValue(settings::key::HotKeys.name(), kNextKey), QStringLiteral("65,3"));
     EXPECT_TRUE(r.commands().isEmpty());
     EXPECT_TRUE(grabber.grabs.empty());
 
     // Clearing always succeeds and removes the entry.
     EXPECT_TRUE(input::saveHotKey(store, r, kNext, {0, 0}));
-    EXPECT_FALSE(store.getSection(input::kHotKeySection).size() > 0);
+    EXPECT_FALSE(store.getSection(settings::key::HotKeys.name()).size() > 0);
     EXPECT_TRUE(input::saveHotKey(store, r, kNext, {0, 0})) << "a missing entry is no error";
     EXPECT_FALSE(input::saveHotKey(store, r, CommandId::About, {65, 3})) << "not a hot-key function";
-    EXPECT_TRUE(store.getSection(input::kHotKeySection).empty());
+    EXPECT_TRUE(store.getSection(settings::key::HotKeys.name()).empty());
 }
 
 TEST_F(RegistryTest, StoredBindingsAreRegisteredSilently)
 {
     settings::MemorySettingsStore store;
-    store.setValue(input::kHotKeySection, kNextKey, QStringLiteral("65,3"));
-    store.setValue(input::kHotKeySection, kPreviousKey, QStringLiteral("66,3")); // held elsewhere
-    store.setValue(input::kHotKeySection, QStringLiteral("開始"), QStringLiteral("nonsense"));
-    store.setValue(input::kHotKeySection, QStringLiteral("機能3"), QStringLiteral("112,0"));
+    store.setValue(settings::key::HotKeys.name(), kNextKey, QStringLiteral("65,3"));
+    store.setValue(settings::key::HotKeys.name(), kPreviousKey, QStringLiteral("66,3")); // held elsewhere
+    store.setValue(settings::key::HotKeys.name(), QStringLiteral("開始"), QStringLiteral("nonsense"));
+    store.setValue(settings::key::HotKeys.name(), QStringLiteral("機能3"), QStringLiteral("112,0"));
     // A key that names no function takes no key from other programs.
-    store.setValue(input::kHotKeySection, QStringLiteral("ほかの名前"), QStringLiteral("113,0"));
+    store.setValue(settings::key::HotKeys.name(), QStringLiteral("ほかの名前"), QStringLiteral("113,0"));
     grabber.held.insert({66, 3});
     input::HotKeyRegistry r(grabber, names);
     r.setTarget(kMain);

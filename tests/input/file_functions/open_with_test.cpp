@@ -48,7 +48,7 @@ TEST(OpenWith, PathIsOneArgumentForAProgramPathWithABlank)
     const QString file = tree.bytes(QStringLiteral("pics/a \"quoted\", b,c 'x' $HOME;.jpg"), "x");
 
     settings::MemorySettingsStore store;
-    store.setValue(kFunctionSection, QStringLiteral("9"), QStringLiteral("ST|") + script);
+    store.setValue(settings::key::FileFunctions.name(), QStringLiteral("9"), QStringLiteral("ST|") + script);
     platform::ScriptedPrompt prompt;
     LocalFileOperations ops{prompt};
     const QByteArray before = qgetenv("QT_QPA_PLATFORM");
