@@ -120,7 +120,7 @@ void Application::wireCore()
     m_main->setProfiles(m_profiles.get());
     m_mainForm = std::make_unique<MainFormAdapter>(
         *m_main, MainFormServices{m_engine.get(), m_store.get(), m_profiles.get(), m_viewerState.get(), &m_prompt});
-    m_lists = WireListWindows(*m_main, *m_engine, m_prompt, m_events, m_random, m_clock, m_store.get());
+    m_lists = wireListWindows(*m_main, *m_engine, m_prompt, m_events, m_random, m_clock, m_store.get());
     m_profiles->setSourceList(m_lists.get());
     // After a profile loads, the viewer's title bar follows its option even
     // when the value did not change (the status bar follows the option itself).

@@ -134,7 +134,7 @@ bool PluginParts::create()
         return susie->decodeWithPlugins(list, path, slot);
     };
     stage.wouldTake = [susie = m_susie.get()](const QStringList &list, const QString &path, int slot) {
-        return !susie->SupportPluginOn(list, path, slot).isEmpty();
+        return !susie->supportPluginOn(list, path, slot).isEmpty();
     };
     stage.hold = hold;
     stage.waitBegins = [busy = m_busy.get()] { busy->begin(); };

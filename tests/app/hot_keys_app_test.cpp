@@ -43,7 +43,7 @@ using core::commands::CommandId;
 const QString kNext = QStringLiteral("次の画像へ");
 const QString kPrevious = QStringLiteral("前の画像へ");
 
-int KeyRow(const QString &caption)
+int keyRow(const QString &caption)
 {
     const QList<input::HotKeyChoice> keys = input::hotKeyChoices();
     for (int i = 0; i < keys.size(); ++i) {
@@ -78,7 +78,7 @@ struct HotKeyPageTest : ::testing::Test {
     }
     void choose(const QString &key, bool alt, bool ctrl)
     {
-        pages.hotKeyList()->setCurrentRow(KeyRow(key));
+        pages.hotKeyList()->setCurrentRow(keyRow(key));
         options.setChecked(opt::chkHotKey_Alt, alt);
         options.setChecked(opt::chkHotKey_Ctrl, ctrl);
     }
@@ -282,7 +282,7 @@ TEST_F(HotKeyPageTest, TheFunctionListShowsEachFunctionsBoundKey)
     EXPECT_EQ(bound(0), QString());
 }
 
-void WriteSettings(const QByteArray &text)
+void writeSettings(const QByteArray &text)
 {
     QDir().mkpath(platform::settingsFolder());
     QFile f(platform::settingsFilePath());
@@ -297,7 +297,7 @@ struct ProgramTest : ::testing::Test {
         // session turns the program's own-window keys on by default).
         qunsetenv("WAYLAND_DISPLAY");
         qunsetenv("XDG_SESSION_TYPE");
-        WriteSettings(stored);
+        writeSettings(stored);
         application = std::make_unique<app::Application>(prompt);
         application->load();
     }
@@ -318,7 +318,7 @@ TEST_F(ProgramTest, WithoutGlobalGrabsEveryRegistrationFailsWithTheMessage)
     EXPECT_TRUE(prompt.boxes().isEmpty());
     ui::OptionPages &pages = *application->mainWindow().optionPages();
     pages.hotKeyFunctionList()->setCurrentRow(1);
-    pages.hotKeyList()->setCurrentRow(KeyRow(QStringLiteral("F1")));
+    pages.hotKeyList()->setCurrentRow(keyRow(QStringLiteral("F1")));
     pages.button(QStringLiteral("cmdHotKey_Save"))->click();
     ASSERT_EQ(prompt.texts().size(), 1);
     EXPECT_TRUE(prompt.texts()[0].startsWith(QStringLiteral("登録に失敗しました。\n")))
@@ -338,7 +338,7 @@ TEST_F(ProgramTest, WithoutGlobalGrabsEveryRegistrationFailsWithTheMessage)
         << "not a profile option";
     // The failure showed the stored binding (none) again: choose F1 once more.
     EXPECT_EQ(pages.hotKeyList()->currentRow(), 0);
-    pages.hotKeyList()->setCurrentRow(KeyRow(QStringLiteral("F1")));
+    pages.hotKeyList()->setCurrentRow(keyRow(QStringLiteral("F1")));
     prompt.clear();
     pages.button(QStringLiteral("cmdHotKey_Save"))->click();
     EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("登録しました。")});

@@ -495,9 +495,9 @@ TEST_F(BookmarksTest, BinaryFileIsNoBookmarkEvenWithTheMarkerInIt)
 
 TEST_F(BookmarksTest, FifoAndDeviceAreNoBookmarkAndDoNotBlock)
 {
-    const QString fifo = soramine::testing::MakeFifo(inDir(QStringLiteral("fifo.smb")));
+    const QString fifo = soramine::testing::makeFifo(inDir(QStringLiteral("fifo.smb")));
     for (const QString &path : {fifo, QStringLiteral("/dev/zero")}) {
-        EXPECT_FALSE(soramine::testing::ReturnsPromptly("ReadBookmark", [&] { return bookmarks.readBookmark(path); }))
+        EXPECT_FALSE(soramine::testing::returnsPromptly("ReadBookmark", [&] { return bookmarks.readBookmark(path); }))
             << path.toStdString();
     }
     EXPECT_TRUE(profiles.calls.isEmpty());
@@ -532,7 +532,7 @@ TEST_F(BookmarksTest, NamesThatAreNotUtf8AreSavedAndReadBackExactly)
                                 "\xe9.png"};
     QStringList created;
     for (const QByteArray &n : names) {
-        created << soramine::testing::RawNamedFile(folder, n);
+        created << soramine::testing::rawNamedFile(folder, n);
         model.playList.add(created.last());
     }
     startAt(2);
@@ -559,7 +559,7 @@ TEST_F(BookmarksTest, NamesThatAreNotUtf8AreSavedAndReadBackExactly)
 
     // A bookmark whose own name is not UTF-8 opens and shows a readable
     // caption, and is not overwritten under another name.
-    const QString rawBookmark = soramine::testing::RawNamedFile(folder, "\xe9.smb", saved);
+    const QString rawBookmark = soramine::testing::rawNamedFile(folder, "\xe9.smb", saved);
     engine->stopShow();
     ASSERT_TRUE(bookmarks.readBookmark(rawBookmark));
     EXPECT_EQ(main.caption, QStringLiteral("ソラミネ - \uFFFD.smb"));

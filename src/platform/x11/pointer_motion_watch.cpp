@@ -12,7 +12,7 @@ namespace soramine::platform::x11 {
 
 namespace {
 
-xcb_connection_t *Connection()
+xcb_connection_t *connection()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
@@ -24,7 +24,7 @@ xcb_connection_t *Connection()
 
 PointerMotionWatch::PointerMotionWatch(QObject *parent) : QObject(parent)
 {
-    if (xcb_connection_t *c = Connection()) {
+    if (xcb_connection_t *c = connection()) {
         const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xcb_input_id);
         if (ext && ext->present)
             m_opcode = ext->major_opcode;
@@ -40,7 +40,7 @@ PointerMotionWatch::~PointerMotionWatch()
 
 bool PointerMotionWatch::select(bool on)
 {
-    xcb_connection_t *c = Connection();
+    xcb_connection_t *c = connection();
     const xcb_screen_t *screen = c ? xcb_setup_roots_iterator(xcb_get_setup(c)).data : nullptr;
     if (!screen || m_opcode < 0)
         return false;

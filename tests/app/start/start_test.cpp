@@ -230,7 +230,7 @@ TEST_F(StartTest, PictureArgumentStartsAtThatPictureInASortedFolder)
 
 TEST_F(StartTest, APictureNamedInBytesThatAreNotUtf8StartsTheRunAtIt)
 {
-    const QString latin1 = soramine::testing::RawNamedFile(folder + QLatin1Char('/'), soramine::testing::kLatin1Name);
+    const QString latin1 = soramine::testing::rawNamedFile(folder + QLatin1Char('/'), soramine::testing::kLatin1Name);
     options.setSelected(opt::optSortByFileName, true);
     // As the shell hands it over: the name's bytes.
     const QByteArray native = platform::encodeName(latin1);

@@ -49,7 +49,7 @@ protected:
         engine->setRoutes(routes);
         window = std::make_unique<ui::MainWindow>(*engine, prompt, bus);
         engine->setMainWindow(window.get());
-        lists = app::WireListWindows(*window, *engine, prompt, events, random, clock, &store);
+        lists = app::wireListWindows(*window, *engine, prompt, events, random, clock, &store);
         window->load();
         window->setGeometry(200, 100, 640, 480);
         window->show();

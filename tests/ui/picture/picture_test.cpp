@@ -33,7 +33,7 @@ using soramine::core::RouteResult;
 
 namespace {
 
-QByteArray Encoded(const QImage &image, const char *format, int quality = -1)
+QByteArray encoded(const QImage &image, const char *format, int quality = -1)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -42,7 +42,7 @@ QByteArray Encoded(const QImage &image, const char *format, int quality = -1)
     return bytes;
 }
 
-QImage Gradient(int w, int h)
+QImage gradient(int w, int h)
 {
     QImage image(w, h, QImage::Format_RGB32);
     QPainter p(&image);
@@ -54,14 +54,14 @@ QImage Gradient(int w, int h)
     return image;
 }
 
-void Write(const QString &path, const QByteArray &bytes)
+void write(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
 }
 
-QByteArray Chunk(const char *type, const QByteArray &data)
+QByteArray chunk(const char *type, const QByteArray &data)
 {
     QByteArray out(4, '\0');
     qToBigEndian<quint32>(static_cast<quint32>(data.size()), out.data());
@@ -75,14 +75,14 @@ QByteArray Chunk(const char *type, const QByteArray &data)
 }
 
 // A PNG that claims 30000 x 30000 pixels and holds no picture data.
-QByteArray HugePngHeader()
+QByteArray hugePngHeader()
 {
     QByteArray ihdr(13, '\0');
     qToBigEndian<quint32>(30000, ihdr.data());
     qToBigEndian<quint32>(30000, ihdr.data() + 4);
     ihdr[8] = 8; // bit depth
     ihdr[9] = 6; // RGBA
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("IEND", {});
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IEND", {});
 }
 
 class PictureFiles : public ::testing::Test {
@@ -90,15 +90,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        const QByteArray jpeg = Encoded(Gradient(1600, 1200), "JPEG", 90);
-        const QByteArray png = Encoded(Gradient(400, 300), "PNG");
-        Write(path("good.jpg"), jpeg);
-        Write(path("good.png"), png);
-        Write(path("truncated.jpg"), jpeg.left(jpeg.size() / 2));
-        Write(path("truncated.png"), png.left(png.size() / 2));
-        Write(path("empty.jpg"), {});
-        Write(path("text.jpg"), "this is not a picture\r\n");
-        Write(path("huge.png"), HugePngHeader());
+        const QByteArray jpeg = encoded(gradient(1600, 1200), "JPEG", 90);
+        const QByteArray png = encoded(gradient(400, 300), "PNG");
+        write(path("good.jpg"), jpeg);
+        write(path("good.png"), png);
+        write(path("truncated.jpg"), jpeg.left(jpeg.size() / 2));
+        write(path("truncated.png"), png.left(png.size() / 2));
+        write(path("empty.jpg"), {});
+        write(path("text.jpg"), "this is not a picture\r\n");
+        write(path("huge.png"), hugePngHeader());
     }
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
     QTemporaryDir dir;
@@ -122,16 +122,16 @@ TEST_F(PictureFiles, NamesThatAreNotUtf8DecodeAndAFifoNeverBlocks)
     const QByteArray png = good.readAll();
     const QString folder = dir.path() + QLatin1Char('/');
     for (const QByteArray &name : {soramine::testing::kLatin1Name, soramine::testing::kShiftJisName}) {
-        const QString raw = soramine::testing::RawNamedFile(folder, name, png);
+        const QString raw = soramine::testing::rawNamedFile(folder, name, png);
         EXPECT_TRUE(readPictureHeader(raw).ok) << name.toStdString();
         const DecodedPicture d = decodePicture(raw);
         EXPECT_TRUE(d.ok) << name.toStdString();
         EXPECT_EQ(d.natural, QSize(400, 300));
         ::unlink(soramine::platform::encodeName(raw).constData());
     }
-    const QString fifo = soramine::testing::MakeFifo(path("fifo.png"));
-    EXPECT_FALSE(soramine::testing::ReturnsPromptly("ReadPictureHeader", [&] { return readPictureHeader(fifo).ok; }));
-    EXPECT_FALSE(soramine::testing::ReturnsPromptly("DecodePicture", [&] { return decodePicture(fifo).ok; }));
+    const QString fifo = soramine::testing::makeFifo(path("fifo.png"));
+    EXPECT_FALSE(soramine::testing::returnsPromptly("ReadPictureHeader", [&] { return readPictureHeader(fifo).ok; }));
+    EXPECT_FALSE(soramine::testing::returnsPromptly("DecodePicture", [&] { return decodePicture(fifo).ok; }));
 }
 
 TEST_F(PictureFiles, ADrawnSmallerJpegIsDecodedSmallerButKeepsItsNaturalSize)
@@ -149,7 +149,7 @@ TEST_F(PictureFiles, ADrawnSmallerJpegIsDecodedSmallerButKeepsItsNaturalSize)
 }
 
 // How often each thread of this process has gone to sleep so far.
-std::map<QString, long> SleepsByThread()
+std::map<QString, long> sleepsByThread()
 {
     std::map<QString, long> out;
     for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -169,9 +169,9 @@ std::map<QString, long> SleepsByThread()
 // decode, apart from the one that asked for it.
 TEST_F(PictureFiles, ADecodeAheadScalesOnOneThread)
 {
-    Write(path("large.png"), Encoded(Gradient(2400, 1600), "PNG"));
+    write(path("large.png"), encoded(gradient(2400, 1600), "PNG"));
     const auto wokenDuring = [&](ScaleThreads threads) {
-        const std::map<QString, long> before = SleepsByThread();
+        const std::map<QString, long> before = sleepsByThread();
         std::map<QString, long> after;
         bool ok = false;
         pid_t workerId = 0;
@@ -179,7 +179,7 @@ TEST_F(PictureFiles, ADecodeAheadScalesOnOneThread)
             workerId = gettid();
             const DecodedPicture d = decodePicture(path("large.png"), QSize(300, 200), threads);
             ok = d.ok && d.image.size() == QSize(300, 200);
-            after = SleepsByThread(); // before this thread ends
+            after = sleepsByThread(); // before this thread ends
         });
         worker.join();
         EXPECT_TRUE(ok);
@@ -219,8 +219,8 @@ TEST_F(PictureFiles, AStillWebpDecodesItsOwnColoursAtTheDrawSize)
         int tolerance; // per channel, against Qt's reader
     } cases[] = {
         {"lossless-alpha.webp", clear, 100, 1}, // premultiplied with other rounding
-        {"lossless.webp", Gradient(320, 240), 100, 0},
-        {"lossy.webp", Gradient(320, 240), 90, 0}, // the same decoder behind both
+        {"lossless.webp", gradient(320, 240), 100, 0},
+        {"lossy.webp", gradient(320, 240), 90, 0}, // the same decoder behind both
     };
     const auto near = [](QRgb a, QRgb b, int tolerance) {
         return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
@@ -228,8 +228,8 @@ TEST_F(PictureFiles, AStillWebpDecodesItsOwnColoursAtTheDrawSize)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray bytes = Encoded(c.image, "WEBP", c.quality);
-        Write(path(c.name), bytes);
+        const QByteArray bytes = encoded(c.image, "WEBP", c.quality);
+        write(path(c.name), bytes);
         QImage reference = QImageReader(path(c.name)).read();
         ASSERT_FALSE(reference.isNull());
         reference.convertTo(reference.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
@@ -248,7 +248,7 @@ TEST_F(PictureFiles, AStillWebpDecodesItsOwnColoursAtTheDrawSize)
         // Away from the edges the area average is the flat colour.
         EXPECT_TRUE(near(drawn.image.pixel(10, 30), reference.pixel(40, 120), 12));
         EXPECT_TRUE(decodePicture(path(c.name), QSize(640, 480)).image.size() == QSize(320, 240)) << "never larger";
-        Write(path("cut.webp"), bytes.left(bytes.size() * 2 / 3));
+        write(path("cut.webp"), bytes.left(bytes.size() * 2 / 3));
         EXPECT_FALSE(decodePicture(path("cut.webp"), QSize(80, 60)).ok);
         EXPECT_FALSE(decodePicture(path("cut.webp")).ok);
     }
@@ -326,7 +326,7 @@ TEST_F(PictureFiles, ADecodeAheadIsTakenOnlyForTheUnchangedFile)
     route.decodeAhead({path("good.png")});
     EXPECT_EQ(route.prefetchPath(), path("good.png"));
     route.waitForPrefetch();
-    Write(path("good.png"), Encoded(Gradient(200, 100), "PNG"));
+    write(path("good.png"), encoded(gradient(200, 100), "PNG"));
     ASSERT_EQ(route.accept(path("good.png")), RouteResult::Shown);
     EXPECT_EQ(route.prefetchHits(), 1);
     EXPECT_EQ(QSize(surface.width(), surface.height()), QSize(200, 100));
@@ -374,7 +374,7 @@ protected:
         ASSERT_TRUE(good.open(QIODevice::ReadOnly));
         const QByteArray bytes = good.readAll();
         for (const char *name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
-            Write(path(name), bytes);
+            write(path(name), bytes);
     }
     QStringList paths(std::initializer_list<const char *> names) const
     {
@@ -411,7 +411,7 @@ TEST_F(DecodeAhead, FollowsTheRunsOrderAndDropsWhatIsNoLongerWanted)
     EXPECT_EQ(surface.path(), path("d.jpg"));
 
     // Replaced by another file after its decode ahead: decoded again.
-    Write(path("c.jpg"), Encoded(Gradient(320, 200), "JPEG"));
+    write(path("c.jpg"), encoded(gradient(320, 200), "JPEG"));
     ASSERT_EQ(route.accept(path("c.jpg")), RouteResult::Shown);
     EXPECT_EQ(route.prefetchHits(), 1);
     EXPECT_EQ(QSize(surface.width(), surface.height()), QSize(320, 200));
