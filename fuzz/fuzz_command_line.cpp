@@ -24,14 +24,14 @@ namespace {
 
 class FakeHost : public app::StartHost {
 public:
-    bool SetSetting(const QString &name, bool onlyExist) override
+    bool setSetting(const QString &name, bool onlyExist) override
     {
         calls << QStringLiteral("SetSetting:") + name;
         FUZZ_CHECK(onlyExist, "a profile was made up from the command line");
         return name == QStringLiteral("旅行");
     }
-    void StartStopCommand() override { calls << QStringLiteral("StartStop"); }
-    bool ReadBookmark(const QString &path) override
+    void startStopCommand() override { calls << QStringLiteral("StartStop"); }
+    bool readBookmark(const QString &path) override
     {
         calls << QStringLiteral("ReadBookmark:") + path;
         return path.endsWith(QLatin1String(".smb"));
@@ -82,11 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString line = QString::fromUtf8(fuzz::bytes(data, size));
     const std::string shown = fuzz::show(line);
 
-    FUZZ_CHECK(app::IsUninstall(line) == (line.toLower() == QLatin1String("/uninstall")), "uninstall: %s",
+    FUZZ_CHECK(app::isUninstall(line) == (line.toLower() == QLatin1String("/uninstall")), "uninstall: %s",
                shown.c_str());
-    FUZZ_CHECK(app::JoinCommandLine(QStringList{QStringLiteral("soramine")} + line.split(QLatin1Char(' '))) == line,
+    FUZZ_CHECK(app::joinCommandLine(QStringList{QStringLiteral("soramine")} + line.split(QLatin1Char(' '))) == line,
                "joining the split line changed it: %s", shown.c_str());
-    const QString argument = app::TakeArgument(line);
+    const QString argument = app::takeArgument(line);
     FUZZ_CHECK(line.contains(argument), "the argument is not part of the line: %s", shown.c_str());
     if (line.isEmpty())
         return 0;
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fakes::EngineRig rig;
     FakeHost host;
     const app::StartContext context{rig.engine.get(), &rig.main, &host, &rig.prompt, &rig.random, &rig.clock};
-    app::ActOnCommandLine(line, context);
+    app::actOnCommandLine(line, context);
 
     const QStringList texts = rig.prompt.texts();
     FUZZ_CHECK(texts.size() <= 1, "%lld messages for %s", static_cast<long long>(texts.size()), shown.c_str());

@@ -87,7 +87,7 @@ Application::Application(platform::Prompt &prompt) : m_prompt(prompt)
     wireFileFunctions();
     wireHotKeys();
     wireWindows();
-    InstallTestHooks(*m_engine);
+    installTestHooks(*m_engine);
     // Without the movie module (or libmpv) movies and music cannot play;
     // pictures go on. The user is told once, when the first one is asked for.
     media::MpvSession::setUnavailableHandler(
@@ -120,7 +120,7 @@ void Application::wireCore()
     m_main->setProfiles(m_profiles.get());
     m_mainForm = std::make_unique<MainFormAdapter>(
         *m_main, MainFormServices{m_engine.get(), m_store.get(), m_profiles.get(), m_viewerState.get(), &m_prompt});
-    m_lists = WireListWindows(*m_main, *m_engine, m_prompt, m_events, m_random, m_clock, m_store.get());
+    m_lists = wireListWindows(*m_main, *m_engine, m_prompt, m_events, m_random, m_clock, m_store.get());
     m_profiles->setSourceList(m_lists.get());
     // After a profile loads, the viewer's title bar follows its option even
     // when the value did not change (the status bar follows the option itself).
@@ -129,7 +129,7 @@ void Application::wireCore()
     m_profiles->setViewerBars([this](bool titlebar, bool) {
         m_viewer->showViewerTitlebar(titlebar);
         if (m_functionPage)
-            m_functionPage->ShowFunction();
+            m_functionPage->showFunction();
     });
 }
 
@@ -222,7 +222,7 @@ void Application::wireBookmarks()
     m_bookmarks->registerCommands();
     // A bookmark named on the command line is read and resumed.
     m_startHost = std::make_unique<StartHostAdapter>(
-        *m_main, [this](const QString &path) { return m_bookmarks->bookmarks().ReadBookmark(path); });
+        *m_main, [this](const QString &path) { return m_bookmarks->bookmarks().readBookmark(path); });
     // Building a new play list first offers to save the open bookmark.
     m_lists->setBeforeBuild([this] { m_bookmarks->confirmSaveBookmarkBeforeBuild(); });
 }
@@ -237,7 +237,7 @@ void Application::wireFileFunctions()
     m_functionDialogs = std::make_unique<ui::QtFunctionPathDialogs>(m_main.get());
     m_functionPage =
         std::make_unique<ui::FunctionPage>(*m_main->optionPages(), m_options, *m_store, m_prompt, *m_functionDialogs);
-    SetFileFunctionCommands(m_commands, *m_fileFunctions, m_model);
+    setFileFunctionCommands(m_commands, *m_fileFunctions, m_model);
 }
 
 void Application::wireHotKeys()
@@ -254,14 +254,14 @@ void Application::wireWindows()
 {
     m_viewer->setPopupMenu(m_main->popupMenu());
     m_viewer->input().bind(m_main->commands());
-    m_main->setPopupFunctions([this] { return PopupFunctionTexts(*m_store); });
+    m_main->setPopupFunctions([this] { return popupFunctionTexts(*m_store); });
     QObject::connect(&m_viewer->fullScreen(), &ui::FullScreenMode::changed, m_main.get(), [this](bool on) {
         if (QAction *a = m_main->action(core::commands::CommandId::FullScreen, ui::MenuKind::Popup))
             a->setChecked(on);
     });
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainTopmostRequested, m_main.get(), [this] {
         if (QAction *a = m_main->action(core::commands::CommandId::MainOnTop); a && a->isChecked())
-            m_main->ApplyMainTopmost();
+            m_main->applyMainTopmost();
     });
     QObject::connect(m_main.get(), &ui::MainWindow::viewerTopmostRequested, m_viewer.get(),
                      [this] { m_viewer->applyTopmost(); });
@@ -314,10 +314,10 @@ void Application::load()
         player->loadSettings();
     }
     m_main->load();
-    m_functionPage->InitFunctionPage();
-    const QRectF viewer = ReadViewerGeometry(*m_store);
+    m_functionPage->initFunctionPage();
+    const QRectF viewer = readViewerGeometry(*m_store);
     m_viewer->load(viewer.left(), viewer.top(), viewer.width(), viewer.height());
-    m_viewer->fullScreen().setOn(ReadViewerFullScreen(*m_store));
+    m_viewer->fullScreen().setOn(readViewerFullScreen(*m_store));
     if (!m_mainDeferred)
         m_main->show();
 }
@@ -347,7 +347,7 @@ void Application::start(const QString &commandLine, const std::function<void()> 
     if (m_mainDeferred && !m_engine->options().isChecked(opt::chkMinWhenStart))
         showDeferredMainWindow();
     m_prompt.beforeBox = [this] { showDeferredMainWindow(); };
-    ActOnCommandLine(commandLine);
+    actOnCommandLine(commandLine);
     m_prompt.beforeBox = {};
     if (m_model.exiting)
         return;
@@ -399,10 +399,10 @@ void Application::quitWithoutDisplay()
     m_mainForm->quitWithoutDisplay();
 }
 
-void Application::ActOnCommandLine(const QString &commandLine)
+void Application::actOnCommandLine(const QString &commandLine)
 {
     StartContext context{m_engine.get(), m_main.get(), m_startHost.get(), &m_prompt, &m_random, &m_clock};
-    app::ActOnCommandLine(commandLine, context);
+    app::actOnCommandLine(commandLine, context);
 }
 
 // How often a hand-over that waits for a box or dialog looks again.
@@ -422,7 +422,7 @@ void Application::actOnHandOver(const QByteArray &message)
         return;
     }
     QString folder, commandLine;
-    if (!ReadHandOverMessage(message, &folder, &commandLine))
+    if (!readHandOverMessage(message, &folder, &commandLine))
         return;
     if (commandLine.isEmpty()) {
         commands().run(core::commands::CommandId::ShowSettingsWindow);
@@ -435,7 +435,7 @@ void Application::actOnHandOver(const QByteArray &message)
     if (m_model.has(core::Running))
         m_engine->stopShow();
     StartContext context{m_engine.get(), m_main.get(), m_startHost.get(), &m_prompt, &m_random, &m_clock};
-    app::ActOnArgument(HandedArgument(commandLine, folder), context);
+    app::actOnArgument(handedArgument(commandLine, folder), context);
 }
 
 } // namespace soramine::app

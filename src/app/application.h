@@ -62,7 +62,7 @@ public:
     // `loaded` is called between the two.
     void start(const QString &commandLine, const std::function<void()> &loaded = {});
     // Acts on the command line (after load).
-    void ActOnCommandLine(const QString &commandLine);
+    void actOnCommandLine(const QString &commandLine);
     // A later start's message (SingleInstance): its command line is acted on
     // as this program's own (a run under way is stopped first, an open
     // bookmark offered for saving); an empty one brings the main window to

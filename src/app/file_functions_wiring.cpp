@@ -8,7 +8,7 @@
 
 namespace soramine::app {
 
-bool RunFileFunctionOnShow(input::FileFunctions &functions, const core::RunModel &model, int number)
+bool runFileFunctionOnShow(input::FileFunctions &functions, const core::RunModel &model, int number)
 {
     if (model.page < 1 || model.page > model.playList.count())
         return false;
@@ -17,7 +17,7 @@ bool RunFileFunctionOnShow(input::FileFunctions &functions, const core::RunModel
     return functions.execute(number, path);
 }
 
-QStringList PopupFunctionTexts(const settings::SettingsStore &store)
+QStringList popupFunctionTexts(const settings::SettingsStore &store)
 {
     const QStringList operations = settings::functionOperationEntries();
     QStringList texts;
@@ -37,12 +37,12 @@ QStringList PopupFunctionTexts(const settings::SettingsStore &store)
     return texts;
 }
 
-void SetFileFunctionCommands(core::commands::CommandBus &bus, input::FileFunctions &functions,
+void setFileFunctionCommands(core::commands::CommandBus &bus, input::FileFunctions &functions,
                              const core::RunModel &model)
 {
     for (int n = 0; n <= 9; ++n)
         bus.setHandler(core::commands::fileFunction(n),
-                       [&functions, &model, n] { RunFileFunctionOnShow(functions, model, n); });
+                       [&functions, &model, n] { runFileFunctionOnShow(functions, model, n); });
 }
 
 } // namespace soramine::app

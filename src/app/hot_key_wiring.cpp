@@ -34,7 +34,7 @@ bool HotKeyCommands::runHotKeyFunction(core::commands::CommandId command)
     return m_commands.run(command);
 }
 
-bool StepUnderWay(const ui::MainWindow &main)
+bool stepUnderWay(const ui::MainWindow &main)
 {
     return QApplication::activeModalWidget() || QApplication::activePopupWidget() || !main.isEnabled();
 }
@@ -44,6 +44,7 @@ HotKeyWiring::HotKeyWiring(core::Engine &engine, core::commands::CommandBus &com
                            std::unique_ptr<platform::KeyGrabber> systemWide)
     : m_main(main), m_store(store), m_system(std::move(systemWide))
 {
+    const bool systemWideGrabs = m_system != nullptr;
     if (!m_system)
         m_system = std::make_unique<platform::NoKeyGrabber>();
     m_local = std::make_unique<ui::LocalHotKeys>();
@@ -52,13 +53,14 @@ HotKeyWiring::HotKeyWiring(core::Engine &engine, core::commands::CommandBus &com
     m_grabber = std::make_unique<ui::SwitchableKeyGrabber>(*m_system, *m_local);
     m_registry = std::make_unique<input::HotKeyRegistry>(*m_grabber, m_names);
     m_commands = std::make_unique<HotKeyCommands>(engine, commands, &viewer);
-    m_dispatch = std::make_unique<input::HotKeyDispatch>(*m_commands, [&main] { return StepUnderWay(main); });
+    m_dispatch = std::make_unique<input::HotKeyDispatch>(*m_commands, [&main] { return stepUnderWay(main); });
     // The press is handled after the message that brought it: the function
     // may close the window whose message is being dispatched.
     QObject::connect(
         m_registry.get(), &input::HotKeyRegistry::hotKey, &main,
         [this](core::commands::CommandId command) { m_dispatch->dispatch(command); }, Qt::QueuedConnection);
     m_page = std::make_unique<ui::HotKeyPage>(*main.optionPages(), engine.options(), store, prompt, *m_registry);
+    m_page->setSystemWideGrabs(systemWideGrabs);
     m_page->setLocalModeChanged([this](bool local) { setLocal(local); });
     main.setBeforeExit([this] { release(); });
 }
@@ -81,8 +83,8 @@ void HotKeyWiring::prepare()
                                     platform::MessageParam) -> platform::MessageParam { return 0; });
     m_registry->setTarget(m_target);
     // The settings are read by now.
-    m_grabber->setLocal(ui::StoredHotKeyLocal(m_store));
-    m_page->InitHotKeyPage();
+    m_grabber->setLocal(ui::storedHotKeyLocal(m_store));
+    m_page->initHotKeyPage();
 }
 
 void HotKeyWiring::release()

@@ -55,7 +55,7 @@ private:
 // Whether the program is inside a step that a hot key must not enter: a
 // modal box or a menu is open, or the main window is disabled (the progress
 // dialog, the waits for a movie player).
-bool StepUnderWay(const ui::MainWindow &main);
+bool stepUnderWay(const ui::MainWindow &main);
 
 class HotKeyWiring {
 public:

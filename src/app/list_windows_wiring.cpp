@@ -12,7 +12,7 @@
 
 namespace soramine::app {
 
-std::unique_ptr<ui::ListWindows> WireListWindows(ui::MainWindow &main, core::Engine &engine, platform::Prompt &prompt,
+std::unique_ptr<ui::ListWindows> wireListWindows(ui::MainWindow &main, core::Engine &engine, platform::Prompt &prompt,
                                                  platform::EventPump &events, platform::Random &random,
                                                  const platform::Clock &clock, settings::SettingsStore *store)
 {

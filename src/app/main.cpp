@@ -18,7 +18,7 @@ using namespace soramine;
 // The viewer places its own window, which Wayland does not allow: on a
 // Wayland session with XWayland, run as an X11 client unless the user chose
 // a platform.
-static void PreferXcbOnWayland()
+static void preferXcbOnWayland()
 {
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         return;
@@ -29,15 +29,15 @@ static void PreferXcbOnWayland()
 
 // "--help" and "--version" are answered on standard output before anything
 // else: no window, no display, no settings.
-static bool AnswerInfoRequest(int argc, char **argv)
+static bool answerInfoRequest(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    const app::InfoRequest request = app::TakeInfoRequest(app::JoinCommandLine(arguments));
+    const app::InfoRequest request = app::takeInfoRequest(app::joinCommandLine(arguments));
     if (request == app::InfoRequest::None)
         return false;
-    const QString text = request == app::InfoRequest::Usage ? app::UsageText() : app::VersionText();
+    const QString text = request == app::InfoRequest::Usage ? app::usageText() : app::versionText();
     std::fputs(text.toLocal8Bit().constData(), stdout);
     std::fflush(stdout);
     return true;
@@ -46,9 +46,9 @@ static bool AnswerInfoRequest(int argc, char **argv)
 int main(int argc, char **argv)
 {
     platform::tuneHeapForPictures();
-    if (AnswerInfoRequest(argc, argv))
+    if (answerInfoRequest(argc, argv))
         return 0;
-    PreferXcbOnWayland();
+    preferXcbOnWayland();
     QApplication qapp(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("soramine"));
     QCoreApplication::setApplicationVersion(QStringLiteral(SORAMINE_VERSION));
@@ -64,21 +64,21 @@ int main(int argc, char **argv)
     else
         prompt = std::make_unique<ui::QtPrompt>();
 
-    const QString commandLine = app::JoinCommandLine(app::NativeArguments(argc, argv));
+    const QString commandLine = app::joinCommandLine(app::nativeArguments(argc, argv));
     platform::SingleInstance instance;
     if (!instance.acquire()) {
         // A later start: the running program acts on its command line (the
         // settings of a running program are not removed).
-        if (!app::IsUninstall(commandLine)
+        if (!app::isUninstall(commandLine)
             && platform::SingleInstance::handOver(platform::SingleInstance::defaultSocketPath(),
-                                                  app::HandOverMessage(app::WorkingFolder(), commandLine)))
+                                                  app::handOverMessage(app::workingFolder(), commandLine)))
             return 0;
         prompt->message(app::kSecondInstance, platform::PromptIcon::Critical);
         return 0;
     }
 
-    if (app::IsUninstall(commandLine)) {
-        app::RemoveSettings(*prompt);
+    if (app::isUninstall(commandLine)) {
+        app::removeSettings(*prompt);
         return 0;
     }
 

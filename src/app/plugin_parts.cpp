@@ -23,19 +23,19 @@ namespace soramine::app {
 
 namespace {
 
-bool OnUserInterfaceThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
+bool onUserInterfaceThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
 
 // Runs the action on the user-interface thread: now when this is it, else from its event loop.
-void OnUserInterface(QObject *context, std::function<void()> action)
+void onUserInterface(QObject *context, std::function<void()> action)
 {
-    if (OnUserInterfaceThread())
+    if (onUserInterfaceThread())
         action();
     else
         QMetaObject::invokeMethod(context, std::move(action), Qt::QueuedConnection);
 }
 
 // The message for a plug-in set aside for the session, with the last lines its host wrote.
-QString SetAsideText(const QString &plugin, const QString &output)
+QString setAsideText(const QString &plugin, const QString &output)
 {
     QString text = QStringLiteral("Susie Plug-in「%1」が読み込み中か判定中に応答しなくなったか、異常終了しました。"
                                   "このプラグインは終了するまで使いません。")
@@ -82,16 +82,16 @@ bool PluginParts::create()
     // A decode ahead (on a worker) that starts the host shows the progress too;
     // nothing waits for it on the user-interface thread.
     m_kit->setPreparation([progress = m_preparation.get(), hold, main = m_context.main](plugins::Preparation state) {
-        const bool here = OnUserInterfaceThread();
+        const bool here = onUserInterfaceThread();
         switch (state) {
         case plugins::Preparation::Begin:
             if (here)
                 hold->begin();
-            OnUserInterface(main, [progress] { progress->begin(); });
+            onUserInterface(main, [progress] { progress->begin(); });
             break;
-        case plugins::Preparation::Wait: OnUserInterface(main, [progress] { progress->wait(); }); break;
+        case plugins::Preparation::Wait: onUserInterface(main, [progress] { progress->wait(); }); break;
         case plugins::Preparation::End:
-            OnUserInterface(main, [progress] { progress->end(); });
+            onUserInterface(main, [progress] { progress->end(); });
             if (here)
                 hold->end();
             break;
@@ -102,7 +102,7 @@ bool PluginParts::create()
     m_busy = std::make_unique<ui::BusyWait>(*hold);
     m_kit->setCallWaits(
         [busy = m_busy.get()](plugins::CallWait state) {
-            if (!OnUserInterfaceThread())
+            if (!onUserInterfaceThread())
                 return; // a decode ahead: nobody waits for it
             switch (state) {
             case plugins::CallWait::Begin: busy->begin(); break;
@@ -121,7 +121,7 @@ bool PluginParts::create()
     // set aside for the session: the user hears of it once.
     m_susie->setSetAsideReport([main = m_context.main, prompt = m_context.prompt](const QString &plugin,
                                                                                   const QString &output) {
-        const QString text = SetAsideText(plugin, output);
+        const QString text = setAsideText(plugin, output);
         QMetaObject::invokeMethod(
             main, [prompt, text] { prompt->message(text, platform::PromptIcon::Exclamation); }, Qt::QueuedConnection);
     });
@@ -134,7 +134,7 @@ bool PluginParts::create()
         return susie->decodeWithPlugins(list, path, slot);
     };
     stage.wouldTake = [susie = m_susie.get()](const QStringList &list, const QString &path, int slot) {
-        return !susie->SupportPluginOn(list, path, slot).isEmpty();
+        return !susie->supportPluginOn(list, path, slot).isEmpty();
     };
     stage.hold = hold;
     stage.waitBegins = [busy = m_busy.get()] { busy->begin(); };

@@ -189,11 +189,11 @@ void Bookmarks::openBookmark()
     const QString path = m_s.fileDialogs->getOpenFileName(request);
     if (path.isEmpty())
         return;
-    ReadBookmark(path);
+    readBookmark(path);
     m_s.store->write(settings::key::InitDirBookmarkOpen, platform::getFolderName(path));
 }
 
-bool Bookmarks::ReadBookmark(const QString &path)
+bool Bookmarks::readBookmark(const QString &path)
 {
     // Every file named on the command line comes here first: only a regular
     // file is opened (a FIFO would block), and what is no bookmark is let go
@@ -217,7 +217,7 @@ bool Bookmarks::ReadBookmark(const QString &path)
 
     core::Engine &engine = *m_s.engine;
     engine.setNextPage(contents.page);
-    m_s.profiles->SetSetting(contents.settingName.value_or(kDefaultProfile), false);
+    m_s.profiles->setSetting(contents.settingName.value_or(kDefaultProfile), false);
 
     core::PlayList list;
     for (const QString &p : std::as_const(contents.paths))

@@ -46,7 +46,7 @@ public:
     virtual ~ProfilePort() = default;
     // Selects the profile of that name (loading its options); without
     // onlyExist a missing name selects the first profile of the list.
-    virtual bool SetSetting(const QString &name, bool onlyExist) = 0;
+    virtual bool setSetting(const QString &name, bool onlyExist) = 0;
     // The name of the selected profile.
     virtual QString selectedProfileName() const = 0;
 };
@@ -87,7 +87,7 @@ public:
     // Resumes the run of a bookmark file. False, with nothing changed, when
     // the file is no bookmark; false without beginning the run when it
     // cannot be read or its page is no number.
-    bool ReadBookmark(const QString &path);
+    bool readBookmark(const QString &path);
 
 private:
     void setCaptionFor(const QString &path);

@@ -37,7 +37,7 @@ namespace {
 
 // The field's number while its check accepts the text; whole-number fields
 // only accept whole numbers within 16 bits, so the cast keeps the value.
-int WholeNumberOr(const OptionsModel &options, TextKey field, int fallback)
+int wholeNumberOr(const OptionsModel &options, TextKey field, int fallback)
 {
     const std::optional<double> n = fieldNumber(field, options.text(field));
     return n ? static_cast<int>(*n) : fallback;
@@ -45,9 +45,9 @@ int WholeNumberOr(const OptionsModel &options, TextKey field, int fallback)
 
 } // namespace
 
-int bgmPlayCount(const OptionsModel &options) { return WholeNumberOr(options, opt::txtBGM_PlayCount, 1); }
+int bgmPlayCount(const OptionsModel &options) { return wholeNumberOr(options, opt::txtBGM_PlayCount, 1); }
 
-int bgmStartingEntry(const OptionsModel &options) { return WholeNumberOr(options, opt::txtBGM_StartingEntry, 1); }
+int bgmStartingEntry(const OptionsModel &options) { return wholeNumberOr(options, opt::txtBGM_StartingEntry, 1); }
 
 std::optional<double> fastForwardRate(const OptionsModel &options)
 {

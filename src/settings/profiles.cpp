@@ -124,7 +124,7 @@ void Profiles::selectProfileQuietly(int index)
     m_noProfileLoad = false;
 }
 
-bool Profiles::SetSetting(const QString &name, bool onlyExist)
+bool Profiles::setSetting(const QString &name, bool onlyExist)
 {
     const int index = indexOf(name);
     if (index >= 0) {

@@ -117,7 +117,7 @@ public:
     void selectProfileQuietly(int index);
     // Selects the named profile. Not found: with onlyExist nothing changes and
     // the result is false, otherwise the default profile is selected.
-    bool SetSetting(const QString &name, bool onlyExist);
+    bool setSetting(const QString &name, bool onlyExist);
 
     // Loads (load true) or saves the profile of that name: its source list,
     // then its options.

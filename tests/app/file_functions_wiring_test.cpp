@@ -31,7 +31,7 @@ protected:
             f.write("picture " + QByteArray::number(i));
             rig.model.playList.add(file(i));
         }
-        app::SetFileFunctionCommands(bus, functions, rig.model);
+        app::setFileFunctionCommands(bus, functions, rig.model);
     }
     void TearDown() override { qputenv("XDG_DATA_HOME", m_oldData); }
     QString file(int i) const { return dir.path() + QStringLiteral("/show/f%1.jpg").arg(i); }
@@ -114,7 +114,7 @@ TEST(PopupFunctions, NameTheFunctionsThatAreSetUpWithTheirTargets)
     for (const auto &c : cases)
         if (*c.stored)
             store.setValue(settings::key::FileFunctions.name(), QString::number(c.number), QString::fromUtf8(c.stored));
-    const QStringList texts = app::PopupFunctionTexts(store);
+    const QStringList texts = app::popupFunctionTexts(store);
     ASSERT_EQ(texts.size(), 10);
     for (const auto &c : cases)
         EXPECT_EQ(texts[c.number], QString::fromUtf8(c.item)) << c.number;

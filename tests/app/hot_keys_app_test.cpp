@@ -9,7 +9,7 @@
 #include "app/hot_key_wiring.h"
 #include "core/commands/command_bus.h"
 #include "core/engine.h"
-#include "input/fake_grabber.h"
+#include "input/hot_keys/fake_grabber.h"
 #include "input/hot_keys/hot_key_tables.h"
 #include "input/hot_keys/hot_key_registry.h"
 #include "platform/config_location.h"
@@ -43,7 +43,7 @@ using core::commands::CommandId;
 const QString kNext = QStringLiteral("次の画像へ");
 const QString kPrevious = QStringLiteral("前の画像へ");
 
-int KeyRow(const QString &caption)
+int keyRow(const QString &caption)
 {
     const QList<input::HotKeyChoice> keys = input::hotKeyChoices();
     for (int i = 0; i < keys.size(); ++i) {
@@ -78,7 +78,7 @@ struct HotKeyPageTest : ::testing::Test {
     }
     void choose(const QString &key, bool alt, bool ctrl)
     {
-        pages.hotKeyList()->setCurrentRow(KeyRow(key));
+        pages.hotKeyList()->setCurrentRow(keyRow(key));
         options.setChecked(opt::chkHotKey_Alt, alt);
         options.setChecked(opt::chkHotKey_Ctrl, ctrl);
     }
@@ -96,7 +96,7 @@ struct HotKeyPageTest : ::testing::Test {
 TEST_F(HotKeyPageTest, TheFirstFunctionIsShownAtLoadAndAMissingEntryIsUnbound)
 {
     store.setValue(QStringLiteral("HotKey"), kNext, QStringLiteral("65,3"));
-    page.InitHotKeyPage();
+    page.initHotKeyPage();
     EXPECT_EQ(pages.hotKeyFunctionList()->currentRow(), 0);
     EXPECT_EQ(shownKey(), QStringLiteral("A"));
     EXPECT_EQ(checkedModifiers(), QStringLiteral("1100"));
@@ -114,7 +114,7 @@ TEST_F(HotKeyPageTest, TheFirstFunctionIsShownAtLoadAndAMissingEntryIsUnbound)
 TEST_F(HotKeyPageTest, BindingClearingAndARefusedCombination)
 {
     store.setValue(QStringLiteral("HotKey"), kPrevious, QStringLiteral("66,2"));
-    page.InitHotKeyPage();
+    page.initHotKeyPage();
     pages.hotKeyFunctionList()->setCurrentRow(0);
     choose(QStringLiteral("A"), true, true);
     pages.button(QStringLiteral("cmdHotKey_Save"))->click();
@@ -131,7 +131,7 @@ TEST_F(HotKeyPageTest, BindingClearingAndARefusedCombination)
     grabber.held.insert({67, 2});
     choose(QStringLiteral("C"), false, true);
     prompt.clear();
-    EXPECT_FALSE(page.SaveHotKeyFromPage());
+    EXPECT_FALSE(page.saveHotKeyFromPage());
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(
         prompt.boxes()[0].text,
@@ -146,7 +146,7 @@ TEST_F(HotKeyPageTest, BindingClearingAndARefusedCombination)
     pages.hotKeyFunctionList()->setCurrentRow(0);
     pages.hotKeyList()->setCurrentRow(0);
     prompt.clear();
-    EXPECT_TRUE(page.SaveHotKeyFromPage());
+    EXPECT_TRUE(page.saveHotKeyFromPage());
     EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("登録しました。")});
     EXPECT_EQ(store.getValue(QStringLiteral("HotKey"), kNext, QStringLiteral("absent")), QStringLiteral("absent"));
     EXPECT_FALSE(grabber.press(65, 3));
@@ -154,7 +154,7 @@ TEST_F(HotKeyPageTest, BindingClearingAndARefusedCombination)
     // Nothing selected is a failure.
     pages.hotKeyList()->setCurrentRow(-1);
     prompt.clear();
-    EXPECT_FALSE(page.SaveHotKeyFromPage());
+    EXPECT_FALSE(page.saveHotKeyFromPage());
     EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("登録に失敗しました。\n操作とキーを選んでください。")});
 }
 
@@ -179,9 +179,9 @@ TEST_F(HotKeyPageTest, AWaylandSessionSaysWhereTheKeysAct)
         if (c.stored)
             store.write(settings::key::MainHotKeyLocal, QString::fromLatin1(c.stored));
         page.setSessionKind(c.session);
-        page.InitHotKeyPage();
+        page.initHotKeyPage();
         EXPECT_EQ(page.localBox()->isChecked(), c.local) << c.name;
-        EXPECT_EQ(ui::StoredHotKeyLocal(store, c.session), c.local) << c.name;
+        EXPECT_EQ(ui::storedHotKeyLocal(store, c.session), c.local) << c.name;
         EXPECT_EQ(!note->isHidden(), c.session == platform::SessionKind::Wayland) << c.name;
     }
 }
@@ -189,26 +189,30 @@ TEST_F(HotKeyPageTest, AWaylandSessionSaysWhereTheKeysAct)
 TEST_F(HotKeyPageTest, EveryRefusalSaysWhy)
 {
     const QString failed = QStringLiteral("登録に失敗しました。\n");
+    const char *held = "この組み合わせは、ほかのプログラム（ウィンドウ マネージャーなど）が使っています。";
     const struct Case {
         const char *name;
         platform::SessionKind session;
+        bool systemWideGrabs;        // false: native Wayland
         bool takenByAnotherFunction; // Ctrl+Alt+A is already 次の画像へ's
         const char *reason;
     } cases[] = {
-        {"a Wayland session", platform::SessionKind::Wayland, false,
+        {"a Wayland session", platform::SessionKind::Wayland, false, false,
          "Wayland "
          "のセッションでは、ほかのプログラムの上で効くホットキーは登録できません。「ソラミネのウィンドウだけで使う」を"
          "付けてください。"},
-        {"held by another program", platform::SessionKind::X11, false,
-         "この組み合わせは、ほかのプログラム（ウィンドウ マネージャーなど）が使っています。"},
-        {"another function's", platform::SessionKind::Wayland, true,
+        {"held by another program", platform::SessionKind::X11, true, false, held},
+        // XWayland grabs keys from its other clients, which may hold one.
+        {"held by another client of XWayland", platform::SessionKind::Wayland, true, false, held},
+        {"another function's", platform::SessionKind::Wayland, false, true,
          "この組み合わせは、ほかの操作に割り当てられています。"},
     };
     for (const Case &c : cases) {
         store.write(settings::key::MainHotKeyLocal, QStringLiteral("False"));
         store.setValue(QStringLiteral("HotKey"), kNext, QStringLiteral("65,3"));
         page.setSessionKind(c.session);
-        page.InitHotKeyPage();
+        page.setSystemWideGrabs(c.systemWideGrabs);
+        page.initHotKeyPage();
         pages.hotKeyFunctionList()->setCurrentRow(1);
         if (c.takenByAnotherFunction) {
             choose(QStringLiteral("A"), true, true);
@@ -217,7 +221,7 @@ TEST_F(HotKeyPageTest, EveryRefusalSaysWhy)
             choose(QStringLiteral("C"), false, true);
         }
         prompt.clear();
-        EXPECT_FALSE(page.SaveHotKeyFromPage()) << c.name;
+        EXPECT_FALSE(page.saveHotKeyFromPage()) << c.name;
         EXPECT_EQ(prompt.texts(), QStringList{failed + QString::fromUtf8(c.reason)}) << c.name;
         registry.releaseAll();
     }
@@ -231,7 +235,7 @@ TEST_F(HotKeyPageTest, AKeyThatIsNotRegisteredIsNeverShownAsBound)
     grabber.held.insert({65, 3});
     store.setValue(QStringLiteral("HotKey"), kNext, QStringLiteral("65,3"));
     store.setValue(QStringLiteral("HotKey"), kPrevious, QStringLiteral("66,2"));
-    page.InitHotKeyPage();
+    page.initHotKeyPage();
     QListWidget *functions = pages.hotKeyFunctionList();
     const auto bound = [&](int row) { return functions->item(row)->data(ui::HotKeyPage::kBoundKeyRole).toString(); };
     EXPECT_EQ(registry.commands(), QList<CommandId>{CommandId::PreviousFile});
@@ -241,7 +245,7 @@ TEST_F(HotKeyPageTest, AKeyThatIsNotRegisteredIsNeverShownAsBound)
     functions->setCurrentRow(1);
     grabber.held.insert({67, 2});
     choose(QStringLiteral("C"), false, true);
-    EXPECT_FALSE(page.SaveHotKeyFromPage());
+    EXPECT_FALSE(page.saveHotKeyFromPage());
     EXPECT_TRUE(registry.commands().isEmpty());
     EXPECT_EQ(store.getValue(QStringLiteral("HotKey"), kPrevious), QStringLiteral("66,2"));
     EXPECT_EQ(bound(1), QString());
@@ -253,7 +257,7 @@ TEST_F(HotKeyPageTest, TheFunctionListShowsEachFunctionsBoundKey)
 {
     store.setValue(QStringLiteral("HotKey"), kNext, QStringLiteral("65,3"));
     store.setValue(QStringLiteral("HotKey"), QStringLiteral("機能3"), QStringLiteral("0,2")); // no key: unbound
-    page.InitHotKeyPage();
+    page.initHotKeyPage();
     QListWidget *functions = pages.hotKeyFunctionList();
     const auto bound = [&](int row) { return functions->item(row)->data(ui::HotKeyPage::kBoundKeyRole).toString(); };
     EXPECT_EQ(bound(0), QStringLiteral("Ctrl+Alt+A"));
@@ -265,7 +269,7 @@ TEST_F(HotKeyPageTest, TheFunctionListShowsEachFunctionsBoundKey)
     choose(QStringLiteral("B"), false, false);
     options.setChecked(opt::chkHotKey_Shift, true);
     options.setChecked(opt::chkHotKey_Windows, true);
-    EXPECT_TRUE(page.SaveHotKeyFromPage());
+    EXPECT_TRUE(page.saveHotKeyFromPage());
     EXPECT_EQ(bound(1), QStringLiteral("Shift+Windows+B"));
     // Refused: the stored binding stays in the settings, but the function has
     // no hot key now, and the list does not show one.
@@ -273,16 +277,16 @@ TEST_F(HotKeyPageTest, TheFunctionListShowsEachFunctionsBoundKey)
     choose(QStringLiteral("C"), false, false);
     options.setChecked(opt::chkHotKey_Shift, false);
     options.setChecked(opt::chkHotKey_Windows, false);
-    EXPECT_FALSE(page.SaveHotKeyFromPage());
+    EXPECT_FALSE(page.saveHotKeyFromPage());
     EXPECT_EQ(bound(1), QString());
     // Cleared.
     functions->setCurrentRow(0);
     pages.hotKeyList()->setCurrentRow(0);
-    EXPECT_TRUE(page.SaveHotKeyFromPage());
+    EXPECT_TRUE(page.saveHotKeyFromPage());
     EXPECT_EQ(bound(0), QString());
 }
 
-void WriteSettings(const QByteArray &text)
+void writeSettings(const QByteArray &text)
 {
     QDir().mkpath(platform::settingsFolder());
     QFile f(platform::settingsFilePath());
@@ -297,7 +301,7 @@ struct ProgramTest : ::testing::Test {
         // session turns the program's own-window keys on by default).
         qunsetenv("WAYLAND_DISPLAY");
         qunsetenv("XDG_SESSION_TYPE");
-        WriteSettings(stored);
+        writeSettings(stored);
         application = std::make_unique<app::Application>(prompt);
         application->load();
     }
@@ -318,7 +322,7 @@ TEST_F(ProgramTest, WithoutGlobalGrabsEveryRegistrationFailsWithTheMessage)
     EXPECT_TRUE(prompt.boxes().isEmpty());
     ui::OptionPages &pages = *application->mainWindow().optionPages();
     pages.hotKeyFunctionList()->setCurrentRow(1);
-    pages.hotKeyList()->setCurrentRow(KeyRow(QStringLiteral("F1")));
+    pages.hotKeyList()->setCurrentRow(keyRow(QStringLiteral("F1")));
     pages.button(QStringLiteral("cmdHotKey_Save"))->click();
     ASSERT_EQ(prompt.texts().size(), 1);
     EXPECT_TRUE(prompt.texts()[0].startsWith(QStringLiteral("登録に失敗しました。\n")))
@@ -338,7 +342,7 @@ TEST_F(ProgramTest, WithoutGlobalGrabsEveryRegistrationFailsWithTheMessage)
         << "not a profile option";
     // The failure showed the stored binding (none) again: choose F1 once more.
     EXPECT_EQ(pages.hotKeyList()->currentRow(), 0);
-    pages.hotKeyList()->setCurrentRow(KeyRow(QStringLiteral("F1")));
+    pages.hotKeyList()->setCurrentRow(keyRow(QStringLiteral("F1")));
     prompt.clear();
     pages.button(QStringLiteral("cmdHotKey_Save"))->click();
     EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("登録しました。")});

@@ -17,7 +17,7 @@ namespace {
 
 class NamedProfile : public bookmarks::ProfilePort {
 public:
-    bool SetSetting(const QString &, bool) override { return true; }
+    bool setSetting(const QString &, bool) override { return true; }
     QString selectedProfileName() const override { return name; }
     QString name;
 };

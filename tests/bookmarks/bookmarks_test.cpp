@@ -38,7 +38,7 @@ public:
 
 class FakeProfiles : public ProfilePort {
 public:
-    bool SetSetting(const QString &name, bool onlyExist) override
+    bool setSetting(const QString &name, bool onlyExist) override
     {
         calls << name + (onlyExist ? QStringLiteral(",1") : QStringLiteral(",0"));
         if (names.contains(name))
@@ -164,7 +164,7 @@ TEST_F(BookmarksTest, SaveThenReadGivesTheSameListAndPosition)
     model.bookmarkFile.clear();
     options.setChecked(opt::chkMinWhenStart, false);
 
-    ASSERT_TRUE(bookmarks.ReadBookmark(path));
+    ASSERT_TRUE(bookmarks.readBookmark(path));
     EXPECT_EQ(paths(), before);
     EXPECT_EQ(profiles.calls, QStringList{QStringLiteral("B,0")});
     EXPECT_EQ(profiles.selected, QStringLiteral("B"));
@@ -183,7 +183,7 @@ TEST_F(BookmarksTest, ReadingMinimisesTheMainWindowWithChkMinWhenStart)
     for (const bool minimise : {true, false}) {
         engine->stopShow();
         options.setChecked(opt::chkMinWhenStart, minimise);
-        ASSERT_TRUE(bookmarks.ReadBookmark(path));
+        ASSERT_TRUE(bookmarks.readBookmark(path));
         EXPECT_EQ(main.minimized, minimise);
     }
 }
@@ -197,7 +197,7 @@ TEST_F(BookmarksTest, ReadingStartsNoRunFromInvalidOptions)
     engine->stopShow();
     options.setChecked(opt::chkMinWhenStart, true);
     main.optionsValid = false;
-    EXPECT_TRUE(bookmarks.ReadBookmark(path));
+    EXPECT_TRUE(bookmarks.readBookmark(path));
     EXPECT_EQ(model.runState, 0);
     EXPECT_FALSE(main.minimized);
     EXPECT_GE(main.optionChecks, 1);
@@ -357,7 +357,7 @@ struct ReadCase {
     const char *name;
     const char *text;
     int page;
-    const char *profile; // the name SetSetting is called with
+    const char *profile; // the name setSetting is called with
     const char *list;    // the play list read, entries separated by "|"
 };
 
@@ -380,7 +380,7 @@ TEST_P(ReadTest, FindsTheMarkersAnywhere)
     const QString path = inDir(QStringLiteral("b.smb"));
     writeBytes(path, text.toUtf8());
 
-    ASSERT_TRUE(bookmarks.ReadBookmark(path));
+    ASSERT_TRUE(bookmarks.readBookmark(path));
     EXPECT_EQ(paths(), expand(c.list).split(QLatin1Char('|')));
     EXPECT_EQ(model.bookmarkPage, c.page);
     EXPECT_EQ(profiles.calls, QStringList{QString::fromUtf8(c.profile) + QStringLiteral(",0")});
@@ -426,7 +426,7 @@ TEST_F(BookmarksTest, ShiftJisBookmarkOpens)
     const QString path = inDir(QStringLiteral("sjis.smb"));
     writeBytes(path, bytes);
 
-    ASSERT_TRUE(bookmarks.ReadBookmark(path));
+    ASSERT_TRUE(bookmarks.readBookmark(path));
     EXPECT_EQ(profiles.selected, QStringLiteral("風景"));
     EXPECT_EQ(paths(), (QStringList{folder + QStringLiteral("/夏.png"), folder + QStringLiteral("/ｶﾀｶﾅ.png")}));
     EXPECT_EQ(model.page, 2);
@@ -438,7 +438,7 @@ TEST_F(BookmarksTest, Utf8WithByteOrderMarkOpens)
     const QString path = inDir(QStringLiteral("bom.smb"));
     writeBytes(path, "\xEF\xBB\xBFPage=1\r\n[Files]\r\n" + file(1).toUtf8() + "\r\n");
     model.playList.clear();
-    ASSERT_TRUE(bookmarks.ReadBookmark(path));
+    ASSERT_TRUE(bookmarks.readBookmark(path));
     EXPECT_EQ(paths(), QStringList{file(1)});
 }
 
@@ -451,7 +451,7 @@ TEST_F(BookmarksTest, FileWithoutFilesMarkerChangesNothingAndALaterSaveWorks)
     main.caption = QStringLiteral("ソラミネ");
     const QStringList before = paths();
 
-    EXPECT_FALSE(bookmarks.ReadBookmark(path));
+    EXPECT_FALSE(bookmarks.readBookmark(path));
     EXPECT_EQ(paths(), before);
     EXPECT_TRUE(profiles.calls.isEmpty());
     EXPECT_TRUE(model.bookmarkFile.isEmpty());
@@ -472,7 +472,7 @@ TEST_F(BookmarksTest, PageThatIsNoNumberFailsQuietlyBeforeAnythingChanges)
     for (const char *text : {"Page=zwei\r\n[Files]\r\n", "Page=99999999999\r\n[Files]\r\n", "Page=2[Files]"}) {
         const QString path = inDir(QStringLiteral("bad.smb"));
         writeBytes(path, QByteArray(text) + file(1).toUtf8() + "\r\n");
-        EXPECT_FALSE(bookmarks.ReadBookmark(path)) << text;
+        EXPECT_FALSE(bookmarks.readBookmark(path)) << text;
         EXPECT_EQ(model.playList.count(), 2);
         EXPECT_TRUE(model.isStopped());
         EXPECT_TRUE(model.bookmarkFile.isEmpty());
@@ -487,7 +487,7 @@ TEST_F(BookmarksTest, BinaryFileIsNoBookmarkEvenWithTheMarkerInIt)
     writeBytes(path,
                QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + "Page=1\r\n[Files]\r\n" + file(1).toUtf8() + "\r\n");
     model.playList.clear();
-    EXPECT_FALSE(bookmarks.ReadBookmark(path));
+    EXPECT_FALSE(bookmarks.readBookmark(path));
     EXPECT_TRUE(model.playList.isEmpty());
     EXPECT_TRUE(profiles.calls.isEmpty());
     EXPECT_TRUE(model.bookmarkFile.isEmpty());
@@ -495,9 +495,9 @@ TEST_F(BookmarksTest, BinaryFileIsNoBookmarkEvenWithTheMarkerInIt)
 
 TEST_F(BookmarksTest, FifoAndDeviceAreNoBookmarkAndDoNotBlock)
 {
-    const QString fifo = soramine::testing::MakeFifo(inDir(QStringLiteral("fifo.smb")));
+    const QString fifo = soramine::testing::makeFifo(inDir(QStringLiteral("fifo.smb")));
     for (const QString &path : {fifo, QStringLiteral("/dev/zero")}) {
-        EXPECT_FALSE(soramine::testing::ReturnsPromptly("ReadBookmark", [&] { return bookmarks.ReadBookmark(path); }))
+        EXPECT_FALSE(soramine::testing::returnsPromptly("ReadBookmark", [&] { return bookmarks.readBookmark(path); }))
             << path.toStdString();
     }
     EXPECT_TRUE(profiles.calls.isEmpty());
@@ -511,7 +511,7 @@ TEST_F(BookmarksTest, TextWithoutTheMarkerInItsHeadIsNoBookmark)
     const QString late = inDir(QStringLiteral("large.txt"));
     writeBytes(late, QByteArray(kBookmarkHeadBytes, 'x') + "\r\n" + list);
     model.playList.clear();
-    EXPECT_FALSE(bookmarks.ReadBookmark(late)) << "not read beyond its head";
+    EXPECT_FALSE(bookmarks.readBookmark(late)) << "not read beyond its head";
     EXPECT_TRUE(profiles.calls.isEmpty());
 
     // A long bookmark is read whole once its head shows it is one.
@@ -521,7 +521,7 @@ TEST_F(BookmarksTest, TextWithoutTheMarkerInItsHeadIsNoBookmark)
         longList += entry;
     const QString big = inDir(QStringLiteral("big.smb"));
     writeBytes(big, longList);
-    ASSERT_TRUE(bookmarks.ReadBookmark(big));
+    ASSERT_TRUE(bookmarks.readBookmark(big));
     EXPECT_EQ(model.playList.count(), (longList.size() - longList.indexOf(entry)) / entry.size());
 }
 
@@ -532,7 +532,7 @@ TEST_F(BookmarksTest, NamesThatAreNotUtf8AreSavedAndReadBackExactly)
                                 "\xe9.png"};
     QStringList created;
     for (const QByteArray &n : names) {
-        created << soramine::testing::RawNamedFile(folder, n);
+        created << soramine::testing::rawNamedFile(folder, n);
         model.playList.add(created.last());
     }
     startAt(2);
@@ -547,7 +547,7 @@ TEST_F(BookmarksTest, NamesThatAreNotUtf8AreSavedAndReadBackExactly)
 
     engine->stopShow();
     model.playList.clear();
-    ASSERT_TRUE(bookmarks.ReadBookmark(path));
+    ASSERT_TRUE(bookmarks.readBookmark(path));
     ASSERT_EQ(model.playList.count(), 4);
     for (int i = 1; i <= 4; ++i) {
         const std::string_view native = model.playList.pathNative(i);
@@ -559,9 +559,9 @@ TEST_F(BookmarksTest, NamesThatAreNotUtf8AreSavedAndReadBackExactly)
 
     // A bookmark whose own name is not UTF-8 opens and shows a readable
     // caption, and is not overwritten under another name.
-    const QString rawBookmark = soramine::testing::RawNamedFile(folder, "\xe9.smb", saved);
+    const QString rawBookmark = soramine::testing::rawNamedFile(folder, "\xe9.smb", saved);
     engine->stopShow();
-    ASSERT_TRUE(bookmarks.ReadBookmark(rawBookmark));
+    ASSERT_TRUE(bookmarks.readBookmark(rawBookmark));
     EXPECT_EQ(main.caption, QStringLiteral("ソラミネ - \uFFFD.smb"));
     engine->moveNext();
     prompt.clear();
@@ -576,8 +576,8 @@ TEST_F(BookmarksTest, NamesThatAreNotUtf8AreSavedAndReadBackExactly)
 
 TEST_F(BookmarksTest, MissingFileIsNoBookmark)
 {
-    EXPECT_FALSE(bookmarks.ReadBookmark(inDir(QStringLiteral("nothing.smb"))));
-    EXPECT_FALSE(bookmarks.ReadBookmark(dir.path()));
+    EXPECT_FALSE(bookmarks.readBookmark(inDir(QStringLiteral("nothing.smb"))));
+    EXPECT_FALSE(bookmarks.readBookmark(dir.path()));
     EXPECT_TRUE(prompt.boxes().isEmpty());
 }
 

@@ -38,7 +38,7 @@ TEST(KillDuringBookmarkSave, FileIsAlwaysOneWholeBookmark)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.path() + QStringLiteral("/run.smb");
     int lastGeneration = 0;
-    soramine::testing::KillAtRandomMomentsDuringSave(
+    soramine::testing::killAtRandomMomentsDuringSave(
         BOOKMARK_SAVE_LOOP_HELPER, QFile::encodeName(path), 40, 2203, [&](int round) {
             QFile file(path);
             if (!file.exists() && lastGeneration == 0)

@@ -34,7 +34,7 @@ struct PlanCase {
     bool stretched;
 };
 
-DrawPlanInput InputFor(const PlanCase &c)
+DrawPlanInput inputFor(const PlanCase &c)
 {
     DrawPlanInput in;
     in.natural = c.natural;
@@ -234,7 +234,7 @@ class DrawPlanTable : public ::testing::TestWithParam<PlanCase> {};
 TEST_P(DrawPlanTable, WindowAndDrawRectangle)
 {
     const PlanCase &c = GetParam();
-    const DrawPlanInput in = InputFor(c);
+    const DrawPlanInput in = inputFor(c);
     const DrawPlan plan = planDraw(in);
     EXPECT_EQ(plan.windowSize, c.windowSize);
     EXPECT_EQ(plan.resizeWindow, !c.fixFormSize);
@@ -258,7 +258,7 @@ TEST(DrawPlan, StretchedContentIsScaledBeforeTheWindowResizes)
     PlanCase c{"", {2000, 1500}};
     c.stretch = true;
     c.keepAspect = true;
-    const DrawPlan plan = planDraw(InputFor(c));
+    const DrawPlan plan = planDraw(inputFor(c));
     EXPECT_TRUE(plan.contentScaled);
     EXPECT_EQ(plan.content, QSize(1165, 874));
 }
@@ -267,9 +267,9 @@ TEST(DrawPlan, BadNumbersInTheOptionsRaiseTheirErrors)
 {
     PlanCase c{"", {400, 300}};
     c.zoom = "x";
-    EXPECT_THROW(planDraw(InputFor(c)), platform::RuntimeError);
+    EXPECT_THROW(planDraw(inputFor(c)), platform::RuntimeError);
 
-    DrawPlanInput in = InputFor(PlanCase{"", {400, 300}});
+    DrawPlanInput in = inputFor(PlanCase{"", {400, 300}});
     in.options.maxWidth = true;
     in.options.maxWidthText = QStringLiteral("wide");
     EXPECT_THROW(planDraw(in), platform::RuntimeError);
@@ -280,7 +280,7 @@ TEST(DrawPlan, AFlatClientAreaLeavesStretchedContentAtItsSize)
     // The window that follows the content fits it after its resize; where
     // that cannot be done the content keeps its size. A fixed window of no
     // width cannot be fitted into at all: the step reports it.
-    DrawPlanInput in = InputFor(PlanCase{"", {400, 300}});
+    DrawPlanInput in = inputFor(PlanCase{"", {400, 300}});
     in.options.stretch = true;
     in.options.keepAspect = true;
     in.options.maxWidth = true;

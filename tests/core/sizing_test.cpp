@@ -14,7 +14,7 @@ namespace {
 
 // A 1280x1024 work area at the origin; borders 8 wide, caption + borders +
 // status bar 50 high.
-ViewerMetrics Metrics()
+ViewerMetrics metrics()
 {
     ViewerMetrics m;
     m.viewWidth = 300;
@@ -27,7 +27,7 @@ ViewerMetrics Metrics()
 
 constexpr int kBar = 17; // scroll bar thickness
 
-int ErrorOf(const std::function<void()> &f)
+int errorOf(const std::function<void()> &f)
 {
     try {
         f();
@@ -86,8 +86,8 @@ TEST(Zoom, RoundsEachSideHalvesToEven)
 {
     EXPECT_EQ(zoomContent(QSize(25, 27), QStringLiteral("0.5")), QSize(12, 14)); // 12.5 -> 12, 13.5 -> 14
     EXPECT_EQ(zoomContent(QSize(640, 480), QStringLiteral(" 2 ")), QSize(1280, 960));
-    EXPECT_EQ(ErrorOf([] { zoomContent(QSize(10, 10), QStringLiteral("abc")); }), platform::ErrTypeMismatch);
-    EXPECT_EQ(ErrorOf([] { zoomContent(QSize(100000, 10), QStringLiteral("1e6")); }), platform::ErrOverflow);
+    EXPECT_EQ(errorOf([] { zoomContent(QSize(10, 10), QStringLiteral("abc")); }), platform::ErrTypeMismatch);
+    EXPECT_EQ(errorOf([] { zoomContent(QSize(100000, 10), QStringLiteral("1e6")); }), platform::ErrOverflow);
 }
 
 struct LimitCase {
@@ -97,7 +97,7 @@ struct LimitCase {
     QSize expected;
 };
 
-SizingOptions With(const std::function<void(SizingOptions &)> &f)
+SizingOptions with(const std::function<void(SizingOptions &)> &f)
 {
     SizingOptions o;
     f(o);
@@ -110,7 +110,7 @@ TEST(ViewerSizeLimits, FollowTheOptionsInOrder)
         {"space to the work area's edge", {}, 100 * 15, 24 * 15, {1180, 1000}},
         {"left in twips is rounded before the division", {}, 100 * 15 + 7.5, 0, {1180, 1024}},
         {"explicit maximum wins",
-         With([](SizingOptions &o) {
+         with([](SizingOptions &o) {
              o.maxWidth = o.maxHeight = true;
              o.maxWidthText = QStringLiteral("400");
              o.maxHeightText = QStringLiteral("300.5");
@@ -120,7 +120,7 @@ TEST(ViewerSizeLimits, FollowTheOptionsInOrder)
          24 * 15,
          {400, 300}},
         {"fixed at coordinates",
-         With([](SizingOptions &o) {
+         with([](SizingOptions &o) {
              o.fixForm = true;
              o.fixXText = QStringLiteral("200");
              o.fixYText = QStringLiteral("100");
@@ -129,7 +129,7 @@ TEST(ViewerSizeLimits, FollowTheOptionsInOrder)
          0,
          {1080, 924}},
         {"fixed at a corner",
-         With([](SizingOptions &o) {
+         with([](SizingOptions &o) {
              o.fixForm = true;
              o.fixFormLocation = FixedLocation::BottomRight;
          }),
@@ -138,14 +138,14 @@ TEST(ViewerSizeLimits, FollowTheOptionsInOrder)
          {1280, 1024}},
     };
     for (const LimitCase &c : cases)
-        EXPECT_EQ(viewerSizeLimits(c.options, Metrics(), c.leftTwips, c.topTwips), c.expected) << c.name;
+        EXPECT_EQ(viewerSizeLimits(c.options, metrics(), c.leftTwips, c.topTwips), c.expected) << c.name;
 
     SizingOptions bad;
     bad.maxWidth = true;
     bad.maxWidthText = QStringLiteral("wide");
-    EXPECT_EQ(ErrorOf([&] { viewerSizeLimits(bad, Metrics(), 0, 0); }), platform::ErrTypeMismatch);
+    EXPECT_EQ(errorOf([&] { viewerSizeLimits(bad, metrics(), 0, 0); }), platform::ErrTypeMismatch);
     bad.maxWidth = false; // a text that is not used raises nothing
-    EXPECT_EQ(ErrorOf([&] { viewerSizeLimits(bad, Metrics(), 0, 0); }), 0);
+    EXPECT_EQ(errorOf([&] { viewerSizeLimits(bad, metrics(), 0, 0); }), 0);
 }
 
 // A fractional coordinate (a profile can hold one) is whole pixels for the
@@ -196,7 +196,7 @@ TEST(ComputeViewerSize, Table)
     };
     for (const SizeCase &c : cases) {
         const float aspect = static_cast<float>(c.content.height()) / static_cast<float>(c.content.width());
-        const ViewerSize r = computeViewerSize(c.content, c.maximum, Metrics(), c.stretch, aspect, kBar, kBar);
+        const ViewerSize r = computeViewerSize(c.content, c.maximum, metrics(), c.stretch, aspect, kBar, kBar);
         EXPECT_EQ(r.width, c.width) << c.name;
         EXPECT_EQ(r.height, c.height) << c.name;
         EXPECT_EQ(r.content, c.content2) << c.name;
@@ -206,15 +206,15 @@ TEST(ComputeViewerSize, Table)
 TEST(ComputeViewerSize, StretchedRoundingAndNegativeSides)
 {
     // 1001 x 333 into 500 + frame: v = round(0.33266733 * 500) = 166.33 -> 166.
-    ViewerSize r = computeViewerSize({1001, 333}, {508, 1024}, Metrics(), true, 333.0f / 1001.0f, kBar, kBar);
+    ViewerSize r = computeViewerSize({1001, 333}, {508, 1024}, metrics(), true, 333.0f / 1001.0f, kBar, kBar);
     EXPECT_EQ(r.content, QSize(500, 166));
     EXPECT_EQ(r.height, 216);
     // A limit smaller than the frame makes a side negative: it becomes 0.
-    r = computeViewerSize({100, 100}, {4, 1024}, Metrics(), true, 1.0f, kBar, kBar);
+    r = computeViewerSize({100, 100}, {4, 1024}, metrics(), true, 1.0f, kBar, kBar);
     EXPECT_EQ(r.content.width(), 0);
     EXPECT_EQ(r.width, 8);
     // A flat picture (aspect 0) cannot keep its aspect: an error.
-    EXPECT_NE(ErrorOf([] { computeViewerSize({4000, 0}, {1280, 1024}, Metrics(), true, 0.0f, kBar, kBar); }), 0);
+    EXPECT_NE(errorOf([] { computeViewerSize({4000, 0}, {1280, 1024}, metrics(), true, 0.0f, kBar, kBar); }), 0);
 }
 
 TEST(FitContentToArea, KeepsTheAspectWhenAsked)
@@ -227,8 +227,8 @@ TEST(FitContentToArea, KeepsTheAspectWhenAsked)
     // Equal ratio takes the first branch; 0.5 * 5 = 2.5 rounds to 2.
     EXPECT_EQ(fitContentToArea(5, 2, true, 0.4f), QRect(0, 0, 5, 2));
     EXPECT_EQ(fitContentToArea(5, 4, true, 0.5f), QRect(0, 0, 5, 2));
-    EXPECT_EQ(ErrorOf([] { fitContentToArea(5, 4, true, 0.0f); }), 0); // 4/5 >= 0: width decides, no division
-    EXPECT_EQ(ErrorOf([] { fitContentToArea(0, 0, true, 1.0f); }), platform::ErrOverflow);
+    EXPECT_EQ(errorOf([] { fitContentToArea(5, 4, true, 0.0f); }), 0); // 4/5 >= 0: width decides, no division
+    EXPECT_EQ(errorOf([] { fitContentToArea(0, 0, true, 1.0f); }), platform::ErrOverflow);
 }
 
 struct PlaceCase {
@@ -263,26 +263,26 @@ TEST(PlaceViewer, FixedLocations)
         o.fixFormLocation = c.location;
         o.fixXText = c.x;
         o.fixYText = c.y;
-        const TwipsPoint p = placeViewer(o, Metrics(), {7, 9}, w, h);
+        const TwipsPoint p = placeViewer(o, metrics(), {7, 9}, w, h);
         EXPECT_EQ(p.left, c.left) << c.name;
         EXPECT_EQ(p.top, c.top) << c.name;
     }
     SizingOptions off;
-    const TwipsPoint p = placeViewer(off, Metrics(), {7, 9}, w, h);
+    const TwipsPoint p = placeViewer(off, metrics(), {7, 9}, w, h);
     EXPECT_EQ(p.left, 7); // not fixed: left and top stay
     EXPECT_EQ(p.top, 9);
 
     SizingOptions bad;
     bad.fixForm = true;
     bad.fixXText = QStringLiteral("x");
-    EXPECT_EQ(ErrorOf([&] { placeViewer(bad, Metrics(), {}, w, h); }), platform::ErrTypeMismatch);
+    EXPECT_EQ(errorOf([&] { placeViewer(bad, metrics(), {}, w, h); }), platform::ErrTypeMismatch);
     bad.fixXText = QStringLiteral("200000000");
-    EXPECT_EQ(ErrorOf([&] { placeViewer(bad, Metrics(), {}, w, h); }), platform::ErrOverflow);
+    EXPECT_EQ(errorOf([&] { placeViewer(bad, metrics(), {}, w, h); }), platform::ErrOverflow);
 }
 
 TEST(PlaceViewer, WorkAreaNotAtTheOrigin)
 {
-    ViewerMetrics m = Metrics();
+    ViewerMetrics m = metrics();
     m.workArea = WorkArea{0, 30, 1279, 999}; // a panel above and below
     SizingOptions o;
     o.fixForm = true;

@@ -22,7 +22,7 @@ struct Options {
 
 // A 1280x1024 work area, the window at (100, 100) with a client of 300x200
 // and a frame of 8x50: it may grow to 1180x924.
-DrawPlanInput Input(QSize natural, Options o = {})
+DrawPlanInput input(QSize natural, Options o = {})
 {
     DrawPlanInput in;
     in.natural = natural;
@@ -93,7 +93,7 @@ class ViewTransformPlan : public ::testing::TestWithParam<TransformCase> {};
 TEST_P(ViewTransformPlan, Plans)
 {
     const TransformCase &c = GetParam();
-    const DrawPlan plan = planTransformedDraw(Input(c.natural, c.options), c.transform);
+    const DrawPlan plan = planTransformedDraw(input(c.natural, c.options), c.transform);
     EXPECT_EQ(plan.windowSize, c.windowSize);
     EXPECT_EQ(plan.drawRect.size(), c.drawn);
     EXPECT_EQ(plan.drawRect.topLeft(), c.drawnAt);
@@ -135,7 +135,7 @@ TEST(ViewTransform, ZoomedSidesStayBetweenOneAndTheScrollRange)
 TEST(ViewTransform, TheNextFileIsPlannedByTheRulesAlone)
 {
     // The transform is the view's: the same file without it is the plan.
-    const DrawPlanInput in = Input(QSize(640, 480));
+    const DrawPlanInput in = input(QSize(640, 480));
     const DrawPlan plain = planDraw(in);
     const DrawPlan same = planTransformedDraw(in, ViewTransform{});
     EXPECT_EQ(same.windowSize, plain.windowSize);
@@ -172,7 +172,7 @@ TEST_P(FullScreenPlan, Plans)
 {
     const FullCase &c = GetParam();
     const QRect screen(0, 0, 1280, 1024);
-    const DrawPlan plan = planFullScreenDraw(Input(c.natural, c.options), screen, c.transform);
+    const DrawPlan plan = planFullScreenDraw(input(c.natural, c.options), screen, c.transform);
     EXPECT_FALSE(plan.resizeWindow);
     EXPECT_FALSE(plan.moveWindow);
     EXPECT_EQ(plan.windowSize, screen.size());
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FullScreenPlan, ::testing::ValuesIn(kFullCases),
 TEST(FullScreen, TheScreenIsTheWindowWhereverItIs)
 {
     // A second screen to the right: its place is the window's, its size the limits.
-    const DrawPlanInput in = fullScreenInput(Input(QSize(400, 300)), QRect(1280, 0, 1920, 1080));
+    const DrawPlanInput in = fullScreenInput(input(QSize(400, 300)), QRect(1280, 0, 1920, 1080));
     EXPECT_EQ(in.windowAt, QPoint(1280, 0));
     EXPECT_EQ(in.metrics.frameWidth, 0);
     EXPECT_EQ(in.metrics.frameHeight, 0);

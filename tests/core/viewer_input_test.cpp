@@ -26,58 +26,58 @@ struct KeyCase {
     Action expected;
 };
 
-Action Runs(CommandId id) { return Action::run(id); }
-Action Scroll(Qt::Orientation o, int lines, int pages) { return Action::scroll(o, lines, pages); }
+Action runs(CommandId id) { return Action::run(id); }
+Action scroll(Qt::Orientation o, int lines, int pages) { return Action::scroll(o, lines, pages); }
 constexpr Qt::KeyboardModifiers kNone = Qt::NoModifier;
 
 const KeyCase kKeyCases[] = {
     // The table of keys, in a window without scroll bars.
-    {"RightSteps", Qt::Key_Right, kNone, kPlain, Runs(CommandId::NextFile)},
-    {"SpaceSteps", Qt::Key_Space, kNone, kPlain, Runs(CommandId::NextFile)},
-    {"PageDownSteps", Qt::Key_PageDown, kNone, kPlain, Runs(CommandId::NextFile)},
-    {"LeftStepsBack", Qt::Key_Left, kNone, kPlain, Runs(CommandId::PreviousFile)},
-    {"BackSpaceStepsBack", Qt::Key_Backspace, kNone, kPlain, Runs(CommandId::PreviousFile)},
-    {"PageUpStepsBack", Qt::Key_PageUp, kNone, kPlain, Runs(CommandId::PreviousFile)},
-    {"Home", Qt::Key_Home, kNone, kPlain, Runs(CommandId::FirstFile)},
-    {"End", Qt::Key_End, kNone, kPlain, Runs(CommandId::LastFile)},
-    {"PPauses", Qt::Key_P, kNone, kPlain, Runs(CommandId::Pause)},
-    {"F11", Qt::Key_F11, kNone, kPlain, Runs(CommandId::FullScreen)},
-    {"F", Qt::Key_F, kNone, kPlain, Runs(CommandId::FullScreen)},
-    {"PlusWithShiftAsTyped", Qt::Key_Plus, Qt::ShiftModifier, kPlain, Runs(CommandId::ZoomIn)},
-    {"KeypadPlus", Qt::Key_Plus, Qt::KeypadModifier, kPlain, Runs(CommandId::ZoomIn)},
-    {"Minus", Qt::Key_Minus, kNone, kPlain, Runs(CommandId::ZoomOut)},
-    {"ZeroResets", Qt::Key_0, kNone, kPlain, Runs(CommandId::ZoomReset)},
-    {"RTurnsRight", Qt::Key_R, kNone, kPlain, Runs(CommandId::TurnRight)},
-    {"ShiftRTurnsLeft", Qt::Key_R, Qt::ShiftModifier, kPlain, Runs(CommandId::TurnLeft)},
+    {"RightSteps", Qt::Key_Right, kNone, kPlain, runs(CommandId::NextFile)},
+    {"SpaceSteps", Qt::Key_Space, kNone, kPlain, runs(CommandId::NextFile)},
+    {"PageDownSteps", Qt::Key_PageDown, kNone, kPlain, runs(CommandId::NextFile)},
+    {"LeftStepsBack", Qt::Key_Left, kNone, kPlain, runs(CommandId::PreviousFile)},
+    {"BackSpaceStepsBack", Qt::Key_Backspace, kNone, kPlain, runs(CommandId::PreviousFile)},
+    {"PageUpStepsBack", Qt::Key_PageUp, kNone, kPlain, runs(CommandId::PreviousFile)},
+    {"Home", Qt::Key_Home, kNone, kPlain, runs(CommandId::FirstFile)},
+    {"End", Qt::Key_End, kNone, kPlain, runs(CommandId::LastFile)},
+    {"PPauses", Qt::Key_P, kNone, kPlain, runs(CommandId::Pause)},
+    {"F11", Qt::Key_F11, kNone, kPlain, runs(CommandId::FullScreen)},
+    {"F", Qt::Key_F, kNone, kPlain, runs(CommandId::FullScreen)},
+    {"PlusWithShiftAsTyped", Qt::Key_Plus, Qt::ShiftModifier, kPlain, runs(CommandId::ZoomIn)},
+    {"KeypadPlus", Qt::Key_Plus, Qt::KeypadModifier, kPlain, runs(CommandId::ZoomIn)},
+    {"Minus", Qt::Key_Minus, kNone, kPlain, runs(CommandId::ZoomOut)},
+    {"ZeroResets", Qt::Key_0, kNone, kPlain, runs(CommandId::ZoomReset)},
+    {"RTurnsRight", Qt::Key_R, kNone, kPlain, runs(CommandId::TurnRight)},
+    {"ShiftRTurnsLeft", Qt::Key_R, Qt::ShiftModifier, kPlain, runs(CommandId::TurnLeft)},
     // Esc leaves full screen and does nothing in a window.
     {"EscInAWindow", Qt::Key_Escape, kNone, kPlain, Action{}},
-    {"EscInFullScreen", Qt::Key_Escape, kNone, kFull, Runs(CommandId::FullScreen)},
-    {"KeysActInFullScreen", Qt::Key_Right, kNone, kFull, Runs(CommandId::NextFile)},
+    {"EscInFullScreen", Qt::Key_Escape, kNone, kFull, runs(CommandId::FullScreen)},
+    {"KeysActInFullScreen", Qt::Key_Right, kNone, kFull, runs(CommandId::NextFile)},
     // Other modifiers make other keys; unknown keys do nothing.
     {"CtrlRight", Qt::Key_Right, Qt::ControlModifier, kPlain, Action{}},
     {"AltF", Qt::Key_F, Qt::AltModifier, kPlain, Action{}},
     {"Up", Qt::Key_Up, kNone, kPlain, Action{}},
     {"Q", Qt::Key_Q, kNone, kPlain, Action{}},
     // With a scroll bar shown the arrows scroll, each only its own bar.
-    {"RightScrolls", Qt::Key_Right, kNone, kBoth, Scroll(Qt::Horizontal, 1, 0)},
-    {"LeftScrolls", Qt::Key_Left, kNone, kBoth, Scroll(Qt::Horizontal, -1, 0)},
-    {"UpScrolls", Qt::Key_Up, kNone, kBoth, Scroll(Qt::Vertical, -1, 0)},
-    {"DownScrolls", Qt::Key_Down, kNone, kBoth, Scroll(Qt::Vertical, 1, 0)},
+    {"RightScrolls", Qt::Key_Right, kNone, kBoth, scroll(Qt::Horizontal, 1, 0)},
+    {"LeftScrolls", Qt::Key_Left, kNone, kBoth, scroll(Qt::Horizontal, -1, 0)},
+    {"UpScrolls", Qt::Key_Up, kNone, kBoth, scroll(Qt::Vertical, -1, 0)},
+    {"DownScrolls", Qt::Key_Down, kNone, kBoth, scroll(Qt::Vertical, 1, 0)},
     {"RightWithOnlyTheVerticalBar", Qt::Key_Right, kNone, kVertical, Action{}},
-    {"DownWithOnlyTheVerticalBar", Qt::Key_Down, kNone, kVertical, Scroll(Qt::Vertical, 1, 0)},
+    {"DownWithOnlyTheVerticalBar", Qt::Key_Down, kNone, kVertical, scroll(Qt::Vertical, 1, 0)},
     // ... while the page keys and Space still step.
-    {"PageDownStepsOverBars", Qt::Key_PageDown, kNone, kBoth, Runs(CommandId::NextFile)},
-    {"SpaceStepsOverBars", Qt::Key_Space, kNone, kBoth, Runs(CommandId::NextFile)},
+    {"PageDownStepsOverBars", Qt::Key_PageDown, kNone, kBoth, runs(CommandId::NextFile)},
+    {"SpaceStepsOverBars", Qt::Key_Space, kNone, kBoth, runs(CommandId::NextFile)},
     // Without the additions: the scrolling keys alone, each only with its bar.
     {"OffRightNothing", Qt::Key_Right, kNone, kOff, Action{}},
     {"OffSpaceNothing", Qt::Key_Space, kNone, kOff, Action{}},
     {"OffF11Nothing", Qt::Key_F11, kNone, kOff, Action{}},
     {"OffEscNothingEvenInFullScreen", Qt::Key_Escape, kNone, kOffFull, Action{}},
     {"OffPageDownNothingWithoutBar", Qt::Key_PageDown, kNone, kOff, Action{}},
-    {"OffPageDownScrollsAPage", Qt::Key_PageDown, kNone, kOffBoth, Scroll(Qt::Vertical, 0, 1)},
-    {"OffPageUpScrollsAPage", Qt::Key_PageUp, kNone, kOffBoth, Scroll(Qt::Vertical, 0, -1)},
-    {"OffRightScrolls", Qt::Key_Right, kNone, kOffBoth, Scroll(Qt::Horizontal, 1, 0)},
-    {"OffUpScrolls", Qt::Key_Up, kNone, kOffBoth, Scroll(Qt::Vertical, -1, 0)},
+    {"OffPageDownScrollsAPage", Qt::Key_PageDown, kNone, kOffBoth, scroll(Qt::Vertical, 0, 1)},
+    {"OffPageUpScrollsAPage", Qt::Key_PageUp, kNone, kOffBoth, scroll(Qt::Vertical, 0, -1)},
+    {"OffRightScrolls", Qt::Key_Right, kNone, kOffBoth, scroll(Qt::Horizontal, 1, 0)},
+    {"OffUpScrolls", Qt::Key_Up, kNone, kOffBoth, scroll(Qt::Vertical, -1, 0)},
 };
 
 class ViewerKeys : public ::testing::TestWithParam<KeyCase> {};
@@ -100,18 +100,18 @@ struct WheelCase {
 };
 
 const WheelCase kWheelCases[] = {
-    {"DownSteps", -1, kNone, kPlain, Runs(CommandId::NextFile)},
-    {"UpStepsBack", 1, kNone, kPlain, Runs(CommandId::PreviousFile)},
-    {"StepsOverBars", -1, kNone, kBoth, Runs(CommandId::NextFile)},
-    {"CtrlUpZoomsIn", 1, Qt::ControlModifier, kPlain, Runs(CommandId::ZoomIn)},
-    {"CtrlDownZoomsOut", -2, Qt::ControlModifier, kPlain, Runs(CommandId::ZoomOut)},
-    {"ShiftDownScrollsDown", -1, Qt::ShiftModifier, kBoth, Scroll(Qt::Vertical, kWheelScrollLines, 0)},
-    {"ShiftUpScrollsUp", 1, Qt::ShiftModifier, kVertical, Scroll(Qt::Vertical, -kWheelScrollLines, 0)},
+    {"DownSteps", -1, kNone, kPlain, runs(CommandId::NextFile)},
+    {"UpStepsBack", 1, kNone, kPlain, runs(CommandId::PreviousFile)},
+    {"StepsOverBars", -1, kNone, kBoth, runs(CommandId::NextFile)},
+    {"CtrlUpZoomsIn", 1, Qt::ControlModifier, kPlain, runs(CommandId::ZoomIn)},
+    {"CtrlDownZoomsOut", -2, Qt::ControlModifier, kPlain, runs(CommandId::ZoomOut)},
+    {"ShiftDownScrollsDown", -1, Qt::ShiftModifier, kBoth, scroll(Qt::Vertical, kWheelScrollLines, 0)},
+    {"ShiftUpScrollsUp", 1, Qt::ShiftModifier, kVertical, scroll(Qt::Vertical, -kWheelScrollLines, 0)},
     {"ShiftScrollsTheOnlyBar",
      -1,
      Qt::ShiftModifier,
      {true, true, false, false},
-     Scroll(Qt::Horizontal, kWheelScrollLines, 0)},
+     scroll(Qt::Horizontal, kWheelScrollLines, 0)},
     {"ShiftWithoutBarsNothing", -1, Qt::ShiftModifier, kPlain, Action{}},
     {"AltNothing", -1, Qt::AltModifier, kPlain, Action{}},
     {"NoNotchNothing", 0, kNone, kPlain, Action{}},
@@ -132,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ViewerWheel, ::testing::ValuesIn(kWheelCases),
 
 TEST(ViewerInput, DoubleClickTogglesFullScreenOnlyWithTheAdditions)
 {
-    EXPECT_EQ(viewerDoubleClickAction(kPlain), Runs(CommandId::FullScreen));
-    EXPECT_EQ(viewerDoubleClickAction(kFull), Runs(CommandId::FullScreen));
+    EXPECT_EQ(viewerDoubleClickAction(kPlain), runs(CommandId::FullScreen));
+    EXPECT_EQ(viewerDoubleClickAction(kFull), runs(CommandId::FullScreen));
     EXPECT_EQ(viewerDoubleClickAction(kOff), Action{});
 }
 
@@ -145,7 +145,7 @@ TEST(ViewerInput, TheKeysOfACommandComeFromTheMapFirstKeyFirst)
         const QList<QKeyCombination> keys = viewerKeysOf(id);
         ASSERT_FALSE(keys.isEmpty());
         for (const QKeyCombination k : keys)
-            EXPECT_EQ(viewerKeyAction(k.key(), k.keyboardModifiers(), kPlain), Runs(id));
+            EXPECT_EQ(viewerKeyAction(k.key(), k.keyboardModifiers(), kPlain), runs(id));
     }
     EXPECT_EQ(viewerKeysOf(CommandId::NextFile).first(), QKeyCombination(Qt::Key_Right));
     EXPECT_EQ(viewerKeysOf(CommandId::FullScreen).first(), QKeyCombination(Qt::Key_F11));

@@ -272,15 +272,15 @@ TEST(FileListFiles, LinesStartingWithUFeffReachThePlayListWhole)
 TEST(FileListFiles, FifosAndDevicesAreRefusedWithoutBlocking)
 {
     TempTree tree;
-    const QString fifo = soramine::testing::MakeFifo(tree.path(QStringLiteral("list.txt")));
+    const QString fifo = soramine::testing::makeFifo(tree.path(QStringLiteral("list.txt")));
     for (const QString &path : {fifo, QStringLiteral("/dev/zero")}) {
         core::PlayList list;
-        EXPECT_EQ(soramine::testing::ReturnsPromptly("AppendFileListEntries",
+        EXPECT_EQ(soramine::testing::returnsPromptly("AppendFileListEntries",
                                                      [&] { return appendFileListEntries(path, list); }),
                   0);
         QStringList lines;
         platform::RuntimeError error(0, QString());
-        EXPECT_FALSE(soramine::testing::ReturnsPromptly("ReadFileListLines",
+        EXPECT_FALSE(soramine::testing::returnsPromptly("ReadFileListLines",
                                                         [&] { return readFileListLines(path, lines, &error); }));
         EXPECT_EQ(error.number, 75) << path.toStdString();
         EXPECT_TRUE(lines.isEmpty());
@@ -295,7 +295,7 @@ TEST(FileListFiles, NamesThatAreNotUtf8AreWrittenAndReadBackExactly)
                                 QByteArray("\xed\xb3\xa9.png"), QByteArray("\xe5\x86\x99.png")};
     QStringList lines;
     for (const QByteArray &n : names)
-        lines.append(soramine::testing::RawNamedFile(folder, n));
+        lines.append(soramine::testing::rawNamedFile(folder, n));
     const QString listFile = tree.path(QStringLiteral("list.txt"));
     ASSERT_TRUE(writeFileList(listFile, lines));
 

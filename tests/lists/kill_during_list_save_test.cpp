@@ -34,7 +34,7 @@ TEST(KillDuringListSave, FileIsAlwaysOneWholeGeneration)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.path() + QStringLiteral("/list.txt");
     int lastGeneration = 0;
-    soramine::testing::KillAtRandomMomentsDuringSave(
+    soramine::testing::killAtRandomMomentsDuringSave(
         LIST_SAVE_LOOP_HELPER, QFile::encodeName(path), 40, 1147, [&](int round) {
             if (!QFileInfo::exists(path) && lastGeneration == 0)
                 return; // killed before its first write

@@ -151,8 +151,8 @@ TEST_F(BuilderTest, NamesThatAreNotUtf8ReachThePlayListAndOpen)
     const QString folder = tree.folder(QStringLiteral("archive"));
     const QByteArray sjisFolder = "\x89\xe6\x91\x9c"; // "画像" in Shift_JIS
     ASSERT_EQ(::mkdir((encodeName(folder) + sjisFolder).constData(), 0755), 0);
-    const QString latin1 = RawNamedFile(folder, kLatin1Name, "latin-1");
-    const QString sjis = RawNamedFile(decodeName(encodeName(folder) + sjisFolder + "/"), kShiftJisName, "shift_jis");
+    const QString latin1 = rawNamedFile(folder, kLatin1Name, "latin-1");
+    const QString sjis = rawNamedFile(decodeName(encodeName(folder) + sjisFolder + "/"), kShiftJisName, "shift_jis");
     addFolder(QStringLiteral("archive"), QStringLiteral("*.png"), true);
     ASSERT_TRUE(builder.buildPlayList(sources));
     ASSERT_EQ(list.count(), 2);

@@ -28,7 +28,7 @@ using media::VideoRenderer;
 
 namespace {
 
-void WriteSettings(const QByteArray &text)
+void writeSettings(const QByteArray &text)
 {
     QDir().mkpath(platform::settingsFolder());
     QFile f(platform::settingsFilePath());
@@ -47,7 +47,7 @@ TEST(ApplicationPlayers, TheStoredRendererIsAppliedWhenTheSettingsLoad)
         {"[Main]\nTab=0\n; end\n", VideoRenderer::Software},
     };
     for (const auto &c : cases) {
-        WriteSettings(c.stored);
+        writeSettings(c.stored);
         platform::ScriptedPrompt prompt;
         app::Application application(prompt);
         application.load();
@@ -68,7 +68,7 @@ TEST(ApplicationPlayers, TheStoredRendererIsAppliedWhenTheSettingsLoad)
 // none, and what the settings gave the players before reaches the core.
 TEST(ApplicationPlayers, ThePlayersTakeTheirStoredSettingsWhenTheSettingsLoad)
 {
-    WriteSettings("[Player]\nMediaPlayerVolume=35\nMediaPlayerMute=True\nMediaPlayerHardwareDecoding=False\n"
+    writeSettings("[Player]\nMediaPlayerVolume=35\nMediaPlayerMute=True\nMediaPlayerHardwareDecoding=False\n"
                   "RealPlayerVolume=60\n; end\n");
     platform::ScriptedPrompt prompt;
     app::Application application(prompt);

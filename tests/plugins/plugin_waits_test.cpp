@@ -54,7 +54,7 @@ public:
 // Writes the settings of a run of the folder that offers pictures to the
 // one test plug-in PLUGIN first (or, with plug-ins off, lists it only), with
 // the options EXTRA.
-void WriteRunSettings(const char *plugin, const QByteArray &extra, bool pluginsOn = true)
+void writeRunSettings(const char *plugin, const QByteArray &extra, bool pluginsOn = true)
 {
     QDir().mkpath(platform::settingsFolder());
     QFile settings(platform::settingsFilePath());
@@ -85,7 +85,7 @@ TEST(PluginWaits, WhileAPluginHangsTheWindowsAreDrawnAndTheRunWaitsForIt)
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     ASSERT_TRUE(picture.save(pictures.filePath(QStringLiteral("b.png"))));
-    ASSERT_NO_FATAL_FAILURE(WriteRunSettings("hang", "txtMinutes=0.01\n"));
+    ASSERT_NO_FATAL_FAILURE(writeRunSettings("hang", "txtMinutes=0.01\n"));
     qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
     qputenv("SORAMINE_PLUGIN_TIMEOUT_MS", "1500");
 
@@ -131,7 +131,7 @@ TEST(PluginWaits, WhileAPluginHangsTheWindowsAreDrawnAndTheRunWaitsForIt)
             pausedAfter = true;
     });
 
-    application.ActOnCommandLine(pictures.path());
+    application.actOnCommandLine(pictures.path());
     EXPECT_GE(during, 3) << "the timer ran while the plug-in hung";
     EXPECT_GT(paintsAtLast, paintsAtFirst) << "the main window was drawn meanwhile";
     EXPECT_TRUE(cursorBusy);
@@ -141,7 +141,7 @@ TEST(PluginWaits, WhileAPluginHangsTheWindowsAreDrawnAndTheRunWaitsForIt)
     EXPECT_FALSE(exitedEarly) << "the quit waited for the call";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor is back";
     // The call has returned; what was asked meanwhile runs from the event loop.
-    EXPECT_TRUE(soramine::testing::WaitUntil([&] { return application.isExiting(); }));
+    EXPECT_TRUE(soramine::testing::waitUntil([&] { return application.isExiting(); }));
     EXPECT_TRUE(pausedAfter);
     EXPECT_EQ(application.callHold().deferred(), 0);
 
@@ -163,7 +163,7 @@ TEST(PluginWaits, TheViewerShowsTheLastPictureUntilThePluginHasTheNextOne)
         ASSERT_TRUE(gated.open(QIODevice::WriteOnly));
         gated.write("GOOD picture");
     }
-    ASSERT_NO_FATAL_FAILURE(WriteRunSettings("gated", "txtMinutes=1000\ntxtBackColor=FFFFFF\n"));
+    ASSERT_NO_FATAL_FAILURE(writeRunSettings("gated", "txtMinutes=1000\ntxtBackColor=FFFFFF\n"));
     qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
     qputenv("SORAMINE_PLUGIN_TIMEOUT_MS", "60000"); // the gate opens long before
 
@@ -173,7 +173,7 @@ TEST(PluginWaits, TheViewerShowsTheLastPictureUntilThePluginHasTheNextOne)
     ASSERT_NE(application.pluginParts().route(), nullptr) << "the kit is there";
     ui::ViewerWindow &viewer = application.viewer();
     const core::RunModel &model = application.engine().model();
-    application.ActOnCommandLine(pictures.path());
+    application.actOnCommandLine(pictures.path());
     ASSERT_EQ(model.page, 1);
     ASSERT_EQ(model.displayKind, core::DisplayKind::Picture);
     ASSERT_TRUE(viewer.isVisible());
@@ -246,7 +246,7 @@ TEST(PluginWaits, ASlowPluginsPicturesAreDecodedAheadAndShownAtTheInterval)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("GOOD picture");
     }
-    ASSERT_NO_FATAL_FAILURE(WriteRunSettings("slow", "txtMinutes=2\n"));
+    ASSERT_NO_FATAL_FAILURE(writeRunSettings("slow", "txtMinutes=2\n"));
     qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
 
     platform::ScriptedPrompt prompt;
@@ -263,8 +263,8 @@ TEST(PluginWaits, ASlowPluginsPicturesAreDecodedAheadAndShownAtTheInterval)
             sizes << application.viewer().surface()->contentRect().size();
         }
     });
-    application.ActOnCommandLine(pictures.path());
-    EXPECT_TRUE(soramine::testing::WaitUntil([&] { return model.isStopped(); }, 30000));
+    application.actOnCommandLine(pictures.path());
+    EXPECT_TRUE(soramine::testing::waitUntil([&] { return model.isStopped(); }, 30000));
     EXPECT_EQ(shown, (QList<int>{1, 2, 3, 4}));
     EXPECT_EQ(sizes, QList<QSize>(4, QSize(3, 2))) << "each the plug-in's picture";
     EXPECT_EQ(route.pluginWaits(), 1) << "only the first step waited for the plug-in";
@@ -302,9 +302,9 @@ TEST(PluginWaits, APluginThatHangsWhileItLoadsIsNamedOnceAndTheRunGoesOnWithoutI
     int shown = 0;
     QObject::connect(&application.engine(), &core::Engine::stateChanged,
                      [&] { shown += model.displayKind == core::DisplayKind::Picture; });
-    application.ActOnCommandLine(pictures.path());
-    EXPECT_TRUE(soramine::testing::WaitUntil([&] { return model.isStopped(); }, 30000));
-    EXPECT_TRUE(soramine::testing::WaitUntil([&] { return !prompt.boxes().isEmpty(); }));
+    application.actOnCommandLine(pictures.path());
+    EXPECT_TRUE(soramine::testing::waitUntil([&] { return model.isStopped(); }, 30000));
+    EXPECT_TRUE(soramine::testing::waitUntil([&] { return !prompt.boxes().isEmpty(); }));
     EXPECT_GE(shown, 3) << "every file shown by the next plug-in";
     ASSERT_EQ(prompt.boxes().size(), 1) << prompt.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(prompt.boxes().at(0).text.contains(QStringLiteral("stuckload.spi")));
@@ -329,7 +329,7 @@ TEST(PluginWaits, WhileAPluginHangsOverWhetherItWouldTakeAFileInputIsTaken)
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     ASSERT_TRUE(picture.save(pictures.filePath(QStringLiteral("b.png"))));
-    ASSERT_NO_FATAL_FAILURE(WriteRunSettings("stucklook", "txtMinutes=0.01\n", false));
+    ASSERT_NO_FATAL_FAILURE(writeRunSettings("stucklook", "txtMinutes=0.01\n", false));
     qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
     qputenv("SORAMINE_PLUGIN_TIMEOUT_MS", "1500");
 
@@ -361,8 +361,8 @@ TEST(PluginWaits, WhileAPluginHangsOverWhetherItWouldTakeAFileInputIsTaken)
     });
     watch.start(20);
 
-    application.ActOnCommandLine(pictures.path());
-    EXPECT_TRUE(soramine::testing::WaitUntil([&] { return model.has(core::Paused); }, 20000));
+    application.actOnCommandLine(pictures.path());
+    EXPECT_TRUE(soramine::testing::waitUntil([&] { return model.has(core::Paused); }, 20000));
     EXPECT_GE(during, 3) << "the timer ran while the plug-in hung";
     EXPECT_EQ(keysDuring, 1) << "the key was taken while the plug-in hung";
     EXPECT_EQ(window.keys, 1);
@@ -408,8 +408,8 @@ TEST(PluginWaits, FilesAPluginSwitchedOffWouldShowAreNotedAtTheRunsEnd)
     application.load();
     ASSERT_NE(application.pluginParts().route(), nullptr) << "the kit is there";
     const core::RunModel &model = application.engine().model();
-    application.ActOnCommandLine(pictures.path());
-    EXPECT_TRUE(soramine::testing::WaitUntil([&] { return model.isStopped(); }, 20000));
+    application.actOnCommandLine(pictures.path());
+    EXPECT_TRUE(soramine::testing::waitUntil([&] { return model.isStopped(); }, 20000));
     auto *bar = application.mainWindow().findChild<QStatusBar *>(QStringLiteral("stbRunNote"));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->currentMessage(),

@@ -187,7 +187,7 @@ TEST(OptionValues, TheShowIntervalIsASinglePrecisionNumberOrItsError)
 
 // The error a conversion raises, 0 when it raises none.
 template <typename F>
-int ErrorOf(F read)
+int errorOf(F read)
 {
     try {
         read();
@@ -223,11 +223,11 @@ TEST(OptionValues, SizingNumbersOrTheirErrors)
     };
     for (const auto &c : cases) {
         const QString text = QString::fromUtf8(c.text);
-        EXPECT_EQ(ErrorOf([&] { zoomFactorIn(text); }), c.zoomError) << c.text;
+        EXPECT_EQ(errorOf([&] { zoomFactorIn(text); }), c.zoomError) << c.text;
         if (c.zoomError == 0) {
             EXPECT_EQ(zoomFactorIn(text), c.zoom) << c.text;
         }
-        EXPECT_EQ(ErrorOf([&] { pixelsIn(text); }), c.pixelsError) << c.text;
+        EXPECT_EQ(errorOf([&] { pixelsIn(text); }), c.pixelsError) << c.text;
         if (c.pixelsError == 0) {
             EXPECT_EQ(pixelsIn(text), c.pixels) << c.text;
         }

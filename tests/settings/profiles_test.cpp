@@ -1,5 +1,5 @@
 // Setting profiles: their sections, loading and saving the options, the
-// profile list, SetSetting and the three File-menu commands.
+// profile list, setSetting and the three File-menu commands.
 #include "platform/prompt.h"
 #include "settings/options_model.h"
 #include "settings/profiles.h"
@@ -200,7 +200,7 @@ protected:
         profiles.setSourceList(&parts);
         profiles.setViewerBars([this](bool t, bool s) { parts.applyViewerBars(t, s); });
         profiles.setList(QStringLiteral("（標準）|A|B"));
-        profiles.SetSetting(kDefaultProfile, false);
+        profiles.setSetting(kDefaultProfile, false);
         parts.calls.clear();
     }
     void saveProfile(const QString &name, const QString &minutes)
@@ -242,17 +242,17 @@ TEST_F(ProfilesTest, ListIsBuiltFromTheStoredTextWithTheDefaultFirst)
 TEST_F(ProfilesTest, SetSettingHasThreeOutcomes)
 {
     saveProfile(QStringLiteral("B"), QStringLiteral("7"));
-    EXPECT_TRUE(profiles.SetSetting(QStringLiteral("B"), true));
+    EXPECT_TRUE(profiles.setSetting(QStringLiteral("B"), true));
     EXPECT_EQ(profiles.currentName(), QStringLiteral("B"));
     EXPECT_EQ(minutes(), QStringLiteral("7"));
     EXPECT_EQ(parts.calls, (QStringList{QStringLiteral("load List_B"), QStringLiteral("bars 1 1")}));
 
     parts.calls.clear();
-    EXPECT_FALSE(profiles.SetSetting(QStringLiteral("b"), true)); // exact comparison
+    EXPECT_FALSE(profiles.setSetting(QStringLiteral("b"), true)); // exact comparison
     EXPECT_EQ(profiles.currentName(), QStringLiteral("B"));
     EXPECT_TRUE(parts.calls.isEmpty());
 
-    EXPECT_TRUE(profiles.SetSetting(QStringLiteral("missing"), false));
+    EXPECT_TRUE(profiles.setSetting(QStringLiteral("missing"), false));
     EXPECT_EQ(profiles.currentIndex(), 0);
     EXPECT_EQ(parts.loads(), QStringList{QStringLiteral("load List")});
 }
@@ -479,7 +479,7 @@ TEST(ProfilesSaveFailure, IsReported)
     OptionsModel options;
     platform::ScriptedPrompt prompt;
     Profiles profiles(store, options, prompt, [] { return false; });
-    profiles.SetSetting(kDefaultProfile, false);
+    profiles.setSetting(kDefaultProfile, false);
     profiles.saveSettingCommand();
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("設定を保存できませんでした。\ndisk full"));

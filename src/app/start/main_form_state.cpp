@@ -48,7 +48,7 @@ void step(F &&f)
 
 } // namespace
 
-QRectF ReadViewerGeometry(const settings::SettingsStore &store)
+QRectF readViewerGeometry(const settings::SettingsStore &store)
 {
     const double top = readNumber(store, key::ViewerTop, 0);
     const double left = readNumber(store, key::ViewerLeft, 0);
@@ -57,12 +57,12 @@ QRectF ReadViewerGeometry(const settings::SettingsStore &store)
     return QRectF(left, top, width, height);
 }
 
-bool ReadViewerFullScreen(const settings::SettingsStore &store)
+bool readViewerFullScreen(const settings::SettingsStore &store)
 {
     return settings::parseStoredBoolean(store.read(key::ViewerFullScreen)).value_or(false);
 }
 
-QPointF ReachablePosition(QPointF stored, QSizeF windowSize, const QRectF &screens)
+QPointF reachablePosition(QPointF stored, QSizeF windowSize, const QRectF &screens)
 {
     QPointF p = stored;
     if (p.y() <= screens.top() - windowSize.height() || p.y() >= screens.top() + screens.height())
@@ -72,7 +72,7 @@ QPointF ReachablePosition(QPointF stored, QSizeF windowSize, const QRectF &scree
     return p;
 }
 
-void LoadMainForm(settings::SettingsStore &store, settings::Profiles &profiles, MainFormPort &form)
+void loadMainForm(settings::SettingsStore &store, settings::Profiles &profiles, MainFormPort &form)
 {
     // 1. Caption.
     form.setCaption(platform::kProgramTitle);
@@ -81,7 +81,7 @@ void LoadMainForm(settings::SettingsStore &store, settings::Profiles &profiles, 
     {
         const QPointF stored(readNumber(store, key::MainLeft, 0), readNumber(store, key::MainTop, 0));
         const QRectF geometry = form.geometryTwips();
-        const QPointF p = ReachablePosition(stored, geometry.size(), form.screensTwips());
+        const QPointF p = reachablePosition(stored, geometry.size(), form.screensTwips());
         form.moveToTwips(p.x(), p.y());
     }
 
@@ -97,7 +97,7 @@ void LoadMainForm(settings::SettingsStore &store, settings::Profiles &profiles, 
 
     // 4. The profile list and the last profile, which is loaded.
     profiles.setList(store.read(key::SettingList, settings::kDefaultProfile));
-    profiles.SetSetting(store.read(key::SettingName, settings::kDefaultProfile), false);
+    profiles.setSetting(store.read(key::SettingName, settings::kDefaultProfile), false);
 
     // 5.-7. File-function page, toolbars, plug-in manager.
     form.prepareFunctionPage();
@@ -131,7 +131,7 @@ void LoadMainForm(settings::SettingsStore &store, settings::Profiles &profiles, 
     form.prepareHotKeyPage();
 }
 
-void QuitProgram(const QuitContext &c)
+void quitProgram(const QuitContext &c)
 {
     settings::SettingsStore &store = *c.store;
     MainFormPort &form = *c.form;

@@ -22,7 +22,7 @@ using platform::fileExists;
 using platform::getFolderName;
 using platform::isFolder;
 
-void RemoveSettings(platform::Prompt &prompt)
+void removeSettings(platform::Prompt &prompt)
 {
     if (platform::removeSettingsArea()) {
         prompt.message(QStringLiteral("レジストリの削除に成功しました。"), platform::PromptIcon::None);
@@ -33,24 +33,24 @@ void RemoveSettings(platform::Prompt &prompt)
                    platform::PromptIcon::None);
 }
 
-void ActOnCommandLine(const QString &commandLine, const StartContext &context)
+void actOnCommandLine(const QString &commandLine, const StartContext &context)
 {
     if (commandLine.isEmpty())
         return;
-    ActOnArgument(TakeArgument(commandLine), context);
+    actOnArgument(takeArgument(commandLine), context);
 }
 
-void ActOnArgument(const QString &argument, const StartContext &context)
+void actOnArgument(const QString &argument, const StartContext &context)
 {
     platform::Prompt &prompt = *context.prompt;
 
     if (!fileExists(argument)) {
-        if (!context.host->SetSetting(argument, true)) {
+        if (!context.host->setSetting(argument, true)) {
             prompt.message(kProfileNotFound + QLatin1Char('\n') + platform::displayName(argument),
                            platform::PromptIcon::Exclamation);
             return;
         }
-        context.host->StartStopCommand();
+        context.host->startStopCommand();
         return;
     }
 
@@ -58,20 +58,20 @@ void ActOnArgument(const QString &argument, const StartContext &context)
     // file shown do not depend on the folder the program was started in.
     const QString path = platform::existingAbsolutePath(argument);
     if (!isFolder(path)) {
-        if (context.host->ReadBookmark(path))
+        if (context.host->readBookmark(path))
             return;
-        if (!StartFromPath(QString(), path, context))
+        if (!startFromPath(QString(), path, context))
             prompt.message(kFileStartFailed + QLatin1Char('\n') + platform::displayName(argument),
                            platform::PromptIcon::Exclamation);
         return;
     }
 
-    if (!StartFromPath(path, QString(), context))
+    if (!startFromPath(path, QString(), context))
         prompt.message(kFolderStartFailed + QLatin1Char('\n') + platform::displayName(argument),
                        platform::PromptIcon::Exclamation);
 }
 
-bool StartFromPath(QString folder, const QString &file, const StartContext &context)
+bool startFromPath(QString folder, const QString &file, const StartContext &context)
 {
     core::Engine &engine = *context.engine;
     settings::OptionsModel &options = engine.options();

@@ -199,7 +199,7 @@ bool Susie::setAsideOnFailure(const QString &plugin) const
 
 QString Susie::GetSupportPlugin(const QString &openFileName) const { return supportPlugin(m_list, openFileName); }
 
-QString Susie::SupportPluginOn(const QStringList &list, const QString &openFileName, int slot) const
+QString Susie::supportPluginOn(const QStringList &list, const QString &openFileName, int slot) const
 {
     m_owner.setThreadHost(slot);
     return supportPlugin(list, openFileName);

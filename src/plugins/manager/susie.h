@@ -66,7 +66,7 @@ public:
     QString GetSupportPlugin(const QString &openFileName) const;
     // The same question for any thread, on the calling thread's host of the
     // kit (`slot`), with the plug-in list as it is given.
-    QString SupportPluginOn(const QStringList &list, const QString &openFileName, int slot) const;
+    QString supportPluginOn(const QStringList &list, const QString &openFileName, int slot) const;
     // Decodes the file with that plug-in into the picture sink. `beforeSink`
     // is called once the picture is decoded, just before it goes there (not
     // when the decode fails).

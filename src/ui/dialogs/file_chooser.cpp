@@ -18,7 +18,7 @@ const QString kChooserFilterList = QStringLiteral(
     ".mpg|"
     "RealPlayerファイル(*.ra;*.rm;*.ram;*.rmj;*.rmm;*.rmx;*.rp*)|*.ra;*.rm;*.ram;*.rmj;*.rmm;*.rmx;*.rp*");
 
-QStringList ToDialogFilters(const QString &filterList)
+QStringList toDialogFilters(const QString &filterList)
 {
     const QStringList parts = filterList.split(QLatin1Char('|'));
     QStringList filters;
@@ -38,7 +38,7 @@ QStringList ToDialogFilters(const QString &filterList)
     return filters;
 }
 
-QStringList TypedFileNames(const QString &text)
+QStringList typedFileNames(const QString &text)
 {
     QStringList names;
     const auto add = [&names](QString name) {
@@ -57,7 +57,7 @@ QStringList TypedFileNames(const QString &text)
     return names;
 }
 
-bool ShowQtOpenDialog(QWidget *parent, const ChooserRequest &request, ChooserAnswer *answer)
+bool showQtOpenDialog(QWidget *parent, const ChooserRequest &request, ChooserAnswer *answer)
 {
     QFileDialog dialog(parent, request.title, request.folder);
     // Several files can be chosen, and a typed name need not exist (a file
@@ -80,7 +80,7 @@ bool ShowQtOpenDialog(QWidget *parent, const ChooserRequest &request, ChooserAns
     // "b" for several); the dialog's own answer would drop typed names that
     // do not exist when others do.
     const QLineEdit *line = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    const QStringList typed = line ? TypedFileNames(line->text()) : QStringList();
+    const QStringList typed = line ? typedFileNames(line->text()) : QStringList();
     answer->paths.clear();
     for (const QString &name : typed)
         answer->paths.append(QDir::cleanPath(dialog.directory().absoluteFilePath(name)));
@@ -92,7 +92,7 @@ bool ShowQtOpenDialog(QWidget *parent, const ChooserRequest &request, ChooserAns
     return true;
 }
 
-int SplitFileNames(const QString &selection, QStringList &paths)
+int splitFileNames(const QString &selection, QStringList &paths)
 {
     paths.clear();
     if (selection.isEmpty())
@@ -110,13 +110,13 @@ int SplitFileNames(const QString &selection, QStringList &paths)
     return static_cast<int>(paths.size());
 }
 
-void SplitFileNameArray(const QString &selection, QStringList &paths) { SplitFileNames(selection, paths); }
+void splitFileNameArray(const QString &selection, QStringList &paths) { splitFileNames(selection, paths); }
 
 FileChooser::FileChooser(settings::SettingsStore &store, QWidget *parent, ChooserDialog dialog)
     : m_store(store), m_parent(parent), m_dialog(std::move(dialog))
 {}
 
-int FileChooser::SelectFiles(const QString &initialName, QStringList &paths, const settings::StoreKey &chooserKey)
+int FileChooser::selectFiles(const QString &initialName, QStringList &paths, const settings::StoreKey &chooserKey)
 {
     const QString section = chooserKey.section();
     const QString filterKey = chooserKey.key() + QLatin1StringView(settings::key::kChooserFilterSuffix);
@@ -124,7 +124,7 @@ int FileChooser::SelectFiles(const QString &initialName, QStringList &paths, con
     request.title = QStringLiteral("ファイルの選択");
     request.folder = m_store.read(chooserKey);
     request.fileName = initialName;
-    request.filters = ToDialogFilters(kChooserFilterList);
+    request.filters = toDialogFilters(kChooserFilterList);
     bool ok = false;
     const int index = m_store.getValue(section, filterKey).trimmed().toInt(&ok);
     request.filterIndex = ok ? index : 1;

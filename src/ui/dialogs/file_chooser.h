@@ -21,7 +21,7 @@ namespace soramine::ui {
 extern const QString kChooserFilterList;
 // One "description|patterns" pair in the dialog's syntax: the patterns in
 // brackets after the description, each also in upper case, "*.*" as "*".
-QStringList ToDialogFilters(const QString &filterList);
+QStringList toDialogFilters(const QString &filterList);
 
 // What the dialog is asked and what it answers.
 struct ChooserRequest {
@@ -39,23 +39,23 @@ struct ChooserAnswer {
 using ChooserDialog = std::function<bool(QWidget *parent, const ChooserRequest &, ChooserAnswer *)>;
 // The names in a file dialog's name line: each one in double quotes when
 // there are several ("a.jpg" "b.jpg"), else the whole text; "~" is the home folder.
-QStringList TypedFileNames(const QString &text);
+QStringList typedFileNames(const QString &text);
 // The Qt file dialog.
-bool ShowQtOpenDialog(QWidget *parent, const ChooserRequest &request, ChooserAnswer *answer);
+bool showQtOpenDialog(QWidget *parent, const ChooserRequest &request, ChooserAnswer *answer);
 
 // The full paths of a selection written as a folder and names separated by
 // NUL characters (or as one path without NUL); the list is replaced.
-int SplitFileNames(const QString &selection, QStringList &paths);
+int splitFileNames(const QString &selection, QStringList &paths);
 // The same paths as an array sized to their number, index 0 first.
-void SplitFileNameArray(const QString &selection, QStringList &paths);
+void splitFileNameArray(const QString &selection, QStringList &paths);
 
 class FileChooser {
 public:
-    FileChooser(settings::SettingsStore &store, QWidget *parent, ChooserDialog dialog = ShowQtOpenDialog);
+    FileChooser(settings::SettingsStore &store, QWidget *parent, ChooserDialog dialog = showQtOpenDialog);
     // Fills `paths` with the chosen files and answers how many; 0 (paths
     // left as given, nothing stored) when cancelled. The folder and the
     // filter are remembered under `chooserKey` (settings/store_keys.h).
-    int SelectFiles(const QString &initialName, QStringList &paths, const settings::StoreKey &chooserKey);
+    int selectFiles(const QString &initialName, QStringList &paths, const settings::StoreKey &chooserKey);
 
 private:
     settings::SettingsStore &m_store;

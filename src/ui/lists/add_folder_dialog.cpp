@@ -172,7 +172,7 @@ AddFolderDialog::AddFolderDialog(settings::SettingsStore &store, platform::Promp
     layout->addWidget(extended);
     layout->addLayout(buttons);
 
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { ShowFolderPage(index + 1); });
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { showFolderPage(index + 1); });
     connect(m_drive, &QComboBox::activated, this, &AddFolderDialog::onDriveChanged);
     connect(m_dir, &QTreeView::clicked, this, [this](const QModelIndex &index) {
         m_revealing.clear();
@@ -210,7 +210,7 @@ AddFolderDialog::AddFolderDialog(settings::SettingsStore &store, platform::Promp
     fillDrives();
     setFolderList(QDir::currentPath());
     m_folderName->setText(QDir::currentPath());
-    ShowFolderPage(1);
+    showFolderPage(1);
 }
 
 void AddFolderDialog::fillDrives()
@@ -287,7 +287,7 @@ void AddFolderDialog::onDriveChanged(int index)
     m_dir->expand(folder);
 }
 
-void AddFolderDialog::ShowFolderPage(int n)
+void AddFolderDialog::showFolderPage(int n)
 {
     for (int i = 0; i < m_pages.size(); ++i)
         m_pages[i]->setVisible(i + 1 == n);
@@ -357,7 +357,7 @@ bool AddFolderDialog::eventFilter(QObject *watched, QEvent *event)
 void AddFolderDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ControlModifier)) {
-        ShowFolderPage(currentPage() % pageCount() + 1);
+        showFolderPage(currentPage() % pageCount() + 1);
         return;
     }
     QDialog::keyPressEvent(event);
@@ -407,12 +407,12 @@ void AddFolderDialog::fillFilterFields()
     m_dateMax->setText(m_store.read(settings::key::AddFolderFileTimeMax, QStringLiteral("01/12/31 23:59:59")));
 }
 
-bool AddFolderDialog::ShowDialog(const QString &startFolder, QString &folderName, bool &subFolders, QString &mask)
+bool AddFolderDialog::showDialog(const QString &startFolder, QString &folderName, bool &subFolders, QString &mask)
 {
     return run(startFolder, folderName, subFolders, mask, nullptr);
 }
 
-bool AddFolderDialog::ShowDialogEx(const QString &startFolder, QString &folderName, bool &subFolders, QString &mask,
+bool AddFolderDialog::showDialogEx(const QString &startFolder, QString &folderName, bool &subFolders, QString &mask,
                                    lists::FileFilter &filter)
 {
     return run(startFolder, folderName, subFolders, mask, &filter);
@@ -427,7 +427,7 @@ bool AddFolderDialog::run(const QString &startFolder, QString &folderName, bool 
         m_tabs->removeTab(m_tabs->count() - 1);
     if (extended)
         m_tabs->addTab(QStringLiteral("拡張"));
-    ShowFolderPage(1);
+    showFolderPage(1);
     // The three switches start cleared every time; the values under them are remembered.
     for (QCheckBox *box : {m_attribute, m_fileSize, m_lastWrite})
         box->setChecked(false);

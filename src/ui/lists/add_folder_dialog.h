@@ -36,12 +36,12 @@ public:
 
     // True when OK was pressed with a folder name; the outputs keep their
     // values otherwise.
-    bool ShowDialog(const QString &startFolder, QString &folderName, bool &subFolders, QString &mask);
-    bool ShowDialogEx(const QString &startFolder, QString &folderName, bool &subFolders, QString &mask,
+    bool showDialog(const QString &startFolder, QString &folderName, bool &subFolders, QString &mask);
+    bool showDialogEx(const QString &startFolder, QString &folderName, bool &subFolders, QString &mask,
                       lists::FileFilter &filter);
 
     // Shows page n (1-based) of the tab strip.
-    void ShowFolderPage(int n);
+    void showFolderPage(int n);
     int pageCount() const;
     int currentPage() const;
 

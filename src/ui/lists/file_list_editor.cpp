@@ -63,7 +63,7 @@ private:
 
 } // namespace
 
-QString ShowQtFileOpenDialog(QWidget *parent, const FileDialogRequest &request)
+QString showQtFileOpenDialog(QWidget *parent, const FileDialogRequest &request)
 {
     QFileDialog dialog(parent, request.title, request.folder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -74,7 +74,7 @@ QString ShowQtFileOpenDialog(QWidget *parent, const FileDialogRequest &request)
     return dialog.selectedFiles().first();
 }
 
-QString ShowQtFileSaveDialog(QWidget *parent, const FileDialogRequest &request)
+QString showQtFileSaveDialog(QWidget *parent, const FileDialogRequest &request)
 {
     QFileDialog dialog(parent, request.title, request.folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -99,7 +99,7 @@ FileListEditor::FileListEditor(const FileListEditorServices &services, QWidget *
         m_services.folderDialog = [this](QWidget *owner, const QString &def, QString &folder, bool &sub, QString &mask,
                                          lists::FileFilter &filter) {
             AddFolderDialog dialog(*m_services.store, *m_services.prompt, m_services.alwaysOnTop, owner);
-            return dialog.ShowDialogEx(def, folder, sub, mask, filter);
+            return dialog.showDialogEx(def, folder, sub, mask, filter);
         };
     }
     m_list = new QListWidget(this);
@@ -107,7 +107,7 @@ FileListEditor::FileListEditor(const FileListEditorServices &services, QWidget *
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setUniformItemSizes(true);
     m_list->setItemDelegate(new PathDelegate(m_list));
-    m_list->setWhatsThis(WhatsThisText(m_list->objectName()));
+    m_list->setWhatsThis(whatsThisText(m_list->objectName()));
     setCentralWidget(m_list);
     setAcceptDrops(true);
     buildMenus();
@@ -133,13 +133,13 @@ void FileListEditor::buildMenus()
     };
     QMenu *file = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    add(file, "mnuFile_Add", QStringLiteral("ﾌｧｲﾙを追加(&F)..."), &FileListEditor::AddFiles);
+    add(file, "mnuFile_Add", QStringLiteral("ﾌｧｲﾙを追加(&F)..."), &FileListEditor::addFiles);
     QAction *folder = file->addAction(QStringLiteral("ﾌｫﾙﾀﾞ内のﾌｧｲﾙを追加(&D)..."));
     folder->setObjectName(QStringLiteral("mnuFile_AddFolder"));
-    connect(folder, &QAction::triggered, this, [this] { AddFolderWithDialog(QString()); });
+    connect(folder, &QAction::triggered, this, [this] { addFolderWithDialog(QString()); });
     file->addSeparator()->setObjectName(QStringLiteral("mnuSeq1"));
-    add(file, "mnuFile_Open", QStringLiteral("ﾌｧｲﾙﾘｽﾄを開く(&O)"), &FileListEditor::OpenFileList);
-    add(file, "mnuFileSaveas", QStringLiteral("ﾌｧｲﾙﾘｽﾄを保存(&S)"), &FileListEditor::SaveFileList);
+    add(file, "mnuFile_Open", QStringLiteral("ﾌｧｲﾙﾘｽﾄを開く(&O)"), &FileListEditor::openFileList);
+    add(file, "mnuFileSaveas", QStringLiteral("ﾌｧｲﾙﾘｽﾄを保存(&S)"), &FileListEditor::saveFileList);
     file->addSeparator()->setObjectName(QStringLiteral("mnuSeq2"));
     QAction *close = file->addAction(QStringLiteral("閉じる(&C)"));
     close->setObjectName(QStringLiteral("mnuFile_Close"));
@@ -147,11 +147,11 @@ void FileListEditor::buildMenus()
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
-    add(edit, "mnuEdit_Clear", QStringLiteral("リストをクリア(&C)"), &FileListEditor::ClearList);
-    add(edit, "mnuEdit_Remove", QStringLiteral("削除(&R)"), &FileListEditor::RemoveSelectedItems);
-    add(edit, "mnuEdit_Up", QStringLiteral("１つ上に(&U)"), &FileListEditor::MoveSelectedUp);
-    add(edit, "mnuEdit_Down", QStringLiteral("１つ下に(&D)"), &FileListEditor::MoveSelectedDown);
-    add(edit, "mnuEdit_Sort", QStringLiteral("名前順に並び替え(&S)"), &FileListEditor::SortList);
+    add(edit, "mnuEdit_Clear", QStringLiteral("リストをクリア(&C)"), &FileListEditor::clearList);
+    add(edit, "mnuEdit_Remove", QStringLiteral("削除(&R)"), &FileListEditor::removeSelectedItems);
+    add(edit, "mnuEdit_Up", QStringLiteral("１つ上に(&U)"), &FileListEditor::moveSelectedUp);
+    add(edit, "mnuEdit_Down", QStringLiteral("１つ下に(&D)"), &FileListEditor::moveSelectedDown);
+    add(edit, "mnuEdit_Sort", QStringLiteral("名前順に並び替え(&S)"), &FileListEditor::sortList);
 }
 
 QToolButton *FileListEditor::dropDownButton(const QString &key, const QString &tip, const QList<MenuItem> &items,
@@ -161,7 +161,7 @@ QToolButton *FileListEditor::dropDownButton(const QString &key, const QString &t
     button->setObjectName(key);
     button->setText(tip);
     button->setToolTip(tip);
-    button->setIcon(CommandIcon(key));
+    button->setIcon(commandIcon(key));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setIconSize(m_toolBar->iconSize());
     button->setPopupMode(QToolButton::MenuButtonPopup);
@@ -190,26 +190,26 @@ void FileListEditor::buildToolbar()
     auto button = [this](const char *key, const QString &tip, const std::function<void()> &act) {
         const QString name = QString::fromLatin1(key);
         QAction *a =
-            m_toolBar->addAction(CommandIcon(name == QLatin1String("pophelp") ? QStringLiteral("pophint") : name), tip);
+            m_toolBar->addAction(commandIcon(name == QLatin1String("pophelp") ? QStringLiteral("pophint") : name), tip);
         a->setObjectName(QString::fromLatin1(key));
         a->setToolTip(tip);
         connect(a, &QAction::triggered, this, act);
     };
     m_toolBar->addSeparator();
-    button("open", QStringLiteral("開く"), [this] { OpenFileList(); });
-    button("save", QStringLiteral("保存"), [this] { SaveFileList(); });
+    button("open", QStringLiteral("開く"), [this] { openFileList(); });
+    button("save", QStringLiteral("保存"), [this] { saveFileList(); });
     m_toolBar->addSeparator();
-    const auto addFiles = [this] { AddFiles(); };
-    const auto addFolder = [this] { AddFolderWithDialog(QString()); };
-    const auto remove = [this] { RemoveSelectedItems(); };
-    const auto clear = [this] { ClearList(); };
-    const auto up = [this] { MoveSelectedUp(); };
-    const auto down = [this] { MoveSelectedDown(); };
-    const auto sort = [this] { SortList(); };
+    const auto addFilesAction = [this] { addFiles(); };
+    const auto addFolder = [this] { addFolderWithDialog(QString()); };
+    const auto remove = [this] { removeSelectedItems(); };
+    const auto clear = [this] { clearList(); };
+    const auto up = [this] { moveSelectedUp(); };
+    const auto down = [this] { moveSelectedDown(); };
+    const auto sort = [this] { sortList(); };
     dropDownButton(QStringLiteral("add"), QStringLiteral("追加"),
-                   {{QStringLiteral("add_file"), QStringLiteral("ファイルを追加(&F)..."), addFiles},
+                   {{QStringLiteral("add_file"), QStringLiteral("ファイルを追加(&F)..."), addFilesAction},
                     {QStringLiteral("open_folder"), QStringLiteral("フォルダ内のファイルを追加(&D)..."), addFolder}},
-                   addFiles);
+                   addFilesAction);
     m_toolBar->addSeparator();
     dropDownButton(QStringLiteral("delete"), QStringLiteral("削除"),
                    {{QStringLiteral("delete_select"), QStringLiteral("リストから削除(&D)"), remove},
@@ -309,15 +309,15 @@ void FileListEditor::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void FileListEditor::AddFiles()
+void FileListEditor::addFiles()
 {
     FileChooser chooser(*m_services.store, this, m_services.chooser);
     QStringList paths;
-    if (chooser.SelectFiles(QString(), paths, settings::key::InitDirFileListAdd) > 0)
+    if (chooser.selectFiles(QString(), paths, settings::key::InitDirFileListAdd) > 0)
         m_list->addItems(paths);
 }
 
-void FileListEditor::AddFolderWithDialog(const QString &startFolder)
+void FileListEditor::addFolderWithDialog(const QString &startFolder)
 {
     QString folder;
     bool subFolder = false;
@@ -332,12 +332,12 @@ void FileListEditor::AddFolderWithDialog(const QString &startFolder)
     m_list->addItems(found);
 }
 
-void FileListEditor::OpenFileList()
+void FileListEditor::openFileList()
 {
     FileDialogRequest request;
     request.title = QStringLiteral("ファイルリストを開く");
     request.folder = m_services.store->read(settings::key::InitDirFileListOpen);
-    request.filters = ToDialogFilters(kFileListFilter);
+    request.filters = toDialogFilters(kFileListFilter);
     const QString path = m_services.openDialog(this, request);
     if (path.isEmpty())
         return;
@@ -353,12 +353,12 @@ void FileListEditor::OpenFileList()
     m_services.store->write(settings::key::InitDirFileListOpen, platform::getFolderName(path));
 }
 
-void FileListEditor::SaveFileList()
+void FileListEditor::saveFileList()
 {
     FileDialogRequest request;
     request.title = QStringLiteral("ファイルリストの保存");
     request.folder = m_services.store->read(settings::key::InitDirFileListSave);
-    request.filters = ToDialogFilters(kFileListFilter);
+    request.filters = toDialogFilters(kFileListFilter);
     const QString path = m_services.saveDialog(this, request);
     if (path.isEmpty())
         return;
@@ -370,20 +370,20 @@ void FileListEditor::SaveFileList()
     m_services.store->write(settings::key::InitDirFileListSave, platform::getFolderName(path));
 }
 
-void FileListEditor::ClearList() { m_list->clear(); }
+void FileListEditor::clearList() { m_list->clear(); }
 
-void FileListEditor::RemoveSelectedItems()
+void FileListEditor::removeSelectedItems()
 {
     for (int i = m_list->count() - 1; i >= 0; --i)
         if (m_list->item(i)->isSelected())
             delete m_list->takeItem(i);
 }
 
-void FileListEditor::MoveSelectedUp() { ui::MoveSelectedUp(*m_list); }
+void FileListEditor::moveSelectedUp() { ui::moveSelectedUp(*m_list); }
 
-void FileListEditor::MoveSelectedDown() { ui::MoveSelectedDown(*m_list); }
+void FileListEditor::moveSelectedDown() { ui::moveSelectedDown(*m_list); }
 
-void FileListEditor::SortList()
+void FileListEditor::sortList()
 {
     QStringList all = lines();
     WaitPointer pointer(this);
@@ -392,11 +392,11 @@ void FileListEditor::SortList()
     m_list->addItems(all);
 }
 
-void FileListEditor::DropPaths(const QStringList &paths)
+void FileListEditor::dropPaths(const QStringList &paths)
 {
     if (paths.size() == 1) {
         if (platform::isFolder(paths.first()))
-            AddFolderWithDialog(paths.first());
+            addFolderWithDialog(paths.first());
         else
             m_list->addItem(paths.first());
         return;
@@ -429,7 +429,7 @@ void FileListEditor::dropEvent(QDropEvent *event)
     if (paths.isEmpty())
         return;
     event->acceptProposedAction();
-    DropPaths(paths);
+    dropPaths(paths);
 }
 
 } // namespace soramine::ui

@@ -31,8 +31,8 @@ struct FileDialogRequest {
 };
 // Shows a file dialog and answers the chosen path, or empty when cancelled.
 using PathDialog = std::function<QString(QWidget *parent, const FileDialogRequest &)>;
-QString ShowQtFileOpenDialog(QWidget *parent, const FileDialogRequest &request);
-QString ShowQtFileSaveDialog(QWidget *parent, const FileDialogRequest &request);
+QString showQtFileOpenDialog(QWidget *parent, const FileDialogRequest &request);
+QString showQtFileSaveDialog(QWidget *parent, const FileDialogRequest &request);
 // The add-folder dialog's extended form.
 using FolderDialog = std::function<bool(QWidget *owner, const QString &startFolder, QString &folder, bool &subFolder,
                                         QString &mask, lists::FileFilter &filter)>;
@@ -41,9 +41,9 @@ struct FileListEditorServices {
     settings::SettingsStore *store = nullptr;
     platform::Prompt *prompt = nullptr;
     bool alwaysOnTop = false;
-    ChooserDialog chooser = ShowQtOpenDialog;
-    PathDialog openDialog = ShowQtFileOpenDialog;
-    PathDialog saveDialog = ShowQtFileSaveDialog;
+    ChooserDialog chooser = showQtOpenDialog;
+    PathDialog openDialog = showQtFileOpenDialog;
+    PathDialog saveDialog = showQtFileSaveDialog;
     FolderDialog folderDialog; // when empty, the add-folder dialog
 };
 
@@ -61,17 +61,17 @@ public:
     // The height of one line of the list.
     int lineHeight() const;
 
-    void AddFiles();
-    void AddFolderWithDialog(const QString &startFolder);
-    void OpenFileList();
-    void SaveFileList();
-    void ClearList();
-    void RemoveSelectedItems();
-    void MoveSelectedUp();
-    void MoveSelectedDown();
-    void SortList();
+    void addFiles();
+    void addFolderWithDialog(const QString &startFolder);
+    void openFileList();
+    void saveFileList();
+    void clearList();
+    void removeSelectedItems();
+    void moveSelectedUp();
+    void moveSelectedDown();
+    void sortList();
     // Paths dropped from the file manager.
-    void DropPaths(const QStringList &paths);
+    void dropPaths(const QStringList &paths);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

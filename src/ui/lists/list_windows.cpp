@@ -31,7 +31,7 @@ ListWindows::ListWindows(const ListWindowsHost &host, core::Engine &engine, plat
     // The dialogs stay on top when the main window does.
     services.folderDialog = [this](QWidget *owner, const QString &def, QString &folder, bool &sub, QString &mask) {
         AddFolderDialog dialog(*m_store, m_prompt, topmost(), owner);
-        return dialog.ShowDialog(def, folder, sub, mask);
+        return dialog.showDialog(def, folder, sub, mask);
     };
     services.showFileListEditor = [this] { showFileListEditor(); };
     QWidget *page = m_host.sourceListPage;
@@ -105,7 +105,7 @@ bool ListWindows::buildPlayList()
     request.random = &m_random;
     request.clock = &m_clock;
     request.events = &m_events;
-    const bool completed = ShowProgressDialog(m_host.window, topmost(), request);
+    const bool completed = showProgressDialog(m_host.window, topmost(), request);
     m_engine.replacePlayList(std::move(built));
     return completed;
 }

@@ -43,7 +43,7 @@ void ProgressDialog::setStatusText(const QString &text) { m_status->setText(text
 
 void ProgressDialog::setCountText(const QString &text) { m_count->setText(text); }
 
-bool ShowProgressDialog(QWidget *mainWindow, bool alwaysOnTop, const BuildRequest &request)
+bool showProgressDialog(QWidget *mainWindow, bool alwaysOnTop, const BuildRequest &request)
 {
     // Not a child of the main window, which is disabled meanwhile (that would
     // disable the dialog too); its window stays in front of the main window.

@@ -61,6 +61,6 @@ struct BuildRequest {
 // Builds the play list with the dialog on screen, centred over and kept in
 // front of the main window, which is disabled meanwhile. True when the build ran to its end,
 // false when it was cancelled.
-bool ShowProgressDialog(QWidget *mainWindow, bool alwaysOnTop, const BuildRequest &request);
+bool showProgressDialog(QWidget *mainWindow, bool alwaysOnTop, const BuildRequest &request);
 
 } // namespace soramine::ui

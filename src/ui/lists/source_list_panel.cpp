@@ -26,12 +26,12 @@ SourceListPanel::SourceListPanel(const SourceListServices &services, QWidget *pa
         m_services.folderDialog = [this](QWidget *owner, const QString &def, QString &folder, bool &sub,
                                          QString &mask) {
             AddFolderDialog dialog(*m_services.store, *m_services.prompt, false, owner);
-            return dialog.ShowDialog(def, folder, sub, mask);
+            return dialog.showDialog(def, folder, sub, mask);
         };
     }
     m_view = new QTreeWidget(this);
     m_view->setObjectName(QStringLiteral("lvwFileList"));
-    PlainHeaderView::Install(m_view);
+    PlainHeaderView::install(m_view);
     m_view->setColumnCount(2);
     m_view->setHeaderLabels({QStringLiteral("ﾌｧｲﾙ/ﾌｫﾙﾀﾞ名"), QStringLiteral("種類")});
     m_view->headerItem()->setData(0, Qt::UserRole, lists::kNameColumn);
@@ -42,16 +42,16 @@ SourceListPanel::SourceListPanel(const SourceListServices &services, QWidget *pa
     m_view->viewport()->setAcceptDrops(true);
     m_view->setDragDropMode(QAbstractItemView::DropOnly);
     m_view->viewport()->installEventFilter(this);
-    connect(m_view, &QTreeWidget::itemDoubleClicked, this, [this] { EditCommand(); });
+    connect(m_view, &QTreeWidget::itemDoubleClicked, this, [this] { editCommand(); });
 
     m_addMenu = new QMenu(QStringLiteral("ﾘｽﾄへの追加"), this);
     m_addMenu->setObjectName(QStringLiteral("mnuAddToList"));
     QAction *files = m_addMenu->addAction(QStringLiteral("ﾌｧｲﾙの追加(&F)..."));
     files->setObjectName(QStringLiteral("mnuAddToList_Files"));
-    connect(files, &QAction::triggered, this, &SourceListPanel::AddFilesCommand);
+    connect(files, &QAction::triggered, this, &SourceListPanel::addFilesCommand);
     QAction *folder = m_addMenu->addAction(QStringLiteral("ﾌｫﾙﾀﾞの追加(&D)..."));
     folder->setObjectName(QStringLiteral("mnuAddToList_Folder"));
-    connect(folder, &QAction::triggered, this, &SourceListPanel::AddFolderCommand);
+    connect(folder, &QAction::triggered, this, &SourceListPanel::addFolderCommand);
 
     auto *buttons = new QVBoxLayout;
     QPushButton *add = button("cmdAdd", QStringLiteral("追加"));
@@ -64,12 +64,12 @@ SourceListPanel::SourceListPanel(const SourceListServices &services, QWidget *pa
         connect(b, &QPushButton::clicked, this, command);
         buttons->addWidget(b);
     };
-    addButton("cmdEdit", QStringLiteral("編集"), &SourceListPanel::EditCommand);
-    addButton("cmdRemove", QStringLiteral("削除"), &SourceListPanel::RemoveCommand);
-    addButton("cmdAllRemove", QStringLiteral("全削除"), &SourceListPanel::RemoveAllCommand);
-    addButton("cmdUp", QStringLiteral("↑"), &SourceListPanel::UpCommand);
-    addButton("cmdDown", QStringLiteral("↓"), &SourceListPanel::DownCommand);
-    addButton("cmdShell", QStringLiteral("ｼｪﾙ"), &SourceListPanel::ShellCommand);
+    addButton("cmdEdit", QStringLiteral("編集"), &SourceListPanel::editCommand);
+    addButton("cmdRemove", QStringLiteral("削除"), &SourceListPanel::removeCommand);
+    addButton("cmdAllRemove", QStringLiteral("全削除"), &SourceListPanel::removeAllCommand);
+    addButton("cmdUp", QStringLiteral("↑"), &SourceListPanel::upCommand);
+    addButton("cmdDown", QStringLiteral("↓"), &SourceListPanel::downCommand);
+    addButton("cmdShell", QStringLiteral("ｼｪﾙ"), &SourceListPanel::shellCommand);
     addButton("cmdMakeFileList", QStringLiteral("作成"), [this] {
         if (m_services.showFileListEditor)
             m_services.showFileListEditor();
@@ -122,11 +122,11 @@ void SourceListPanel::apply(const std::function<void(lists::SourceList &)> &chan
     setSourceList(list);
 }
 
-void SourceListPanel::AddFilesCommand()
+void SourceListPanel::addFilesCommand()
 {
     FileChooser chooser(*m_services.store, window(), m_services.chooser);
     QStringList paths;
-    if (chooser.SelectFiles(QString(), paths, settings::key::InitDirListAdd) == 0)
+    if (chooser.selectFiles(QString(), paths, settings::key::InitDirListAdd) == 0)
         return;
     // From the last to the first at the top: they stand in the chooser's order.
     apply([&](lists::SourceList &list) {
@@ -135,7 +135,7 @@ void SourceListPanel::AddFilesCommand()
     });
 }
 
-void SourceListPanel::AddFolderCommand()
+void SourceListPanel::addFolderCommand()
 {
     QString folder, mask;
     bool sub = false;
@@ -144,7 +144,7 @@ void SourceListPanel::AddFolderCommand()
     apply([&](lists::SourceList &list) { list.addFolderEntry(folder, sub, mask, 1); });
 }
 
-void SourceListPanel::EditCommand()
+void SourceListPanel::editCommand()
 {
     const lists::SourceList list = sourceList();
     int position = 0;
@@ -164,29 +164,29 @@ void SourceListPanel::EditCommand()
     }
     FileChooser chooser(*m_services.store, window(), m_services.chooser);
     QStringList paths;
-    if (chooser.SelectFiles(row.path, paths, settings::key::InitDirListAdd) == 0)
+    if (chooser.selectFiles(row.path, paths, settings::key::InitDirListAdd) == 0)
         return;
     apply([&](lists::SourceList &l) { l.replaceWithFiles(position, paths); });
 }
 
-void SourceListPanel::RemoveCommand()
+void SourceListPanel::removeCommand()
 {
     apply([](lists::SourceList &list) { list.removeSelected(); });
 }
 
-void SourceListPanel::RemoveAllCommand() { m_view->clear(); }
+void SourceListPanel::removeAllCommand() { m_view->clear(); }
 
-void SourceListPanel::UpCommand()
+void SourceListPanel::upCommand()
 {
     apply([](lists::SourceList &list) { list.moveSelectedUp(); });
 }
 
-void SourceListPanel::DownCommand()
+void SourceListPanel::downCommand()
 {
     apply([](lists::SourceList &list) { list.moveSelectedDown(); });
 }
 
-void SourceListPanel::ShellCommand()
+void SourceListPanel::shellCommand()
 {
     if (m_services.openFileManager)
         m_services.openFileManager();
@@ -194,12 +194,12 @@ void SourceListPanel::ShellCommand()
         QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::homePath()));
 }
 
-void SourceListPanel::DropPaths(const QStringList &paths)
+void SourceListPanel::dropPaths(const QStringList &paths)
 {
     apply([&](lists::SourceList &list) { list.dropSources(paths, *m_services.prompt); });
 }
 
-void SourceListPanel::DropMimeData(const QMimeData *data)
+void SourceListPanel::dropMimeData(const QMimeData *data)
 {
     if (!data || !data->hasUrls())
         return;
@@ -207,7 +207,7 @@ void SourceListPanel::DropMimeData(const QMimeData *data)
     for (const QUrl &url : data->urls())
         if (url.isLocalFile())
             paths.append(url.toLocalFile());
-    DropPaths(paths);
+    dropPaths(paths);
 }
 
 QList<int> SourceListPanel::columnWidths() const { return {m_view->columnWidth(0), m_view->columnWidth(1)}; }
@@ -231,7 +231,7 @@ bool SourceListPanel::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::Drop) {
             auto *drop = static_cast<QDropEvent *>(event);
             drop->acceptProposedAction();
-            DropMimeData(drop->mimeData());
+            dropMimeData(drop->mimeData());
             return true;
         }
     }

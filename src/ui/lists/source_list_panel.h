@@ -33,7 +33,7 @@ using PlainFolderDialog =
 struct SourceListServices {
     settings::SettingsStore *store = nullptr;
     platform::Prompt *prompt = nullptr;
-    ChooserDialog chooser = ShowQtOpenDialog;
+    ChooserDialog chooser = showQtOpenDialog;
     PlainFolderDialog folderDialog;        // when empty, the add-folder dialog
     std::function<void()> openFileManager; // when empty, the desktop's file manager
     std::function<void()> showFileListEditor;
@@ -49,17 +49,17 @@ public:
     QTreeWidget *view() const { return m_view; }
     QMenu *addMenu() const { return m_addMenu; }
 
-    void AddFilesCommand();
-    void AddFolderCommand();
-    void EditCommand();
-    void RemoveCommand();
-    void RemoveAllCommand();
-    void UpCommand();
-    void DownCommand();
-    void ShellCommand();
-    void DropPaths(const QStringList &paths);
+    void addFilesCommand();
+    void addFolderCommand();
+    void editCommand();
+    void removeCommand();
+    void removeAllCommand();
+    void upCommand();
+    void downCommand();
+    void shellCommand();
+    void dropPaths(const QStringList &paths);
     // The local files of drag-and-drop data (text/uri-list).
-    void DropMimeData(const QMimeData *data);
+    void dropMimeData(const QMimeData *data);
 
     // Column widths, as the window layout stores them.
     QList<int> columnWidths() const;

@@ -33,7 +33,7 @@ public:
 
     // Opens the jump dialog over the viewer while the viewer is visible; an
     // open one comes to the front.
-    void ShowJumpDialog();
+    void showJumpDialog();
     void closeJumpDialog();
     JumpDialog *jumpDialog() const;
 
@@ -50,7 +50,7 @@ public:
     void confirmSaveBookmarkBeforeBuild() { m_bookmarks.confirmSaveBookmark(false); }
 
     // ProfilePort
-    bool SetSetting(const QString &name, bool onlyExist) override;
+    bool setSetting(const QString &name, bool onlyExist) override;
     QString selectedProfileName() const override;
 
 private:

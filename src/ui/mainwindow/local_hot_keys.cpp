@@ -5,7 +5,7 @@
 
 namespace soramine::ui {
 
-QKeySequence HotKeySequence(int vk, int modifiers)
+QKeySequence hotKeySequence(int vk, int modifiers)
 {
     int key = 0;
     if (vk >= 112 && vk <= 123)
@@ -57,7 +57,7 @@ LocalHotKeys::~LocalHotKeys()
 
 bool LocalHotKeys::grab(platform::WindowId target, int id, int modifiers, int virtualKey)
 {
-    const QKeySequence keys = HotKeySequence(virtualKey, modifiers);
+    const QKeySequence keys = hotKeySequence(virtualKey, modifiers);
     if (keys.isEmpty() || id == 0)
         return false;
     if (std::any_of(m_bindings.begin(), m_bindings.end(),

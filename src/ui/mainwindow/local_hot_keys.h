@@ -19,7 +19,7 @@ namespace soramine::ui {
 
 // The key sequence of a stored key code and modifier bits; empty for a code
 // the key list does not offer.
-QKeySequence HotKeySequence(int virtualKey, int modifiers);
+QKeySequence hotKeySequence(int virtualKey, int modifiers);
 
 class LocalHotKeys : public platform::KeyGrabber {
 public:

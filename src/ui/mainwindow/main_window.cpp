@@ -114,7 +114,7 @@ MainWindow::MainWindow(core::Engine &engine, platform::Prompt &prompt, core::com
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("ソラミネ"));
-    setWindowIcon(CommandIcon(QStringLiteral("Pause")));
+    setWindowIcon(commandIcon(QStringLiteral("Pause")));
     // The pop-up menu's moves wait for the next tick over a RealPlayer clip.
     m_commands.setDeferral([this](CommandId move) {
         if (m_engine.model().displayKind != core::DisplayKind::RealPlayerMovie)
@@ -176,9 +176,9 @@ void MainWindow::load()
         return;
     }
     setCaption(QStringLiteral("ソラミネ"));
-    SetSetting(QStringLiteral("（標準）"), false);
+    setSetting(QStringLiteral("（標準）"), false);
     m_pages->restoreTab(1);
-    SetLayout(4);
+    setLayoutLevel(4);
 }
 
 // The stored place is that of the outer window, frame included, as the
@@ -297,7 +297,7 @@ void MainWindow::buildBands()
     setCentralWidget(central);
 }
 
-void MainWindow::SetLayout(int level)
+void MainWindow::setLayoutLevel(int level)
 {
     level = qBound(1, level, 4);
     const bool movie = level >= 2, player = level >= 3, settings = level == 4;
@@ -330,7 +330,7 @@ void MainWindow::SetLayout(int level)
     toolButton(CommandId::ViewSettings)->setChecked(settings);
 }
 
-void MainWindow::ApplyMainTopmost()
+void MainWindow::applyMainTopmost()
 {
     QAction *item = action(CommandId::MainOnTop);
     if (item->isChecked()) {
@@ -424,10 +424,10 @@ void MainWindow::minimize()
 void MainWindow::closeJumpDialog() { Q_EMIT jumpDialogCloseRequested(); }
 bool MainWindow::checkOptionsBeforeRun() { return m_pages->checkFieldsForRun(); }
 
-bool MainWindow::SetSetting(const QString &name, bool onlyExist)
+bool MainWindow::setSetting(const QString &name, bool onlyExist)
 {
     if (m_profiles)
-        return m_profiles->SetSetting(name, onlyExist);
+        return m_profiles->setSetting(name, onlyExist);
     const int index = m_cmbSetting->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0) {
         m_cmbSetting->setCurrentIndex(index);
@@ -439,7 +439,7 @@ bool MainWindow::SetSetting(const QString &name, bool onlyExist)
     return true;
 }
 
-void MainWindow::StartStopCommand()
+void MainWindow::startStopCommand()
 {
     const core::RunModel &m = m_engine.model();
     if (m.has(core::Running)) {
@@ -518,7 +518,7 @@ void MainWindow::handleWindowState()
             m_engine.resumeShow();
     }
     if (normal && action(CommandId::MainOnTop)->isChecked())
-        ApplyMainTopmost();
+        applyMainTopmost();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -544,7 +544,7 @@ void MainWindow::runExitProcedure()
     Q_EMIT quitRequested();
 }
 
-QString MainWindow::ManualPath()
+QString MainWindow::manualPath()
 {
     // The manual sits beside the program, or in the installed share folder.
     const QString dir = QCoreApplication::applicationDirPath();
@@ -558,7 +558,7 @@ QString MainWindow::ManualPath()
 
 void MainWindow::openHelp(const QString &section)
 {
-    const QString manual = ManualPath();
+    const QString manual = manualPath();
     if (!QFileInfo(manual).isFile()) {
         m_prompt.message(QStringLiteral("ヘルプファイルが見つかりません。\n") + manual, platform::PromptIcon::Error);
         return;

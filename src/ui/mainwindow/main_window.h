@@ -105,7 +105,7 @@ public:
     void setBeforeExit(std::function<void()> handler) { m_beforeExit = std::move(handler); }
 
     // The manual the help contents open (where it would be when it is missing).
-    static QString ManualPath();
+    static QString manualPath();
     // What opens the manual in a browser (the desktop's services); false when
     // nothing could.
     void setUrlOpener(std::function<bool(const QUrl &)> opener) { m_openUrl = std::move(opener); }
@@ -114,12 +114,12 @@ public:
     void openManualAt(const QString &section) { openHelp(section); }
 
     // Layout level 1 (toolbar only) to 4 (with the settings pages).
-    void SetLayout(int level);
+    void setLayoutLevel(int level);
     int layoutLevel() const { return m_level; }
     // Keeps the window above the others as "mnuView_AlwaysOnTop" says; where
     // the window manager cannot, the item is unchecked. With the item off, the
     // viewer's own setting is applied again (viewerTopmostRequested).
-    void ApplyMainTopmost();
+    void applyMainTopmost();
     // Always-on-top the window manager cannot keep: said once a session.
     void sayTopmostRefused();
     // Asks the window manager to keep the window above the others (or not);
@@ -159,9 +159,9 @@ public:
     // The program ends (quitRequested()).
     void closeAllWindows();
     // Selects the profile of that name; with onlyExist, only when it exists.
-    bool SetSetting(const QString &name, bool onlyExist);
+    bool setSetting(const QString &name, bool onlyExist);
     // The Start/Stop command: builds the play list from the profile's sources and starts.
-    void StartStopCommand();
+    void startStopCommand();
 
 Q_SIGNALS:
     // The exit procedure has run; the program ends.
@@ -172,7 +172,7 @@ Q_SIGNALS:
     void jumpDialogCloseRequested();
     // The first step of the exit: the open bookmark may be saved.
     void confirmSaveBookmarkOnExit();
-    // ApplyMainTopmost with the item off and the viewer's "chkAlwaysOnTop"
+    // applyMainTopmost with the item off and the viewer's "chkAlwaysOnTop"
     // checked: the viewer applies its setting.
     void viewerTopmostRequested();
 

@@ -19,8 +19,8 @@ struct MenuEntry {
     const MenuLayout *menu{};       // Menu
 };
 
-constexpr MenuEntry Item(core::commands::CommandId id) { return {MenuEntry::Kind::Command, id, nullptr}; }
-constexpr MenuEntry Sub(const MenuLayout &menu) { return {MenuEntry::Kind::Menu, {}, &menu}; }
+constexpr MenuEntry item(core::commands::CommandId id) { return {MenuEntry::Kind::Command, id, nullptr}; }
+constexpr MenuEntry sub(const MenuLayout &menu) { return {MenuEntry::Kind::Menu, {}, &menu}; }
 inline constexpr MenuEntry kSeparator{MenuEntry::Kind::Separator};
 // The toolbar's profile list.
 inline constexpr MenuEntry kProfileList{MenuEntry::Kind::ProfileList};

@@ -25,25 +25,25 @@ FunctionPage::FunctionPage(OptionPages &pages, settings::OptionsModel &options, 
 {
     connect(&m_options, &settings::OptionsModel::valueChanged, this, [this](const QString &name) {
         if (kNumber == name && !m_showing)
-            ShowFunction();
+            showFunction();
     });
     if (QPushButton *save = pages.functionSaveButton())
         connect(save, &QPushButton::clicked, this,
-                [this] { SaveFunction(m_options.comboIndex(kNumber), m_options.comboIndex(kOperation)); });
+                [this] { saveFunction(m_options.comboIndex(kNumber), m_options.comboIndex(kOperation)); });
     if (QPushButton *path = pages.functionPathButton())
         connect(path, &QPushButton::clicked, this, [this] { choosePath(); });
 }
 
-void FunctionPage::InitFunctionPage()
+void FunctionPage::initFunctionPage()
 {
     m_showing = true;
     m_options.setComboIndex(kOperation, 0);
     m_options.setComboIndex(kNumber, 0);
     m_showing = false;
-    ShowFunction();
+    showFunction();
 }
 
-void FunctionPage::ShowFunction()
+void FunctionPage::showFunction()
 {
     const int number = m_options.comboIndex(kNumber);
     if (number < 0 || number > 9)
@@ -55,7 +55,7 @@ void FunctionPage::ShowFunction()
     m_options.setText(kPath, stored.path);
 }
 
-void FunctionPage::SaveFunction(int number, int operation)
+void FunctionPage::saveFunction(int number, int operation)
 {
     if (number < 0 || number > 9 || operation < 0 || operation > 4)
         return;

@@ -56,12 +56,12 @@ public:
                  platform::Prompt &prompt, FunctionPathDialogs &dialogs, QObject *parent = nullptr);
 
     // Selects "（なし）" and "機能0" and shows function 0.
-    void InitFunctionPage();
+    void initFunctionPage();
     // Shows the stored function of the number chosen in cmbFunction.
-    void ShowFunction();
+    void showFunction();
     // Stores (or, for "（なし）", removes) the function; refuses an empty path
     // where one is needed.
-    void SaveFunction(int number, int operation);
+    void saveFunction(int number, int operation);
     // The "..." button: a program for "実行", a folder for the others.
     void choosePath();
 

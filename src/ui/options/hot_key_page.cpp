@@ -64,7 +64,7 @@ public:
 };
 } // namespace
 
-bool StoredHotKeyLocal(const settings::SettingsStore &store, platform::SessionKind session)
+bool storedHotKeyLocal(const settings::SettingsStore &store, platform::SessionKind session)
 {
     return settings::parseStoredBoolean(store.read(settings::key::MainHotKeyLocal))
         .value_or(session == platform::SessionKind::Wayland);
@@ -79,10 +79,10 @@ HotKeyPage::HotKeyPage(OptionPages &pages, settings::OptionsModel &options, sett
     list->setItemDelegate(new BoundKeyDelegate(list));
     connect(m_pages.hotKeyFunctionList(), &QListWidget::currentRowChanged, this, [this](int row) {
         if (QListWidgetItem *item = m_pages.hotKeyFunctionList()->item(row))
-            ShowHotKeySetting(functionOf(*item));
+            showHotKeySetting(functionOf(*item));
     });
     if (QPushButton *save = m_pages.hotKeySaveButton())
-        connect(save, &QPushButton::clicked, this, [this] { SaveHotKeyFromPage(); });
+        connect(save, &QPushButton::clicked, this, [this] { saveHotKeyFromPage(); });
     if (m_local) {
         connect(m_local, &QCheckBox::toggled, this, [this](bool on) {
             m_store.write(settings::key::MainHotKeyLocal, settings::booleanText(on));
@@ -93,11 +93,11 @@ HotKeyPage::HotKeyPage(OptionPages &pages, settings::OptionsModel &options, sett
     }
 }
 
-void HotKeyPage::InitHotKeyPage()
+void HotKeyPage::initHotKeyPage()
 {
     if (m_local) {
         const QSignalBlocker block(m_local);
-        m_local->setChecked(StoredHotKeyLocal(m_store, m_session));
+        m_local->setChecked(storedHotKeyLocal(m_store, m_session));
     }
     if (QWidget *note = m_pages.hotKeyWaylandNote())
         note->setVisible(m_session == platform::SessionKind::Wayland);
@@ -106,7 +106,7 @@ void HotKeyPage::InitHotKeyPage()
     QListWidget *functions = m_pages.hotKeyFunctionList();
     if (functions->count() > 0) {
         if (functions->currentRow() == 0)
-            ShowHotKeySetting(functionOf(*functions->item(0)));
+            showHotKeySetting(functionOf(*functions->item(0)));
         else
             functions->setCurrentRow(0);
     }
@@ -119,7 +119,7 @@ core::commands::CommandId HotKeyPage::functionOf(const QListWidgetItem &item)
     return static_cast<core::commands::CommandId>(item.data(Qt::UserRole).toInt());
 }
 
-void HotKeyPage::ShowHotKeySetting(core::commands::CommandId function)
+void HotKeyPage::showHotKeySetting(core::commands::CommandId function)
 {
     const input::HotKeyBinding b = input::storedHotKey(m_store, function);
     QListWidget *keys = m_pages.hotKeyList();
@@ -184,7 +184,7 @@ void HotKeyPage::showBoundKeys()
     }
 }
 
-bool HotKeyPage::SaveHotKeyFromPage()
+bool HotKeyPage::saveHotKeyFromPage()
 {
     if (bindSelected()) {
         m_prompt.message(QStringLiteral("登録しました。"), platform::PromptIcon::Information);
@@ -192,7 +192,7 @@ bool HotKeyPage::SaveHotKeyFromPage()
     }
     m_prompt.message(QStringLiteral("登録に失敗しました。\n") + refusalReason(), platform::PromptIcon::Exclamation);
     if (QListWidgetItem *function = m_pages.hotKeyFunctionList()->currentItem())
-        ShowHotKeySetting(functionOf(*function));
+        showHotKeySetting(functionOf(*function));
     showBoundKeys();
     return false;
 }
@@ -217,7 +217,7 @@ QString HotKeyPage::refusalReason() const
     const bool local = m_local && m_local->isChecked();
     if (local)
         return QStringLiteral("このキーはソラミネのウィンドウでは使えません。");
-    if (m_session == platform::SessionKind::Wayland)
+    if (m_session == platform::SessionKind::Wayland && !m_systemWideGrabs)
         return QStringLiteral("Wayland のセッションでは、ほかのプログラムの上で効くホットキーは登録できません。"
                               "「ソラミネのウィンドウだけで使う」を付けてください。");
     return QStringLiteral("この組み合わせは、ほかのプログラム（ウィンドウ マネージャーなど）が使っています。");

@@ -36,7 +36,7 @@ class OptionPages;
 // The stored choice of the program's own windows; when absent, on in a
 // Wayland session (where system-wide keys act only in the program's windows
 // anyway) and off elsewhere.
-bool StoredHotKeyLocal(const settings::SettingsStore &store,
+bool storedHotKeyLocal(const settings::SettingsStore &store,
                        platform::SessionKind session = platform::currentSessionKind());
 
 class HotKeyPage : public QObject {
@@ -46,12 +46,12 @@ public:
                platform::Prompt &prompt, input::HotKeyRegistry &registry, QObject *parent = nullptr);
 
     // Registers the stored bindings (silently) and selects the first function.
-    void InitHotKeyPage();
+    void initHotKeyPage();
     void registerStoredHotKeys();
     // Shows the stored binding of a function on the page.
-    void ShowHotKeySetting(core::commands::CommandId function);
+    void showHotKeySetting(core::commands::CommandId function);
     // Binds the page's choice to the selected function; tells the user the outcome.
-    bool SaveHotKeyFromPage();
+    bool saveHotKeyFromPage();
 
     // The bound key of each function, as the function list shows it beside
     // the function ("Ctrl+F8"; empty when none is bound).
@@ -63,8 +63,11 @@ public:
     void setLocalModeChanged(std::function<void(bool)> handler) { m_localChanged = std::move(handler); }
     QCheckBox *localBox() const { return m_local; }
     // The session the page speaks of (the current one unless a test says
-    // otherwise); set before InitHotKeyPage.
+    // otherwise); set before initHotKeyPage.
     void setSessionKind(platform::SessionKind session) { m_session = session; }
+    // Whether the platform grabs system-wide keys at all (X11, XWayland);
+    // where it does not, a refusal of a system-wide key names the session.
+    void setSystemWideGrabs(bool grabs) { m_systemWideGrabs = grabs; }
 
 private:
     bool bindSelected();
@@ -81,6 +84,7 @@ private:
     QCheckBox *m_local = nullptr;
     std::function<void(bool)> m_localChanged;
     platform::SessionKind m_session = platform::currentSessionKind();
+    bool m_systemWideGrabs = true;
 };
 
 } // namespace soramine::ui

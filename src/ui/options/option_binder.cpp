@@ -26,7 +26,7 @@ OptionBinder::OptionBinder(settings::OptionsModel &options, platform::Prompt &pr
 void OptionBinder::remember(QWidget *w, const QString &name)
 {
     w->setObjectName(name);
-    w->setWhatsThis(WhatsThisText(name));
+    w->setWhatsThis(whatsThisText(name));
     m_widgets.insert(name, w);
     m_order.append(name);
     refresh(name);

@@ -116,7 +116,7 @@ QPushButton *OptionPages::makeButton(const QString &name, const QString &caption
 {
     auto *b = new QPushButton(caption);
     b->setObjectName(name);
-    b->setWhatsThis(WhatsThisText(name));
+    b->setWhatsThis(whatsThisText(name));
     if (caption == QLatin1String("..."))
         b->setFixedWidth(32);
     m_buttons.insert(name, b);
@@ -331,8 +331,8 @@ QWidget *OptionPages::buildHotKeyPage()
     }
     m_hotKeys = new QListWidget;
     m_hotKeys->setObjectName(QStringLiteral("lstHotKey"));
-    m_hotKeyFunctions->setWhatsThis(WhatsThisText(m_hotKeyFunctions->objectName()));
-    m_hotKeys->setWhatsThis(WhatsThisText(m_hotKeys->objectName()));
+    m_hotKeyFunctions->setWhatsThis(whatsThisText(m_hotKeyFunctions->objectName()));
+    m_hotKeys->setWhatsThis(whatsThisText(m_hotKeys->objectName()));
     for (const input::HotKeyChoice &k : input::hotKeyChoices()) {
         auto *item = new QListWidgetItem(k.caption, m_hotKeys);
         item->setData(Qt::UserRole, k.virtualKey);
@@ -347,7 +347,7 @@ QWidget *OptionPages::buildHotKeyPage()
     // A setting of the program, not of a profile: not bound to the options.
     m_hotKeyLocal = new QCheckBox(QStringLiteral("ソラミネのウィンドウだけで使う"));
     m_hotKeyLocal->setObjectName(QStringLiteral("chkHotKey_Local"));
-    m_hotKeyLocal->setWhatsThis(WhatsThisText(m_hotKeyLocal->objectName()));
+    m_hotKeyLocal->setWhatsThis(whatsThisText(m_hotKeyLocal->objectName()));
     keys->addWidget(m_hotKeyLocal, 5, 0, 1, 3);
     // Shown in a Wayland session only (see the hot-key page).
     auto *wayland = new QLabel(
@@ -411,7 +411,7 @@ void OptionPages::setPageHelp(int index)
 {
     // A page clicked in what's-this mode leads to its section of the manual.
     QWidget *page = widget(index);
-    const QString section = ManualSection(page->objectName());
+    const QString section = manualSection(page->objectName());
     if (!section.isEmpty())
         page->setWhatsThis(QStringLiteral("<p>「%1」ページ</p><p><a href=\"#%2\">ヘルプを開く</a></p>")
                                .arg(tabText(index).toHtmlEscaped(), section));

@@ -222,7 +222,7 @@ bool PluginPage::isListed(const QString &path) const
     return false;
 }
 
-bool PluginPage::AddSusiePlugin(const QString &path) { return !m_calling && appendFilters({path}) == 1; }
+bool PluginPage::addSusiePlugin(const QString &path) { return !m_calling && appendFilters({path}) == 1; }
 
 int PluginPage::appendFilters(const QStringList &paths)
 {
@@ -258,7 +258,7 @@ void PluginPage::addThroughDialog()
     request.folder = m_store.read(settings::key::InitDirPluginOpen);
     if (request.folder.isEmpty())
         request.folder = m_susie.GetSusiePluginFolder();
-    request.filters = ToDialogFilters(kPluginFilterList);
+    request.filters = toDialogFilters(kPluginFilterList);
     request.filterIndex = 1;
     ChooserAnswer answer;
     if (!m_dialog(this, request, &answer) || answer.paths.isEmpty() || answer.paths.first().isEmpty())
@@ -272,7 +272,7 @@ void PluginPage::addThroughDialog()
             selection += QChar(0) + platform::getFileName(path);
     }
     QStringList paths;
-    SplitFileNameArray(selection, paths);
+    splitFileNameArray(selection, paths);
     if (paths.isEmpty())
         return;
     appendFilters(paths);
@@ -308,7 +308,7 @@ void PluginPage::removeSelected()
 
 void PluginPage::moveSelected(int step)
 {
-    step < 0 ? MoveSelectedUp(*m_lstSusie) : MoveSelectedDown(*m_lstSusie);
+    step < 0 ? moveSelectedUp(*m_lstSusie) : moveSelectedDown(*m_lstSusie);
     storeList();
 }
 

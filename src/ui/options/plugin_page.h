@@ -47,7 +47,7 @@ class PluginPage : public QWidget {
     Q_OBJECT
 public:
     PluginPage(plugins::Susie &susie, QStringList &list, settings::OptionsModel &options, platform::Prompt &prompt,
-               settings::SettingsStore &store, ChooserDialog dialog = ShowQtOpenDialog, QWidget *parent = nullptr);
+               settings::SettingsStore &store, ChooserDialog dialog = showQtOpenDialog, QWidget *parent = nullptr);
 
     QListWidget *list() const { return m_lstSusie; }
     // cmdSusie(index), 0 to 6.
@@ -56,7 +56,7 @@ public:
     void cmdSusieClick(int index);
     // Appends a plug-in unless it is listed already (letter case aside) or
     // is not a picture import filter ("00IN"); true when it was appended.
-    bool AddSusiePlugin(const QString &path);
+    bool addSusiePlugin(const QString &path);
     // Fills the page from the plug-in list (after a profile loaded).
     void reloadList();
     // Held while the page waits for a plug-in call, so that what the wait's

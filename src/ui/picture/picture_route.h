@@ -98,7 +98,7 @@ public:
     // ahead (decoded, or being decoded at their estimated size) stay within
     // aheadBudget() bytes; the nearest file is always allowed one.
     void decodeAhead(const QStringList &upcoming);
-    // Decodes ahead what the engine shows next, as many files as FilesAhead
+    // Decodes ahead what the engine shows next, as many files as filesAheadFor
     // finds the next steps need (from the interval, fast mode, the decode
     // time last measured, the decodes at once and the last picture's size
     // against aheadBudget()); nothing is kept once the run stops.

@@ -6,7 +6,7 @@ namespace soramine::ui {
 
 namespace {
 
-void ExchangeWithNeighbour(QListWidget &list, int row, int neighbour)
+void exchangeWithNeighbour(QListWidget &list, int row, int neighbour)
 {
     QListWidgetItem *item = list.item(row);
     QListWidgetItem *other = list.item(neighbour);
@@ -21,18 +21,18 @@ void ExchangeWithNeighbour(QListWidget &list, int row, int neighbour)
 
 } // namespace
 
-void MoveSelectedUp(QListWidget &list)
+void moveSelectedUp(QListWidget &list)
 {
     for (int i = 1; i < list.count(); ++i)
         if (list.item(i)->isSelected())
-            ExchangeWithNeighbour(list, i, i - 1);
+            exchangeWithNeighbour(list, i, i - 1);
 }
 
-void MoveSelectedDown(QListWidget &list)
+void moveSelectedDown(QListWidget &list)
 {
     for (int i = list.count() - 2; i >= 0; --i)
         if (list.item(i)->isSelected())
-            ExchangeWithNeighbour(list, i, i + 1);
+            exchangeWithNeighbour(list, i, i + 1);
 }
 
 } // namespace soramine::ui

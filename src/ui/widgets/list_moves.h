@@ -7,7 +7,7 @@ class QListWidget;
 
 namespace soramine::ui {
 
-void MoveSelectedUp(QListWidget &list);
-void MoveSelectedDown(QListWidget &list);
+void moveSelectedUp(QListWidget &list);
+void moveSelectedDown(QListWidget &list);
 
 } // namespace soramine::ui

@@ -11,7 +11,7 @@ using namespace soramine::core::commands;
 
 namespace {
 
-QString Name(const char *text) { return text ? QString::fromUtf8(text) : QString(); }
+QString textOf(const char *text) { return text ? QString::fromUtf8(text) : QString(); }
 
 TEST(CommandTable, OneRowPerCommandInIdOrderWithNamesThatDoNotRepeat)
 {
@@ -25,12 +25,12 @@ TEST(CommandTable, OneRowPerCommandInIdOrderWithNamesThatDoNotRepeat)
         for (const char *name : {c.main.objectName, c.popup.objectName, c.trayName}) {
             if (!name)
                 continue;
-            EXPECT_FALSE(objectNames.contains(Name(name))) << name;
-            objectNames.insert(Name(name));
+            EXPECT_FALSE(objectNames.contains(textOf(name))) << name;
+            objectNames.insert(textOf(name));
         }
         if (c.hotKey) {
-            EXPECT_FALSE(captions.contains(Name(c.hotKey))) << c.hotKey;
-            captions.insert(Name(c.hotKey));
+            EXPECT_FALSE(captions.contains(textOf(c.hotKey))) << c.hotKey;
+            captions.insert(textOf(c.hotKey));
         }
         // Every command is reachable from somewhere but the movie bar's menu button.
         if (c.id != CommandId::MovieMenu) {
@@ -57,7 +57,7 @@ TEST(CommandTable, TheHotKeyFunctionsInTheOrderOfTheHotKeyPage)
                            QStringLiteral("機能8"),          QStringLiteral("機能9")};
     QStringList captions;
     for (const CommandId id : hotKeyFunctions())
-        captions << Name(commandInfo(id).hotKey);
+        captions << textOf(commandInfo(id).hotKey);
     EXPECT_EQ(captions, want);
     // No other command has one (the page's list is checked in command_rows_test).
     int withCaption = 0;
@@ -84,7 +84,7 @@ TEST(CommandTable, TheActionsOfTheHotKeyFunctions)
         {"機能9", CommandId::FileFunction9},
     };
     for (const auto &r : rows)
-        EXPECT_EQ(commandByHotKeyCaption(Name(r.caption)), r.id) << r.caption;
+        EXPECT_EQ(commandByHotKeyCaption(textOf(r.caption)), r.id) << r.caption;
     for (int n = 0; n <= 9; ++n) {
         EXPECT_EQ(fileFunction(n), commandByHotKeyCaption(QStringLiteral("機能") + QString::number(n)));
         EXPECT_EQ(fileFunctionNumber(fileFunction(n)), n);
@@ -118,12 +118,12 @@ TEST(CommandTable, LookupByObjectNameFindsEveryMenuOfACommand)
         {"", std::nullopt},
     };
     for (const auto &r : rows)
-        EXPECT_EQ(commandByObjectName(Name(r.name)), r.id) << r.name;
+        EXPECT_EQ(commandByObjectName(textOf(r.name)), r.id) << r.name;
     // Every name of the table finds its own row.
     for (const CommandInfo &c : commandTable())
         for (const char *name : {c.main.objectName, c.popup.objectName, c.trayName}) {
             if (name) {
-                EXPECT_EQ(commandByObjectName(Name(name)), c.id) << name;
+                EXPECT_EQ(commandByObjectName(textOf(name)), c.id) << name;
             }
         }
 }
@@ -152,11 +152,11 @@ TEST(CommandTable, EachMenuFindsItsCaptions)
     for (const auto &r : rows) {
         const MenuItem item = menuItem(r.id, r.kind);
         const int at = static_cast<int>(&r - rows);
-        EXPECT_EQ(Name(item.objectName), Name(r.name)) << at;
+        EXPECT_EQ(textOf(item.objectName), textOf(r.name)) << at;
         if (item.objectName) {
-            EXPECT_EQ(Name(item.caption), Name(r.caption)) << at;
-            EXPECT_EQ(Name(item.runningCaption), Name(r.running)) << at;
-            EXPECT_EQ(Name(item.stoppedCaption), Name(r.stopped)) << at;
+            EXPECT_EQ(textOf(item.caption), textOf(r.caption)) << at;
+            EXPECT_EQ(textOf(item.runningCaption), textOf(r.running)) << at;
+            EXPECT_EQ(textOf(item.stoppedCaption), textOf(r.stopped)) << at;
         }
     }
 }

@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 using namespace soramine::platform;
-using soramine::testing::MakeFifo;
-using soramine::testing::RawNamedFile;
-using soramine::testing::ReturnsPromptly;
+using soramine::testing::makeFifo;
+using soramine::testing::rawNamedFile;
+using soramine::testing::returnsPromptly;
 using soramine::testing::TempTree;
 
 namespace {
@@ -100,8 +100,8 @@ TEST(NativeNames, ListTextReadsBackAndNeverMeansAnotherName)
 TEST(NativeNames, FolderReadingKeepsTheBytesToOpen)
 {
     TempTree tree;
-    const QString latin1 = RawNamedFile(tree.root(), soramine::testing::kLatin1Name, "latin-1");
-    const QString sjis = RawNamedFile(tree.root(), soramine::testing::kShiftJisName, "shift_jis");
+    const QString latin1 = rawNamedFile(tree.root(), soramine::testing::kLatin1Name, "latin-1");
+    const QString sjis = rawNamedFile(tree.root(), soramine::testing::kShiftJisName, "shift_jis");
     QList<FolderEntry> entries;
     ASSERT_TRUE(readFolder(tree.root(), &entries));
     ASSERT_EQ(entries.size(), 2);
@@ -118,7 +118,7 @@ TEST(NativeNames, FolderReadingKeepsTheBytesToOpen)
 TEST(NativeNames, OnlyRegularFilesOpenAndNothingBlocks)
 {
     TempTree tree;
-    const QString fifo = MakeFifo(tree.path(QStringLiteral("fifo")));
+    const QString fifo = makeFifo(tree.path(QStringLiteral("fifo")));
     const QString file = tree.bytes(QStringLiteral("file"), "content");
     tree.link(fifo, QStringLiteral("link-to-fifo"));
     tree.link(file, QStringLiteral("link-to-file"));
@@ -139,7 +139,7 @@ TEST(NativeNames, OnlyRegularFilesOpenAndNothingBlocks)
     };
     for (const Case &c : cases) {
         // errno belongs to the thread that called.
-        const auto [fd, err] = ReturnsPromptly("OpenRegularFile", [&] {
+        const auto [fd, err] = returnsPromptly("OpenRegularFile", [&] {
             errno = 0;
             const int result = openRegularFile(c.path);
             return std::pair<int, int>(result, errno);

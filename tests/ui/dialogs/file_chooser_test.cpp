@@ -21,7 +21,7 @@ namespace {
 
 TEST(FileChooser, FilterListInTheDialogsSyntax)
 {
-    const QStringList filters = ToDialogFilters(kChooserFilterList);
+    const QStringList filters = toDialogFilters(kChooserFilterList);
     ASSERT_EQ(filters.size(), 5);
     EXPECT_EQ(filters[0], QStringLiteral("すべてのファイル(*.*) (*)"));
     EXPECT_EQ(filters[1], QStringLiteral("テキストファイル(*.txt) (*.txt *.TXT)"));
@@ -33,17 +33,17 @@ TEST(FileChooser, FilterListInTheDialogsSyntax)
 TEST(FileChooser, SplittingASelection)
 {
     QStringList paths{QStringLiteral("old")};
-    EXPECT_EQ(SplitFileNames(QStringLiteral("/p/a.jpg"), paths), 1);
+    EXPECT_EQ(splitFileNames(QStringLiteral("/p/a.jpg"), paths), 1);
     EXPECT_EQ(paths, QStringList{QStringLiteral("/p/a.jpg")});
     const QString nul(QChar(0));
-    EXPECT_EQ(SplitFileNames(QStringLiteral("/p") + nul + QStringLiteral("a.jpg") + nul + QStringLiteral("b.jpg") + nul
+    EXPECT_EQ(splitFileNames(QStringLiteral("/p") + nul + QStringLiteral("a.jpg") + nul + QStringLiteral("b.jpg") + nul
                                  + QStringLiteral("c.jpg"),
                              paths),
               3);
     EXPECT_EQ(paths, (QStringList{QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b.jpg"), QStringLiteral("/p/c.jpg")}));
-    EXPECT_EQ(SplitFileNames(QStringLiteral("/") + nul + QStringLiteral("a") + nul + QStringLiteral("b"), paths), 2);
+    EXPECT_EQ(splitFileNames(QStringLiteral("/") + nul + QStringLiteral("a") + nul + QStringLiteral("b"), paths), 2);
     EXPECT_EQ(paths, (QStringList{QStringLiteral("/a"), QStringLiteral("/b")})) << "no doubled separator at the root";
-    EXPECT_EQ(SplitFileNames(QString(), paths), 0);
+    EXPECT_EQ(splitFileNames(QString(), paths), 0);
 }
 
 class ScriptedChooser {
@@ -69,7 +69,7 @@ TEST(FileChooser, RemembersFolderAndFilterPerKey)
         &requests, true, {{QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b.jpg"), QStringLiteral("/p/c.jpg")}, 3}};
     FileChooser chooser(store, nullptr, script);
     QStringList paths;
-    EXPECT_EQ(chooser.SelectFiles(QString(), paths, settings::key::InitDirListAdd), 3);
+    EXPECT_EQ(chooser.selectFiles(QString(), paths, settings::key::InitDirListAdd), 3);
     EXPECT_EQ(paths, script.reply.paths);
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].title, QStringLiteral("ファイルの選択"));
@@ -80,7 +80,7 @@ TEST(FileChooser, RemembersFolderAndFilterPerKey)
 
     FileChooser again(store, nullptr, ScriptedChooser{&requests, false, {}});
     paths = QStringList{QStringLiteral("kept")};
-    EXPECT_EQ(again.SelectFiles(QStringLiteral("/p/x.jpg"), paths, settings::key::InitDirListAdd), 0);
+    EXPECT_EQ(again.selectFiles(QStringLiteral("/p/x.jpg"), paths, settings::key::InitDirListAdd), 0);
     EXPECT_EQ(paths, QStringList{QStringLiteral("kept")}) << "a cancel leaves the list as given";
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[1].folder, QStringLiteral("/p/"));
@@ -89,7 +89,7 @@ TEST(FileChooser, RemembersFolderAndFilterPerKey)
     EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("List_Add_Filer")), QStringLiteral("3"));
 
     store.setValue(QStringLiteral("InitDir"), QStringLiteral("Filelist_Add_Filer"), QStringLiteral("x"));
-    EXPECT_EQ(again.SelectFiles(QString(), paths, settings::key::InitDirFileListAdd), 0);
+    EXPECT_EQ(again.selectFiles(QString(), paths, settings::key::InitDirFileListAdd), 0);
     EXPECT_EQ(requests[2].filterIndex, 1) << "not a number: the first filter";
 }
 
@@ -110,10 +110,10 @@ TEST(FileChooser, TheQtDialogAnswersFullPathsInOrder)
     });
     ChooserRequest request;
     request.folder = dir.path();
-    request.filters = ToDialogFilters(kChooserFilterList);
+    request.filters = toDialogFilters(kChooserFilterList);
     request.filterIndex = 3;
     ChooserAnswer answer;
-    ASSERT_TRUE(ShowQtOpenDialog(nullptr, request, &answer));
+    ASSERT_TRUE(showQtOpenDialog(nullptr, request, &answer));
     EXPECT_EQ(answer.paths,
               (QStringList{dir.filePath(QStringLiteral("b.jpg")), dir.filePath(QStringLiteral("a.jpg"))}));
     EXPECT_EQ(answer.filterIndex, 3);
@@ -139,9 +139,9 @@ TEST(FileChooser, TheQtDialogTakesTypedNamesThatDoNotExist)
         });
         ChooserRequest request;
         request.folder = dir.path();
-        request.filters = ToDialogFilters(kChooserFilterList);
+        request.filters = toDialogFilters(kChooserFilterList);
         ChooserAnswer answer;
-        return ShowQtOpenDialog(nullptr, request, &answer) ? answer.paths : QStringList{QStringLiteral("cancelled")};
+        return showQtOpenDialog(nullptr, request, &answer) ? answer.paths : QStringList{QStringLiteral("cancelled")};
     };
     const auto typed = [](const QString &text) {
         return [text](QFileDialog *dialog) {

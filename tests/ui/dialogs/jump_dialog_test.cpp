@@ -224,7 +224,7 @@ TEST_F(BookmarkCommandsTest, MenuItemsSaveOverwriteAndTheCommandLineResumes)
     // The reader the command line's bookmark goes to resumes the saved run.
     engine->stopShow();
     model.playList.clear();
-    ASSERT_TRUE(commands->bookmarks().ReadBookmark(inDir(QStringLiteral("menu.smb"))));
+    ASSERT_TRUE(commands->bookmarks().readBookmark(inDir(QStringLiteral("menu.smb"))));
     EXPECT_EQ(model.page, 3);
     EXPECT_EQ(model.playList.count(), 3);
     EXPECT_TRUE(prompt.boxes().isEmpty());
@@ -235,7 +235,7 @@ TEST_F(BookmarkCommandsTest, JumpDialogOpensOnlyOverAVisibleViewer)
     makeList(2);
     startAt(1);
     viewerWidget.hide();
-    commands->ShowJumpDialog();
+    commands->showJumpDialog();
     EXPECT_EQ(commands->jumpDialog(), nullptr);
     viewerWidget.show();
     mainWindow->action(QStringLiteral("mnuOparation_PageJump"))->trigger();
@@ -243,7 +243,7 @@ TEST_F(BookmarkCommandsTest, JumpDialogOpensOnlyOverAVisibleViewer)
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->parentWidget(), &viewerWidget);
-    commands->ShowJumpDialog();
+    commands->showJumpDialog();
     EXPECT_EQ(commands->jumpDialog(), d) << "one dialog at a time";
     engine->stopShow();
     EXPECT_FALSE(d->isVisible()) << "ending the run closes the dialog";
@@ -253,7 +253,7 @@ TEST_F(BookmarkCommandsTest, ExitClosesTheJumpDialogKeepingItsHistory)
 {
     makeList(3);
     startAt(1);
-    commands->ShowJumpDialog();
+    commands->showJumpDialog();
     ui::JumpDialog *d = commands->jumpDialog();
     ASSERT_NE(d, nullptr);
     d->findChild<QComboBox *>(QStringLiteral("cmbJump"))->setEditText(QStringLiteral("f2.png"));

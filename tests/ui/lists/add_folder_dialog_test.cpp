@@ -80,7 +80,7 @@ TEST_F(AddFolderDialogTest, FirstUseShowsTheDefaults)
         check(QStringLiteral("chkFileSize"))->click();
         EXPECT_TRUE(edit(QStringLiteral("txtFileSize_Min"))->isEnabled());
     });
-    EXPECT_FALSE(dialog.ShowDialogEx(QString(), folder, sub, mask, filter));
+    EXPECT_FALSE(dialog.showDialogEx(QString(), folder, sub, mask, filter));
     EXPECT_EQ(folder, QStringLiteral("unchanged")) << "a cancel keeps the outputs";
     EXPECT_TRUE(keys().isEmpty());
 }
@@ -88,7 +88,7 @@ TEST_F(AddFolderDialogTest, FirstUseShowsTheDefaults)
 TEST_F(AddFolderDialogTest, OkWithTheSwitchesClearedTurnsTheFiltersOff)
 {
     whileShown([this](AddFolderDialog &) { click(QStringLiteral("cmdOK")); });
-    ASSERT_TRUE(dialog.ShowDialogEx(dir.path(), folder, sub, mask, filter));
+    ASSERT_TRUE(dialog.showDialogEx(dir.path(), folder, sub, mask, filter));
     EXPECT_EQ(folder, dir.path());
     EXPECT_EQ(mask, QStringLiteral("*.*"));
     EXPECT_EQ(filter.attribute, 0);
@@ -107,7 +107,7 @@ TEST_F(AddFolderDialogTest, AttributesAreRememberedButTheirSwitchIsNot)
         check(QStringLiteral("chkAttribute_Hiden"))->click();
         click(QStringLiteral("cmdOK"));
     });
-    ASSERT_TRUE(dialog.ShowDialogEx(dir.path(), folder, sub, mask, filter));
+    ASSERT_TRUE(dialog.showDialogEx(dir.path(), folder, sub, mask, filter));
     EXPECT_EQ(filter.attribute, 34);
     EXPECT_EQ(store.getValue(QStringLiteral("AddFolder"), QStringLiteral("Attribute")), QStringLiteral("34"));
     whileShown([this](AddFolderDialog &) {
@@ -117,7 +117,7 @@ TEST_F(AddFolderDialogTest, AttributesAreRememberedButTheirSwitchIsNot)
         EXPECT_FALSE(check(QStringLiteral("chkAttribute_System"))->isChecked());
         EXPECT_FALSE(check(QStringLiteral("chkAttribute_ReadOnly"))->isChecked());
     });
-    EXPECT_FALSE(dialog.ShowDialogEx(dir.path(), folder, sub, mask, filter));
+    EXPECT_FALSE(dialog.showDialogEx(dir.path(), folder, sub, mask, filter));
 }
 
 TEST_F(AddFolderDialogTest, SizesAreRoundedAndTheRangeChecked)
@@ -134,7 +134,7 @@ TEST_F(AddFolderDialogTest, SizesAreRoundedAndTheRangeChecked)
         edit(QStringLiteral("txtFileSize_Min"))->setText(QStringLiteral("1.5"));
         click(QStringLiteral("cmdOK"));
     });
-    ASSERT_TRUE(dialog.ShowDialogEx(dir.path(), folder, sub, mask, filter));
+    ASSERT_TRUE(dialog.showDialogEx(dir.path(), folder, sub, mask, filter));
     EXPECT_EQ(filter.fileSizeMin, 2);
     EXPECT_EQ(filter.fileSizeMax, 10);
     EXPECT_EQ(store.getValue(QStringLiteral("AddFolder"), QStringLiteral("FileSizeMin")), QStringLiteral("1.5"));
@@ -151,7 +151,7 @@ TEST_F(AddFolderDialogTest, BadTextsAreRefused)
         edit(QStringLiteral("txtLastWrite_Min"))->setText(QStringLiteral("01/13/1"));
         click(QStringLiteral("cmdOK"));
     });
-    EXPECT_FALSE(dialog.ShowDialogEx(dir.path(), folder, sub, mask, filter));
+    EXPECT_FALSE(dialog.showDialogEx(dir.path(), folder, sub, mask, filter));
     EXPECT_EQ(
         prompt.texts(),
         (QStringList{QStringLiteral("ファイルサイズの指定が正しくありません。\n0～2147483647の整数で指定して下さい。"),
@@ -170,7 +170,7 @@ TEST_F(AddFolderDialogTest, TheDateRangeIsCheckedOnlyWithoutTheSizeFilter)
         click(QStringLiteral("cmdOK"));
         EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("更新日時の範囲指定が正しくありません。")});
     });
-    EXPECT_FALSE(dialog.ShowDialogEx(dir.path(), folder, sub, mask, filter));
+    EXPECT_FALSE(dialog.showDialogEx(dir.path(), folder, sub, mask, filter));
 
     prompt.clear();
     whileShown([&](AddFolderDialog &) {
@@ -178,7 +178,7 @@ TEST_F(AddFolderDialogTest, TheDateRangeIsCheckedOnlyWithoutTheSizeFilter)
         check(QStringLiteral("chkFileSize"))->click();
         click(QStringLiteral("cmdOK"));
     });
-    ASSERT_TRUE(dialog.ShowDialogEx(dir.path(), folder, sub, mask, filter));
+    ASSERT_TRUE(dialog.showDialogEx(dir.path(), folder, sub, mask, filter));
     EXPECT_TRUE(prompt.boxes().isEmpty());
     EXPECT_EQ(filter.fileDateMin, QDateTime(QDate(2001, 12, 31), QTime(23, 59, 59), Qt::LocalTime));
     EXPECT_EQ(filter.fileDateMax, QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::LocalTime));
@@ -197,7 +197,7 @@ TEST_F(AddFolderDialogTest, PlainFormMaskAndFolderRules)
         click(QStringLiteral("cmdOK"));
     });
     sub = true;
-    ASSERT_TRUE(dialog.ShowDialog(dir.path() + QStringLiteral("/missing"), folder, sub, mask));
+    ASSERT_TRUE(dialog.showDialog(dir.path() + QStringLiteral("/missing"), folder, sub, mask));
     EXPECT_EQ(folder, dir.path() + QStringLiteral("/missing")) << "returned as typed";
     EXPECT_EQ(mask, QStringLiteral("*.*"));
     EXPECT_EQ(store.getValue(QStringLiteral("AddFolder"), QStringLiteral("Mask")), QStringLiteral("*.*"));
@@ -206,7 +206,7 @@ TEST_F(AddFolderDialogTest, PlainFormMaskAndFolderRules)
         edit(QStringLiteral("txtFolderName"))->clear();
         click(QStringLiteral("cmdOK"));
     });
-    EXPECT_FALSE(dialog.ShowDialog(QString(), folder, sub, mask)) << "no folder name";
+    EXPECT_FALSE(dialog.showDialog(QString(), folder, sub, mask)) << "no folder name";
 }
 
 TEST_F(AddFolderDialogTest, CtrlTabWalksThePages)
@@ -219,7 +219,7 @@ TEST_F(AddFolderDialogTest, CtrlTabWalksThePages)
         QTest::keyClick(edit(QStringLiteral("txtFileSize_Min")), Qt::Key_Tab, Qt::ControlModifier);
         EXPECT_EQ(d.currentPage(), 1);
     });
-    EXPECT_FALSE(dialog.ShowDialogEx(QString(), folder, sub, mask, filter));
+    EXPECT_FALSE(dialog.showDialogEx(QString(), folder, sub, mask, filter));
 }
 
 } // namespace
@@ -231,7 +231,7 @@ TEST_F(AddFolderDialogTest, LeavingABadSizeKeepsTheFocusThere)
     whileShown([this](AddFolderDialog &d) {
         d.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-        d.ShowFolderPage(2);
+        d.showFolderPage(2);
         check(QStringLiteral("chkFileSize"))->click();
         QLineEdit *min = edit(QStringLiteral("txtFileSize_Min"));
         min->setFocus();
@@ -242,7 +242,7 @@ TEST_F(AddFolderDialogTest, LeavingABadSizeKeepsTheFocusThere)
                       "ファイルサイズの指定が正しくありません。\n0～2147483647の整数で指定して下さい。")});
         EXPECT_TRUE(min->hasFocus());
     });
-    EXPECT_FALSE(dialog.ShowDialogEx(QString(), folder, sub, mask, filter));
+    EXPECT_FALSE(dialog.showDialogEx(QString(), folder, sub, mask, filter));
 }
 
 } // namespace
@@ -281,7 +281,7 @@ TEST_F(AddFolderDialogTest, TheFolderListShowsTheGivenFolder)
         // Meanwhile the folder name stays the one given.
         EXPECT_EQ(edit(QStringLiteral("txtFolderName"))->text(), target);
     });
-    EXPECT_FALSE(dialog.ShowDialog(target, folder, sub, mask));
+    EXPECT_FALSE(dialog.showDialog(target, folder, sub, mask));
 }
 
 // Adding a new folder: the folder list shows the program's current folder in
@@ -324,7 +324,7 @@ TEST(AddFolderDialogStart, TheFolderListShowsTheCurrentFolderInView)
     QString folder;
     bool sub = false;
     QString mask;
-    EXPECT_FALSE(d.ShowDialog(QString(), folder, sub, mask));
+    EXPECT_FALSE(d.showDialog(QString(), folder, sub, mask));
     QDir::setCurrent(before);
 }
 

@@ -163,8 +163,8 @@ TEST_F(FileListEditorTest, OpenAppendsAndRemembersTheFolder)
 {
     FileListEditor editor(services);
     nextPath = file(QStringLiteral("a.txt"), "/x.jpg\r\n;c\r\n/y.jpg");
-    editor.OpenFileList();
-    editor.OpenFileList();
+    editor.openFileList();
+    editor.openFileList();
     EXPECT_EQ(editor.lines(),
               (QStringList{QStringLiteral("/x.jpg"), QStringLiteral("/y.jpg"), QStringLiteral("/x.jpg"),
                            QStringLiteral("/y.jpg")}));
@@ -176,7 +176,7 @@ TEST_F(FileListEditorTest, OpenAppendsAndRemembersTheFolder)
 
     nextPath = dir.filePath(QStringLiteral("missing.txt"));
     store.setValue(QStringLiteral("InitDir"), QStringLiteral("Filelist_Open"), QStringLiteral("/before/"));
-    editor.OpenFileList();
+    editor.openFileList();
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("Error53\nファイルが見つかりません。"));
     EXPECT_EQ(prompt.boxes()[0].title, QStringLiteral("Error-ソラミネ"));
@@ -184,7 +184,7 @@ TEST_F(FileListEditorTest, OpenAppendsAndRemembersTheFolder)
     EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Filelist_Open")), QStringLiteral("/before/"));
 
     nextPath.clear();
-    editor.OpenFileList();
+    editor.openFileList();
     EXPECT_EQ(editor.list()->count(), 4) << "a cancel changes nothing";
 }
 
@@ -194,24 +194,24 @@ TEST_F(FileListEditorTest, SaveWritesEveryLineAndOpensBackTheSame)
     const QStringList lines{QStringLiteral("/b.jpg"), QStringLiteral(" /a b.jpg"), QStringLiteral("/写真.png")};
     editor.list()->addItems(lines);
     nextPath = dir.filePath(QStringLiteral("out.m3u"));
-    editor.SaveFileList();
+    editor.saveFileList();
     EXPECT_EQ(requests.last().title, QStringLiteral("ファイルリストの保存"));
     EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Filelist_Save")),
               dir.path() + QLatin1Char('/'));
     FileListEditor other(services);
-    other.OpenFileList();
+    other.openFileList();
     EXPECT_EQ(other.lines(), lines);
 
     nextPath = dir.filePath(QStringLiteral("no/folder/out.txt"));
-    editor.SaveFileList();
+    editor.saveFileList();
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_TRUE(prompt.boxes()[0].text.startsWith(QStringLiteral("Error76\n")));
     EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Filelist_Save")),
               dir.path() + QLatin1Char('/'));
 
-    editor.ClearList();
+    editor.clearList();
     nextPath = dir.filePath(QStringLiteral("empty.txt"));
-    editor.SaveFileList();
+    editor.saveFileList();
     EXPECT_EQ(QFileInfo(nextPath).size(), 0);
 }
 
@@ -224,9 +224,9 @@ TEST_F(FileListEditorTest, APathThatIsNotUtf8IsShownReadablyAndSavedAsItIs)
     ASSERT_NE(delegate, nullptr);
     EXPECT_EQ(delegate->displayText(editor.list()->item(0)->text(), QLocale()), QStringLiteral("/p/caf\uFFFD.png"));
     nextPath = dir.filePath(QStringLiteral("out.txt"));
-    editor.SaveFileList();
+    editor.saveFileList();
     FileListEditor other(services);
-    other.OpenFileList();
+    other.openFileList();
     EXPECT_EQ(other.lines(), QStringList{raw});
 }
 
@@ -235,24 +235,24 @@ TEST_F(FileListEditorTest, MovingAndSortingLines)
     FileListEditor editor(services);
     editor.list()->addItems({QStringLiteral("/1"), QStringLiteral("/2"), QStringLiteral("/3")});
     select(editor, {0});
-    editor.MoveSelectedUp();
+    editor.moveSelectedUp();
     EXPECT_EQ(editor.lines(), (QStringList{QStringLiteral("/1"), QStringLiteral("/2"), QStringLiteral("/3")}));
     select(editor, {0, 1});
-    editor.MoveSelectedUp();
+    editor.moveSelectedUp();
     EXPECT_EQ(editor.lines(), (QStringList{QStringLiteral("/2"), QStringLiteral("/1"), QStringLiteral("/3")}));
     EXPECT_EQ(selected(editor), QList<int>{0});
     select(editor, {1, 2});
-    editor.MoveSelectedDown();
+    editor.moveSelectedDown();
     EXPECT_EQ(editor.lines(), (QStringList{QStringLiteral("/2"), QStringLiteral("/3"), QStringLiteral("/1")}));
     EXPECT_EQ(selected(editor), QList<int>{2});
     select(editor, {0, 2});
-    editor.RemoveSelectedItems();
+    editor.removeSelectedItems();
     EXPECT_EQ(editor.lines(), QStringList{QStringLiteral("/3")});
 
-    editor.ClearList();
+    editor.clearList();
     editor.list()->addItems(
         {QStringLiteral("/p/b"), QStringLiteral("/p/A"), QStringLiteral("/p/c"), QStringLiteral("/p/a")});
-    editor.SortList();
+    editor.sortList();
     const QStringList sorted = editor.lines();
     EXPECT_EQ(QSet<QString>(sorted.begin(), sorted.begin() + 2),
               (QSet<QString>{QStringLiteral("/p/A"), QStringLiteral("/p/a")}));
@@ -268,14 +268,14 @@ TEST_F(FileListEditorTest, DropsAndFolderScans)
     const QString one = file(QStringLiteral("one.jpg"));
     FileListEditor editor(services);
 
-    editor.DropPaths({dir.filePath(QStringLiteral("f")), dir.path()});
+    editor.dropPaths({dir.filePath(QStringLiteral("f")), dir.path()});
     EXPECT_TRUE(folderDefaults.isEmpty()) << "several folders: nothing";
     EXPECT_EQ(editor.list()->count(), 0);
-    editor.DropPaths({one, dir.filePath(QStringLiteral("f")), one});
+    editor.dropPaths({one, dir.filePath(QStringLiteral("f")), one});
     EXPECT_EQ(editor.lines(), (QStringList{one, one}));
 
     folderAnswer = dir.filePath(QStringLiteral("f"));
-    editor.DropPaths({dir.filePath(QStringLiteral("f"))});
+    editor.dropPaths({dir.filePath(QStringLiteral("f"))});
     EXPECT_EQ(folderDefaults, QStringList{dir.filePath(QStringLiteral("f"))});
     EXPECT_EQ(
         editor.lines(),

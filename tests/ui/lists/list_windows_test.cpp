@@ -49,7 +49,7 @@ protected:
         engine->setRoutes(routes);
         window = std::make_unique<ui::MainWindow>(*engine, prompt, bus);
         engine->setMainWindow(window.get());
-        lists = app::WireListWindows(*window, *engine, prompt, events, random, clock, &store);
+        lists = app::wireListWindows(*window, *engine, prompt, events, random, clock, &store);
         window->load();
         window->setGeometry(200, 100, 640, 480);
         window->show();
@@ -175,8 +175,8 @@ TEST_F(ListWindowsTest, CancelDuringAFolderLetsItFinishAndStartsNothing)
         tree.file(QStringLiteral("first/%1.png").arg(i));
     tree.file(QStringLiteral("second/z.png"));
     // Rows are added at the top: "first" ends up above "second".
-    panel().DropPaths({second.chopped(1)});
-    panel().DropPaths({first.chopped(1)});
+    panel().dropPaths({second.chopped(1)});
+    panel().dropPaths({first.chopped(1)});
     // A click during the search of "first" is seen at the first pump after it.
     cancelWhen = [&] { return dialog->countLabel()->text().startsWith(QStringLiteral("50枚")); };
     start();
@@ -191,7 +191,7 @@ TEST_F(ListWindowsTest, NoCheckedRowReportsNoFiles)
 {
     const QString folder = tree.folder(QStringLiteral("pics"));
     tree.file(QStringLiteral("pics/a.png"));
-    panel().DropPaths({folder.chopped(1)});
+    panel().dropPaths({folder.chopped(1)});
     panel().view()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     start();
     EXPECT_FALSE(model.has(core::Running));
@@ -204,7 +204,7 @@ TEST_F(ListWindowsTest, NoCheckedRowReportsNoFiles)
 TEST_F(ListWindowsTest, DialogsStayOnTopWhenTheMainWindowDoes)
 {
     tree.file(QStringLiteral("a.png"));
-    panel().DropPaths({tree.path(QStringLiteral("a.png"))});
+    panel().dropPaths({tree.path(QStringLiteral("a.png"))});
     window->action(QStringLiteral("mnuView_AlwaysOnTop"))->setChecked(true);
     start();
     EXPECT_TRUE(onTop);
@@ -218,7 +218,7 @@ TEST_F(ListWindowsTest, DialogsStayOnTopWhenTheMainWindowDoes)
         folderDialogOnTop = d->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         d->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
     });
-    panel().AddFolderCommand();
+    panel().addFolderCommand();
     EXPECT_TRUE(folderDialogOnTop);
 }
 
@@ -252,8 +252,8 @@ TEST_F(ListWindowsTest, ProfileListRoundTrip)
 {
     const QString folder = tree.folder(QStringLiteral("pics"));
     const QString list = tree.file(QStringLiteral("x.txt"));
-    panel().DropPaths({list});
-    panel().DropPaths({folder.chopped(1)});
+    panel().dropPaths({list});
+    panel().dropPaths({folder.chopped(1)});
     panel().view()->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
     lists->saveSourceList(store, QStringLiteral("旅行"));
     const QList<settings::KeyValue> expected = {
@@ -263,13 +263,13 @@ TEST_F(ListWindowsTest, ProfileListRoundTrip)
         {QStringLiteral("Describe2"), QStringLiteral("F ﾌｧｲﾙﾘｽﾄ")},
     };
     EXPECT_EQ(store.getSection(QStringLiteral("List_旅行")), expected);
-    panel().RemoveAllCommand();
+    panel().removeAllCommand();
     lists->loadSourceList(store, QStringLiteral("旅行"));
     ASSERT_EQ(panel().view()->topLevelItemCount(), 2);
     EXPECT_EQ(panel().view()->topLevelItem(0)->text(0), folder);
     EXPECT_EQ(panel().view()->topLevelItem(1)->checkState(0), Qt::Unchecked);
     // An empty list leaves no section behind.
-    panel().RemoveAllCommand();
+    panel().removeAllCommand();
     lists->saveSourceList(store, QStringLiteral("旅行"));
     EXPECT_FALSE(store.hasSection(QStringLiteral("List_旅行")));
 }

@@ -71,7 +71,7 @@ TEST_F(ProgressDialogTest, ShowsTheBuildOverADisabledMainWindow)
         EXPECT_EQ(g.left(), m.left() + (m.width() - g.width()) / 2);
         EXPECT_EQ(g.top(), m.top() + (m.height() - g.height()) / 2);
     };
-    EXPECT_TRUE(ui::ShowProgressDialog(&main, false, request));
+    EXPECT_TRUE(ui::showProgressDialog(&main, false, request));
     EXPECT_TRUE(mainDisabled);
     EXPECT_TRUE(main.isEnabled()) << "enabled again afterwards";
     EXPECT_EQ(counts,
@@ -89,7 +89,7 @@ TEST_F(ProgressDialogTest, TheCancelButtonStopsAtTheNextCheck)
         if (list.count() == 1)
             QTest::mouseClick(dialog()->cancelButton(), Qt::LeftButton);
     };
-    EXPECT_FALSE(ui::ShowProgressDialog(&main, false, request));
+    EXPECT_FALSE(ui::showProgressDialog(&main, false, request));
     EXPECT_EQ(list.count(), 1);
     EXPECT_TRUE(main.isEnabled());
 }
@@ -97,7 +97,7 @@ TEST_F(ProgressDialogTest, TheCancelButtonStopsAtTheNextCheck)
 TEST_F(ProgressDialogTest, EscapeCancelsToo)
 {
     events.hook = [&] { QTest::keyClick(dialog(), Qt::Key_Escape); };
-    EXPECT_FALSE(ui::ShowProgressDialog(&main, true, request));
+    EXPECT_FALSE(ui::showProgressDialog(&main, true, request));
     EXPECT_EQ(list.count(), 1);
 }
 
@@ -112,7 +112,7 @@ TEST_F(ProgressDialogTest, RealEventsRunWhenNoPumpIsGiven)
                 d->cancelButton()->click();
         },
         Qt::QueuedConnection);
-    EXPECT_FALSE(ui::ShowProgressDialog(&main, false, request));
+    EXPECT_FALSE(ui::showProgressDialog(&main, false, request));
     EXPECT_EQ(list.count(), 1);
 }
 

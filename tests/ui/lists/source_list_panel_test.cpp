@@ -195,7 +195,7 @@ TEST_F(SourceListPanelTest, DroppedFilesFromTheFileManager)
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b), QUrl::fromLocalFile(c),
                   QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone")))});
-    panel.DropMimeData(&data);
+    panel.dropMimeData(&data);
     EXPECT_EQ(paths(panel), (QStringList{c, b, a}));
     EXPECT_EQ(panel.sourceList().row(1).property, QStringLiteral("ﾌｧｲﾙﾘｽﾄ"));
     EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("指定されたファイル又はフォルダは存在しません。")});

@@ -37,7 +37,7 @@ TEST(StartWithSources, TheStartCommandBuildsFromTheSourceList)
     panel->setSourceList(sources);
     application.engine().options().setSelected(opt::optSortByFileName, true);
 
-    application.mainWindow().StartStopCommand();
+    application.mainWindow().startStopCommand();
     const core::PlayList &list = application.engine().model().playList;
     ASSERT_EQ(list.count(), 2) << prompt.texts().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(list.path(1), dir.filePath(QStringLiteral("a.jpg")));
@@ -91,10 +91,10 @@ TEST(StartWithSources, StartWithoutCheckedRowsReplaysTheLastList)
     unchecked.append(lists::SourceEntry{QStringLiteral("/unchecked.jpg"), lists::kFilePropertyText, false, false});
     panel->setSourceList(unchecked);
 
-    application.mainWindow().StartStopCommand();
+    application.mainWindow().startStopCommand();
     EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("画像ファイルがありません。")}) << "no list yet";
 
-    application.ActOnCommandLine(dir.path());
+    application.actOnCommandLine(dir.path());
     ASSERT_TRUE(engine.model().has(core::Running));
     const QStringList expected{dir.filePath(QStringLiteral("p1.jpg")), dir.filePath(QStringLiteral("p2.jpg")),
                                dir.filePath(QStringLiteral("p10.jpg"))};
@@ -110,7 +110,7 @@ TEST(StartWithSources, StartWithoutCheckedRowsReplaysTheLastList)
     engine.stopShow();
     ASSERT_FALSE(engine.model().has(core::Running));
 
-    application.mainWindow().StartStopCommand();
+    application.mainWindow().startStopCommand();
     EXPECT_TRUE(engine.model().has(core::Running));
     EXPECT_EQ(paths(), expected);
     EXPECT_EQ(engine.model().page, 1) << "from its first file";
@@ -120,7 +120,7 @@ TEST(StartWithSources, StartWithoutCheckedRowsReplaysTheLastList)
     lists::SourceList checked;
     checked.append(lists::SourceEntry{dir.filePath(QStringLiteral("p10.jpg")), lists::kFilePropertyText, true, false});
     panel->setSourceList(checked);
-    application.mainWindow().StartStopCommand();
+    application.mainWindow().startStopCommand();
     EXPECT_EQ(paths(), QStringList{dir.filePath(QStringLiteral("p10.jpg"))}) << "a checked row builds anew";
     engine.stopShow();
 }

@@ -64,9 +64,9 @@ TEST_F(MainWindowProfiles, BoxMirrorsTheListAndTheUsersChoiceLoadsTheProfile)
     EXPECT_EQ(profiles.currentName(), QStringLiteral("a]b=c"));
     EXPECT_EQ(options.text(opt::txtMinutes), QStringLiteral("9"));
 
-    EXPECT_FALSE(window->SetSetting(QStringLiteral("none"), true));
+    EXPECT_FALSE(window->setSetting(QStringLiteral("none"), true));
     EXPECT_EQ(box->currentIndex(), 2);
-    EXPECT_TRUE(window->SetSetting(QStringLiteral("none"), false));
+    EXPECT_TRUE(window->setSetting(QStringLiteral("none"), false));
     EXPECT_EQ(box->currentIndex(), 0);
 }
 

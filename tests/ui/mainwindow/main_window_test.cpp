@@ -388,10 +388,10 @@ TEST_F(MainWindowTest, FixBottomKeepsTheBottomEdge)
     ASSERT_TRUE(a("mnuView_FixBottom")->isChecked());
     const int bottom = window->geometry().bottom();
     const int height = window->height();
-    window->SetLayout(1);
+    window->setLayoutLevel(1);
     EXPECT_LT(window->height(), height);
     EXPECT_EQ(window->geometry().bottom(), bottom);
-    window->SetLayout(4);
+    window->setLayoutLevel(4);
     EXPECT_EQ(window->geometry().bottom(), bottom);
 }
 
@@ -781,7 +781,7 @@ namespace {
 // nothing can open it, an error box says where it is (or should be).
 TEST_F(MainWindowTest, HelpContentsSaysWhereTheManualIsWhenItCannotBeShown)
 {
-    const QString manual = ui::MainWindow::ManualPath();
+    const QString manual = ui::MainWindow::manualPath();
     // Every run of this test program looks for its manual there: one at a
     // time, or one puts a manual where another expects none, or removes it.
     QLockFile lock(QFileInfo(manual).path() + QStringLiteral(".lock"));

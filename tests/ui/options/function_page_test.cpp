@@ -78,7 +78,7 @@ TEST_F(FunctionPageTest, ListsAndTheStoredFunctionsAsShown)
     store.setValue(QStringLiteral("Function"), QStringLiteral("2"), QStringLiteral("ST|/usr/bin/gimp"));
     store.setValue(QStringLiteral("Function"), QStringLiteral("3"), QStringLiteral("RM|"));
     options.setComboIndex(opt::cmbFunction, 5);
-    page.InitFunctionPage();
+    page.initFunctionPage();
     ASSERT_EQ(number->count(), 10);
     EXPECT_EQ(number->itemText(0), QStringLiteral("機能0"));
     EXPECT_EQ(number->itemText(9), QStringLiteral("機能9"));
@@ -108,7 +108,7 @@ TEST_F(FunctionPageTest, ListsAndTheStoredFunctionsAsShown)
 
 TEST_F(FunctionPageTest, SaveStoresRefusesAnEmptyPathAndRemoves)
 {
-    page.InitFunctionPage();
+    page.initFunctionPage();
     show(7);
     operation->setCurrentIndex(1);
     path->clear();
@@ -153,7 +153,7 @@ TEST_F(FunctionPageTest, SaveStoresRefusesAnEmptyPathAndRemoves)
 
 TEST_F(FunctionPageTest, ChooserGivesAFolderEndingInSlashOrAProgram)
 {
-    page.InitFunctionPage();
+    page.initFunctionPage();
     store.setValue(QStringLiteral("InitDir"), QStringLiteral("Function_Open"), QStringLiteral("/home/me/"));
 
     // Copy: a folder.

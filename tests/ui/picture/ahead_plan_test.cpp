@@ -18,7 +18,7 @@ struct Case {
     int files;
 };
 
-AheadNeeds Needs(qint64 stepMs, qint64 decodeMs, int parallel, qint64 bytes, bool fast = false, qint64 cap = kCap)
+AheadNeeds needs(qint64 stepMs, qint64 decodeMs, int parallel, qint64 bytes, bool fast = false, qint64 cap = kCap)
 {
     AheadNeeds n;
     n.stepMs = stepMs;
@@ -36,31 +36,31 @@ TEST(AheadPlan, HoldsWhatTheNextStepsNeed)
 {
     const Case cases[] = {
         // A decode that ends long before the step: the next file only.
-        {"ten-second interval, 200 ms decode", Needs(10000, 200, 6, kFitted), 1},
-        {"400 ms interval, 200 ms decode", Needs(400, 200, 6, kFitted), 1},
-        {"decode just as long as the interval", Needs(300, 300, 6, kFitted), 1},
-        {"nothing measured yet", Needs(0, 0, 6, kFitted), 1},
-        {"interval known, no decode measured yet", Needs(5000, 0, 6, kFitted), 1},
+        {"ten-second interval, 200 ms decode", needs(10000, 200, 6, kFitted), 1},
+        {"400 ms interval, 200 ms decode", needs(400, 200, 6, kFitted), 1},
+        {"decode just as long as the interval", needs(300, 300, 6, kFitted), 1},
+        {"nothing measured yet", needs(0, 0, 6, kFitted), 1},
+        {"interval known, no decode measured yet", needs(5000, 0, 6, kFitted), 1},
         // Decoding slower than the steps: as many decoding as steps pass, and one ready.
-        {"decode spans two steps", Needs(200, 350, 6, kFitted), 3},
-        {"decode spans four steps", Needs(100, 380, 6, kFitted), 5},
-        {"more steps than decodes at once", Needs(30, 900, 3, kFitted), 4},
-        {"one core", Needs(100, 900, 1, kFitted), 2},
+        {"decode spans two steps", needs(200, 350, 6, kFitted), 3},
+        {"decode spans four steps", needs(100, 380, 6, kFitted), 5},
+        {"more steps than decodes at once", needs(30, 900, 3, kFitted), 4},
+        {"one core", needs(100, 900, 1, kFitted), 2},
         // Fast mode: a step every tick, one ready beyond what decodes.
-        {"fast mode, quick decodes", Needs(0, 20, 6, 8 * kMiB, true), 2},
-        {"fast mode, 24 MP fitted decodes", Needs(0, 200, 6, kFitted, true), 5},
-        {"fast mode, slow machine", Needs(0, 2000, 6, 8 * kMiB, true), 7},
-        {"fast mode before the first decode", Needs(0, 0, 4, 0, true), 5},
-        {"fast mode ignores a long interval", Needs(600000, 120, 6, 8 * kMiB, true), 4},
+        {"fast mode, quick decodes", needs(0, 20, 6, 8 * kMiB, true), 2},
+        {"fast mode, 24 MP fitted decodes", needs(0, 200, 6, kFitted, true), 5},
+        {"fast mode, slow machine", needs(0, 2000, 6, 8 * kMiB, true), 7},
+        {"fast mode before the first decode", needs(0, 0, 4, 0, true), 5},
+        {"fast mode ignores a long interval", needs(600000, 120, 6, 8 * kMiB, true), 4},
         // The cap: as many as fit, never none.
-        {"fast mode at 100 %: the cap leaves two", Needs(0, 300, 6, kFull24Mp, true), 2},
-        {"slow decodes at 100 %: the cap leaves two", Needs(100, 900, 6, kFull24Mp), 2},
-        {"a picture larger than the cap: still the next", Needs(0, 300, 6, 300 * kMiB, true), 1},
-        {"no cap given", Needs(100, 380, 6, kFull24Mp, false, 0), 5},
-        {"picture size not known yet", Needs(100, 380, 6, 0), 5},
+        {"fast mode at 100 %: the cap leaves two", needs(0, 300, 6, kFull24Mp, true), 2},
+        {"slow decodes at 100 %: the cap leaves two", needs(100, 900, 6, kFull24Mp), 2},
+        {"a picture larger than the cap: still the next", needs(0, 300, 6, 300 * kMiB, true), 1},
+        {"no cap given", needs(100, 380, 6, kFull24Mp, false, 0), 5},
+        {"picture size not known yet", needs(100, 380, 6, 0), 5},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(FilesAhead(c.needs), c.files);
+        EXPECT_EQ(filesAheadFor(c.needs), c.files);
     }
 }

@@ -30,8 +30,8 @@
 using namespace soramine::ui;
 using soramine::core::RouteResult;
 using soramine::testing::Metered;
-using soramine::testing::PeakAllocation;
-using soramine::testing::WaitUntil;
+using soramine::testing::peakAllocation;
+using soramine::testing::waitUntil;
 
 namespace {
 
@@ -46,7 +46,7 @@ struct GifShape {
 };
 
 // A GIF whose frame i is a flat colour kColours[i % 4].
-QByteArray MakeGif(const QString &path, const GifShape &shape)
+QByteArray makeGif(const QString &path, const GifShape &shape)
 {
     int error = 0;
     GifFileType *gif = EGifOpenFileName(path.toLocal8Bit().constData(), false, &error);
@@ -87,7 +87,7 @@ QByteArray MakeGif(const QString &path, const GifShape &shape)
     return file.readAll();
 }
 
-void Write(const QString &path, const QByteArray &bytes)
+void write(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -95,7 +95,7 @@ void Write(const QString &path, const QByteArray &bytes)
 }
 
 // An animated WebP of flat frames, made by ImageMagick.
-bool MakeWebP(const QString &path, int frames, int delayCs = 2)
+bool makeWebP(const QString &path, int frames, int delayCs = 2)
 {
     QStringList args{QStringLiteral("-delay"), QString::number(delayCs), QStringLiteral("-size"),
                      QStringLiteral("64x48")};
@@ -106,7 +106,7 @@ bool MakeWebP(const QString &path, int frames, int delayCs = 2)
     return QProcess::execute(QStringLiteral("convert"), args) == 0 && QFile::exists(path);
 }
 
-QRgb Centre(const QImage &image) { return image.pixel(image.width() / 2, image.height() / 2) | 0xFF000000; }
+QRgb centre(const QImage &image) { return image.pixel(image.width() / 2, image.height() / 2) | 0xFF000000; }
 
 class FakeSink : public AnimationSink {
 public:
@@ -133,24 +133,24 @@ TEST_F(AnimationTest, TheStructureIsReadWithoutDecoding)
     const QString endless = path("endless.gif"), counted = path("counted.gif"), once = path("once.gif"),
                   still = path("still.gif"), cut = path("cut.gif"), canvas = path("canvas.gif"),
                   claim = path("claim.gif"), webp = path("moving.webp"), png = path("still.png");
-    MakeGif(endless, {.delayCs = 3});
-    MakeGif(counted, {.frames = 2, .delayCs = 0, .loops = 2});
-    MakeGif(once, {.frames = 2, .delayCs = 1, .loops = -1});
-    MakeGif(still, {.frames = 1});
-    const QByteArray whole = MakeGif(cut, {.canvas = QSize(200, 200), .frames = 3});
-    Write(cut, whole.left(whole.size() * 3 / 4)); // inside the third frame
+    makeGif(endless, {.delayCs = 3});
+    makeGif(counted, {.frames = 2, .delayCs = 0, .loops = 2});
+    makeGif(once, {.frames = 2, .delayCs = 1, .loops = -1});
+    makeGif(still, {.frames = 1});
+    const QByteArray whole = makeGif(cut, {.canvas = QSize(200, 200), .frames = 3});
+    write(cut, whole.left(whole.size() * 3 / 4)); // inside the third frame
     // Tiny frames on a canvas of 60000 x 60000, and a frame that claims far
     // more than its data holds.
-    MakeGif(canvas, {.canvas = QSize(60000, 60000), .frames = 2, .frameSize = QSize(4, 4)});
-    QByteArray big = MakeGif(claim, {.canvas = QSize(4, 4), .frames = 2, .frameSize = QSize(4, 4)});
+    makeGif(canvas, {.canvas = QSize(60000, 60000), .frames = 2, .frameSize = QSize(4, 4)});
+    QByteArray big = makeGif(claim, {.canvas = QSize(4, 4), .frames = 2, .frameSize = QSize(4, 4)});
     const qsizetype descriptor = big.lastIndexOf(QByteArray("\x2C\0\0\0\0", 5));
     ASSERT_GT(descriptor, 0);
     big[descriptor + 5] = '\xFF';
     big[descriptor + 6] = '\xFF';
     big[descriptor + 7] = '\xFF';
     big[descriptor + 8] = '\xFF';
-    Write(claim, big);
-    ASSERT_TRUE(MakeWebP(webp, 3, 5));
+    write(claim, big);
+    ASSERT_TRUE(makeWebP(webp, 3, 5));
     ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(png));
 
     using K = AnimationInfo::Kind;
@@ -172,7 +172,7 @@ TEST_F(AnimationTest, TheStructureIsReadWithoutDecoding)
         {png, K::None, {}, 1, false, true},
     };
     for (const Case &c : cases) {
-        const AnimationInfo info = InspectAnimation(c.file);
+        const AnimationInfo info = inspectAnimation(c.file);
         const QString name = c.file.section(QLatin1Char('/'), -1);
         EXPECT_EQ(info.kind, c.kind) << qPrintable(name);
         EXPECT_EQ(info.delaysMs, c.delays) << qPrintable(name);
@@ -183,8 +183,8 @@ TEST_F(AnimationTest, TheStructureIsReadWithoutDecoding)
     // A still WebP is no animation; neither are a FIFO nor a missing file.
     const QString stillWebP = path("still.webp");
     ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(stillWebP));
-    EXPECT_EQ(InspectAnimation(stillWebP).kind, K::None);
-    EXPECT_EQ(InspectAnimation(path("none.gif")).kind, K::None);
+    EXPECT_EQ(inspectAnimation(stillWebP).kind, K::None);
+    EXPECT_EQ(inspectAnimation(path("none.gif")).kind, K::None);
 }
 
 // What the route does with each kind of file, and that the hostile ones are
@@ -194,16 +194,16 @@ TEST_F(AnimationTest, TheRouteShowsLeavesOrRefusesEachFile)
     const QString moving = path("moving.gif"), webp = path("moving.webp"), still = path("still.gif"),
                   cutLate = path("cut-late.gif"), cutFirst = path("cut-first.gif"), canvas = path("canvas.gif"),
                   large = path("large.gif");
-    MakeGif(moving, {});
-    ASSERT_TRUE(MakeWebP(webp, 3));
-    MakeGif(still, {.frames = 1});
-    QByteArray bytes = MakeGif(cutLate, {.canvas = QSize(200, 200), .frames = 3});
-    Write(cutLate, bytes.left(bytes.size() * 3 / 4));
-    bytes = MakeGif(cutFirst, {.canvas = QSize(200, 200), .frames = 3});
-    Write(cutFirst, bytes.left(bytes.size() / 5));
-    MakeGif(canvas, {.canvas = QSize(60000, 60000), .frames = 2, .frameSize = QSize(4, 4)});
+    makeGif(moving, {});
+    ASSERT_TRUE(makeWebP(webp, 3));
+    makeGif(still, {.frames = 1});
+    QByteArray bytes = makeGif(cutLate, {.canvas = QSize(200, 200), .frames = 3});
+    write(cutLate, bytes.left(bytes.size() * 3 / 4));
+    bytes = makeGif(cutFirst, {.canvas = QSize(200, 200), .frames = 3});
+    write(cutFirst, bytes.left(bytes.size() / 5));
+    makeGif(canvas, {.canvas = QSize(60000, 60000), .frames = 2, .frameSize = QSize(4, 4)});
     // Carried by its file, but too large to play within the cap.
-    MakeGif(large, {.canvas = QSize(8000, 8000), .frames = 2});
+    makeGif(large, {.canvas = QSize(8000, 8000), .frames = 2});
 
     struct Case {
         QString file;
@@ -224,11 +224,11 @@ TEST_F(AnimationTest, TheRouteShowsLeavesOrRefusesEachFile)
         FakeSink sink;
         AnimationRoute route(&sink, nullptr);
         RouteResult result = RouteResult::Declined;
-        const qint64 peak = PeakAllocation([&] { result = route.accept(c.file); });
+        const qint64 peak = peakAllocation([&] { result = route.accept(c.file); });
         EXPECT_EQ(result, c.result) << qPrintable(name);
         EXPECT_EQ(sink.stream != nullptr, c.plays) << qPrintable(name);
         if (c.first) {
-            EXPECT_EQ(Centre(sink.first), c.first) << qPrintable(name);
+            EXPECT_EQ(centre(sink.first), c.first) << qPrintable(name);
         }
         if (c.result != RouteResult::Shown && peak >= 0) {
             EXPECT_LT(peak, 8 << 20) << qPrintable(name) << ": allocated for the canvas";
@@ -241,8 +241,8 @@ TEST_F(AnimationTest, TheRouteShowsLeavesOrRefusesEachFile)
 TEST_F(AnimationTest, TheSurfacePlaysTheFramesInTurnAndStandsStillWhenFrozen)
 {
     const QString endless = path("endless.gif"), once = path("once.gif");
-    MakeGif(endless, {.delayCs = 2});
-    MakeGif(once, {.frames = 3, .delayCs = 2, .loops = -1});
+    makeGif(endless, {.delayCs = 2});
+    makeGif(once, {.frames = 3, .delayCs = 2, .loops = -1});
     QWidget target;
     PictureSurface surface(&target);
     surface.setVisible(true);
@@ -251,9 +251,9 @@ TEST_F(AnimationTest, TheSurfacePlaysTheFramesInTurnAndStandsStillWhenFrozen)
 
     ASSERT_EQ(route.accept(endless), RouteResult::Shown);
     EXPECT_EQ(surface.naturalSize(), QSize(64, 48));
-    std::vector<QRgb> seen{Centre(surface.image())};
-    ASSERT_TRUE(WaitUntil([&] {
-        const QRgb now = Centre(surface.image());
+    std::vector<QRgb> seen{centre(surface.image())};
+    ASSERT_TRUE(waitUntil([&] {
+        const QRgb now = centre(surface.image());
         if (now != seen.back())
             seen.push_back(now);
         return seen.size() >= 5;
@@ -264,20 +264,20 @@ TEST_F(AnimationTest, TheSurfacePlaysTheFramesInTurnAndStandsStillWhenFrozen)
     surface.animation().setFrozen(true);
     EXPECT_FALSE(surface.animation().isTimerActive());
     const int frozenAt = surface.animation().framesShown();
-    const QRgb frozenColour = Centre(surface.image());
+    const QRgb frozenColour = centre(surface.image());
     QCoreApplication::processEvents();
     EXPECT_EQ(surface.animation().framesShown(), frozenAt);
-    EXPECT_EQ(Centre(surface.image()), frozenColour);
+    EXPECT_EQ(centre(surface.image()), frozenColour);
     surface.animation().setFrozen(false);
-    EXPECT_TRUE(WaitUntil([&] { return surface.animation().framesShown() > frozenAt; }));
+    EXPECT_TRUE(waitUntil([&] { return surface.animation().framesShown() > frozenAt; }));
 
     // Played once: the first pass ends with the last frame's delay, which stays.
     ASSERT_EQ(route.accept(once), RouteResult::Shown);
     EXPECT_TRUE(surface.animation().isInFirstPass());
-    EXPECT_TRUE(WaitUntil([&] { return !surface.animation().isPlaying(); }));
+    EXPECT_TRUE(waitUntil([&] { return !surface.animation().isPlaying(); }));
     EXPECT_FALSE(surface.animation().isInFirstPass());
     EXPECT_EQ(surface.animation().framesShown(), 3);
-    EXPECT_EQ(Centre(surface.image()), kColours[2]);
+    EXPECT_EQ(centre(surface.image()), kColours[2]);
     EXPECT_FALSE(surface.animation().isTimerActive());
 
     // Cleared: nothing plays on.
@@ -294,7 +294,7 @@ TEST_F(AnimationTest, TheDecodeAheadPreparesTheFirstFrame)
 {
     const QString still = path("a.png"), moving = path("b.gif");
     ASSERT_TRUE(QImage(32, 32, QImage::Format_RGB32).save(still));
-    MakeGif(moving, {});
+    makeGif(moving, {});
     soramine::fakes::EngineRig rig;
     rig.model.playList.add(still);
     rig.model.playList.add(moving);
@@ -314,10 +314,10 @@ TEST_F(AnimationTest, TheDecodeAheadPreparesTheFirstFrame)
     pictures.waitForPrefetch();
     ASSERT_EQ(route.accept(moving), RouteResult::Shown);
     EXPECT_EQ(pictures.prefetchHits(), 1);
-    EXPECT_EQ(Centre(surface.image()), kColours[0]);
+    EXPECT_EQ(centre(surface.image()), kColours[0]);
     surface.animation().setFrozen(true);
     ASSERT_TRUE(surface.animation().stepNow());
-    EXPECT_EQ(Centre(surface.image()), kColours[1]) << "the frame on display came again";
+    EXPECT_EQ(centre(surface.image()), kColours[1]) << "the frame on display came again";
     rig.engine->stopShow();
 }
 
@@ -326,7 +326,7 @@ TEST_F(AnimationTest, TheDecodeAheadPreparesTheFirstFrame)
 TEST_F(AnimationTest, TheViewerFreezesTheFramesWhileTheRunDoesNotPlay)
 {
     const QString moving = path("moving.gif");
-    MakeGif(moving, {});
+    makeGif(moving, {});
     soramine::fakes::EngineRig rig;
     soramine::ui::ViewerWindow viewer(*rig.engine, rig.options);
     rig.routes.animation = viewer.animationRoute();
@@ -364,7 +364,7 @@ TEST_F(AnimationTest, TheViewerFreezesTheFramesWhileTheRunDoesNotPlay)
 TEST_F(AnimationTest, ALongAnimationHoldsAFewFramesNotAll)
 {
     const QString long500 = path("long.gif");
-    const QByteArray file = MakeGif(long500, {.canvas = QSize(1920, 1080), .frames = 500});
+    const QByteArray file = makeGif(long500, {.canvas = QSize(1920, 1080), .frames = 500});
     QWidget target;
     PictureSurface surface(&target);
     surface.setVisible(true);
@@ -372,13 +372,13 @@ TEST_F(AnimationTest, ALongAnimationHoldsAFewFramesNotAll)
     surface.animation().setFrozen(true); // stepped here, not by the clock
     int frames = 0;
     std::vector<QRgb> firstColours;
-    const qint64 peak = PeakAllocation(
+    const qint64 peak = peakAllocation(
         [&] {
             ASSERT_EQ(route.accept(long500), RouteResult::Shown);
             while (frames < 500 && surface.animation().stepNow()) {
                 ++frames;
                 if (firstColours.size() < 5)
-                    firstColours.push_back(Centre(surface.image()));
+                    firstColours.push_back(centre(surface.image()));
             }
             surface.cls();
         },
@@ -386,9 +386,9 @@ TEST_F(AnimationTest, ALongAnimationHoldsAFewFramesNotAll)
     EXPECT_EQ(frames, 500);
     EXPECT_EQ(firstColours, (std::vector<QRgb>{kColours[1], kColours[2], kColours[3], kColours[0], kColours[1]}));
     const qint64 frame = 1920 * 1080 * 4;
-    EXPECT_LE(AnimationBytes(QSize(1920, 1080)), AnimationRoute::budget());
+    EXPECT_LE(animationBytes(QSize(1920, 1080)), AnimationRoute::budget());
     if (peak >= 0) {
-        EXPECT_LE(peak, AnimationBytes(QSize(1920, 1080)) + file.size()) << "frames held: " << peak / frame;
+        EXPECT_LE(peak, animationBytes(QSize(1920, 1080)) + file.size()) << "frames held: " << peak / frame;
         std::printf("500 frames of 1920 x 1080: at most %lld bytes held at once (%.1f frames)\n",
                     static_cast<long long>(peak), double(peak) / double(frame));
     }

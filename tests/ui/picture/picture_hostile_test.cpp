@@ -30,11 +30,11 @@
 
 using namespace soramine::ui;
 using soramine::core::RouteResult;
-using soramine::testing::PeakAllocation;
+using soramine::testing::peakAllocation;
 
 namespace {
 
-QImage Gradient(int w, int h, bool alpha = false)
+QImage gradient(int w, int h, bool alpha = false)
 {
     QImage image(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     image.fill(Qt::transparent);
@@ -49,7 +49,7 @@ QImage Gradient(int w, int h, bool alpha = false)
     return image;
 }
 
-QByteArray Encoded(const QImage &image, const char *format, int quality = -1)
+QByteArray encoded(const QImage &image, const char *format, int quality = -1)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -61,19 +61,19 @@ QByteArray Encoded(const QImage &image, const char *format, int quality = -1)
     return bytes;
 }
 
-QByteArray Le16(int v)
+QByteArray le16(int v)
 {
     QByteArray b(2, '\0');
     qToLittleEndian<quint16>(static_cast<quint16>(v), b.data());
     return b;
 }
-QByteArray Le32(qint64 v)
+QByteArray le32(qint64 v)
 {
     QByteArray b(4, '\0');
     qToLittleEndian<quint32>(static_cast<quint32>(v), b.data());
     return b;
 }
-QByteArray Be32(qint64 v)
+QByteArray be32(qint64 v)
 {
     QByteArray b(4, '\0');
     qToBigEndian<quint32>(static_cast<quint32>(v), b.data());
@@ -81,7 +81,7 @@ QByteArray Be32(qint64 v)
 }
 
 // JPEGs from libjpeg-turbo: CMYK (from the picture's RGB), progressive or not.
-QByteArray Jpeg(const QImage &picture, bool cmyk, bool progressive, int subsampling = TJSAMP_420)
+QByteArray jpeg(const QImage &picture, bool cmyk, bool progressive, int subsampling = TJSAMP_420)
 {
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     const int w = rgb.width(), h = rgb.height();
@@ -119,7 +119,7 @@ QByteArray Jpeg(const QImage &picture, bool cmyk, bool progressive, int subsampl
 }
 
 // The same JPEG claiming another size in its frame header.
-QByteArray WithJpegSize(QByteArray jpeg, int w, int h)
+QByteArray withJpegSize(QByteArray jpeg, int w, int h)
 {
     for (qsizetype i = 2; i + 9 < jpeg.size();) {
         const auto m = static_cast<uchar>(jpeg[i + 1]);
@@ -134,17 +134,17 @@ QByteArray WithJpegSize(QByteArray jpeg, int w, int h)
     return jpeg;
 }
 
-QByteArray PngChunk(const char *type, const QByteArray &data)
+QByteArray pngChunk(const char *type, const QByteArray &data)
 {
     const QByteArray body = QByteArray(type, 4) + data;
-    return Be32(data.size()) + body
-        + Be32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), static_cast<uInt>(body.size())));
+    return be32(data.size()) + body
+        + be32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), static_cast<uInt>(body.size())));
 }
 
 // A PNG that claims w x h pixels (8-bit RGBA) and holds a few bytes of them.
-QByteArray HugePng(int w, int h)
+QByteArray hugePng(int w, int h)
 {
-    QByteArray ihdr = Be32(w) + Be32(h);
+    QByteArray ihdr = be32(w) + be32(h);
     ihdr += QByteArray("\x08\x06\x00\x00\x00", 5);
     QByteArray zeros(4096, '\0');
     uLongf size = compressBound(static_cast<uLong>(zeros.size()));
@@ -152,11 +152,11 @@ QByteArray HugePng(int w, int h)
     compress(reinterpret_cast<Bytef *>(idat.data()), &size, reinterpret_cast<const Bytef *>(zeros.constData()),
              static_cast<uLong>(zeros.size()));
     idat.resize(static_cast<qsizetype>(size));
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IDAT", idat) + PngChunk("IEND", {});
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", idat) + pngChunk("IEND", {});
 }
 
 // A flat-coloured 8-bit RGB PNG, deflated row by row.
-QByteArray FlatPng(int w, int h)
+QByteArray flatPng(int w, int h)
 {
     QByteArray row(1 + qsizetype(w) * 3, '\0');
     for (int x = 0; x < w; ++x) {
@@ -180,19 +180,19 @@ QByteArray FlatPng(int w, int h)
         } while (z.avail_out == 0);
     }
     deflateEnd(&z);
-    const QByteArray ihdr = Be32(w) + Be32(h) + QByteArray("\x08\x02\x00\x00\x00", 5);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IDAT", idat) + PngChunk("IEND", {});
+    const QByteArray ihdr = be32(w) + be32(h) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", idat) + pngChunk("IEND", {});
 }
 
 // A GIF of the picture in 256 grey levels. Its LZW codes stay 9 bits wide:
 // the table is cleared before it grows.
-QByteArray Gif(const QImage &picture)
+QByteArray gif(const QImage &picture)
 {
     const int w = picture.width(), h = picture.height();
-    QByteArray out = "GIF89a" + Le16(w) + Le16(h) + QByteArray("\xF7\x00\x00", 3);
+    QByteArray out = "GIF89a" + le16(w) + le16(h) + QByteArray("\xF7\x00\x00", 3);
     for (int i = 0; i < 256; ++i)
         out += QByteArray(3, static_cast<char>(i));
-    out += "\x2C" + Le16(0) + Le16(0) + Le16(w) + Le16(h) + QByteArray(1, '\0');
+    out += "\x2C" + le16(0) + le16(0) + le16(w) + le16(h) + QByteArray(1, '\0');
     out += '\x08';
     QByteArray codes;
     quint32 bits = 0;
@@ -230,16 +230,16 @@ QByteArray Gif(const QImage &picture)
 }
 
 // A GIF of 26 bytes whose screen and image claim w x h pixels.
-QByteArray TinyGif(int w, int h)
+QByteArray tinyGif(int w, int h)
 {
-    return "GIF89a" + Le16(w) + Le16(h) + QByteArray(3, '\0') + "\x2C" + Le16(0) + Le16(0) + Le16(w) + Le16(h)
+    return "GIF89a" + le16(w) + le16(h) + QByteArray(3, '\0') + "\x2C" + le16(0) + le16(0) + le16(w) + le16(h)
         + QByteArray("\x00\x02\x00\x3B", 4);
 }
 
 // An 8-bit BMP with a grey palette; run-length coded (runs of equal
 // pixels, an end of line per row, an end of picture), or a header alone
 // with no rows.
-QByteArray Bmp8(const QImage &picture, bool rle, int claimW = 0, int claimH = 0)
+QByteArray bmp8(const QImage &picture, bool rle, int claimW = 0, int claimH = 0)
 {
     const int w = claimW ? claimW : picture.width(), h = claimH ? claimH : picture.height();
     QByteArray rows;
@@ -264,28 +264,28 @@ QByteArray Bmp8(const QImage &picture, bool rle, int claimW = 0, int claimH = 0)
     for (int i = 0; i < 256; ++i)
         palette += QByteArray(3, static_cast<char>(i)) + QByteArray(1, '\0');
     const qint64 offset = 14 + 40 + palette.size();
-    QByteArray info = Le32(40) + Le32(w) + Le32(h) + Le16(1) + Le16(8) + Le32(rle ? 1 : 0) + Le32(rows.size())
-        + Le32(2835) + Le32(2835) + Le32(256) + Le32(0);
-    return "BM" + Le32(offset + rows.size()) + Le32(0) + Le32(offset) + info + palette + rows;
+    QByteArray info = le32(40) + le32(w) + le32(h) + le16(1) + le16(8) + le32(rle ? 1 : 0) + le32(rows.size())
+        + le32(2835) + le32(2835) + le32(256) + le32(0);
+    return "BM" + le32(offset + rows.size()) + le32(0) + le32(offset) + info + palette + rows;
 }
 
 // An uncompressed RGB TIFF with its directory before its one strip (Qt's
 // writer puts the directory last, where a cut takes it away).
-QByteArray TiffDirectoryFirst(const QImage &picture)
+QByteArray tiffDirectoryFirst(const QImage &picture)
 {
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     const int w = rgb.width(), h = rgb.height();
     const int entries = 9;
     const qint64 ifd = 8, bitsAt = ifd + 2 + 12 * entries + 4, stripAt = bitsAt + 6;
     const auto entry = [](int tag, int type, qint64 count, qint64 value) {
-        QByteArray e = Le16(tag) + Le16(type) + Le32(count);
-        return e + (type == 3 && count == 1 ? Le16(static_cast<int>(value)) + Le16(0) : Le32(value));
+        QByteArray e = le16(tag) + le16(type) + le32(count);
+        return e + (type == 3 && count == 1 ? le16(static_cast<int>(value)) + le16(0) : le32(value));
     };
-    QByteArray out = "II" + Le16(42) + Le32(ifd) + Le16(entries);
+    QByteArray out = "II" + le16(42) + le32(ifd) + le16(entries);
     out += entry(256, 4, 1, w) + entry(257, 4, 1, h) + entry(258, 3, 3, bitsAt) + entry(259, 3, 1, 1)
         + entry(262, 3, 1, 2) + entry(273, 4, 1, stripAt) + entry(277, 3, 1, 3) + entry(278, 4, 1, h)
         + entry(279, 4, 1, qint64(w) * h * 3);
-    out += Le32(0) + Le16(8) + Le16(8) + Le16(8);
+    out += le32(0) + le16(8) + le16(8) + le16(8);
     for (int y = 0; y < h; ++y)
         out.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), qsizetype(w) * 3);
     return out;
@@ -310,22 +310,22 @@ protected:
 // at most. Nothing the size of the picture is allocated.
 TEST_F(HostilePictures, TinyFilesClaimingHugePicturesAreRefusedBeforeAllocating)
 {
-    const QImage small = Gradient(64, 64);
+    const QImage small = gradient(64, 64);
     const struct {
         const char *name;
         QByteArray bytes;
     } cases[] = {
-        {"tiny-gif.jpg", TinyGif(10000, 10000)},
-        {"tiny-gif-max.gif", TinyGif(65535, 65535)},
-        {"huge.png", HugePng(10000, 10000)},
-        {"huge-beyond.png", HugePng(30000, 30000)},
-        {"cmyk-huge.jpg", WithJpegSize(Jpeg(small, true, false), 16384, 16000)},
-        {"cmyk-100mp.jpg", WithJpegSize(Jpeg(small, true, false), 10000, 10000)},
-        {"cmyk-progressive.jpg", WithJpegSize(Jpeg(small, true, true), 10000, 10000)},
-        {"ycc-100mp.jpg", WithJpegSize(Jpeg(small, false, false), 10000, 10000)},
-        {"ycc-progressive.jpg", WithJpegSize(Jpeg(small, false, true), 10000, 10000)},
-        {"rows-missing.bmp", Bmp8(small, false, 10000, 10000)},
-        {"rle-ends-at-once.bmp", Bmp8(small, true, 10000, 10000)},
+        {"tiny-gif.jpg", tinyGif(10000, 10000)},
+        {"tiny-gif-max.gif", tinyGif(65535, 65535)},
+        {"huge.png", hugePng(10000, 10000)},
+        {"huge-beyond.png", hugePng(30000, 30000)},
+        {"cmyk-huge.jpg", withJpegSize(jpeg(small, true, false), 16384, 16000)},
+        {"cmyk-100mp.jpg", withJpegSize(jpeg(small, true, false), 10000, 10000)},
+        {"cmyk-progressive.jpg", withJpegSize(jpeg(small, true, true), 10000, 10000)},
+        {"ycc-100mp.jpg", withJpegSize(jpeg(small, false, false), 10000, 10000)},
+        {"ycc-progressive.jpg", withJpegSize(jpeg(small, false, true), 10000, 10000)},
+        {"rows-missing.bmp", bmp8(small, false, 10000, 10000)},
+        {"rle-ends-at-once.bmp", bmp8(small, true, 10000, 10000)},
     };
     QWidget target;
     PictureSurface surface(&target);
@@ -334,10 +334,10 @@ TEST_F(HostilePictures, TinyFilesClaimingHugePicturesAreRefusedBeforeAllocating)
         SCOPED_TRACE(c.name);
         EXPECT_LT(c.bytes.size(), 8000);
         const QString path = write(QString::fromLatin1(c.name), c.bytes);
-        EXPECT_FALSE(ReadPictureHeader(path).ok);
-        EXPECT_EQ(DecodedBytes(ReadPictureHeader(path), QSize(800, 600)), 0) << "nothing to budget";
+        EXPECT_FALSE(readPictureHeader(path).ok);
+        EXPECT_EQ(decodedBytes(readPictureHeader(path), QSize(800, 600)), 0) << "nothing to budget";
         DecodedPicture d;
-        const qint64 peak = PeakAllocation([&] { d = DecodePicture(path, QSize(800, 600)); });
+        const qint64 peak = peakAllocation([&] { d = decodePicture(path, QSize(800, 600)); });
         EXPECT_FALSE(d.ok);
         if (peak >= 0) {
             EXPECT_LT(peak, 8 << 20) << "allocated for the claimed picture";
@@ -355,12 +355,12 @@ TEST(PictureSignature, PicturesButNoMoviesNorSounds)
         QByteArray head;
         bool picture;
     } cases[] = {
-        {Encoded(Gradient(8, 8), "PNG"), true},
-        {Encoded(Gradient(8, 8), "JPEG", 80), true},
-        {Encoded(Gradient(8, 8), "BMP"), true},
-        {Encoded(Gradient(8, 8), "TIFF"), true},
-        {Encoded(Gradient(8, 8), "WEBP", 80), true},
-        {Encoded(Gradient(8, 8), "PPM"), true},
+        {encoded(gradient(8, 8), "PNG"), true},
+        {encoded(gradient(8, 8), "JPEG", 80), true},
+        {encoded(gradient(8, 8), "BMP"), true},
+        {encoded(gradient(8, 8), "TIFF"), true},
+        {encoded(gradient(8, 8), "WEBP", 80), true},
+        {encoded(gradient(8, 8), "PPM"), true},
         {QByteArray("GIF89a\x08\0\x08\0"), true},
         {QByteArray("\0\0\0\x18"
                     "ftypmp42\0\0\0\0mp42isom",
@@ -378,7 +378,7 @@ TEST(PictureSignature, PicturesButNoMoviesNorSounds)
         {QByteArray(), false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(HasPictureSignature(c.head), c.picture) << c.head.left(12).toHex().toStdString();
+        EXPECT_EQ(hasPictureSignature(c.head), c.picture) << c.head.left(12).toHex().toStdString();
 }
 
 // Large pictures that are what they claim still show: a 24-megapixel
@@ -387,26 +387,26 @@ TEST(PictureSignature, PicturesButNoMoviesNorSounds)
 // is accepted, its decode is left out here for its 400 MB).
 TEST_F(HostilePictures, LargeTruePicturesStillShow)
 {
-    const QString jpeg = write("photo.jpg", Encoded(Gradient(6000, 4000), "JPEG", 85));
-    ASSERT_TRUE(ReadPictureHeader(jpeg).ok);
-    const DecodedPicture drawn = DecodePicture(jpeg, QSize(1500, 1000));
+    const QString jpeg = write("photo.jpg", encoded(gradient(6000, 4000), "JPEG", 85));
+    ASSERT_TRUE(readPictureHeader(jpeg).ok);
+    const DecodedPicture drawn = decodePicture(jpeg, QSize(1500, 1000));
     ASSERT_TRUE(drawn.ok);
     EXPECT_EQ(drawn.natural, QSize(6000, 4000));
-    EXPECT_EQ(DecodePicture(jpeg).image.size(), QSize(6000, 4000));
+    EXPECT_EQ(decodePicture(jpeg).image.size(), QSize(6000, 4000));
     // Qt's readers are held to the largest image allowed, no more.
     const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
     EXPECT_GE(limit, kMaxImageBytes);
     EXPECT_LT(limit, kMaxImageBytes + (1 << 20));
 
-    const QByteArray bytes = FlatPng(10000, 10000);
+    const QByteArray bytes = flatPng(10000, 10000);
     const QString png = write("flat.png", bytes);
     EXPECT_LT(QFile(png).size(), 1 << 20);
-    const PictureHeader header = ReadPictureHeader(png);
+    const PictureHeader header = readPictureHeader(png);
     ASSERT_TRUE(header.ok);
     EXPECT_EQ(header.natural, QSize(10000, 10000));
-    EXPECT_GE(DecodedBytes(header, QSize()), qint64(10000) * 10000 * 4);
+    EXPECT_GE(decodedBytes(header, QSize()), qint64(10000) * 10000 * 4);
     // The same picture claimed by a file a tenth of the size is not carried.
-    EXPECT_FALSE(ReadPictureHeader(write("flat-cut.png", bytes.left(bytes.size() / 10) + PngChunk("IEND", {}))).ok);
+    EXPECT_FALSE(readPictureHeader(write("flat-cut.png", bytes.left(bytes.size() / 10) + pngChunk("IEND", {}))).ok);
 }
 
 // Every format the route reads: the whole file shows, a file cut short
@@ -414,31 +414,31 @@ TEST_F(HostilePictures, LargeTruePicturesStillShow)
 // format's reader would have shown it.
 TEST_F(HostilePictures, FilesCutShortAreRefusedInEveryFormat)
 {
-    const QImage picture = Gradient(240, 160);
-    const QImage clear = Gradient(240, 160, true);
+    const QImage picture = gradient(240, 160);
+    const QImage clear = gradient(240, 160, true);
     const struct {
         const char *name;
         QByteArray bytes;
         bool signature = true; // known by its first bytes
     } cases[] = {
-        {"rgb.bmp", Encoded(picture, "BMP")},
-        {"rle.bmp", Bmp8(picture, true)},
-        {"grey.gif", Gif(picture)},
-        {"cmyk.jpg", Jpeg(picture, true, false)},
-        {"cmyk-progressive.jpg", Jpeg(picture, true, true)},
-        {"progressive.jpg", Jpeg(picture, false, true)},
-        {"baseline.jpg", Jpeg(picture, false, false)},
-        {"qt.tiff", Encoded(picture, "TIFF")},
-        {"directory-first.tiff", TiffDirectoryFirst(picture)},
-        {"lossy.webp", Encoded(picture, "WEBP", 80)},
-        {"lossless.webp", Encoded(clear, "WEBP", 100)},
-        {"rgba.png", Encoded(clear, "PNG")},
-        {"bits.xbm", Encoded(picture.convertToFormat(QImage::Format_Mono), "XBM"), false},
-        {"grey.pgm", Encoded(picture.convertToFormat(QImage::Format_Grayscale8), "PGM")},
-        {"colour.ppm", Encoded(picture, "PPM")},
-        {"bits.wbmp", Encoded(picture.convertToFormat(QImage::Format_Mono), "WBMP"), false},
-        {"colours.xpm", Encoded(picture.convertToFormat(QImage::Format_Indexed8), "XPM"), false},
-        {"icon.ico", Encoded(picture.scaled(64, 64), "ICO"), false},
+        {"rgb.bmp", encoded(picture, "BMP")},
+        {"rle.bmp", bmp8(picture, true)},
+        {"grey.gif", gif(picture)},
+        {"cmyk.jpg", jpeg(picture, true, false)},
+        {"cmyk-progressive.jpg", jpeg(picture, true, true)},
+        {"progressive.jpg", jpeg(picture, false, true)},
+        {"baseline.jpg", jpeg(picture, false, false)},
+        {"qt.tiff", encoded(picture, "TIFF")},
+        {"directory-first.tiff", tiffDirectoryFirst(picture)},
+        {"lossy.webp", encoded(picture, "WEBP", 80)},
+        {"lossless.webp", encoded(clear, "WEBP", 100)},
+        {"rgba.png", encoded(clear, "PNG")},
+        {"bits.xbm", encoded(picture.convertToFormat(QImage::Format_Mono), "XBM"), false},
+        {"grey.pgm", encoded(picture.convertToFormat(QImage::Format_Grayscale8), "PGM")},
+        {"colour.ppm", encoded(picture, "PPM")},
+        {"bits.wbmp", encoded(picture.convertToFormat(QImage::Format_Mono), "WBMP"), false},
+        {"colours.xpm", encoded(picture.convertToFormat(QImage::Format_Indexed8), "XPM"), false},
+        {"icon.ico", encoded(picture.scaled(64, 64), "ICO"), false},
     };
     QWidget target;
     PictureSurface surface(&target);
@@ -446,14 +446,14 @@ TEST_F(HostilePictures, FilesCutShortAreRefusedInEveryFormat)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString whole = write(QString::fromLatin1(c.name), c.bytes);
-        const DecodedPicture d = DecodePicture(whole);
+        const DecodedPicture d = decodePicture(whole);
         ASSERT_TRUE(d.ok);
         EXPECT_EQ(route.accept(whole), RouteResult::Shown);
         for (const double kept : {0.5, 0.9}) {
             const QString cut = write(QStringLiteral("cut-%1-%2").arg(kept).arg(QString::fromLatin1(c.name)),
                                       c.bytes.left(static_cast<qsizetype>(c.bytes.size() * kept)));
-            EXPECT_FALSE(DecodePicture(cut).ok) << kept;
-            EXPECT_FALSE(DecodePicture(cut, QSize(60, 40)).ok) << kept;
+            EXPECT_FALSE(decodePicture(cut).ok) << kept;
+            EXPECT_FALSE(decodePicture(cut, QSize(60, 40)).ok) << kept;
             // Formats known by a signature are refused outright (no movie
             // route gets them); the others, which a movie route would not
             // read either, are only declined.
@@ -467,17 +467,17 @@ TEST_F(HostilePictures, FilesCutShortAreRefusedInEveryFormat)
 // dropped at their turn and the good ones shown, and the run goes on.
 TEST_F(HostilePictures, ARunOverHostileFilesShowsTheGoodOnesAndGoesOn)
 {
-    const QImage picture = Gradient(120, 80);
-    const QByteArray cmyk = Jpeg(picture, true, false);
-    const QByteArray bmp = Encoded(picture, "BMP");
+    const QImage picture = gradient(120, 80);
+    const QByteArray cmyk = jpeg(picture, true, false);
+    const QByteArray bmp = encoded(picture, "BMP");
     const QStringList files = {
-        write("1-tiny.jpg", TinyGif(10000, 10000)),
-        write("2-good.png", Encoded(picture, "PNG")),
-        write("3-huge.jpg", WithJpegSize(cmyk, 16384, 16000)),
+        write("1-tiny.jpg", tinyGif(10000, 10000)),
+        write("2-good.png", encoded(picture, "PNG")),
+        write("3-huge.jpg", withJpegSize(cmyk, 16384, 16000)),
         write("4-cut.jpg", cmyk.left(cmyk.size() / 2)),
         write("5-cut.bmp", bmp.left(bmp.size() / 2)),
-        write("6-good16.png", Encoded(picture.convertToFormat(QImage::Format_RGBA64), "PNG")),
-        write("7-cut.gif.jpg", Gif(picture).left(2000)),
+        write("6-good16.png", encoded(picture.convertToFormat(QImage::Format_RGBA64), "PNG")),
+        write("7-cut.gif.jpg", gif(picture).left(2000)),
         write("8-good.bmp", bmp),
     };
     soramine::fakes::EngineRig rig;
@@ -504,7 +504,7 @@ TEST_F(HostilePictures, ARunOverHostileFilesShowsTheGoodOnesAndGoesOn)
 
 // A photograph's worth of noise: a PNG of it is about as large as its
 // pixels, so the file's bytes held beside the image would show.
-QImage Noise(int w, int h, bool alpha = false)
+QImage noise(int w, int h, bool alpha = false)
 {
     QImage image(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     QRandomGenerator random(7);
@@ -534,23 +534,23 @@ TEST_F(HostilePictures, ADecodeHoldsNoFullSizeCopyBesideThePicture)
         qint64 most; // besides the file's bytes when the decoder reads from memory
         bool fromMemory;
     } cases[] = {
-        {"noise.png", Encoded(Noise(w, h), "PNG"), QSize(), full, false},
-        {"noise-drawn-smaller.png", Encoded(Noise(w, h), "PNG"), drawn, full + small, false},
-        {"noise.webp", Encoded(Noise(w, h), "WEBP", 80), drawn, small, true},
+        {"noise.png", encoded(noise(w, h), "PNG"), QSize(), full, false},
+        {"noise-drawn-smaller.png", encoded(noise(w, h), "PNG"), drawn, full + small, false},
+        {"noise.webp", encoded(noise(w, h), "WEBP", 80), drawn, small, true},
         // Its alpha plane is a lossless stream, decoded whole.
-        {"noise-alpha.webp", Encoded(Noise(w, h, true), "WEBP", 80), drawn, full + small, true},
+        {"noise-alpha.webp", encoded(noise(w, h, true), "WEBP", 80), drawn, full + small, true},
         // A lossless decoder keeps the whole picture's pixels of its own.
-        {"noise-lossless.webp", Encoded(Noise(w, h, true), "WEBP", 100), drawn, full + small + full / 4, true},
+        {"noise-lossless.webp", encoded(noise(w, h, true), "WEBP", 100), drawn, full + small + full / 4, true},
         // Decoded at a half, then scaled to the draw size.
-        {"noise-drawn-smaller.jpg", Encoded(Noise(w, h), "JPEG", 90), QSize(500, 350), full / 4 + small * 2, true},
+        {"noise-drawn-smaller.jpg", encoded(noise(w, h), "JPEG", 90), QSize(500, 350), full / 4 + small * 2, true},
     };
     bool metered = true;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = write(QString::fromLatin1(c.name), c.bytes);
-        ASSERT_TRUE(DecodePicture(path, c.drawSize).ok); // the readers are loaded
+        ASSERT_TRUE(decodePicture(path, c.drawSize).ok); // the readers are loaded
         DecodedPicture d;
-        const qint64 peak = PeakAllocation([&] { d = DecodePicture(path, c.drawSize); });
+        const qint64 peak = peakAllocation([&] { d = decodePicture(path, c.drawSize); });
         ASSERT_TRUE(d.ok);
         EXPECT_EQ(d.natural, QSize(w, h));
         EXPECT_EQ(d.image.size(), c.drawSize.isValid() ? c.drawSize : QSize(w, h));
@@ -571,38 +571,38 @@ TEST_F(HostilePictures, ADecodeHoldsNoFullSizeCopyBesideThePicture)
 // image and its copies), and not far above it.
 TEST_F(HostilePictures, TheDecodeEstimateBoundsWhatADecodeAllocates)
 {
-    const QImage picture = Gradient(1200, 800);
-    const QImage clear = Gradient(1200, 800, true);
+    const QImage picture = gradient(1200, 800);
+    const QImage clear = gradient(1200, 800, true);
     const QString rotated = qEnvironmentVariable("SORAMINE_SOURCE_DIR") + QStringLiteral("/demo/05-exif-rotated.jpg");
     const struct {
         const char *name;
         QByteArray bytes;
         QSize drawSize;
     } cases[] = {
-        {"baseline.jpg", Jpeg(picture, false, false), QSize()},
-        {"baseline-eighth.jpg", Jpeg(picture, false, false), QSize(150, 100)},
-        {"baseline-444-half.jpg", Jpeg(picture, false, false, TJSAMP_444), QSize(600, 400)},
-        {"progressive.jpg", Jpeg(picture, false, true), QSize()},
-        {"progressive-eighth.jpg", Jpeg(picture, false, true), QSize(150, 100)},
-        {"progressive-444-eighth.jpg", Jpeg(picture, false, true, TJSAMP_444), QSize(150, 100)},
-        {"grey-progressive.jpg", Jpeg(picture, false, true, TJSAMP_GRAY), QSize(300, 200)},
-        {"cmyk.jpg", Jpeg(picture, true, false), QSize(150, 100)},
-        {"cmyk-progressive.jpg", Jpeg(picture, true, true), QSize(300, 200)},
-        {"rgb.png", Encoded(picture, "PNG"), QSize()},
-        {"rgba.png", Encoded(clear, "PNG"), QSize(300, 200)},
-        {"palette.png", Encoded(picture.convertToFormat(QImage::Format_Indexed8), "PNG"), QSize(300, 200)},
-        {"grey.png", Encoded(picture.convertToFormat(QImage::Format_Grayscale8), "PNG"), QSize()},
-        {"grey16.png", Encoded(picture.convertToFormat(QImage::Format_Grayscale16), "PNG"), QSize(300, 200)},
-        {"rgba16.png", Encoded(clear.convertToFormat(QImage::Format_RGBA64), "PNG"), QSize(300, 200)},
-        {"rgb16.png", Encoded(picture.convertToFormat(QImage::Format_RGBX64), "PNG"), QSize()},
-        {"rgb.tiff", Encoded(picture, "TIFF"), QSize(300, 200)},
-        {"rgba16.tiff", Encoded(clear.convertToFormat(QImage::Format_RGBA64), "TIFF"), QSize(300, 200)},
-        {"directory-first.tiff", TiffDirectoryFirst(picture), QSize()},
-        {"rgb.bmp", Encoded(picture, "BMP"), QSize(300, 200)},
-        {"rle.bmp", Bmp8(picture, true), QSize()},
-        {"grey.gif", Gif(picture), QSize(300, 200)},
-        {"lossy.webp", Encoded(picture, "WEBP", 80), QSize(300, 200)},
-        {"lossless.webp", Encoded(clear, "WEBP", 100), QSize()},
+        {"baseline.jpg", jpeg(picture, false, false), QSize()},
+        {"baseline-eighth.jpg", jpeg(picture, false, false), QSize(150, 100)},
+        {"baseline-444-half.jpg", jpeg(picture, false, false, TJSAMP_444), QSize(600, 400)},
+        {"progressive.jpg", jpeg(picture, false, true), QSize()},
+        {"progressive-eighth.jpg", jpeg(picture, false, true), QSize(150, 100)},
+        {"progressive-444-eighth.jpg", jpeg(picture, false, true, TJSAMP_444), QSize(150, 100)},
+        {"grey-progressive.jpg", jpeg(picture, false, true, TJSAMP_GRAY), QSize(300, 200)},
+        {"cmyk.jpg", jpeg(picture, true, false), QSize(150, 100)},
+        {"cmyk-progressive.jpg", jpeg(picture, true, true), QSize(300, 200)},
+        {"rgb.png", encoded(picture, "PNG"), QSize()},
+        {"rgba.png", encoded(clear, "PNG"), QSize(300, 200)},
+        {"palette.png", encoded(picture.convertToFormat(QImage::Format_Indexed8), "PNG"), QSize(300, 200)},
+        {"grey.png", encoded(picture.convertToFormat(QImage::Format_Grayscale8), "PNG"), QSize()},
+        {"grey16.png", encoded(picture.convertToFormat(QImage::Format_Grayscale16), "PNG"), QSize(300, 200)},
+        {"rgba16.png", encoded(clear.convertToFormat(QImage::Format_RGBA64), "PNG"), QSize(300, 200)},
+        {"rgb16.png", encoded(picture.convertToFormat(QImage::Format_RGBX64), "PNG"), QSize()},
+        {"rgb.tiff", encoded(picture, "TIFF"), QSize(300, 200)},
+        {"rgba16.tiff", encoded(clear.convertToFormat(QImage::Format_RGBA64), "TIFF"), QSize(300, 200)},
+        {"directory-first.tiff", tiffDirectoryFirst(picture), QSize()},
+        {"rgb.bmp", encoded(picture, "BMP"), QSize(300, 200)},
+        {"rle.bmp", bmp8(picture, true), QSize()},
+        {"grey.gif", gif(picture), QSize(300, 200)},
+        {"lossy.webp", encoded(picture, "WEBP", 80), QSize(300, 200)},
+        {"lossless.webp", encoded(clear, "WEBP", 100), QSize()},
     };
     std::vector<std::pair<QString, QSize>> files;
     for (const auto &c : cases)
@@ -612,12 +612,12 @@ TEST_F(HostilePictures, TheDecodeEstimateBoundsWhatADecodeAllocates)
     bool metered = true;
     for (const auto &[path, drawSize] : files) {
         SCOPED_TRACE(path.toStdString() + " drawn at " + std::to_string(drawSize.width()));
-        const PictureHeader header = ReadPictureHeader(path);
+        const PictureHeader header = readPictureHeader(path);
         ASSERT_TRUE(header.ok);
-        const qint64 estimate = DecodedBytes(header, drawSize);
-        ASSERT_TRUE(DecodePicture(path, drawSize).ok); // the readers are loaded
+        const qint64 estimate = decodedBytes(header, drawSize);
+        ASSERT_TRUE(decodePicture(path, drawSize).ok); // the readers are loaded
         DecodedPicture d;
-        const qint64 peak = PeakAllocation([&] { d = DecodePicture(path, drawSize); });
+        const qint64 peak = peakAllocation([&] { d = decodePicture(path, drawSize); });
         ASSERT_TRUE(d.ok);
         const qint64 held = d.image.sizeInBytes() + d.scaled.sizeInBytes();
         EXPECT_GE(estimate, held);

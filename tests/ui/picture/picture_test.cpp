@@ -29,7 +29,7 @@ using soramine::core::RouteResult;
 
 namespace {
 
-QByteArray Encoded(const QImage &image, const char *format, int quality = -1)
+QByteArray encoded(const QImage &image, const char *format, int quality = -1)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -38,7 +38,7 @@ QByteArray Encoded(const QImage &image, const char *format, int quality = -1)
     return bytes;
 }
 
-QImage Gradient(int w, int h)
+QImage gradient(int w, int h)
 {
     QImage image(w, h, QImage::Format_RGB32);
     QPainter p(&image);
@@ -50,14 +50,14 @@ QImage Gradient(int w, int h)
     return image;
 }
 
-void Write(const QString &path, const QByteArray &bytes)
+void write(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
 }
 
-QByteArray Chunk(const char *type, const QByteArray &data)
+QByteArray chunk(const char *type, const QByteArray &data)
 {
     QByteArray out(4, '\0');
     qToBigEndian<quint32>(static_cast<quint32>(data.size()), out.data());
@@ -71,14 +71,14 @@ QByteArray Chunk(const char *type, const QByteArray &data)
 }
 
 // A PNG that claims 30000 x 30000 pixels and holds no picture data.
-QByteArray HugePngHeader()
+QByteArray hugePngHeader()
 {
     QByteArray ihdr(13, '\0');
     qToBigEndian<quint32>(30000, ihdr.data());
     qToBigEndian<quint32>(30000, ihdr.data() + 4);
     ihdr[8] = 8; // bit depth
     ihdr[9] = 6; // RGBA
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("IEND", {});
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IEND", {});
 }
 
 class PictureFiles : public ::testing::Test {
@@ -86,15 +86,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        const QByteArray jpeg = Encoded(Gradient(1600, 1200), "JPEG", 90);
-        const QByteArray png = Encoded(Gradient(400, 300), "PNG");
-        Write(path("good.jpg"), jpeg);
-        Write(path("good.png"), png);
-        Write(path("truncated.jpg"), jpeg.left(jpeg.size() / 2));
-        Write(path("truncated.png"), png.left(png.size() / 2));
-        Write(path("empty.jpg"), {});
-        Write(path("text.jpg"), "this is not a picture\r\n");
-        Write(path("huge.png"), HugePngHeader());
+        const QByteArray jpeg = encoded(gradient(1600, 1200), "JPEG", 90);
+        const QByteArray png = encoded(gradient(400, 300), "PNG");
+        write(path("good.jpg"), jpeg);
+        write(path("good.png"), png);
+        write(path("truncated.jpg"), jpeg.left(jpeg.size() / 2));
+        write(path("truncated.png"), png.left(png.size() / 2));
+        write(path("empty.jpg"), {});
+        write(path("text.jpg"), "this is not a picture\r\n");
+        write(path("huge.png"), hugePngHeader());
     }
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
     QTemporaryDir dir;
@@ -103,12 +103,12 @@ protected:
 TEST_F(PictureFiles, GoodPicturesDecodeAtTheirNaturalSize)
 {
     for (const char *name : {"good.jpg", "good.png"}) {
-        const DecodedPicture d = DecodePicture(path(name));
+        const DecodedPicture d = decodePicture(path(name));
         ASSERT_TRUE(d.ok) << name;
         EXPECT_EQ(d.image.size(), d.natural) << name;
-        EXPECT_EQ(ReadPictureHeader(path(name)).natural, d.natural) << name;
+        EXPECT_EQ(readPictureHeader(path(name)).natural, d.natural) << name;
     }
-    EXPECT_EQ(DecodePicture(path("good.jpg")).natural, QSize(1600, 1200));
+    EXPECT_EQ(decodePicture(path("good.jpg")).natural, QSize(1600, 1200));
 }
 
 TEST_F(PictureFiles, NamesThatAreNotUtf8DecodeAndAFifoNeverBlocks)
@@ -118,30 +118,30 @@ TEST_F(PictureFiles, NamesThatAreNotUtf8DecodeAndAFifoNeverBlocks)
     const QByteArray png = good.readAll();
     const QString folder = dir.path() + QLatin1Char('/');
     for (const QByteArray &name : {soramine::testing::kLatin1Name, soramine::testing::kShiftJisName}) {
-        const QString raw = soramine::testing::RawNamedFile(folder, name, png);
-        EXPECT_TRUE(ReadPictureHeader(raw).ok) << name.toStdString();
-        const DecodedPicture d = DecodePicture(raw);
+        const QString raw = soramine::testing::rawNamedFile(folder, name, png);
+        EXPECT_TRUE(readPictureHeader(raw).ok) << name.toStdString();
+        const DecodedPicture d = decodePicture(raw);
         EXPECT_TRUE(d.ok) << name.toStdString();
         EXPECT_EQ(d.natural, QSize(400, 300));
         ::unlink(soramine::platform::encodeName(raw).constData());
     }
-    const QString fifo = soramine::testing::MakeFifo(path("fifo.png"));
-    EXPECT_FALSE(soramine::testing::ReturnsPromptly("ReadPictureHeader", [&] { return ReadPictureHeader(fifo).ok; }));
-    EXPECT_FALSE(soramine::testing::ReturnsPromptly("DecodePicture", [&] { return DecodePicture(fifo).ok; }));
+    const QString fifo = soramine::testing::makeFifo(path("fifo.png"));
+    EXPECT_FALSE(soramine::testing::returnsPromptly("ReadPictureHeader", [&] { return readPictureHeader(fifo).ok; }));
+    EXPECT_FALSE(soramine::testing::returnsPromptly("DecodePicture", [&] { return decodePicture(fifo).ok; }));
 }
 
 TEST_F(PictureFiles, ADrawnSmallerJpegIsDecodedSmallerButKeepsItsNaturalSize)
 {
-    const DecodedPicture quarter = DecodePicture(path("good.jpg"), QSize(400, 300));
+    const DecodedPicture quarter = decodePicture(path("good.jpg"), QSize(400, 300));
     ASSERT_TRUE(quarter.ok);
     EXPECT_EQ(quarter.natural, QSize(1600, 1200));
     EXPECT_EQ(quarter.image.size(), QSize(400, 300)); // 1/4 covers it exactly
-    const DecodedPicture between = DecodePicture(path("good.jpg"), QSize(500, 300));
+    const DecodedPicture between = decodePicture(path("good.jpg"), QSize(500, 300));
     ASSERT_TRUE(between.ok);
     EXPECT_GE(between.image.width(), 500); // never below the drawn size
     EXPECT_LT(between.image.width(), 1600);
     // Drawn larger than natural: the whole picture.
-    EXPECT_EQ(DecodePicture(path("good.jpg"), QSize(3200, 2400)).image.size(), QSize(1600, 1200));
+    EXPECT_EQ(decodePicture(path("good.jpg"), QSize(3200, 2400)).image.size(), QSize(1600, 1200));
 }
 
 // A still WebP is decoded by libwebp: the same pixels as Qt's reader gives
@@ -163,8 +163,8 @@ TEST_F(PictureFiles, AStillWebpDecodesItsOwnColoursAtTheDrawSize)
         int tolerance; // per channel, against Qt's reader
     } cases[] = {
         {"lossless-alpha.webp", clear, 100, 1}, // premultiplied with other rounding
-        {"lossless.webp", Gradient(320, 240), 100, 0},
-        {"lossy.webp", Gradient(320, 240), 90, 0}, // the same decoder behind both
+        {"lossless.webp", gradient(320, 240), 100, 0},
+        {"lossy.webp", gradient(320, 240), 90, 0}, // the same decoder behind both
     };
     const auto near = [](QRgb a, QRgb b, int tolerance) {
         return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
@@ -172,29 +172,29 @@ TEST_F(PictureFiles, AStillWebpDecodesItsOwnColoursAtTheDrawSize)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray bytes = Encoded(c.image, "WEBP", c.quality);
-        Write(path(c.name), bytes);
+        const QByteArray bytes = encoded(c.image, "WEBP", c.quality);
+        write(path(c.name), bytes);
         QImage reference = QImageReader(path(c.name)).read();
         ASSERT_FALSE(reference.isNull());
         reference.convertTo(reference.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-        const DecodedPicture whole = DecodePicture(path(c.name));
+        const DecodedPicture whole = decodePicture(path(c.name));
         ASSERT_TRUE(whole.ok);
         ASSERT_EQ(whole.image.size(), QSize(320, 240));
         EXPECT_EQ(whole.image.format(), reference.format());
         for (const QPoint at : {QPoint(10, 10), QPoint(200, 60), QPoint(300, 200)})
             EXPECT_TRUE(near(whole.image.pixel(at), reference.pixel(at), c.tolerance))
                 << at.x() << "," << at.y() << " " << std::hex << whole.image.pixel(at) << " " << reference.pixel(at);
-        const DecodedPicture drawn = DecodePicture(path(c.name), QSize(80, 60));
+        const DecodedPicture drawn = decodePicture(path(c.name), QSize(80, 60));
         ASSERT_TRUE(drawn.ok);
         EXPECT_EQ(drawn.natural, QSize(320, 240));
         EXPECT_EQ(drawn.image.size(), QSize(80, 60));
         EXPECT_TRUE(drawn.scaled.isNull());
         // Away from the edges the area average is the flat colour.
         EXPECT_TRUE(near(drawn.image.pixel(10, 30), reference.pixel(40, 120), 12));
-        EXPECT_TRUE(DecodePicture(path(c.name), QSize(640, 480)).image.size() == QSize(320, 240)) << "never larger";
-        Write(path("cut.webp"), bytes.left(bytes.size() * 2 / 3));
-        EXPECT_FALSE(DecodePicture(path("cut.webp"), QSize(80, 60)).ok);
-        EXPECT_FALSE(DecodePicture(path("cut.webp")).ok);
+        EXPECT_TRUE(decodePicture(path(c.name), QSize(640, 480)).image.size() == QSize(320, 240)) << "never larger";
+        write(path("cut.webp"), bytes.left(bytes.size() * 2 / 3));
+        EXPECT_FALSE(decodePicture(path("cut.webp"), QSize(80, 60)).ok);
+        EXPECT_FALSE(decodePicture(path("cut.webp")).ok);
     }
 }
 
@@ -203,11 +203,11 @@ TEST_F(PictureFiles, BrokenFilesFailQuickly)
     QElapsedTimer timer;
     timer.start();
     for (const char *name : {"truncated.jpg", "truncated.png", "empty.jpg", "text.jpg", "huge.png"}) {
-        EXPECT_FALSE(DecodePicture(path(name)).ok) << name;
-        EXPECT_FALSE(DecodePicture(path(name), QSize(100, 100)).ok) << name; // scaled decode too
+        EXPECT_FALSE(decodePicture(path(name)).ok) << name;
+        EXPECT_FALSE(decodePicture(path(name), QSize(100, 100)).ok) << name; // scaled decode too
     }
-    EXPECT_FALSE(DecodePicture(path("missing.jpg")).ok);
-    EXPECT_FALSE(DecodePicture(dir.path()).ok); // a folder
+    EXPECT_FALSE(decodePicture(path("missing.jpg")).ok);
+    EXPECT_FALSE(decodePicture(dir.path()).ok); // a folder
     EXPECT_LT(timer.elapsed(), 20000);          // a generous bound: hanging is the fault looked for
 }
 
@@ -236,11 +236,11 @@ TEST(PictureOrientation, ExifOrientationIsApplied)
     const QString demo = qEnvironmentVariable("SORAMINE_SOURCE_DIR") + QStringLiteral("/demo/05-exif-rotated.jpg");
     ASSERT_TRUE(QFile::exists(demo));
     // Stored 320 x 480 with orientation 6: upright it is 480 x 320.
-    EXPECT_EQ(ReadPictureHeader(demo).natural, QSize(480, 320));
-    const DecodedPicture full = DecodePicture(demo);
+    EXPECT_EQ(readPictureHeader(demo).natural, QSize(480, 320));
+    const DecodedPicture full = decodePicture(demo);
     ASSERT_TRUE(full.ok);
     EXPECT_EQ(full.image.size(), QSize(480, 320));
-    const DecodedPicture half = DecodePicture(demo, QSize(240, 160));
+    const DecodedPicture half = decodePicture(demo, QSize(240, 160));
     ASSERT_TRUE(half.ok);
     EXPECT_EQ(half.natural, QSize(480, 320));
     EXPECT_EQ(half.image.size(), QSize(240, 160));
@@ -270,7 +270,7 @@ TEST_F(PictureFiles, ADecodeAheadIsTakenOnlyForTheUnchangedFile)
     route.decodeAhead({path("good.png")});
     EXPECT_EQ(route.prefetchPath(), path("good.png"));
     route.waitForPrefetch();
-    Write(path("good.png"), Encoded(Gradient(200, 100), "PNG"));
+    write(path("good.png"), encoded(gradient(200, 100), "PNG"));
     ASSERT_EQ(route.accept(path("good.png")), RouteResult::Shown);
     EXPECT_EQ(route.prefetchHits(), 1);
     EXPECT_EQ(QSize(surface.width(), surface.height()), QSize(200, 100));
@@ -298,14 +298,14 @@ TEST_F(PictureFiles, TheEstimatedSizeOfADecodeCoversWhatItHolds)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file.toStdString() + " " + std::to_string(c.drawSize.width()));
-        const DecodedPicture d = DecodePicture(c.file, c.drawSize);
+        const DecodedPicture d = decodePicture(c.file, c.drawSize);
         ASSERT_TRUE(d.ok);
-        EXPECT_GE(DecodedBytes(ReadPictureHeader(c.file), c.drawSize), d.image.sizeInBytes() + d.scaled.sizeInBytes());
+        EXPECT_GE(decodedBytes(readPictureHeader(c.file), c.drawSize), d.image.sizeInBytes() + d.scaled.sizeInBytes());
     }
     // Smaller when drawn smaller (a JPEG decodes at a fraction).
-    EXPECT_LT(DecodedBytes(ReadPictureHeader(path("good.jpg")), QSize(200, 150)),
-              DecodedBytes(ReadPictureHeader(path("good.jpg")), QSize()) / 4);
-    EXPECT_EQ(DecodedBytes(ReadPictureHeader(path("text.jpg")), QSize(100, 100)), 0);
+    EXPECT_LT(decodedBytes(readPictureHeader(path("good.jpg")), QSize(200, 150)),
+              decodedBytes(readPictureHeader(path("good.jpg")), QSize()) / 4);
+    EXPECT_EQ(decodedBytes(readPictureHeader(path("text.jpg")), QSize(100, 100)), 0);
 }
 
 // Pictures for the decode ahead: copies of good.jpg named a.jpg, b.jpg, ...
@@ -318,7 +318,7 @@ protected:
         ASSERT_TRUE(good.open(QIODevice::ReadOnly));
         const QByteArray bytes = good.readAll();
         for (const char *name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
-            Write(path(name), bytes);
+            write(path(name), bytes);
     }
     QStringList paths(std::initializer_list<const char *> names) const
     {
@@ -355,7 +355,7 @@ TEST_F(DecodeAhead, FollowsTheRunsOrderAndDropsWhatIsNoLongerWanted)
     EXPECT_EQ(surface.path(), path("d.jpg"));
 
     // Replaced by another file after its decode ahead: decoded again.
-    Write(path("c.jpg"), Encoded(Gradient(320, 200), "JPEG"));
+    write(path("c.jpg"), encoded(gradient(320, 200), "JPEG"));
     ASSERT_EQ(route.accept(path("c.jpg")), RouteResult::Shown);
     EXPECT_EQ(route.prefetchHits(), 1);
     EXPECT_EQ(QSize(surface.width(), surface.height()), QSize(320, 200));
@@ -371,7 +371,7 @@ TEST_F(DecodeAhead, StaysWithinItsMemoryAndThreadBounds)
     // Drawn at 400 x 300: each decode ahead holds a quarter-size picture,
     // counted at what its decode takes at most.
     const auto quarter = [](QSize) { return QSize(400, 300); };
-    const qint64 one = DecodedBytes(ReadPictureHeader(path("a.jpg")), QSize(400, 300));
+    const qint64 one = decodedBytes(readPictureHeader(path("a.jpg")), QSize(400, 300));
     PictureRoute route(&surface);
     route.setDrawSizePlanner(quarter);
     route.setAheadLimits(8, 2 * one + one / 2);
@@ -411,7 +411,7 @@ TEST_F(PictureFiles, DrawingAReducedPictureLargerDecodesAgainOrFails)
     PictureSurface surface(&target);
     int failures = 0;
     surface.setFailureHandler([&] { ++failures; });
-    ASSERT_TRUE(surface.loadPic(DecodePicture(path("good.jpg"), QSize(400, 300))));
+    ASSERT_TRUE(surface.loadPic(decodePicture(path("good.jpg"), QSize(400, 300))));
     EXPECT_EQ(surface.image().size(), QSize(400, 300));
     surface.setStretched(true);
     surface.move(0, 0, 400, 300);
@@ -424,7 +424,7 @@ TEST_F(PictureFiles, DrawingAReducedPictureLargerDecodesAgainOrFails)
 
     // The file is gone by the time the picture has to be drawn larger: a failure.
     surface.setVisible(false);
-    ASSERT_TRUE(surface.loadPic(DecodePicture(path("good.jpg"), QSize(400, 300))));
+    ASSERT_TRUE(surface.loadPic(decodePicture(path("good.jpg"), QSize(400, 300))));
     surface.setStretched(true);
     surface.move(0, 0, 400, 300);
     surface.setVisible(true);

@@ -31,7 +31,7 @@ TEST(CommandLine, UninstallIsTheWholeLowerCasedLine)
     } cases[] = {{"/uninstall", true},   {"/UNINSTALL", true}, {"/UnInstall", true}, {" /uninstall", false},
                  {"/uninstall ", false}, {"uninstall", false}, {"", false}};
     for (const Case &c : cases)
-        EXPECT_EQ(IsUninstall(QString::fromLatin1(c.line)), c.uninstall) << c.line;
+        EXPECT_EQ(isUninstall(QString::fromLatin1(c.line)), c.uninstall) << c.line;
 }
 
 TEST(CommandLine, HelpAndVersionAreTheWholeLine)
@@ -43,13 +43,13 @@ TEST(CommandLine, HelpAndVersionAreTheWholeLine)
                  {"--HELP", InfoRequest::None},  {" --help", InfoRequest::None},    {"--help me", InfoRequest::None},
                  {"-help", InfoRequest::None},   {"/uninstall", InfoRequest::None}, {"", InfoRequest::None}};
     for (const Case &c : cases)
-        EXPECT_EQ(TakeInfoRequest(QString::fromLatin1(c.line)), c.request) << c.line;
+        EXPECT_EQ(takeInfoRequest(QString::fromLatin1(c.line)), c.request) << c.line;
     // The usage names every kind of argument and the two options.
-    const QString usage = UsageText();
+    const QString usage = usageText();
     for (const char *part :
          {"フォルダ", "ファイル", "しおり", ".smb", "設定の名前", "/uninstall", "--help", "-h", "--version"})
         EXPECT_TRUE(usage.contains(QString::fromUtf8(part))) << part;
-    EXPECT_TRUE(VersionText().contains(QStringLiteral(SORAMINE_VERSION)));
+    EXPECT_TRUE(versionText().contains(QStringLiteral(SORAMINE_VERSION)));
 }
 
 TEST(CommandLine, TheOneArgumentAndItsQuotes)
@@ -66,15 +66,15 @@ TEST(CommandLine, TheOneArgumentAndItsQuotes)
         {"\"\"", ""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(TakeArgument(QString::fromUtf8(c.line)), QString::fromUtf8(c.argument)) << c.line;
+        EXPECT_EQ(takeArgument(QString::fromUtf8(c.line)), QString::fromUtf8(c.argument)) << c.line;
 }
 
 TEST(CommandLine, ArgumentsAreJoinedWithSingleBlanks)
 {
-    EXPECT_EQ(JoinCommandLine({QStringLiteral("soramine")}), QString());
-    EXPECT_EQ(JoinCommandLine({QStringLiteral("soramine"), QStringLiteral("/My Pictures")}),
+    EXPECT_EQ(joinCommandLine({QStringLiteral("soramine")}), QString());
+    EXPECT_EQ(joinCommandLine({QStringLiteral("soramine"), QStringLiteral("/My Pictures")}),
               QStringLiteral("/My Pictures"));
-    EXPECT_EQ(JoinCommandLine({QStringLiteral("soramine"), QStringLiteral("My"), QStringLiteral("Pictures")}),
+    EXPECT_EQ(joinCommandLine({QStringLiteral("soramine"), QStringLiteral("My"), QStringLiteral("Pictures")}),
               QStringLiteral("My Pictures"));
 }
 
@@ -89,13 +89,13 @@ TEST(CommandLine, HandOverCarriesTheFolderAndTheLineExactly)
     const QString raw = platform::decodeName(QByteArray("/x/\xff\xfe"));
     for (const QString &line : {QStringLiteral("\"my pictures\""), QString(), raw, QStringLiteral("（標準）")}) {
         QString folder, commandLine;
-        ASSERT_TRUE(ReadHandOverMessage(HandOverMessage(dir.path(), line), &folder, &commandLine));
+        ASSERT_TRUE(readHandOverMessage(handOverMessage(dir.path(), line), &folder, &commandLine));
         EXPECT_EQ(folder, dir.path());
         EXPECT_EQ(commandLine, line);
     }
     QString folder, commandLine;
-    EXPECT_FALSE(ReadHandOverMessage(QByteArray("no separator"), &folder, &commandLine));
-    EXPECT_FALSE(ReadHandOverMessage(QByteArray("a\0b\0c", 5), &folder, &commandLine));
+    EXPECT_FALSE(readHandOverMessage(QByteArray("no separator"), &folder, &commandLine));
+    EXPECT_FALSE(readHandOverMessage(QByteArray("a\0b\0c", 5), &folder, &commandLine));
 
     const QString base = dir.path();
     struct Case {
@@ -108,19 +108,19 @@ TEST(CommandLine, HandOverCarriesTheFolderAndTheLineExactly)
         {QStringLiteral("  "), QString()},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(HandedArgument(c.line, base), c.argument) << c.line.toStdString();
-    EXPECT_EQ(HandedArgument(QStringLiteral("my pictures"), QString()), QStringLiteral("my pictures"));
+        EXPECT_EQ(handedArgument(c.line, base), c.argument) << c.line.toStdString();
+    EXPECT_EQ(handedArgument(QStringLiteral("my pictures"), QString()), QStringLiteral("my pictures"));
 }
 
 class FakeHost : public StartHost {
 public:
-    bool SetSetting(const QString &name, bool onlyExist) override
+    bool setSetting(const QString &name, bool onlyExist) override
     {
         calls << QStringLiteral("SetSetting:") + name + (onlyExist ? QStringLiteral(":1") : QStringLiteral(":0"));
         return profiles.contains(name) || !onlyExist;
     }
-    void StartStopCommand() override { calls << QStringLiteral("StartStop"); }
-    bool ReadBookmark(const QString &path) override
+    void startStopCommand() override { calls << QStringLiteral("StartStop"); }
+    bool readBookmark(const QString &path) override
     {
         calls << QStringLiteral("ReadBookmark:") + path;
         return path.endsWith(QLatin1String(".smb"));
@@ -161,7 +161,7 @@ protected:
 
 TEST_F(StartTest, FolderStartTakesEveryFileIncludingHiddenOnesButNoFolders)
 {
-    ActOnCommandLine(folder, context);
+    actOnCommandLine(folder, context);
     EXPECT_TRUE(model.has(core::Running));
     QStringList names = playList();
     names.sort();
@@ -178,7 +178,7 @@ TEST_F(StartTest, FolderStartPlaysInNameOrder)
 {
     for (const char *n : {"p10.jpg", "P9.jpg", "p100.jpg", "p1.jpg", "写真2.jpg", "写真10.jpg"})
         touch(folder + QLatin1Char('/') + QString::fromUtf8(n));
-    ActOnCommandLine(folder, context);
+    actOnCommandLine(folder, context);
     EXPECT_EQ(playList(),
               (QStringList{QStringLiteral(".hidden.png"), QStringLiteral("A.jpg"), QStringLiteral("b.jpg"),
                            QStringLiteral("c.jpg"), QStringLiteral("p1.jpg"), QStringLiteral("P9.jpg"),
@@ -191,7 +191,7 @@ TEST_F(StartTest, FolderStartPlaysInNameOrder)
 TEST_F(StartTest, FolderStartStartsNoRunFromInvalidOptions)
 {
     main.optionsValid = false;
-    ActOnCommandLine(folder, context);
+    actOnCommandLine(folder, context);
     EXPECT_EQ(model.runState, 0);
     EXPECT_FALSE(main.minimized);
     EXPECT_GE(main.optionChecks, 1);
@@ -200,18 +200,18 @@ TEST_F(StartTest, FolderStartStartsNoRunFromInvalidOptions)
 TEST_F(StartTest, FolderWithAndWithoutItsTrailingSlashStartTheSameRun)
 {
     options.setSelected(opt::optSortByFileName, true);
-    ActOnCommandLine(folder, context);
+    actOnCommandLine(folder, context);
     const QStringList first = playList();
     const QString caption = main.caption;
     engine->stopShow();
-    ActOnCommandLine(folder + QLatin1Char('/'), context);
+    actOnCommandLine(folder + QLatin1Char('/'), context);
     EXPECT_EQ(playList(), first);
     EXPECT_EQ(main.caption, caption);
 }
 
 TEST_F(StartTest, QuotedPathWithBlanksIsUsedWithoutTheQuotes)
 {
-    ActOnCommandLine(QLatin1Char('"') + folder + QLatin1Char('"'), context);
+    actOnCommandLine(QLatin1Char('"') + folder + QLatin1Char('"'), context);
     EXPECT_TRUE(model.has(core::Running));
     EXPECT_TRUE(host.calls.isEmpty());
 }
@@ -220,7 +220,7 @@ TEST_F(StartTest, PictureArgumentStartsAtThatPictureInASortedFolder)
 {
     options.setSelected(opt::optSortByFileName, true);
     options.setChecked(opt::chkSortDescending, true);
-    ActOnCommandLine(folder + QStringLiteral("/b.jpg"), context);
+    actOnCommandLine(folder + QStringLiteral("/b.jpg"), context);
     EXPECT_EQ(playList(),
               (QStringList{QStringLiteral("c.jpg"), QStringLiteral("b.jpg"), QStringLiteral("A.jpg"),
                            QStringLiteral(".hidden.png")}));
@@ -230,13 +230,13 @@ TEST_F(StartTest, PictureArgumentStartsAtThatPictureInASortedFolder)
 
 TEST_F(StartTest, APictureNamedInBytesThatAreNotUtf8StartsTheRunAtIt)
 {
-    const QString latin1 = soramine::testing::RawNamedFile(folder + QLatin1Char('/'), soramine::testing::kLatin1Name);
+    const QString latin1 = soramine::testing::rawNamedFile(folder + QLatin1Char('/'), soramine::testing::kLatin1Name);
     options.setSelected(opt::optSortByFileName, true);
     // As the shell hands it over: the name's bytes.
     const QByteArray native = platform::encodeName(latin1);
     char program[] = "soramine";
     char *argv[] = {program, const_cast<char *>(native.constData())};
-    ActOnCommandLine(JoinCommandLine(NativeArguments(2, argv)), context);
+    actOnCommandLine(joinCommandLine(nativeArguments(2, argv)), context);
     ASSERT_TRUE(model.has(core::Running));
     EXPECT_EQ(model.playList.count(), 5);
     EXPECT_EQ(model.playList.path(model.page), latin1);
@@ -247,7 +247,7 @@ TEST_F(StartTest, APictureNamedInBytesThatAreNotUtf8StartsTheRunAtIt)
 TEST_F(StartTest, PictureArgumentMatchesWithoutRegardToCase)
 {
     options.setSelected(opt::optSortByFileName, true);
-    ActOnCommandLine(folder + QStringLiteral("/c.jpg"), context);
+    actOnCommandLine(folder + QStringLiteral("/c.jpg"), context);
     EXPECT_EQ(shownName(), QStringLiteral("c.jpg"));
     EXPECT_EQ(model.page, 4);
 }
@@ -256,7 +256,7 @@ TEST_F(StartTest, RandomOrderStartsAtARandomFile)
 {
     options.setSelected(opt::optSortRandom, true);
     random = platform::SequenceRandom({0.99});
-    ActOnCommandLine(folder + QStringLiteral("/A.jpg"), context);
+    actOnCommandLine(folder + QStringLiteral("/A.jpg"), context);
     EXPECT_EQ(model.page, 4);
 }
 
@@ -264,7 +264,7 @@ TEST_F(StartTest, RelativeArgumentsBecomeAbsolutePaths)
 {
     const QString old = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    ActOnCommandLine(QStringLiteral("my pictures"), context);
+    actOnCommandLine(QStringLiteral("my pictures"), context);
     QDir::setCurrent(old);
     ASSERT_TRUE(model.has(core::Running));
     EXPECT_TRUE(model.playList.path(1).startsWith(folder + QLatin1Char('/')));
@@ -274,18 +274,18 @@ TEST_F(StartTest, BookmarkFileIsReadFirst)
 {
     const QString smb = dir.path() + QStringLiteral("/run.smb");
     touch(smb);
-    ActOnCommandLine(smb, context);
+    actOnCommandLine(smb, context);
     EXPECT_EQ(host.calls, QStringList{QStringLiteral("ReadBookmark:") + smb});
     EXPECT_EQ(model.runState, 0);
 }
 
 TEST_F(StartTest, UnknownNamesAreProfileNames)
 {
-    ActOnCommandLine(QStringLiteral("旅行"), context);
+    actOnCommandLine(QStringLiteral("旅行"), context);
     EXPECT_EQ(host.calls, (QStringList{QStringLiteral("SetSetting:旅行:1"), QStringLiteral("StartStop")}));
 
     host.calls.clear();
-    ActOnCommandLine(QStringLiteral(" /uninstall"), context);
+    actOnCommandLine(QStringLiteral(" /uninstall"), context);
     EXPECT_EQ(host.calls, QStringList{QStringLiteral("SetSetting:/uninstall:1")});
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("設定が見つかりませんでした。\n/uninstall"));
@@ -294,7 +294,7 @@ TEST_F(StartTest, UnknownNamesAreProfileNames)
     // An unclosed quote keeps the quote, so the path is not found.
     host.calls.clear();
     prompt.clear();
-    ActOnCommandLine(QLatin1Char('"') + folder, context);
+    actOnCommandLine(QLatin1Char('"') + folder, context);
     EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("設定が見つかりませんでした。\n\"") + folder});
 }
 
@@ -304,16 +304,16 @@ TEST_F(StartTest, FileStartFailsWhenItsFolderHasNoFilesToShow)
     const QString lone = dir.path() + QStringLiteral("/noperm/x.jpg");
     ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/noperm")));
     touch(lone);
-    EXPECT_FALSE(StartFromPath(QString(), QString(), context));
-    EXPECT_FALSE(StartFromPath(dir.path() + QStringLiteral("/missing"), QString(), context));
-    EXPECT_FALSE(StartFromPath(QString(), QStringLiteral("nofolder.jpg"), context));
+    EXPECT_FALSE(startFromPath(QString(), QString(), context));
+    EXPECT_FALSE(startFromPath(dir.path() + QStringLiteral("/missing"), QString(), context));
+    EXPECT_FALSE(startFromPath(QString(), QStringLiteral("nofolder.jpg"), context));
 }
 
 TEST_F(StartTest, FolderOfUnshowableFilesEndsWithTheEngineMessage)
 {
     pictures.broken = {folder + QStringLiteral("/A.jpg"), folder + QStringLiteral("/b.jpg"),
                        folder + QStringLiteral("/c.jpg"), folder + QStringLiteral("/.hidden.png")};
-    ActOnCommandLine(folder, context);
+    actOnCommandLine(folder, context);
     EXPECT_EQ(model.runState, 0);
     EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("表示可能なファイルがありません。")});
 }
@@ -323,7 +323,7 @@ TEST_F(StartTest, AFifoInTheFolderIsNotShownAndDoesNotBlock)
     const QString fifo = folder + QStringLiteral("/0-pipe.jpg");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     options.setSelected(opt::optSortByFileName, true);
-    ActOnCommandLine(folder, context);
+    actOnCommandLine(folder, context);
     EXPECT_TRUE(model.has(core::Running));
     EXPECT_EQ(shownName(), QStringLiteral(".hidden.png"));
     engine->moveNext(); // the FIFO's turn: it is dropped and the next file shown
@@ -338,7 +338,7 @@ TEST(RemoveSettings, ReportsSuccessOrTheFileToDeleteByHand)
     const QByteArray old = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
     platform::ScriptedPrompt prompt;
-    RemoveSettings(prompt);
+    removeSettings(prompt);
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text,
               QStringLiteral("レジストリの削除に失敗しました。\nお手数ですが、\n\"") + dir.path()
@@ -348,7 +348,7 @@ TEST(RemoveSettings, ReportsSuccessOrTheFileToDeleteByHand)
     QFile f(platform::settingsFilePath());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    RemoveSettings(prompt);
+    removeSettings(prompt);
     EXPECT_EQ(prompt.boxes()[1].text, QStringLiteral("レジストリの削除に成功しました。"));
     EXPECT_FALSE(QFile::exists(platform::settingsFolder()));
     qputenv("XDG_CONFIG_HOME", old);

@@ -3,7 +3,7 @@
 # copies the file on show into a folder; "機能4" ("削除") asks, the answer
 # Yes moves the file into the trash, and the run drops it from the play list
 # when it comes round to it again.
-source "$(dirname "$0")/hot_keys_common.sh"
+source "$(dirname "$0")/../hot_keys/hot_keys_common.sh"
 e2e_setup
 export XDG_DATA_HOME=$E2E_DIR/share
 pics=$E2E_DIR/pictures

@@ -112,7 +112,7 @@ protected:
 
 TEST_F(MainFormTest, FirstStartWithAnEmptyStore)
 {
-    LoadMainForm(store, profiles, form);
+    loadMainForm(store, profiles, form);
     EXPECT_EQ(form.caption, QStringLiteral("ソラミネ"));
     EXPECT_EQ(form.geometry.topLeft(), QPointF(0, 0));
     EXPECT_EQ(form.columns, (QList<double>{3000, 1500}));
@@ -126,13 +126,13 @@ TEST_F(MainFormTest, FirstStartWithAnEmptyStore)
     settings::OptionsModel design;
     for (const auto &c : design.controls())
         EXPECT_EQ(options.storedValue(c.name), design.storedValue(c.name));
-    EXPECT_EQ(ReadViewerGeometry(store), QRectF(0, 0, 3000, 3000));
+    EXPECT_EQ(readViewerGeometry(store), QRectF(0, 0, 3000, 3000));
     EXPECT_TRUE(prompt.boxes().isEmpty());
 }
 
 TEST_F(MainFormTest, StepsRunInOrder)
 {
-    LoadMainForm(store, profiles, form);
+    loadMainForm(store, profiles, form);
     EXPECT_EQ(form.steps,
               (QStringList{QStringLiteral("functions"), QStringLiteral("toolbars"), QStringLiteral("plugins"),
                            QStringLiteral("bgm"), QStringLiteral("layout"), QStringLiteral("hotkeys")}));
@@ -162,20 +162,20 @@ TEST(Reachability, AWindowOutsideTheScreensComesBackAtZeroOnThatAxis)
         {{-20000, 2000}, one, {0, 2000}},                // and now it is gone
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ReachablePosition(c.stored, size, c.screens), c.expected) << c.stored.x() << "," << c.stored.y();
+        EXPECT_EQ(reachablePosition(c.stored, size, c.screens), c.expected) << c.stored.x() << "," << c.stored.y();
 }
 
 TEST_F(MainFormTest, StoredPlaceIsRestoredAndUnreadableNumbersCountAsAbsent)
 {
     set(QStringLiteral("Main"), QStringLiteral("Left"), QStringLiteral("1200"));
     set(QStringLiteral("Main"), QStringLiteral("Top"), QStringLiteral("300.5"));
-    LoadMainForm(store, profiles, form);
+    loadMainForm(store, profiles, form);
     EXPECT_EQ(form.geometry.topLeft(), QPointF(1200, 300.5));
     EXPECT_EQ(form.geometry.width(), 9000); // the width is never stored
 
     set(QStringLiteral("Main"), QStringLiteral("Left"), QStringLiteral("left"));
     set(QStringLiteral("Main"), QStringLiteral("Top"), QStringLiteral("99999"));
-    LoadMainForm(store, profiles, form);
+    loadMainForm(store, profiles, form);
     EXPECT_EQ(form.geometry.topLeft(), QPointF(0, 0));
 }
 
@@ -198,7 +198,7 @@ TEST_F(MainFormTest, ColumnWidthsOnlyWhenTheFirstIsAboveZero)
         if (c.column2)
             set(QStringLiteral("ListWindow"), QStringLiteral("Column_2"), QString::fromLatin1(c.column2));
         form.columns = {3000, 1500};
-        LoadMainForm(store, profiles, form);
+        loadMainForm(store, profiles, form);
         EXPECT_EQ(form.columns, c.widths) << (c.column1 ? c.column1 : "(missing)");
     }
 }
@@ -216,7 +216,7 @@ TEST_F(MainFormTest, TabOutOfRangeOrNotANumberSelectsTabOne)
         set(QStringLiteral("Main"), QStringLiteral("Tab"), QString::fromLatin1(c.stored));
         form.tabs = c.tabs;
         form.tab = 5;
-        LoadMainForm(store, profiles, form);
+        loadMainForm(store, profiles, form);
         EXPECT_EQ(form.tab, c.selected) << c.stored;
     }
 }
@@ -231,7 +231,7 @@ TEST_F(MainFormTest, LayoutFlagsReadAsBooleans)
     for (const auto &c : cases) {
         set(QStringLiteral("Main"), QStringLiteral("ShowMoviebar"), QString::fromLatin1(c.stored));
         set(QStringLiteral("Main"), QStringLiteral("AlwaysOnTop"), QString::fromLatin1(c.stored));
-        LoadMainForm(store, profiles, form);
+        loadMainForm(store, profiles, form);
         EXPECT_EQ(form.layout.showMoviebar, c.moviebar) << c.stored;
         // "AlwaysOnTop" defaults to False: only a readable true text turns it on.
         EXPECT_EQ(form.layout.alwaysOnTop, c.moviebar && QByteArray(c.stored) != "maybe") << c.stored;
@@ -243,14 +243,14 @@ TEST_F(MainFormTest, StartSelectsTheStoredProfileOrTheDefault)
     set(QStringLiteral("Main"), QStringLiteral("SettingList"), QStringLiteral("（標準）|旅行|a]b=c"));
     set(QStringLiteral("Main"), QStringLiteral("SettingName"), QStringLiteral("a]b=c"));
     set(QStringLiteral("Options_a]b=c"), opt::txtMinutes, QStringLiteral("4"));
-    LoadMainForm(store, profiles, form);
+    loadMainForm(store, profiles, form);
     EXPECT_EQ(profiles.currentName(), QStringLiteral("a]b=c"));
     EXPECT_EQ(options.text(opt::txtMinutes), QStringLiteral("4"));
     EXPECT_EQ(parts.calls, QStringList{QStringLiteral("load List_a]b=c")});
 
     set(QStringLiteral("Main"), QStringLiteral("SettingName"), QStringLiteral("gone"));
     set(QStringLiteral("Main"), QStringLiteral("SettingList"), QString());
-    LoadMainForm(store, profiles, form);
+    loadMainForm(store, profiles, form);
     EXPECT_EQ(profiles.names(), QStringList{kDefaultProfile});
     EXPECT_EQ(profiles.currentIndex(), 0);
 }
@@ -261,7 +261,7 @@ TEST_F(MainFormTest, ExitWritesEveryGlobalKeyAndSavesOnce)
 {
     set(QStringLiteral("Main"), QStringLiteral("SettingList"), QStringLiteral("（標準）|旅行"));
     set(QStringLiteral("Main"), QStringLiteral("SettingName"), QStringLiteral("旅行"));
-    LoadMainForm(store, profiles, form);
+    loadMainForm(store, profiles, form);
     parts.calls.clear();
     form.steps.clear();
     model.playList.add(QStringLiteral("/p/1.jpg"));
@@ -274,7 +274,7 @@ TEST_F(MainFormTest, ExitWritesEveryGlobalKeyAndSavesOnce)
     form.layout = core::LayoutFlags{true, false, false, true, true};
     options.setText(opt::txtMinutes, QStringLiteral("8"));
 
-    QuitProgram(quitContext());
+    quitProgram(quitContext());
 
     EXPECT_EQ(form.steps, (QStringList{QStringLiteral("bookmark"), QStringLiteral("close")}));
     EXPECT_EQ(bgm.calls, QStringList{QStringLiteral("remember")});
@@ -306,14 +306,14 @@ TEST_F(MainFormTest, ExitWritesEveryGlobalKeyAndSavesOnce)
 TEST_F(MainFormTest, ExitWithAnEmptyPlayListLeavesTheLastFile)
 {
     set(QStringLiteral("Jump"), QStringLiteral("LastFile"), QStringLiteral("/old.jpg"));
-    LoadMainForm(store, profiles, form);
-    QuitProgram(quitContext());
+    loadMainForm(store, profiles, form);
+    quitProgram(quitContext());
     EXPECT_EQ(get(QStringLiteral("Jump"), QStringLiteral("LastFile")), QStringLiteral("/old.jpg"));
 
     // A position outside the list (the run's list was replaced) is no entry either.
     model.playList.add(QStringLiteral("/p/1.jpg"));
     model.page = 5;
-    QuitProgram(quitContext());
+    quitProgram(quitContext());
     EXPECT_EQ(get(QStringLiteral("Jump"), QStringLiteral("LastFile")), QStringLiteral("/old.jpg"));
 }
 
@@ -321,12 +321,12 @@ TEST_F(MainFormTest, MinimizedWindowsKeepThePlaceOfTheLastNormalExit)
 {
     set(QStringLiteral("Main"), QStringLiteral("Top"), QStringLiteral("600"));
     set(QStringLiteral("Main"), QStringLiteral("Left"), QStringLiteral("700"));
-    LoadMainForm(store, profiles, form);
+    loadMainForm(store, profiles, form);
     form.normal = false;
     viewer.normal = false;
     form.geometry.moveTo(-32000, -32000);
     form.tab = 2;
-    QuitProgram(quitContext());
+    quitProgram(quitContext());
     EXPECT_EQ(get(QStringLiteral("Main"), QStringLiteral("Top")), QStringLiteral("600"));
     EXPECT_EQ(get(QStringLiteral("Main"), QStringLiteral("Left")), QStringLiteral("700"));
     EXPECT_EQ(get(QStringLiteral("Main"), QStringLiteral("Tab")), QStringLiteral("2")); // always written
@@ -337,27 +337,27 @@ TEST_F(MainFormTest, MinimizedWindowsKeepThePlaceOfTheLastNormalExit)
 // goes back to; a stored text that is not a Boolean counts as off.
 TEST_F(MainFormTest, TheFullScreenModeIsKeptForTheNextRun)
 {
-    EXPECT_FALSE(ReadViewerFullScreen(store));
-    LoadMainForm(store, profiles, form);
+    EXPECT_FALSE(readViewerFullScreen(store));
+    loadMainForm(store, profiles, form);
     viewer.fullScreen = true;
-    QuitProgram(quitContext());
+    quitProgram(quitContext());
     EXPECT_EQ(get(QStringLiteral("Viewer"), QStringLiteral("FullScreen")), QStringLiteral("True"));
     EXPECT_EQ(get(QStringLiteral("Viewer"), QStringLiteral("Width")), QStringLiteral("6000"));
-    EXPECT_TRUE(ReadViewerFullScreen(store));
+    EXPECT_TRUE(readViewerFullScreen(store));
     viewer.fullScreen = false;
-    QuitProgram(quitContext());
-    EXPECT_FALSE(ReadViewerFullScreen(store));
+    quitProgram(quitContext());
+    EXPECT_FALSE(readViewerFullScreen(store));
     for (const char *text : {"1", "true", "yes", ""}) {
         set(QStringLiteral("Viewer"), QStringLiteral("FullScreen"), QString::fromLatin1(text));
-        EXPECT_EQ(ReadViewerFullScreen(store), QByteArray(text) == "1" || QByteArray(text) == "true") << text;
+        EXPECT_EQ(readViewerFullScreen(store), QByteArray(text) == "1" || QByteArray(text) == "true") << text;
     }
 }
 
 TEST_F(MainFormTest, AFailingStepIsSkippedAndTheExitGoesOn)
 {
-    LoadMainForm(store, profiles, form);
+    loadMainForm(store, profiles, form);
     form.bookmarkThrows = true;
-    QuitProgram(quitContext());
+    quitProgram(quitContext());
     EXPECT_EQ(form.steps.last(), QStringLiteral("close"));
     EXPECT_EQ(get(QStringLiteral("Main"), QStringLiteral("SettingName")), kDefaultProfile);
     EXPECT_EQ(store.saves, 1);
@@ -373,8 +373,8 @@ TEST_F(MainFormTest, ExitThatCannotWriteTheFileSaysSoAndStillEnds)
     }
     settings::IniSettingsStore blocked(dir.path() + QStringLiteral("/file/settings.ini"));
     settings::Profiles p(blocked, options, prompt, [] { return false; });
-    LoadMainForm(blocked, p, form);
-    QuitProgram(QuitContext{&blocked, &p, engine, &form, &viewer, &prompt});
+    loadMainForm(blocked, p, form);
+    quitProgram(QuitContext{&blocked, &p, engine, &form, &viewer, &prompt});
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_TRUE(prompt.boxes()[0].text.startsWith(QStringLiteral("設定を保存できませんでした。")));
     EXPECT_EQ(form.steps.last(), QStringLiteral("close"));
@@ -388,28 +388,28 @@ TEST_F(MainFormTest, EverythingComesBackThroughTheFile)
     {
         settings::IniSettingsStore file(path);
         settings::Profiles p(file, options, prompt, [] { return false; });
-        LoadMainForm(file, p, form);
+        loadMainForm(file, p, form);
         prompt.type(QStringLiteral("a]b=c"));
         p.newSettingCommand();
         options.setCheckState(opt::chkLoop, 1);
         form.geometry.moveTo(2000, 1000);
         form.tab = 4;
         form.columns = {4000, 900};
-        QuitProgram(QuitContext{&file, &p, engine, &form, &viewer, &prompt});
+        quitProgram(QuitContext{&file, &p, engine, &form, &viewer, &prompt});
     }
     options.resetToDesignValues();
     FakeForm fresh;
     settings::IniSettingsStore file(path);
     ASSERT_EQ(file.load().status, settings::IniSettingsStore::LoadStatus::Loaded);
     settings::Profiles p(file, options, prompt, [] { return false; });
-    LoadMainForm(file, p, fresh);
+    loadMainForm(file, p, fresh);
     EXPECT_EQ(p.names(), (QStringList{kDefaultProfile, QStringLiteral("a]b=c")}));
     EXPECT_EQ(p.currentName(), QStringLiteral("a]b=c"));
     EXPECT_EQ(options.checkState(opt::chkLoop), 1);
     EXPECT_EQ(fresh.geometry.topLeft(), QPointF(2000, 1000));
     EXPECT_EQ(fresh.tab, 4);
     EXPECT_EQ(fresh.columns, (QList<double>{4000, 900}));
-    EXPECT_EQ(ReadViewerGeometry(file), QRectF(1500, 750, 6000, 4500));
+    EXPECT_EQ(readViewerGeometry(file), QRectF(1500, 750, 6000, 4500));
     EXPECT_TRUE(prompt.boxes().isEmpty());
 }
 
