@@ -153,7 +153,7 @@ TEST(ViewerSizeLimits, FollowTheOptionsInOrder)
 // from where the window is put.
 TEST(viewerSizeLimits, AFixedCoordinateIsReadAsThePlacementReadsIt)
 {
-    ViewerMetrics m = Metrics();
+    ViewerMetrics m = metrics();
     m.workArea = WorkArea{0, 0, 1280, 1024};
     SizingOptions o;
     o.fixForm = true;
