@@ -196,6 +196,8 @@ void Application::wireMusic()
 void Application::wireRoutes()
 {
     m_engine->setMovies(m_playback.get());
+    QObject::connect(m_playback.get(), &media::MoviePlayback::playingChanged, m_engine.get(),
+                     [this] { m_engine->movieStateChanged(); });
     m_engine->setBgm(&m_bgmBand->controller());
 
     m_routes.animation = m_viewer->animationRoute();

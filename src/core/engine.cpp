@@ -443,11 +443,13 @@ void Engine::tick()
 int Engine::msUntilTickDue() const
 {
     const RunModel &m = m_model;
-    if (m.pendingMove || (m_services.hold && m_services.hold->isHeld()) || m.isMovieShown() || m.waitMovieEnd)
+    if (m.pendingMove || (m_services.hold && m_services.hold->isHeld()))
         return kTickMs;
+    // With the clock standing a tick only moves the slider of a movie that
+    // plays (the user can play it while the run is paused).
     if (!m.clockRunning)
-        return kNoTickDue;
-    if (m.has(Nonestop))
+        return m.isMovieShown() && m_movies->isMoviePlaying() ? kTickMs : kNoTickDue;
+    if (m.isMovieShown() || m.waitMovieEnd || m.has(Nonestop))
         return kTickMs;
     const float now = m_services.clock->timeOfDay();
     const float start = now < m.showStart ? m.showStart - 86400.0f : m.showStart;
