@@ -65,6 +65,9 @@ public:
     // The session the page speaks of (the current one unless a test says
     // otherwise); set before initHotKeyPage.
     void setSessionKind(platform::SessionKind session) { m_session = session; }
+    // Whether the platform grabs system-wide keys at all (X11, XWayland);
+    // where it does not, a refusal of a system-wide key names the session.
+    void setSystemWideGrabs(bool grabs) { m_systemWideGrabs = grabs; }
 
 private:
     bool bindSelected();
@@ -81,6 +84,7 @@ private:
     QCheckBox *m_local = nullptr;
     std::function<void(bool)> m_localChanged;
     platform::SessionKind m_session = platform::currentSessionKind();
+    bool m_systemWideGrabs = true;
 };
 
 } // namespace soramine::ui
