@@ -3,8 +3,12 @@
 #include "core/commands/command_bus.h"
 #include "core/engine.h"
 #include "input/hot_keys/hot_key_registry.h"
+#include "input/hot_keys/hot_key_settings.h"
 #include "platform/key_grabber.h"
 #include "platform/message_hooks.h"
+#include "platform/portal/portal_key_grabber.h"
+#include "settings/option_keys.h"
+#include "settings/settings_store.h"
 #include "ui/mainwindow/main_window.h"
 #include "ui/mainwindow/local_hot_keys.h"
 #include "ui/options/hot_key_page.h"
@@ -41,8 +45,9 @@ bool StepUnderWay(const ui::MainWindow &main)
 
 HotKeyWiring::HotKeyWiring(core::Engine &engine, core::commands::CommandBus &commands, ui::MainWindow &main,
                            ui::ViewerWindow &viewer, settings::SettingsStore &store, Prompt &prompt,
-                           std::unique_ptr<KeyGrabber> systemWide)
-    : m_main(main), m_store(store), m_system(std::move(systemWide))
+                           std::unique_ptr<KeyGrabber> systemWide,
+                           std::unique_ptr<platform::portal::PortalKeyGrabber> portal)
+    : m_main(main), m_store(store), m_system(std::move(systemWide)), m_portal(std::move(portal))
 {
     if (!m_system)
         m_system = std::make_unique<NoKeyGrabber>();
@@ -61,6 +66,24 @@ HotKeyWiring::HotKeyWiring(core::Engine &engine, core::commands::CommandBus &com
     m_page = std::make_unique<ui::HotKeyPage>(*main.optionPages(), engine.options(), store, prompt, *m_registry);
     m_page->setLocalModeChanged([this](bool local) { setLocal(local); });
     main.setBeforeExit([this] { release(); });
+    if (m_portal) {
+        // Each hot-key function is a shortcut of the desktop's, its id the
+        // command's number, its description the function's caption.
+        const auto shortcutId = [](core::commands::CommandId c) { return QString::number(static_cast<int>(c)); };
+        m_portal->setShortcuts(
+            [this, shortcutId] {
+                QList<platform::portal::PortalShortcut> offers;
+                for (core::commands::CommandId f : core::commands::hotKeyFunctions()) {
+                    const input::HotKeyBinding b = input::StoredHotKey(m_store, f);
+                    offers.append({shortcutId(f), core::commands::hotKeyCaption(f), b.modifiers, b.virtualKey});
+                }
+                return offers;
+            },
+            [this, shortcutId](int id) {
+                const std::optional<core::commands::CommandId> c = m_names.command(id);
+                return c ? shortcutId(*c) : QString();
+            });
+    }
 }
 
 HotKeyWiring::~HotKeyWiring()
@@ -78,8 +101,11 @@ void HotKeyWiring::prepare()
     m_target = m_main.winId();
     SetWindowProcedure(m_target, [](WindowId, quint32, MessageParam, MessageParam) -> MessageParam { return 0; });
     m_registry->setTarget(m_target);
-    // The settings are read by now.
-    m_grabber->setLocal(ui::StoredHotKeyLocal(m_store));
+    // The settings are read by now. The portal is asked unless the user chose
+    // the program's own windows.
+    if (!settings::ParseStoredBoolean(m_store.read(settings::key::MainHotKeyLocal)).value_or(false))
+        askPortal();
+    m_grabber->setLocal(ui::StoredHotKeyLocal(m_store, CurrentSessionKind(), m_portalInForce));
     m_page->InitHotKeyPage();
 }
 
@@ -95,8 +121,22 @@ void HotKeyWiring::setLocal(bool local)
     if (m_released || m_grabber->isLocal() == local)
         return;
     m_registry->releaseAll();
+    if (!local)
+        askPortal();
     m_grabber->setLocal(local);
     m_page->RegisterStoredHotKeys();
+}
+
+void HotKeyWiring::askPortal()
+{
+    if (!m_portal || m_portalAsked)
+        return;
+    m_portalAsked = true;
+    if (!m_portal->bindOffers())
+        return; // the window-local keys, as without a portal
+    m_portalInForce = true;
+    m_grabber->setSystemWide(*m_portal);
+    m_page->setPortal(m_portal.get());
 }
 
 } // namespace soramine::app

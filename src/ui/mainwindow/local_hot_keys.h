@@ -42,20 +42,24 @@ private:
 };
 
 // Grabs through whichever of two grabbers the user chose (system-wide or the
-// program's own windows). Switch only while nothing is grabbed.
+// program's own windows). Switch, or change the system-wide one, only while
+// nothing is grabbed.
 class SwitchableKeyGrabber : public KeyGrabber {
 public:
-    SwitchableKeyGrabber(KeyGrabber &systemWide, KeyGrabber &local) : m_system(systemWide), m_local(local) {}
+    SwitchableKeyGrabber(KeyGrabber &systemWide, KeyGrabber &local) : m_system(&systemWide), m_local(local) {}
     void setLocal(bool local) { m_useLocal = local; }
     bool isLocal() const { return m_useLocal; }
+    void setSystemWide(KeyGrabber &systemWide) { m_system = &systemWide; }
     bool grab(WindowId target, int id, int modifiers, int virtualKey) override
     {
-        return (m_useLocal ? m_local : m_system).grab(target, id, modifiers, virtualKey);
+        return current().grab(target, id, modifiers, virtualKey);
     }
-    bool release(WindowId target, int id) override { return (m_useLocal ? m_local : m_system).release(target, id); }
+    bool release(WindowId target, int id) override { return current().release(target, id); }
+    GrabRefusal lastRefusal() const override { return m_useLocal ? m_local.lastRefusal() : m_system->lastRefusal(); }
 
 private:
-    KeyGrabber &m_system;
+    KeyGrabber &current() { return m_useLocal ? m_local : *m_system; }
+    KeyGrabber *m_system;
     KeyGrabber &m_local;
     bool m_useLocal = false;
 };

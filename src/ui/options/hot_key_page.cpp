@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -61,10 +62,10 @@ public:
 };
 } // namespace
 
-bool StoredHotKeyLocal(const settings::SettingsStore &store, SessionKind session)
+bool StoredHotKeyLocal(const settings::SettingsStore &store, SessionKind session, bool portal)
 {
     return settings::ParseStoredBoolean(store.read(settings::key::MainHotKeyLocal))
-        .value_or(session == SessionKind::Wayland);
+        .value_or(session == SessionKind::Wayland && !portal);
 }
 
 HotKeyPage::HotKeyPage(OptionPages &pages, settings::OptionsModel &options, settings::SettingsStore &store,
@@ -94,10 +95,9 @@ void HotKeyPage::InitHotKeyPage()
 {
     if (m_local) {
         const QSignalBlocker block(m_local);
-        m_local->setChecked(StoredHotKeyLocal(m_store, m_session));
+        m_local->setChecked(StoredHotKeyLocal(m_store, m_session, hasPortal()));
     }
-    if (QWidget *note = m_pages.hotKeyWaylandNote())
-        note->setVisible(m_session == SessionKind::Wayland);
+    showSessionNote();
     RegisterStoredHotKeys();
     showBoundKeys();
     QListWidget *functions = m_pages.hotKeyFunctionList();
@@ -106,6 +106,25 @@ void HotKeyPage::InitHotKeyPage()
             ShowHotKeySetting(functionOf(*functions->item(0)));
         else
             functions->setCurrentRow(0);
+    }
+}
+
+void HotKeyPage::setPortal(const KeyGrabber *portal)
+{
+    m_portal = portal;
+    showSessionNote();
+}
+
+// In a Wayland session the page says where its keys act.
+void HotKeyPage::showSessionNote()
+{
+    if (auto *note = qobject_cast<QLabel *>(m_pages.hotKeyWaylandNote())) {
+        if (m_windowsOnlyNote.isEmpty())
+            m_windowsOnlyNote = note->text();
+        note->setText(hasPortal() ? QStringLiteral("Wayland のセッションでは、ホットキーをデスクトップ（ポータル）に登録します。"
+                                                   "デスクトップの設定でキーが変わることがあります。")
+                                  : m_windowsOnlyNote);
+        note->setVisible(m_session == SessionKind::Wayland);
     }
 }
 
@@ -214,6 +233,15 @@ QString HotKeyPage::refusalReason() const
     const bool local = m_local && m_local->isChecked();
     if (local)
         return QStringLiteral("このキーはソラミネのウィンドウでは使えません。");
+    if (hasPortal()) {
+        switch (m_portal->lastRefusal()) {
+        case GrabRefusal::Cancelled: return QStringLiteral("デスクトップの確認で登録が取り消されました。");
+        case GrabRefusal::NoAnswer: return QStringLiteral("デスクトップ（ポータル）から応答がありませんでした。");
+        case GrabRefusal::Declined:
+        case GrabRefusal::Unknown: break;
+        }
+        return QStringLiteral("デスクトップ（ポータル）がこのキーを登録しませんでした。");
+    }
     if (m_session == SessionKind::Wayland)
         return QStringLiteral("Wayland のセッションでは、ほかのプログラムの上で効くホットキーは登録できません。"
                               "「ソラミネのウィンドウだけで使う」を付けてください。");

@@ -17,8 +17,9 @@ class QCheckBox;
 class QListWidgetItem;
 
 namespace soramine {
+class KeyGrabber;
 class Prompt;
-}
+} // namespace soramine
 namespace soramine::settings {
 class OptionsModel;
 class SettingsStore;
@@ -32,9 +33,10 @@ namespace soramine::ui {
 class OptionPages;
 
 // The stored choice of the program's own windows; when absent, on in a
-// Wayland session (where system-wide keys act only in the program's windows
-// anyway) and off elsewhere.
-bool StoredHotKeyLocal(const settings::SettingsStore &store, SessionKind session = CurrentSessionKind());
+// Wayland session without the desktop portal's keys (where system-wide keys
+// act only in the program's windows anyway) and off elsewhere.
+bool StoredHotKeyLocal(const settings::SettingsStore &store, SessionKind session = CurrentSessionKind(),
+                       bool portal = false);
 
 class HotKeyPage : public QObject {
     Q_OBJECT
@@ -62,9 +64,15 @@ public:
     // The session the page speaks of (the current one unless a test says
     // otherwise); set before InitHotKeyPage.
     void setSessionKind(SessionKind session) { m_session = session; }
+    // In a Wayland session: the system-wide keys come through the desktop
+    // portal's grabber, which says why it refused a key (nullptr: there are
+    // none). Set before InitHotKeyPage.
+    void setPortal(const KeyGrabber *portal);
+    bool hasPortal() const { return m_session == SessionKind::Wayland && m_portal; }
 
 private:
     bool bindSelected();
+    void showSessionNote();
     QString refusalReason() const;
     void showBoundKeys();
     // The command of an item of the function list (its data, not its caption).
@@ -78,6 +86,8 @@ private:
     QCheckBox *m_local = nullptr;
     std::function<void(bool)> m_localChanged;
     SessionKind m_session = CurrentSessionKind();
+    const KeyGrabber *m_portal = nullptr;
+    QString m_windowsOnlyNote; // the note's text without the portal
 };
 
 } // namespace soramine::ui
