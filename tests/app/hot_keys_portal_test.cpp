@@ -112,7 +112,8 @@ TEST_F(PortalProgramTest, ThePortalsKeysActOutsideTheProgramsWindows)
     ASSERT_TRUE(hotKeys.portalInForce());
     EXPECT_FALSE(localBox()->isChecked()) << "system-wide keys by default, as on X11";
     EXPECT_FALSE(note()->isHidden());
-    EXPECT_TRUE(note()->text().contains(QStringLiteral("デスクトップ（ポータル）に登録します"))) << qPrintable(note()->text());
+    EXPECT_TRUE(note()->text().contains(QStringLiteral("デスクトップ（ポータル）に登録します")))
+        << qPrintable(note()->text());
     EXPECT_EQ(hotKeys.registry().commands(), QList<CommandId>{CommandId::NextFile});
     EXPECT_EQ(pages().hotKeyFunctionList()->item(0)->data(ui::HotKeyPage::kBoundKeyRole).toString(),
               QStringLiteral("Ctrl+Alt+A"));
@@ -146,8 +147,9 @@ TEST_F(PortalProgramTest, NoPortalOrAnEmptyAnswerLeavesTheWindowLocalKeys)
         EXPECT_FALSE(hotKeys.portalInForce()) << name;
         EXPECT_TRUE(localBox()->isChecked()) << name;
         EXPECT_FALSE(note()->isHidden()) << name;
-        EXPECT_EQ(note()->text(),
-                  QStringLiteral("Wayland のセッションでは、ホットキーはソラミネのウィンドウが手前にあるときだけ効きます。"))
+        EXPECT_EQ(
+            note()->text(),
+            QStringLiteral("Wayland のセッションでは、ホットキーはソラミネのウィンドウが手前にあるときだけ効きます。"))
             << name;
         EXPECT_EQ(hotKeys.registry().commands(), QList<CommandId>{CommandId::NextFile}) << name;
         // Without the own windows' keys a binding is refused with the Wayland reason.

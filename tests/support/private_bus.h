@@ -27,12 +27,11 @@ public:
         QFile f(config);
         if (!f.open(QIODevice::WriteOnly))
             return;
-        f.write(QStringLiteral(
-                    "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                    " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                    "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>\n"
-                    "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                    "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+        f.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                               "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>\n"
+                               "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                               "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
                     .arg(m_dir.path())
                     .toUtf8());
         f.close();
@@ -62,7 +61,9 @@ private:
 // The fake portal (tests/platform/portal/fake_portal.cpp) with an answer:
 // "all" binds every shortcut offered, "empty" none, "cancel" and "refuse"
 // end the binding with responses 1 and 2, "drop=ID" binds all but one,
-// "silent" never answers a binding. Its calls are recorded, and it presses a
+// "untriggered" lists every shortcut with no trigger, "silent" never
+// answers a binding; "once:" before an answer gives it to the next binding
+// only, then "all". Its calls are recorded, and it presses a
 // shortcut on request.
 class FakePortal {
 public:
@@ -91,8 +92,8 @@ public:
     }
     bool owned() const
     {
-        const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(
-            QStringLiteral("org.freedesktop.portal.Desktop"));
+        const QDBusReply<uint> pid =
+            QDBusConnection::sessionBus().interface()->servicePid(QStringLiteral("org.freedesktop.portal.Desktop"));
         return pid.isValid() && qint64(pid.value()) == m_process.processId();
     }
     QDBusMessage control(const QString &method, const QVariantList &arguments = {}) const

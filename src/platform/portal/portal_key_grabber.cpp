@@ -23,11 +23,10 @@ struct KeyName {
     const char *name;
 };
 // The named keys of the hot-key page as xkbcommon names them.
-constexpr KeyName kKeyNames[] = {{8, "BackSpace"}, {9, "Tab"},     {19, "Pause"},       {27, "Escape"},
-                                 {32, "space"},    {33, "Prior"},  {34, "Next"},        {35, "End"},
-                                 {36, "Home"},     {37, "Left"},   {38, "Up"},          {39, "Right"},
-                                 {40, "Down"},     {42, "Print"},  {45, "Insert"},      {46, "Delete"},
-                                 {144, "Num_Lock"}, {145, "Scroll_Lock"}};
+constexpr KeyName kKeyNames[] = {
+    {8, "BackSpace"}, {9, "Tab"},    {19, "Pause"},  {27, "Escape"}, {32, "space"},     {33, "Prior"},
+    {34, "Next"},     {35, "End"},   {36, "Home"},   {37, "Left"},   {38, "Up"},        {39, "Right"},
+    {40, "Down"},     {42, "Print"}, {45, "Insert"}, {46, "Delete"}, {144, "Num_Lock"}, {145, "Scroll_Lock"}};
 
 QString Token() { return QStringLiteral("soramine%1").arg(QRandomGenerator::global()->generate()); }
 
@@ -80,14 +79,59 @@ public:
             return;
         m_bus.disconnect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"), this,
                          SLOT(activated(QDBusMessage)));
-        m_bus.call(QDBusMessage::createMethodCall(kPortalService, m_handle, kSessionInterface,
-                                                  QStringLiteral("Close")),
+        m_bus.call(QDBusMessage::createMethodCall(kPortalService, m_handle, kSessionInterface, QStringLiteral("Close")),
                    QDBus::NoBlock);
     }
 
-    bool create()
+    // Opens the session and binds the shortcuts: the bound ones, or nothing
+    // when the portal refused or did not answer. The shortcuts go with the
+    // creation too: a portal that binds them there (KDE's, which otherwise
+    // binds nothing for a program outside a sandbox) answers with them, and
+    // is not asked again (its binding opens the desktop's settings).
+    std::optional<WireShortcuts> open(const WireShortcuts &shortcuts)
     {
-        QVariantMap options{{QStringLiteral("session_handle_token"), Token()}};
+        if (!create(shortcuts))
+            return std::nullopt;
+        if (!m_created.isEmpty())
+            return m_created;
+        return bind(shortcuts);
+    }
+
+    GrabRefusal refusal() const { return m_refusal; }
+
+public Q_SLOTS:
+    void response(const QDBusMessage &message)
+    {
+        if (message.path() != m_waiting || message.arguments().size() < 2)
+            return;
+        m_answer = Answer{message.arguments().at(0).toUInt(), qdbus_cast<QVariantMap>(message.arguments().at(1))};
+        if (m_loop)
+            m_loop->quit();
+    }
+    void activated(const QDBusMessage &message)
+    {
+        const QVariantList args = message.arguments();
+        if (args.size() < 2 || args.at(0).value<QDBusObjectPath>().path() != m_handle)
+            return;
+        m_owner.activated(args.at(1).toString());
+    }
+
+private:
+    static WireShortcuts shortcutsOf(const QVariantMap &results)
+    {
+        WireShortcuts list;
+        const QVariant v = results.value(QStringLiteral("shortcuts"));
+        if (v.userType() == qMetaTypeId<QDBusArgument>())
+            v.value<QDBusArgument>() >> list;
+        return list;
+    }
+
+    bool create(const WireShortcuts &shortcuts)
+    {
+        // The session's token is the program's name, the same at every start:
+        // a desktop may keep the user's settings under it.
+        QVariantMap options{{QStringLiteral("session_handle_token"), QStringLiteral("soramine")},
+                            {QStringLiteral("shortcuts"), QVariant::fromValue(shortcuts)}};
         const std::optional<Answer> answer = request(QStringLiteral("CreateSession"), {}, options);
         if (!answer || answer->code != 0)
             return false;
@@ -101,45 +145,20 @@ public:
         }
         m_bus.connect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"), this,
                       SLOT(activated(QDBusMessage)));
+        m_created = shortcutsOf(answer->results);
         return true;
     }
 
-    // The shortcuts bound, or nothing when the portal refused or did not answer.
     std::optional<WireShortcuts> bind(const WireShortcuts &shortcuts)
     {
-        const QVariantList arguments{QVariant::fromValue(QDBusObjectPath(m_handle)),
-                                     QVariant::fromValue(shortcuts), QString()};
+        const QVariantList arguments{QVariant::fromValue(QDBusObjectPath(m_handle)), QVariant::fromValue(shortcuts),
+                                     QString()};
         const std::optional<Answer> answer = request(QStringLiteral("BindShortcuts"), arguments, {});
         if (!answer || answer->code != 0)
             return std::nullopt;
-        WireShortcuts bound;
-        const QVariant list = answer->results.value(QStringLiteral("shortcuts"));
-        if (list.userType() == qMetaTypeId<QDBusArgument>())
-            list.value<QDBusArgument>() >> bound;
-        return bound;
+        return shortcutsOf(answer->results);
     }
 
-    GrabRefusal refusal() const { return m_refusal; }
-
-public Q_SLOTS:
-    void response(const QDBusMessage &message)
-    {
-        if (message.path() != m_waiting || message.arguments().size() < 2)
-            return;
-        m_answer = Answer{message.arguments().at(0).toUInt(),
-                          qdbus_cast<QVariantMap>(message.arguments().at(1))};
-        if (m_loop)
-            m_loop->quit();
-    }
-    void activated(const QDBusMessage &message)
-    {
-        const QVariantList args = message.arguments();
-        if (args.size() < 2 || args.at(0).value<QDBusObjectPath>().path() != m_handle)
-            return;
-        m_owner.activated(args.at(1).toString());
-    }
-
-private:
     // Calls a method of the portal that answers through a request object
     // and waits for that answer. The options get the request's token.
     std::optional<Answer> request(const QString &method, QVariantList arguments, QVariantMap options)
@@ -199,6 +218,7 @@ private:
     PortalKeyGrabber &m_owner;
     QDBusConnection m_bus;
     QString m_handle;
+    WireShortcuts m_created; // what the creation bound, if the portal did
     QString m_waiting;
     std::optional<Answer> m_answer;
     QEventLoop *m_loop = nullptr;
@@ -226,9 +246,8 @@ bool PortalKeyGrabber::offersShortcuts()
 {
     if (m_offered)
         return true;
-    QDBusMessage get = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kPortalService, kPortalPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get.setArguments({kShortcutsInterface, QStringLiteral("version")});
     const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, kCallTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()
@@ -244,19 +263,32 @@ bool PortalKeyGrabber::bindOffers() { return bind(QString(), QString()) && !m_bo
 
 const PortalKeyGrabber::Grab *PortalKeyGrabber::grabOf(const QString &shortcutId) const
 {
-    const auto it = std::find_if(m_grabs.begin(), m_grabs.end(),
-                                 [&](const Grab &g) { return g.shortcut == shortcutId; });
+    const auto it =
+        std::find_if(m_grabs.begin(), m_grabs.end(), [&](const Grab &g) { return g.shortcut == shortcutId; });
     return it == m_grabs.end() ? nullptr : &*it;
 }
 
 // Binds every offered shortcut in a new session: the wanted one with the
 // wanted trigger, the grabbed ones with theirs, the rest with their stored
-// keys. The new session replaces the old one when the portal bound anything;
-// otherwise the old one stays as it was.
+// keys. The session's name is always the same, so the old session ends
+// first; when the new one binds nothing, the grabbed keys are bound again
+// without the wanted one.
 bool PortalKeyGrabber::bind(const QString &wantedId, const QString &wantedTrigger)
 {
     if (!m_offers || !offersShortcuts())
         return false;
+    if (!open(wantedId, wantedTrigger)) {
+        const GrabRefusal refusal = m_refusal;
+        if (!wantedId.isEmpty() && !m_grabs.isEmpty())
+            open(QString(), QString());
+        m_refusal = refusal;
+        return false;
+    }
+    return true;
+}
+
+bool PortalKeyGrabber::open(const QString &wantedId, const QString &wantedTrigger)
+{
     WireShortcuts offered;
     QHash<QString, QString> asked;
     for (const PortalShortcut &s : m_offers()) {
@@ -271,22 +303,27 @@ bool PortalKeyGrabber::bind(const QString &wantedId, const QString &wantedTrigge
         offered.append({s.id, info});
         asked.insert(s.id, trigger);
     }
+    m_session.reset();
+    m_bound.clear();
+    m_asked.clear();
     ++m_sessions;
     auto session = std::make_unique<PortalSession>(*this);
-    std::optional<WireShortcuts> bound;
-    if (session->create())
-        bound = session->bind(offered);
+    const std::optional<WireShortcuts> bound = session->open(offered);
     if (!bound || bound->isEmpty()) {
         m_refusal = bound ? GrabRefusal::Declined : session->refusal();
         return false;
     }
     m_session = std::move(session);
-    m_bound.clear();
-    m_asked.clear();
     for (const WireShortcut &s : std::as_const(*bound)) {
         if (!asked.contains(s.id))
             continue; // not one of ours
-        m_bound.append({s.id, s.info.value(QStringLiteral("trigger_description")).toString()});
+        const QString how = s.info.value(QStringLiteral("trigger_description")).toString();
+        m_bound.append({s.id, how});
+        // Listed with no trigger, where a key was asked for: no key acts
+        // (KDE's keeps the key a shortcut first had, none once its session
+        // ended, whatever is asked later).
+        if (how.isEmpty() && s.info.contains(QStringLiteral("trigger_description")) && !asked.value(s.id).isEmpty())
+            continue;
         m_asked.insert(s.id, asked.value(s.id));
     }
     return true;
@@ -298,10 +335,13 @@ bool PortalKeyGrabber::grab(WindowId target, int id, int modifiers, int virtualK
     const QString shortcut = m_shortcutOf ? m_shortcutOf(id) : QString();
     const QString trigger = PortalTrigger(modifiers, virtualKey);
     if (shortcut.isEmpty() || trigger.isEmpty() || grabOf(shortcut)
-        || std::any_of(m_grabs.begin(), m_grabs.end(),
-                       [&](const Grab &g) { return g.id == id || PortalTrigger(g.modifiers, g.virtualKey) == trigger; }))
+        || std::any_of(m_grabs.begin(), m_grabs.end(), [&](const Grab &g) {
+               return g.id == id || PortalTrigger(g.modifiers, g.virtualKey) == trigger;
+           }))
         return false;
-    const auto boundAsAsked = [&] { return m_session && m_asked.contains(shortcut) && m_asked.value(shortcut) == trigger; };
+    const auto boundAsAsked = [&] {
+        return m_session && m_asked.contains(shortcut) && m_asked.value(shortcut) == trigger;
+    };
     if (!boundAsAsked()) {
         if (!bind(shortcut, trigger))
             return false;

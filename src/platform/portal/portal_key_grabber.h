@@ -10,8 +10,10 @@
 //
 // The portal asks for a session per binding: a grab of a key the last answer
 // did not bind for its function binds every shortcut again in a new session
-// (the desktop may show the user a dialog). The waits for the portal's
-// answers run a local event loop without user input.
+// (the desktop may show the user a dialog). The shortcuts are offered when
+// the session is made too; a portal that binds them then (KDE's) is not asked
+// to bind them again. The waits for the portal's answers run a local event
+// loop without user input.
 #include "platform/key_grabber.h"
 
 #include <QHash>
@@ -83,6 +85,7 @@ private:
     };
     bool offersShortcuts();
     bool bind(const QString &wantedId, const QString &wantedTrigger);
+    bool open(const QString &wantedId, const QString &wantedTrigger);
     void activated(const QString &shortcutId);
     const Grab *grabOf(const QString &shortcutId) const;
 

@@ -121,9 +121,10 @@ void HotKeyPage::showSessionNote()
     if (auto *note = qobject_cast<QLabel *>(m_pages.hotKeyWaylandNote())) {
         if (m_windowsOnlyNote.isEmpty())
             m_windowsOnlyNote = note->text();
-        note->setText(hasPortal() ? QStringLiteral("Wayland のセッションでは、ホットキーをデスクトップ（ポータル）に登録します。"
-                                                   "デスクトップの設定でキーが変わることがあります。")
-                                  : m_windowsOnlyNote);
+        note->setText(
+            hasPortal() ? QStringLiteral("Wayland のセッションでは、ホットキーをデスクトップ（ポータル）に登録します。"
+                                         "デスクトップの設定でキーが変わることがあります。")
+                        : m_windowsOnlyNote);
         note->setVisible(m_session == SessionKind::Wayland);
     }
 }

@@ -57,8 +57,11 @@ struct PortalGrabberTest : ::testing::Test {
                 received.push_back({w, l});
             return 0;
         });
-        grabber.setShortcuts([this] { return offers; },
-                             [](int id) { return id == kFirst ? QStringLiteral("9") : id == kFirst + 1 ? QStringLiteral("10") : QString(); });
+        grabber.setShortcuts(
+            [this] { return offers; },
+            [](int id) {
+                return id == kFirst ? QStringLiteral("9") : id == kFirst + 1 ? QStringLiteral("10") : QString();
+            });
     }
     ~PortalGrabberTest() override { SetWindowProcedure(kTarget, nullptr); }
     std::unique_ptr<fakes::FakePortal> start(const QString &answer, const QStringList &more = {})
@@ -126,16 +129,17 @@ TEST_F(PortalGrabberTest, ABoundKeyActsAndANewKeyIsBoundInANewSession)
     EXPECT_EQ(received[0].wParam, kFirst);
     EXPECT_EQ(received[0].lParam, MakeLong(3, 'A'));
 
-    // A key the last binding did not ask for: all are bound again in a new
-    // session, the grabbed one with its key, and the old session ends.
+    // A key the last binding did not ask for: the session ends and all are
+    // bound again in a new one of the same name, the grabbed one with its key.
     ASSERT_TRUE(grabber.grab(kTarget, kFirst + 1, KeyModCtrl, 'B'));
     EXPECT_EQ(grabber.sessionCount(), 2);
     calls = portal->calls();
     ASSERT_EQ(calls.size(), 5) << qPrintable(calls.join(QLatin1Char('\n')));
-    const QString second = calls[2].mid(8);
-    EXPECT_NE(second, first);
-    EXPECT_EQ(calls[3], QStringLiteral("bind ") + second + QStringLiteral(" 9|次の画像へ|CTRL+ALT+a;10|前の画像へ|CTRL+b"));
-    EXPECT_EQ(calls[4], QStringLiteral("close ") + first);
+    EXPECT_EQ(calls[2], QStringLiteral("close ") + first);
+    EXPECT_EQ(calls[3], QStringLiteral("session ") + first);
+    EXPECT_TRUE(first.endsWith(QLatin1String("/soramine"))) << "the same name at every start";
+    EXPECT_EQ(calls[4],
+              QStringLiteral("bind ") + first + QStringLiteral(" 9|次の画像へ|CTRL+ALT+a;10|前の画像へ|CTRL+b"));
     portal->press(QStringLiteral("10"));
     ASSERT_TRUE(waitForMessages(2));
     EXPECT_EQ(received[1].wParam, kFirst + 1);
@@ -148,7 +152,23 @@ TEST_F(PortalGrabberTest, ABoundKeyActsAndANewKeyIsBoundInANewSession)
     const QDeadlineTimer deadline(20000);
     while (portal->calls().size() < 6 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_EQ(portal->calls().value(5), QStringLiteral("close ") + second);
+    EXPECT_EQ(portal->calls().value(5), QStringLiteral("close ") + first);
+}
+
+// A portal that binds the shortcuts offered with the session (as KDE's does)
+// is not asked to bind them again.
+TEST_F(PortalGrabberTest, ShortcutsBoundAtTheSessionsCreationAreTheBinding)
+{
+    const auto portal = start(QStringLiteral("all"), {QStringLiteral("--bind-at-creation"), QStringLiteral("yes")});
+    ASSERT_TRUE(grabber.bindOffers());
+    const QStringList calls = portal->calls();
+    ASSERT_EQ(calls.size(), 2) << qPrintable(calls.join(QLatin1Char('\n')));
+    EXPECT_TRUE(calls[1].startsWith(QLatin1String("create "))) << qPrintable(calls[1]);
+    EXPECT_TRUE(calls[1].endsWith(QStringLiteral(" 9|次の画像へ|CTRL+ALT+a;10|前の画像へ|"))) << qPrintable(calls[1]);
+    ASSERT_TRUE(grabber.grab(kTarget, kFirst, 3, 'A'));
+    portal->press(QStringLiteral("9"));
+    ASSERT_TRUE(waitForMessages(1));
+    EXPECT_EQ(received[0].wParam, kFirst);
 }
 
 // Where the desktop gives no keys the grabber binds nothing, and says why.
@@ -178,9 +198,18 @@ TEST_F(PortalGrabberTest, NoPortalAnEmptyListOrARefusalBindsNothing)
     }
 }
 
+// A shortcut the portal lists without a trigger has no key: its grab fails.
+TEST_F(PortalGrabberTest, AShortcutListedWithoutATriggerIsNotBound)
+{
+    const auto portal = start(QStringLiteral("untriggered"));
+    ASSERT_TRUE(grabber.bindOffers()) << "the portal binds this program's shortcuts";
+    EXPECT_FALSE(grabber.grab(kTarget, kFirst, 3, 'A'));
+    EXPECT_EQ(grabber.lastRefusal(), GrabRefusal::Declined);
+}
+
 // A key the desktop does not bind, or that the user says no to, is refused;
-// the keys bound before stay bound.
-TEST_F(PortalGrabberTest, ARefusedKeyLeavesTheBoundOnes)
+// the keys grabbed before stay bound.
+TEST_F(PortalGrabberTest, ARefusedKeyLeavesTheGrabbedOnes)
 {
     const auto portal = start(QStringLiteral("drop=10"));
     ASSERT_TRUE(grabber.bindOffers());
@@ -188,12 +217,17 @@ TEST_F(PortalGrabberTest, ARefusedKeyLeavesTheBoundOnes)
     EXPECT_FALSE(grabber.grab(kTarget, kFirst + 1, 0, 112));
     EXPECT_EQ(grabber.lastRefusal(), GrabRefusal::Declined);
 
-    portal->setAnswer(QStringLiteral("cancel"));
+    // Cancelled: the grabbed key is bound again in a session of its own.
+    portal->setAnswer(QStringLiteral("once:cancel"));
     EXPECT_FALSE(grabber.grab(kTarget, kFirst + 1, 0, 113));
     EXPECT_EQ(grabber.lastRefusal(), GrabRefusal::Cancelled);
-    EXPECT_EQ(grabber.sessionCount(), 3);
+    EXPECT_EQ(grabber.sessionCount(), 4);
+    const QStringList calls = portal->calls();
+    ASSERT_FALSE(calls.isEmpty());
+    EXPECT_TRUE(calls.last().endsWith(QStringLiteral(" 9|次の画像へ|CTRL+ALT+a;10|前の画像へ|")))
+        << "bound again without the refused key: " << qPrintable(calls.last());
     portal->press(QStringLiteral("9"));
-    ASSERT_TRUE(waitForMessages(1)) << "the cancelled binding left the bound session in place";
+    ASSERT_TRUE(waitForMessages(1));
     EXPECT_EQ(received[0].wParam, kFirst);
 }
 
