@@ -31,14 +31,14 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    const ui::AnimationInfo info = ui::InspectAnimationBytes(bytes);
+    const ui::AnimationInfo info = ui::inspectAnimationBytes(bytes);
     const QString path = folder->path() + QStringLiteral("/input");
     {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
             std::abort();
     }
-    const ui::AnimationInfo fromFile = ui::InspectAnimation(path);
+    const ui::AnimationInfo fromFile = ui::inspectAnimation(path);
     FUZZ_CHECK(fromFile.kind == info.kind && fromFile.canvas == info.canvas && fromFile.delaysMs == info.delaysMs
                    && fromFile.passes == info.passes && fromFile.truncated == info.truncated
                    && fromFile.carried == info.carried,

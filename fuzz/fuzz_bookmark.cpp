@@ -14,7 +14,7 @@ QByteArray fileSystemBytes(const QStringList &paths)
 {
     QByteArray out;
     for (const QString &p : paths)
-        out += platform::EncodeName(p) + '\n';
+        out += platform::encodeName(p) + '\n';
     return out;
 }
 
@@ -22,9 +22,9 @@ QByteArray fileSystemBytes(const QStringList &paths)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString text = bookmarks::DecodeBookmarkText(fuzz::bytes(data, size));
+    const QString text = bookmarks::decodeBookmarkText(fuzz::bytes(data, size));
     bookmarks::BookmarkContents contents;
-    if (bookmarks::ParseBookmark(text, &contents) != bookmarks::ParseResult::Ok)
+    if (bookmarks::parseBookmark(text, &contents) != bookmarks::ParseResult::Ok)
         return 0;
     for (const QString &path : contents.paths)
         FUZZ_CHECK(!path.isEmpty(), "an empty path was taken");
@@ -33,16 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QString &path : contents.paths)
         list.add(path);
     FUZZ_CHECK(list.count() == contents.paths.size(), "the play list lost paths");
-    if (bookmarks::FindUnwritablePath(list) != 0)
+    if (bookmarks::findUnwritablePath(list) != 0)
         return 0;
     const QString profile = contents.settingName.value_or(QString());
     if (profile.contains(QLatin1Char('\n')) || profile.contains(QLatin1Char('\r')))
         return 0; // a profile name is one line; the profile page refuses others
     if (profile.contains(bookmarks::kFilesMarker))
         return 0; // the list starts after the first "[Files]" anywhere: such a name cannot be written
-    const QByteArray written = bookmarks::FormatBookmark(contents.page, profile, list);
+    const QByteArray written = bookmarks::formatBookmark(contents.page, profile, list);
     bookmarks::BookmarkContents again;
-    FUZZ_CHECK(bookmarks::ParseBookmark(bookmarks::DecodeBookmarkText(written), &again) == bookmarks::ParseResult::Ok,
+    FUZZ_CHECK(bookmarks::parseBookmark(bookmarks::decodeBookmarkText(written), &again) == bookmarks::ParseResult::Ok,
                "a written bookmark does not parse:\n%s", written.constData());
     FUZZ_CHECK(again.page == contents.page, "page %d came back as %d", contents.page, again.page);
     FUZZ_CHECK(again.settingName.value_or(QString()) == profile, "the profile name changed");

@@ -24,14 +24,14 @@ namespace {
 
 class FakeHost : public app::StartHost {
 public:
-    bool SetSetting(const QString &name, bool onlyExist) override
+    bool setSetting(const QString &name, bool onlyExist) override
     {
         calls << QStringLiteral("SetSetting:") + name;
         FUZZ_CHECK(onlyExist, "a profile was made up from the command line");
         return name == QStringLiteral("旅行");
     }
-    void StartStopCommand() override { calls << QStringLiteral("StartStop"); }
-    bool ReadBookmark(const QString &path) override
+    void startStopCommand() override { calls << QStringLiteral("StartStop"); }
+    bool readBookmark(const QString &path) override
     {
         calls << QStringLiteral("ReadBookmark:") + path;
         return path.endsWith(QLatin1String(".smb"));
@@ -82,28 +82,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString line = QString::fromUtf8(fuzz::bytes(data, size));
     const std::string shown = fuzz::show(line);
 
-    FUZZ_CHECK(app::IsUninstall(line) == (line.toLower() == QLatin1String("/uninstall")), "uninstall: %s",
+    FUZZ_CHECK(app::isUninstall(line) == (line.toLower() == QLatin1String("/uninstall")), "uninstall: %s",
                shown.c_str());
-    FUZZ_CHECK(app::JoinCommandLine(QStringList{QStringLiteral("soramine")} + line.split(QLatin1Char(' '))) == line,
+    FUZZ_CHECK(app::joinCommandLine(QStringList{QStringLiteral("soramine")} + line.split(QLatin1Char(' '))) == line,
                "joining the split line changed it: %s", shown.c_str());
-    const QString argument = app::TakeArgument(line);
+    const QString argument = app::takeArgument(line);
     FUZZ_CHECK(line.contains(argument), "the argument is not part of the line: %s", shown.c_str());
     if (line.isEmpty())
         return 0;
-    if (platform::FileExists(argument)
-        && !platform::ExistingAbsolutePath(argument).startsWith(tree->path() + QLatin1Char('/')))
+    if (platform::fileExists(argument)
+        && !platform::existingAbsolutePath(argument).startsWith(tree->path() + QLatin1Char('/')))
         return 0; // stay in the tree: the rest of the file system is not this target's
 
     fakes::EngineRig rig;
     FakeHost host;
     const app::StartContext context{rig.engine.get(), &rig.main, &host, &rig.prompt, &rig.random, &rig.clock};
-    app::ActOnCommandLine(line, context);
+    app::actOnCommandLine(line, context);
 
     const QStringList texts = rig.prompt.texts();
     FUZZ_CHECK(texts.size() <= 1, "%lld messages for %s", static_cast<long long>(texts.size()), shown.c_str());
     const QString message = texts.value(0);
     const core::PlayList &list = rig.model.playList;
-    if (!platform::FileExists(argument)) {
+    if (!platform::fileExists(argument)) {
         FUZZ_CHECK(!host.calls.isEmpty() && host.calls[0] == QStringLiteral("SetSetting:") + argument,
                    "an unknown name was not taken as a profile: %s", shown.c_str());
         if (argument == QStringLiteral("旅行"))
@@ -114,12 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(list.isEmpty(), "a profile name built a play list");
         return 0;
     }
-    const QString path = platform::ExistingAbsolutePath(argument);
+    const QString path = platform::existingAbsolutePath(argument);
     FUZZ_CHECK(path.startsWith(QLatin1Char('/')), "the path of %s is not absolute", shown.c_str());
-    if (platform::IsFolder(path)) {
+    if (platform::isFolder(path)) {
         FUZZ_CHECK(host.calls.isEmpty(), "a folder went to the host: %s", shown.c_str());
         QString folder = path;
-        platform::EnsureTrailingSlash(folder);
+        platform::ensureTrailingSlash(folder);
         FUZZ_CHECK(startsWithFolderOf(list, folder), "the run of %s holds other paths", shown.c_str());
         FUZZ_CHECK(rig.model.has(core::Running) || !message.isEmpty(), "a folder neither ran nor said why: %s",
                    shown.c_str());
@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(host.calls.size() == 1 && texts.isEmpty() && rig.model.isStopped(), "more than the bookmark");
         return 0;
     }
-    FUZZ_CHECK(startsWithFolderOf(list, platform::GetFolderName(path)), "the run of %s holds other paths",
+    FUZZ_CHECK(startsWithFolderOf(list, platform::getFolderName(path)), "the run of %s holds other paths",
                shown.c_str());
     if (rig.model.has(core::Running)) {
         FUZZ_CHECK(rig.model.page >= 1 && rig.model.page <= list.count(), "page %d of %d", rig.model.page,

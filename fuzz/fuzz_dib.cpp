@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     plugins::DibLayout layout;
     const char *why = nullptr;
-    const bool ok = plugins::CheckDib(info.data(), info.size(), bits.size(), &layout, &why);
-    const QImage image = plugins::DibToImage(info.data(), info.size(), bits.data(), bits.size());
+    const bool ok = plugins::checkDib(info.data(), info.size(), bits.size(), &layout, &why);
+    const QImage image = plugins::dibToImage(info.data(), info.size(), bits.data(), bits.size());
     if (!ok) {
         FUZZ_CHECK(why != nullptr, "refused without a reason");
         FUZZ_CHECK(image.isNull(), "a refused picture was converted");

@@ -9,18 +9,18 @@ using namespace soramine;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QStringList entries = lists::FileListEntries(fuzz::bytes(data, size));
+    const QStringList entries = lists::fileListEntries(fuzz::bytes(data, size));
     for (const QString &line : entries) {
         FUZZ_CHECK(!line.isEmpty(), "an empty entry");
         FUZZ_CHECK(!line.startsWith(QLatin1Char(';')), "a comment taken as an entry");
         FUZZ_CHECK(!line.contains(QLatin1Char('\n')), "an entry holds a line feed");
     }
-    const QByteArray written = lists::FileListBytes(entries);
-    const QStringList again = lists::FileListEntries(written);
+    const QByteArray written = lists::fileListBytes(entries);
+    const QStringList again = lists::fileListEntries(written);
     FUZZ_CHECK(again.size() == entries.size(), "%lld entries came back as %lld", static_cast<long long>(entries.size()),
                static_cast<long long>(again.size()));
     // The same bytes again: a raw byte written in its escaped form where it
     // is part of valid UTF-8 comes back as that character, naming the same file.
-    FUZZ_CHECK(lists::FileListBytes(again) == written, "the entries changed on the way back");
+    FUZZ_CHECK(lists::fileListBytes(again) == written, "the entries changed on the way back");
     return 0;
 }

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         host::Request request;
         std::string text;
         int fd = -2;
-        const int got = host::ReceiveMessage(pair[1], &request, sizeof request, &text, &fd);
+        const int got = host::receiveMessage(pair[1], &request, sizeof request, &text, &fd);
         FUZZ_CHECK(got >= -1 && got <= 1, "ReceiveMessage gave %d", got);
         FUZZ_CHECK(fd == -1, "a descriptor came out of nowhere");
         if (got == 1)
@@ -65,12 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::memcpy(&reply, input.constData(), std::min<size_t>(sizeof reply, size));
     const std::string text(input.constData() + std::min<size_t>(sizeof reply, size),
                            size - std::min<size_t>(sizeof reply, size));
-    if (host::SendMessage(pair[0], &reply, sizeof reply, text)) {
+    if (host::sendMessage(pair[0], &reply, sizeof reply, text)) {
         FUZZ_CHECK(text.size() <= host::kMaxText, "a text of %zu bytes was sent", text.size());
         host::Reply back;
         std::string backText;
         int fd = -2;
-        FUZZ_CHECK(host::ReceiveMessage(pair[1], &back, sizeof back, &backText, &fd) == 1,
+        FUZZ_CHECK(host::receiveMessage(pair[1], &back, sizeof back, &backText, &fd) == 1,
                    "a sent message was refused");
         FUZZ_CHECK(std::memcmp(&back, &reply, sizeof back) == 0 && backText == text && fd == -1,
                    "the message changed on the way");

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const QString pattern = QString::fromUtf8(input.left(cut));
     const QByteArray nameBytes = input.mid(cut + 1);
-    const QString name = platform::DecodeName(nameBytes); // as a folder entry's name reads
+    const QString name = platform::decodeName(nameBytes); // as a folder entry's name reads
     const lists::NamePattern matcher(pattern);
     const bool expected = referenceMatch(pattern, name);
     FUZZ_CHECK(matcher.matches(name) == expected, "pattern \"%s\", name \"%s\": %d, expected %d",
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                        == expected,
                    "the UTF-8 entry disagrees for \"%s\"", fuzz::show(name).c_str());
     // The mask splits at every ";", in order, empty pieces kept.
-    const QStringList parts = lists::SplitMask(pattern);
+    const QStringList parts = lists::splitMask(pattern);
     FUZZ_CHECK(pattern.isEmpty() ? parts.isEmpty() : parts.join(QLatin1Char(';')) == pattern,
                "the mask split lost text");
     return 0;

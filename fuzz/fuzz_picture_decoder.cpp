@@ -54,7 +54,7 @@ qsizetype endMarker(const QByteArray &data, const QByteArray &format)
 
 void expectNotDecoded(const QByteArray &cut, const char *what)
 {
-    const ui::DecodedPicture p = ui::DecodePicture(writeFile(cut, "cut"));
+    const ui::DecodedPicture p = ui::decodePicture(writeFile(cut, "cut"));
     FUZZ_CHECK(!p.ok, "a file cut %s decoded (%lld bytes)", what, static_cast<long long>(cut.size()));
 }
 
@@ -75,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes = fuzz::bytes(data, size);
     const QString path = writeFile(bytes, "picture");
 
-    const ui::PictureHeader header = ui::ReadPictureHeader(path);
-    const ui::DecodedPicture full = ui::DecodePicture(path);
+    const ui::PictureHeader header = ui::readPictureHeader(path);
+    const ui::DecodedPicture full = ui::decodePicture(path);
     if (!full.ok)
         return 0;
     FUZZ_CHECK(!full.image.isNull(), "ok without an image");
@@ -97,21 +97,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                reader.errorString().toUtf8().constData());
     FUZZ_CHECK(reference.size() == full.image.size(), "decoded %dx%d, Qt's reader %dx%d (%s)", full.image.width(),
                full.image.height(), reference.width(), reference.height(), format.constData());
-    FUZZ_CHECK(ui::DecodedBytes(header, QSize()) >= heldBytes(full), "estimate %lld below the %lld bytes held (%s)",
-               static_cast<long long>(ui::DecodedBytes(header, QSize())), static_cast<long long>(heldBytes(full)),
+    FUZZ_CHECK(ui::decodedBytes(header, QSize()) >= heldBytes(full), "estimate %lld below the %lld bytes held (%s)",
+               static_cast<long long>(ui::decodedBytes(header, QSize())), static_cast<long long>(heldBytes(full)),
                format.constData());
 
     // For a smaller draw size: never below it, and the estimate still holds.
     const QSize draw(std::max(1, full.natural.width() / 3), std::max(1, full.natural.height() / 3));
-    const ui::DecodedPicture small = ui::DecodePicture(path, draw);
+    const ui::DecodedPicture small = ui::decodePicture(path, draw);
     FUZZ_CHECK(small.ok, "decodes at full size but not for %dx%d", draw.width(), draw.height());
     FUZZ_CHECK(small.image.width() >= draw.width() && small.image.height() >= draw.height(),
                "decoded %dx%d below the draw size %dx%d", small.image.width(), small.image.height(), draw.width(),
                draw.height());
     FUZZ_CHECK(small.scaled.isNull() || small.scaled.size() == draw, "scaled to another size");
-    FUZZ_CHECK(ui::DecodedBytes(header, draw) >= heldBytes(small),
+    FUZZ_CHECK(ui::decodedBytes(header, draw) >= heldBytes(small),
                "estimate %lld below the %lld bytes held at %dx%d (%s)",
-               static_cast<long long>(ui::DecodedBytes(header, draw)), static_cast<long long>(heldBytes(small)),
+               static_cast<long long>(ui::decodedBytes(header, draw)), static_cast<long long>(heldBytes(small)),
                draw.width(), draw.height(), format.constData());
 
     // A partial file never decodes.

@@ -14,7 +14,7 @@ namespace {
 void expectOrdered(const char *what, const QStringList &list, int lo, int hi, lists::SortOrder order)
 {
     for (int i = lo; i < hi; ++i) {
-        const int c = lists::CompareText(list[i - 1], list[i]);
+        const int c = lists::compareText(list[i - 1], list[i]);
         FUZZ_CHECK(order == lists::kAscending ? c <= 0 : c >= 0, "%s: entries %d \"%s\" and %d \"%s\" are out of order",
                    what, i, fuzz::show(list[i - 1]).c_str(), i + 1, fuzz::show(list[i]).c_str());
     }
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int n = static_cast<int>(input.size());
 
     QStringList strings = input; // string lists count from 0, play lists from 1
-    lists::QuickSortStrings(strings, 0, n - 1, order);
+    lists::quickSortStrings(strings, 0, n - 1, order);
     FUZZ_CHECK(sortedCopy(strings) == sortedCopy(input), "the string sort is not a permutation");
     expectOrdered("strings", strings, 1, n, order);
 
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     FUZZ_CHECK(list.count() == kept.size(), "the play list took %d of %lld paths", list.count(),
                static_cast<long long>(kept.size()));
-    lists::QuickSortPlayList(list, 1, list.count(), order);
+    lists::quickSortPlayList(list, 1, list.count(), order);
     QStringList fromList;
     for (int i = 1; i <= list.count(); ++i)
         fromList << list.path(i);
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     if (n >= 3) { // only the middle
         QStringList part = input;
-        lists::QuickSortStrings(part, 1, n - 2, order);
+        lists::quickSortStrings(part, 1, n - 2, order);
         FUZZ_CHECK(part.first() == input.first() && part.last() == input.last(), "a part sort moved the ends");
         expectOrdered("part", part, 2, n - 1, order);
     }

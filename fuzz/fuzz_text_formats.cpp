@@ -14,23 +14,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = QString::fromUtf8(fuzz::bytes(data, size));
 
     QDateTime when;
-    if (lists::ParseDateText(text, &when)) {
+    if (lists::parseDateText(text, &when)) {
         FUZZ_CHECK(when.isValid(), "an accepted date is not valid: %s", fuzz::show(text).c_str());
-        const QString shown = lists::DateText(when);
+        const QString shown = lists::dateText(when);
         QDateTime again;
-        FUZZ_CHECK(lists::ParseDateText(shown, &again), "\"%s\" (from \"%s\") does not read back",
+        FUZZ_CHECK(lists::parseDateText(shown, &again), "\"%s\" (from \"%s\") does not read back",
                    fuzz::show(shown).c_str(), fuzz::show(text).c_str());
         FUZZ_CHECK(again == when, "\"%s\" reads back as another time", fuzz::show(shown).c_str());
     }
 
-    if (const auto colour = core::HexToColor(text)) {
-        const QString hex = core::ColorToHex(*colour);
-        const auto again = core::HexToColor(hex);
+    if (const auto colour = core::hexToColor(text)) {
+        const QString hex = core::colorToHex(*colour);
+        const auto again = core::hexToColor(hex);
         FUZZ_CHECK(again && *again == *colour, "colour \"%s\" does not read back", fuzz::show(hex).c_str());
     }
 
-    if (const auto number = bookmarks::ParseNumber(text)) {
-        const auto again = bookmarks::ParseNumber(QString::number(*number));
+    if (const auto number = bookmarks::parseNumber(text)) {
+        const auto again = bookmarks::parseNumber(QString::number(*number));
         FUZZ_CHECK(again && *again == *number, "%d does not read back", *number);
     }
     return 0;

@@ -32,9 +32,9 @@ run() { # binary [gtest filter]
   fi
 }
 # The other picture tests decode large pictures, which takes minutes here.
-run viewer/test_viewer_pictures 'DecodeAhead.*:PictureFiles.ADecodeAhead*:PictureFiles.TheRoute*'
+run ui/picture/test_viewer_pictures 'DecodeAhead.*:PictureFiles.ADecodeAhead*:PictureFiles.TheRoute*'
 # The 500-frame GIF alone takes minutes here; the others play frames on workers too.
-run viewer/test_viewer_animation 'AnimationTest.*:-AnimationTest.ALongAnimation*'
+run ui/picture/test_viewer_animation 'AnimationTest.*:-AnimationTest.ALongAnimation*'
 run media/media_components_test
 run plugins/test_plugins
 exit $status

@@ -40,7 +40,7 @@ void search(benchmark::State &state, const QString &text, bool exact)
     const core::PlayList &list = bigList();
     size_t found = 0;
     for (auto _ : state) {
-        const std::vector<int> hits = bookmarks::SearchPlayList(list, text, exact);
+        const std::vector<int> hits = bookmarks::searchPlayList(list, text, exact);
         found = hits.size();
         benchmark::DoNotOptimize(hits.data());
     }
@@ -59,18 +59,18 @@ void BM_FormatBookmark(benchmark::State &state)
 {
     const core::PlayList &list = bigList();
     for (auto _ : state) {
-        const QByteArray bytes = bookmarks::FormatBookmark(1234, QStringLiteral("（標準）"), list);
+        const QByteArray bytes = bookmarks::formatBookmark(1234, QStringLiteral("（標準）"), list);
         benchmark::DoNotOptimize(bytes.constData());
     }
 }
 
 void BM_ReadBookmark(benchmark::State &state)
 {
-    const QByteArray bytes = bookmarks::FormatBookmark(1234, QStringLiteral("（標準）"), bigList());
+    const QByteArray bytes = bookmarks::formatBookmark(1234, QStringLiteral("（標準）"), bigList());
     for (auto _ : state) {
         bookmarks::BookmarkContents contents;
-        const QString text = bookmarks::DecodeBookmarkText(bytes);
-        bookmarks::ParseBookmark(text, &contents);
+        const QString text = bookmarks::decodeBookmarkText(bytes);
+        bookmarks::parseBookmark(text, &contents);
         core::PlayList list;
         for (const QString &p : std::as_const(contents.paths))
             list.add(p);

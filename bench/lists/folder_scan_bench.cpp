@@ -59,7 +59,7 @@ public:
     bool isCancelled() const override { return false; }
 };
 
-class NoEvents : public EventPump {
+class NoEvents : public platform::EventPump {
 public:
     void letPendingEventsRun() override {}
 };
@@ -76,16 +76,16 @@ int main(int argc, char **argv)
     settings::OptionsModel options;
     SilentProgress progress;
     NoEvents events;
-    StdRandom random;
-    SystemClock clock;
+    platform::StdRandom random;
+    platform::SystemClock clock;
     core::PlayList list;
     lists::PlayListBuilder builder(list, options, progress, events, random, clock);
     const QString rootText = QString::fromStdString(root);
 
     auto scan = [&] {
         list.clear();
-        builder.CollectFolders(rootText);
-        builder.AddFiles2List(QStringLiteral("*.jpg;*.png"));
+        builder.collectFolders(rootText);
+        builder.addFiles2List(QStringLiteral("*.jpg;*.png"));
     };
     const std::string find = "find '" + root + "' -type f \\( -iname '*.jpg' -o -iname '*.png' \\) > /dev/null";
     scan(); // warm the cache

@@ -37,7 +37,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < 4; ++i) {
         ours = std::min(ours, bench::best(1, [&] {
                             order =
-                                platform::NameOrder(names.size(), [&](size_t k) { return std::string_view(names[k]); });
+                                platform::nameOrder(names.size(), [&](size_t k) { return std::string_view(names[k]); });
                         }));
         theirs = std::min(theirs, bench::bestCommand(1, "sort -f -V " + file + " > /dev/null"));
     }

@@ -49,7 +49,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < 4; ++i) {
         ours = std::min(ours,
                         bench::best(
-                            1, [&] { lists::QuickSortPlayList(list, 1, list.count(), lists::kAscending); }, fill));
+                            1, [&] { lists::quickSortPlayList(list, 1, list.count(), lists::kAscending); }, fill));
         theirs = std::min(theirs, bench::bestCommand(1, "sort -f " + file + " > /dev/null"));
     }
     std::printf("sort: %d paths: soramine %.0f ms, sort -f %.0f ms, ratio %.2f (goal < 1.0)\n", count, ours * 1e3,

@@ -35,9 +35,9 @@ int main(int argc, char **argv)
     const int seconds = 4, fps = 25;
     using soramine::media::VideoRenderer;
     std::vector<VideoRenderer> renderers{VideoRenderer::Software};
-    if (soramine::media::ProbeOpenGl().available) {
+    if (soramine::media::probeOpenGl().available) {
         renderers.push_back(VideoRenderer::OpenGl);
-        std::printf("OpenGL: %s\n", qPrintable(soramine::media::ProbeOpenGl().renderer));
+        std::printf("OpenGL: %s\n", qPrintable(soramine::media::probeOpenGl().renderer));
     } else {
         std::printf("OpenGL: not available here (software renderer only)\n");
     }
@@ -78,7 +78,7 @@ int main(int argc, char **argv)
             const double elapsed = wall.elapsed() / 1000.0;
             const double drawn = static_cast<double>(player.framesRendered() - framesBefore) / (seconds * fps);
             std::printf("%4dx%-5d %-10s %11.0f%% %14.2f\n", size.width(), size.height(),
-                        qPrintable(soramine::media::VideoRendererText(renderer)), drawn * 100,
+                        qPrintable(soramine::media::videoRendererText(renderer)), drawn * 100,
                         (cpuSeconds() - cpuBefore) / elapsed);
         }
     }

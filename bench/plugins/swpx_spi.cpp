@@ -11,7 +11,7 @@ namespace {
 
 const char *const kInfo[] = {"00IN", "SWPX bench plug-in 1.0", "*.swp", "SWPX picture"};
 
-std::int32_t Decode(const std::vector<std::uint8_t> &p, void **info, void **bits)
+std::int32_t decode(const std::vector<std::uint8_t> &p, void **info, void **bits)
 {
     if (p.size() < 9 || std::memcmp(p.data(), "SWPX", 4) != 0 || p[8] != 24)
         return SPI_NOT_SUPPORT;
@@ -33,19 +33,19 @@ extern "C" {
 
 int32_t GetPluginInfo(int32_t infono, char *buf, int32_t buflen)
 {
-    return AnswerInfo(kInfo, int(sizeof kInfo / sizeof *kInfo), infono, buf, buflen);
+    return answerInfo(kInfo, int(sizeof kInfo / sizeof *kInfo), infono, buf, buflen);
 }
 
 int32_t IsSupported(const char *, int32_t fd)
 {
     char head[4];
-    return ReadHead(fd, head, sizeof head) == sizeof head && std::memcmp(head, "SWPX", 4) == 0;
+    return readHead(fd, head, sizeof head) == sizeof head && std::memcmp(head, "SWPX", 4) == 0;
 }
 
 int32_t GetPicture(const char *buf, int64_t len, uint32_t flag, void **info, void **bits, SpiProgressCallback progress,
                    intptr_t data)
 {
-    return AnswerPicture(buf, len, flag, info, bits, progress, data, Decode);
+    return answerPicture(buf, len, flag, info, bits, progress, data, decode);
 }
 
 } // extern "C"

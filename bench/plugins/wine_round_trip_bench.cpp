@@ -24,7 +24,7 @@ using namespace soramine::plugins;
 namespace {
 
 // A 24-bit SWPX picture of width x height.
-QByteArray Swpx(int width, int height)
+QByteArray swpx(int width, int height)
 {
     QByteArray out("SWPX");
     out += char(width & 0xff);
@@ -44,7 +44,7 @@ struct Figures {
 };
 
 // Milliseconds a GetPicture round trip takes, over runs (after one untimed).
-Figures Time(const KitFunctions &kit, intptr_t plugin, const QByteArray &path, int runs)
+Figures time(const KitFunctions &kit, intptr_t plugin, const QByteArray &path, int runs)
 {
     std::vector<double> times;
     for (int i = 0; i <= runs; ++i) {
@@ -72,7 +72,7 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
     if (!std::getenv("SORAMINE_WINE_PREFIX"))
         setenv("SORAMINE_WINE_PREFIX", SORAMINE_BENCH_WINE_PREFIX, 1);
-    std::unique_ptr<Kit> kit = Kit::Load(SORAMINE_BENCH_KIT);
+    std::unique_ptr<Kit> kit = Kit::load(SORAMINE_BENCH_KIT);
     if (!kit) {
         std::fprintf(stderr, "the plug-in kit cannot be loaded\n");
         return 1;
@@ -97,12 +97,12 @@ int main(int argc, char **argv)
     for (const auto &size : sizes) {
         const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("picture.swp")));
         QFile file(QFile::decodeName(path));
-        if (!file.open(QIODevice::WriteOnly) || file.write(Swpx(size.width, size.height)) < 0)
+        if (!file.open(QIODevice::WriteOnly) || file.write(swpx(size.width, size.height)) < 0)
             return 1;
         file.close();
         const int n = size.width * size.height > 4000000 ? std::max(3, runs / 2) : runs;
-        const Figures wine = Time(f, windows, path, n);
-        const Figures own = Time(f, native, path, n);
+        const Figures wine = time(f, windows, path, n);
+        const Figures own = time(f, native, path, n);
         std::printf("%dx%d 24-bit, %d runs: Wine host min %.1f ms median %.1f ms; native host min %.1f ms median "
                     "%.1f ms; ratio (median) %.2f\n",
                     size.width, size.height, n, wine.min, wine.median, own.min, own.median, wine.median / own.median);

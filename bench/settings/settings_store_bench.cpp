@@ -20,8 +20,8 @@ void fillProfile(MemorySettingsStore &store)
     const QString name = QStringLiteral("旅行の写真");
     store.setValue(QStringLiteral("Main"), QStringLiteral("SettingList"), kDefaultProfile + QStringLiteral("|") + name);
     store.setValue(QStringLiteral("Main"), QStringLiteral("SettingName"), name);
-    SaveOptions(store, OptionsSection(name), options, {QStringLiteral("/usr/lib/susie/ifjpeg.spi")});
-    const QString list = ListSection(name);
+    saveOptions(store, optionsSection(name), options, {QStringLiteral("/usr/lib/susie/ifjpeg.spi")});
+    const QString list = listSection(name);
     for (int n = 1; n <= kRows; ++n) {
         store.setValue(list, QStringLiteral("File%1").arg(n),
                        QStringLiteral("/home/user/ピクチャ/2026年/旅行 %1/IMG_%2.JPG").arg(n / 100).arg(n));
@@ -65,7 +65,7 @@ void BM_ReadListKeyByKey32767Rows(benchmark::State &state)
 {
     MemorySettingsStore store;
     fillProfile(store);
-    const QString list = ListSection(QStringLiteral("旅行の写真"));
+    const QString list = listSection(QStringLiteral("旅行の写真"));
     for (auto _ : state) {
         qsizetype total = 0;
         for (int n = 1; n <= kRows; ++n) {

@@ -31,14 +31,14 @@ using namespace soramine;
 
 namespace {
 
-double Median(std::vector<double> v)
+double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // Frame `n` of a scene: a gradient and shapes that move, in 256 colours.
-QImage Scene(int n)
+QImage scene(int n)
 {
     QImage image(1920, 1080, QImage::Format_RGB32);
     QPainter p(&image);
@@ -57,7 +57,7 @@ QImage Scene(int n)
     return image;
 }
 
-bool WriteGif(const QString &path, int frames)
+bool writeGif(const QString &path, int frames)
 {
     int error = 0;
     GifFileType *gif = EGifOpenFileName(QFile::encodeName(path).constData(), false, &error);
@@ -74,7 +74,7 @@ bool WriteGif(const QString &path, int frames)
     }
     bool ok = true;
     for (int f = 0; f < frames && ok; ++f) {
-        const QImage indexed = Scene(f).convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+        const QImage indexed = scene(f).convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
         const QList<QRgb> table = indexed.colorTable();
         std::vector<GifColorType> colours(256);
         for (int i = 0; i < table.size() && i < 256; ++i)
@@ -108,7 +108,7 @@ int main(int argc, char **argv)
     const QString still = dir.filePath(QStringLiteral("still.picture"));
     const QString png = dir.filePath(QStringLiteral("still.png"));
     const QString before = dir.filePath(QStringLiteral("before.png"));
-    if (!WriteGif(moving, 60) || !WriteGif(still, 1) || !Scene(0).save(png)
+    if (!writeGif(moving, 60) || !writeGif(still, 1) || !scene(0).save(png)
         || !QImage(64, 64, QImage::Format_RGB32).save(before)) {
         std::fprintf(stderr, "cannot write the test pictures\n");
         return 1;
@@ -116,10 +116,10 @@ int main(int argc, char **argv)
 
     core::RunModel model;
     settings::OptionsModel options;
-    ScriptedPrompt prompt;
-    SystemClock clock;
-    StdRandom random;
-    QtEventPump events;
+    platform::ScriptedPrompt prompt;
+    platform::SystemClock clock;
+    platform::StdRandom random;
+    platform::QtEventPump events;
     core::Engine engine(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
     ui::ViewerWindow viewer(engine, options);
     core::DisplayRoutes routes;
@@ -184,7 +184,7 @@ int main(int argc, char **argv)
             ts.push_back(once(still, ahead));
             tp.push_back(once(png, ahead));
         }
-        const double m = Median(tm), s = Median(ts), p = Median(tp);
+        const double m = median(tm), s = median(ts), p = median(tp);
         std::printf("  %s\n", ahead ? "from the decode ahead:" : "decoded on the spot:");
         std::printf("    moving GIF, first frame : %8.2f ms\n", m);
         // On the spot the same frame takes the same time; from the decode
@@ -211,7 +211,7 @@ int main(int argc, char **argv)
     std::printf("all %d frames decoded in turn: %.1f ms a frame (the file asks for 40 ms)\n", frames,
                 ms / (frames - 1));
     std::printf("  held while playing: at most %lld MiB (AnimationBytes), one frame %lld MiB, cap %lld MiB\n",
-                static_cast<long long>(ui::AnimationBytes(QSize(1920, 1080)) >> 20),
+                static_cast<long long>(ui::animationBytes(QSize(1920, 1080)) >> 20),
                 static_cast<long long>((qint64(1920) * 1080 * 4) >> 20),
                 static_cast<long long>(ui::AnimationRoute::budget() >> 20));
     engine.stopShow();

@@ -34,14 +34,14 @@ using namespace soramine;
 
 namespace {
 
-double Median(std::vector<double> v)
+double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // A photo-like 6000 x 4000 picture: gradients, shapes and grain.
-QImage Photo()
+QImage makePhoto()
 {
     QImage image(6000, 4000, QImage::Format_RGB32);
     QPainter p(&image);
@@ -69,7 +69,7 @@ QImage Photo()
     return image;
 }
 
-double RunMs(const QString &program, const QStringList &args)
+double runMs(const QString &program, const QStringList &args)
 {
     QElapsedTimer t;
     t.start();
@@ -93,7 +93,7 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     const QString photo = dir.filePath(QStringLiteral("photo.jpg"));
-    if (!Photo().save(photo, "JPEG", 90)) {
+    if (!makePhoto().save(photo, "JPEG", 90)) {
         std::fprintf(stderr, "cannot write the test picture\n");
         return 1;
     }
@@ -101,10 +101,10 @@ int main(int argc, char **argv)
 
     core::RunModel model;
     settings::OptionsModel options;
-    ScriptedPrompt prompt;
-    SystemClock clock;
-    StdRandom random;
-    QtEventPump events;
+    platform::ScriptedPrompt prompt;
+    platform::SystemClock clock;
+    platform::StdRandom random;
+    platform::QtEventPump events;
     core::Engine engine(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
     ui::ViewerWindow viewer(engine, options);
     core::DisplayRoutes routes;
@@ -150,14 +150,14 @@ int main(int argc, char **argv)
     std::vector<double> full, quarter;
     if (!djpeg.isEmpty()) {
         for (int i = 0; i < runs; ++i) {
-            full.push_back(RunMs(djpeg, {QStringLiteral("-outfile"), QStringLiteral("/dev/null"), photo}));
-            quarter.push_back(RunMs(djpeg,
+            full.push_back(runMs(djpeg, {QStringLiteral("-outfile"), QStringLiteral("/dev/null"), photo}));
+            quarter.push_back(runMs(djpeg,
                                     {QStringLiteral("-scale"), QStringLiteral("1/4"), QStringLiteral("-outfile"),
                                      QStringLiteral("/dev/null"), photo}));
         }
     }
 
-    const double o = Median(ours), f = Median(full), q = Median(quarter);
+    const double o = median(ours), f = median(full), q = median(quarter);
     std::printf("24-megapixel JPEG (6000x4000, %lld bytes) in a 1280x1024 window, median of %d runs\n",
                 static_cast<long long>(QFile(photo).size()), runs);
     std::printf("  ours, ShowNextFile to drawn : %8.1f ms (decoded at %dx%d)\n", o, decoded.width(), decoded.height());

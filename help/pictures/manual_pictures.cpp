@@ -61,14 +61,14 @@
 using namespace soramine;
 namespace opt = settings::opt;
 using core::commands::CommandId;
-using soramine::testing::WaitUntil;
-using soramine::testing::WithModalDialog;
+using soramine::testing::waitUntil;
+using soramine::testing::withModalDialog;
 
 namespace {
 
 int g_faults = 0;
 
-void Fault(const QString &what)
+void fault(const QString &what)
 {
     std::fprintf(stderr, "soramine-manual-pictures: %s\n", qPrintable(what));
     ++g_faults;
@@ -82,7 +82,7 @@ constexpr int kPatienceMs = 30000;
 // made in (below it a path reads as on a system laid out the same way); a
 // folder tree shows that root's folders. Returns the texts that still hold
 // the root, which no picture may show.
-QStringList ShowFromRoot(QWidget *top, const QString &root)
+QStringList showFromRoot(QWidget *top, const QString &root)
 {
     const auto shown = [&root](QString text) { return text.replace(root, QString()); };
     QList<QWidget *> widgets = top->findChildren<QWidget *>();
@@ -150,11 +150,11 @@ public:
     void save(QWidget *w, const QString &name)
     {
         w->show();
-        if (!WaitUntil([w] { return w->windowHandle() && w->windowHandle()->isExposed(); }, kPatienceMs))
-            Fault(name + QStringLiteral(": the window was never shown"));
-        const QStringList left = ShowFromRoot(w, m_root);
+        if (!waitUntil([w] { return w->windowHandle() && w->windowHandle()->isExposed(); }, kPatienceMs))
+            fault(name + QStringLiteral(": the window was never shown"));
+        const QStringList left = showFromRoot(w, m_root);
         if (!left.isEmpty())
-            Fault(name + QStringLiteral(": shows the temporary root in \"%1\"").arg(left.first()));
+            fault(name + QStringLiteral(": shows the temporary root in \"%1\"").arg(left.first()));
         QCoreApplication::processEvents();
         write(w->grab().toImage(), name);
     }
@@ -164,7 +164,7 @@ public:
     void write(const QImage &picture, const QString &name)
     {
         if (picture.isNull() || !picture.save(m_folder + QLatin1Char('/') + name))
-            Fault(name + QStringLiteral(": cannot be written"));
+            fault(name + QStringLiteral(": cannot be written"));
     }
 
 private:
@@ -174,7 +174,7 @@ private:
 
 // A landscape for the slideshow: a sky, two ridges and a sun, in the colours
 // of the hour.
-QImage Landscape(QSize size, QColor sky, QColor ridge, QColor sun)
+QImage landscape(QSize size, QColor sky, QColor ridge, QColor sun)
 {
     QImage image(size, QImage::Format_RGB32);
     QPainter p(&image);
@@ -205,7 +205,7 @@ QImage Landscape(QSize size, QColor sky, QColor ridge, QColor sun)
 
 // A short clip of uncompressed frames (YUV4MPEG2, which the movie player
 // reads like any other): a ball crossing a landscape.
-bool WriteClip(const QString &path, QSize size, int frames, int fps)
+bool writeClip(const QString &path, QSize size, int frames, int fps)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -215,7 +215,7 @@ bool WriteClip(const QString &path, QSize size, int frames, int fps)
                    .arg(size.height())
                    .arg(fps)
                    .toLatin1());
-    const QImage background = Landscape(size, QColor(250, 160, 90), QColor(70, 60, 90), QColor(255, 240, 200));
+    const QImage background = landscape(size, QColor(250, 160, 90), QColor(70, 60, 90), QColor(255, 240, 200));
     const int w = size.width(), h = size.height();
     QByteArray y(w * h, 0), u(w * h / 4, 0), v(w * h / 4, 0);
     for (int f = 0; f < frames; ++f) {
@@ -247,7 +247,7 @@ bool WriteClip(const QString &path, QSize size, int frames, int fps)
 }
 
 // Opens a menu where the given widget is and writes it.
-void SaveMenu(Pictures &pictures, QMenu *menu, QWidget *over, const QString &name)
+void saveMenu(Pictures &pictures, QMenu *menu, QWidget *over, const QString &name)
 {
     menu->popup(over->mapToGlobal(QPoint(over->width() / 4, over->height() / 4)));
     pictures.save(menu, name);
@@ -256,7 +256,7 @@ void SaveMenu(Pictures &pictures, QMenu *menu, QWidget *over, const QString &nam
 
 // Whether the folder tree shows the folder the dialog starts in, with every
 // folder on the way there read (the model reads them in the background).
-bool FolderTreeShows(QWidget *dialog, const QString &root)
+bool folderTreeShows(QWidget *dialog, const QString &root)
 {
     auto *tree = dialog->findChild<QTreeView *>();
     auto *folders = tree ? qobject_cast<QFileSystemModel *>(tree->model()) : nullptr;
@@ -276,21 +276,21 @@ bool FolderTreeShows(QWidget *dialog, const QString &root)
 
 // Runs the command that opens the add-folder dialog, writes the dialog on
 // the given page and cancels it.
-void SaveAddFolderDialog(Pictures &pictures, const std::function<void()> &command, int page, const QString &name)
+void saveAddFolderDialog(Pictures &pictures, const std::function<void()> &command, int page, const QString &name)
 {
-    const bool seen = WithModalDialog<ui::AddFolderDialog>(command, [&](ui::AddFolderDialog &dialog) {
-        dialog.ShowFolderPage(page);
+    const bool seen = withModalDialog<ui::AddFolderDialog>(command, [&](ui::AddFolderDialog &dialog) {
+        dialog.showFolderPage(page);
         auto *tree = dialog.findChild<QTreeView *>();
         if (tree)
             if (auto *folders = qobject_cast<QFileSystemModel *>(tree->model()))
                 tree->setRootIndex(folders->index(pictures.root()));
-        if (!WaitUntil([&] { return FolderTreeShows(&dialog, pictures.root()); }, kPatienceMs))
-            Fault(name + QStringLiteral(": the folder tree never showed the folder"));
+        if (!waitUntil([&] { return folderTreeShows(&dialog, pictures.root()); }, kPatienceMs))
+            fault(name + QStringLiteral(": the folder tree never showed the folder"));
         // The folder in the middle of the tree, and still there after the
         // events that were pending (a folder read late scrolls the tree).
         if (tree) {
             int steady = 0;
-            const bool centred = WaitUntil(
+            const bool centred = waitUntil(
                 [&] {
                     tree->scrollTo(tree->currentIndex(), QAbstractItemView::PositionAtCenter);
                     QCoreApplication::processEvents();
@@ -303,23 +303,23 @@ void SaveAddFolderDialog(Pictures &pictures, const std::function<void()> &comman
                 },
                 kPatienceMs);
             if (!centred)
-                Fault(name + QStringLiteral(": the folder tree never showed the folder in its middle"));
+                fault(name + QStringLiteral(": the folder tree never showed the folder in its middle"));
         }
         pictures.save(&dialog, name);
     });
     if (!seen)
-        Fault(name + QStringLiteral(": the command opened no dialog"));
+        fault(name + QStringLiteral(": the command opened no dialog"));
 }
 
-bool IsMovie(const core::RunModel &m)
+bool isMovie(const core::RunModel &m)
 {
     return m.displayKind == core::DisplayKind::MediaPlayerMovie || m.displayKind == core::DisplayKind::RealPlayerMovie;
 }
 
-void DrawAll(const QString &out, const QString &root, const QString &home)
+void drawAll(const QString &out, const QString &root, const QString &home)
 {
     Pictures pictures(out, root);
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     ui::MainWindow &main = application.mainWindow();
@@ -346,7 +346,7 @@ void DrawAll(const QString &out, const QString &root, const QString &home)
     QStringList files;
     for (const auto &v : views) {
         files << folder + QLatin1Char('/') + QString::fromUtf8(v.name);
-        Landscape(v.size, v.sky, v.ridge, v.sun).save(files.last());
+        landscape(v.size, v.sky, v.ridge, v.sun).save(files.last());
     }
     const QString fileList = documents + QStringLiteral("/好きな順.txt");
     {
@@ -355,8 +355,8 @@ void DrawAll(const QString &out, const QString &root, const QString &home)
             list.write((files.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     }
     const QString clip = movies + QStringLiteral("/散歩.y4m");
-    if (!WriteClip(clip, QSize(320, 240), 40, 5))
-        Fault(QStringLiteral("the clip cannot be written"));
+    if (!writeClip(clip, QSize(320, 240), 40, 5))
+        fault(QStringLiteral("the clip cannot be written"));
     // The folder dialogs start in the current folder: the pictures' one.
     QDir::setCurrent(folder);
 
@@ -364,14 +364,14 @@ void DrawAll(const QString &out, const QString &root, const QString &home)
     // folder and a file list.
     auto *panel = main.findChild<ui::SourceListPanel *>();
     if (!panel) {
-        Fault(QStringLiteral("the main window has no source list"));
+        fault(QStringLiteral("the main window has no source list"));
         return;
     }
-    panel->DropPaths({folder, fileList});
+    panel->dropPaths({folder, fileList});
     if (pages->count() != 8)
-        Fault(QStringLiteral("the plug-in kit did not load: the Susie page is missing"));
+        fault(QStringLiteral("the plug-in kit did not load: the Susie page is missing"));
     // The name column as wide as its paths, as a user would drag it.
-    ShowFromRoot(&main, root);
+    showFromRoot(&main, root);
     panel->view()->resizeColumnToContents(0);
     for (int i = 0; i < pages->count(); ++i) {
         pages->setCurrentIndex(i);
@@ -394,7 +394,7 @@ void DrawAll(const QString &out, const QString &root, const QString &home)
         auto *w = pages->findChild<QListWidget *>(QString::fromLatin1(list));
         const QList<QListWidgetItem *> found = w ? w->findItems(caption, Qt::MatchExactly) : QList<QListWidgetItem *>();
         if (found.isEmpty()) {
-            Fault(QStringLiteral("no \"%1\" in %2").arg(caption, QString::fromLatin1(list)));
+            fault(QStringLiteral("no \"%1\" in %2").arg(caption, QString::fromLatin1(list)));
             return;
         }
         w->setCurrentItem(found.first());
@@ -415,7 +415,7 @@ void DrawAll(const QString &out, const QString &root, const QString &home)
     options.setText(opt::txtBGM, home + QStringLiteral("/ミュージック/散歩道.m3u"));
     options.setChecked(opt::chkBGM_Enable, true);
     pages->setCurrentIndex(4);
-    main.SetLayout(4);
+    main.setLayoutLevel(4);
     main.resize(640, main.height());
     pictures.save(&main, QStringLiteral("task-music.png"));
     options.setChecked(opt::chkBGM_Enable, false);
@@ -427,7 +427,7 @@ void DrawAll(const QString &out, const QString &root, const QString &home)
         if (QPushButton *search = pages->findChild<QPushButton *>(QStringLiteral("cmdSusie6")))
             search->click();
         else
-            Fault(QStringLiteral("no automatic search on the Susie page"));
+            fault(QStringLiteral("no automatic search on the Susie page"));
         options.setChecked(opt::chkUseSusiePlugin, true);
         pictures.save(&main, QStringLiteral("task-plugins.png"));
         options.setChecked(opt::chkUseSusiePlugin, false);
@@ -441,52 +441,52 @@ void DrawAll(const QString &out, const QString &root, const QString &home)
 
     // The add-folder dialog as the list page opens it, and with its second
     // page as the file-list editor opens it.
-    SaveAddFolderDialog(
-        pictures, [&] { panel->AddFolderCommand(); }, 1, QStringLiteral("add-folder.png"));
+    saveAddFolderDialog(
+        pictures, [&] { panel->addFolderCommand(); }, 1, QStringLiteral("add-folder.png"));
     ui::FileListEditorServices services;
     services.store = &application.store();
     services.prompt = &prompt;
     ui::FileListEditor editor(services);
     editor.resize(520, 360);
-    editor.DropPaths(files);
+    editor.dropPaths(files);
     pictures.save(&editor, QStringLiteral("file-list.png"));
-    SaveAddFolderDialog(
-        pictures, [&] { editor.AddFolderWithDialog(QString()); }, 2, QStringLiteral("add-folder-extended.png"));
+    saveAddFolderDialog(
+        pictures, [&] { editor.addFolderWithDialog(QString()); }, 2, QStringLiteral("add-folder-extended.png"));
     editor.hide();
 
     // A slideshow of the folder: the viewer, its pop-up menu, the tray menu,
     // the file menu with the bookmarks and the jump dialog.
     options.setChecked(opt::chkMinWhenStart, false);
-    application.ActOnCommandLine(folder);
+    application.actOnCommandLine(folder);
     const core::RunModel &model = engine.model();
     ui::ViewerWindow &viewer = application.viewer();
-    if (!WaitUntil([&] { return model.displayKind == core::DisplayKind::Picture && viewer.isVisible(); },
+    if (!waitUntil([&] { return model.displayKind == core::DisplayKind::Picture && viewer.isVisible(); },
                    kPatienceMs)) {
-        Fault(QStringLiteral("the slideshow showed no picture"));
+        fault(QStringLiteral("the slideshow showed no picture"));
         return;
     }
     pictures.save(&viewer, QStringLiteral("viewer.png"));
-    SaveMenu(pictures, main.popupMenu(), &viewer, QStringLiteral("popup.png"));
-    SaveMenu(pictures, main.trayMenu(), &viewer, QStringLiteral("tray-menu.png"));
+    saveMenu(pictures, main.popupMenu(), &viewer, QStringLiteral("popup.png"));
+    saveMenu(pictures, main.trayMenu(), &viewer, QStringLiteral("tray-menu.png"));
     if (auto *file = main.findChild<QMenu *>(QStringLiteral("mnuFile")))
-        SaveMenu(pictures, file, &main, QStringLiteral("task-bookmark.png"));
+        saveMenu(pictures, file, &main, QStringLiteral("task-bookmark.png"));
     else
-        Fault(QStringLiteral("the main window has no file menu"));
+        fault(QStringLiteral("the main window has no file menu"));
     auto jump = std::make_unique<ui::JumpDialog>(engine, prompt, application.store(), &viewer);
     pictures.save(jump.get(), QStringLiteral("jump.png"));
     jump->hide();
     main.commands().run(CommandId::StartStop);
-    WaitUntil([&] { return model.isStopped(); }, kPatienceMs);
+    waitUntil([&] { return model.isStopped(); }, kPatienceMs);
 
     // A movie: the viewer playing it and the movie bar.
-    application.ActOnCommandLine(clip);
+    application.actOnCommandLine(clip);
     media::MoviePlayback &playback = application.moviePlayback();
     const auto position = [&] {
         return model.displayKind == core::DisplayKind::RealPlayerMovie ? playback.realPlayer().position() / 1000.0
                                                                        : playback.mediaPlayer().currentPosition();
     };
-    if (!WaitUntil([&] { return IsMovie(model) && viewer.isVisible() && position() > 0.5; }, kPatienceMs)) {
-        Fault(QStringLiteral("the slideshow did not play the clip"));
+    if (!waitUntil([&] { return isMovie(model) && viewer.isVisible() && position() > 0.5; }, kPatienceMs)) {
+        fault(QStringLiteral("the slideshow did not play the clip"));
         return;
     }
     main.commands().run(CommandId::MoviePause);
@@ -511,21 +511,21 @@ void DrawAll(const QString &out, const QString &root, const QString &home)
         playback.realPlayer().setPosition(2000);
     else
         playback.mediaPlayer().setCurrentPosition(2.0);
-    if (!WaitUntil([&] { return std::abs(position() - 2.0) < 0.01 && showsFrameAtTwoSeconds(); }, kPatienceMs))
-        Fault(QStringLiteral("the clip did not stop at two seconds"));
+    if (!waitUntil([&] { return std::abs(position() - 2.0) < 0.01 && showsFrameAtTwoSeconds(); }, kPatienceMs))
+        fault(QStringLiteral("the clip did not stop at two seconds"));
     QCoreApplication::processEvents();
     pictures.save(&viewer, QStringLiteral("viewer-movie.png"));
-    main.SetLayout(2);
+    main.setLayoutLevel(2);
     // The bar's slider follows the position on the program's next tick: on
     // a busy machine the frame may be there before it, and the slider would
     // still show where the clip was paused.
     auto *slider = main.findChild<QSlider *>(QStringLiteral("sldMovie"));
-    if (!slider || !WaitUntil([&] { return slider->value() == 2; }, kPatienceMs))
-        Fault(QStringLiteral("movie-bar.png: the slider never showed two seconds"));
+    if (!slider || !waitUntil([&] { return slider->value() == 2; }, kPatienceMs))
+        fault(QStringLiteral("movie-bar.png: the slider never showed two seconds"));
     pictures.save(&main, QStringLiteral("movie-bar.png"));
     main.commands().run(CommandId::StartStop);
-    WaitUntil([&] { return model.isStopped(); }, kPatienceMs);
-    main.SetLayout(4);
+    waitUntil([&] { return model.isStopped(); }, kPatienceMs);
+    main.setLayoutLevel(4);
 }
 
 } // namespace
@@ -534,7 +534,7 @@ void DrawAll(const QString &out, const QString &root, const QString &home)
 // keyboard) on every window; nothing a picture needs.
 static QtMessageHandler g_standardHandler = nullptr;
 
-static void QuietOffscreen(QtMsgType type, const QMessageLogContext &context, const QString &message)
+static void quietOffscreen(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (message.startsWith(QLatin1String("This plugin does not support")))
         return;
@@ -544,7 +544,7 @@ static void QuietOffscreen(QtMsgType type, const QMessageLogContext &context, co
 
 // Copies the plug-in kit (the library the program loads), the hosts beside
 // it and its plug-in folder into `folder`, and points the program at the copy.
-static bool CopyPluginKit(const QString &kit, const QString &folder)
+static bool copyPluginKit(const QString &kit, const QString &folder)
 {
     const QFileInfo from(kit);
     const QDir source = from.absoluteDir();
@@ -613,11 +613,11 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The kit, its hosts and the shipped plug-ins, where the package puts them.
     const QString kit = QString::fromLocal8Bit(qgetenv("SORAMINE_PLUGIN_KIT"));
-    if (!kit.isEmpty() && !CopyPluginKit(kit, root + QStringLiteral(SORAMINE_INSTALLED_LIB_DIR))) {
+    if (!kit.isEmpty() && !copyPluginKit(kit, root + QStringLiteral(SORAMINE_INSTALLED_LIB_DIR))) {
         QDir(root).removeRecursively();
         return 1;
     }
-    g_standardHandler = qInstallMessageHandler(QuietOffscreen);
+    g_standardHandler = qInstallMessageHandler(quietOffscreen);
 
     int result = 0;
     {
@@ -628,9 +628,9 @@ int main(int argc, char **argv)
         // Absolute: the folder dialogs' pictures move the current folder.
         const QString out = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
         if (!QDir().mkpath(out)) {
-            Fault(out + QStringLiteral(": cannot be made"));
+            fault(out + QStringLiteral(": cannot be made"));
         } else {
-            DrawAll(out, root, home);
+            drawAll(out, root, home);
         }
         result = g_faults == 0 ? 0 : 1;
     }

@@ -3,6 +3,7 @@
 #include "app/start/command_line.h"
 #include "core/commands/command_bus.h"
 #include "app/hot_key_wiring.h"
+#include "app/list_windows_wiring.h"
 #include "app/test_hooks.h"
 #include "platform/portal/portal_key_grabber.h"
 #include "platform/session_kind.h"
@@ -68,7 +69,8 @@ public:
     {
         // The whole window, frame included, as the viewer is placed when it loads.
         const QRect g = m_viewer.placement();
-        return QRectF(pixelsToTwips(g.x()), pixelsToTwips(g.y()), pixelsToTwips(g.width()), pixelsToTwips(g.height()));
+        return QRectF(platform::pixelsToTwips(g.x()), platform::pixelsToTwips(g.y()),
+                      platform::pixelsToTwips(g.width()), platform::pixelsToTwips(g.height()));
     }
 
 private:
@@ -76,7 +78,7 @@ private:
 };
 } // namespace
 
-Application::Application(Prompt &prompt) : m_prompt(prompt)
+Application::Application(platform::Prompt &prompt) : m_prompt(prompt)
 {
     wireCore();
     wireViewerPage();
@@ -87,22 +89,22 @@ Application::Application(Prompt &prompt) : m_prompt(prompt)
     wireFileFunctions();
     wireHotKeys();
     wireWindows();
-    InstallTestHooks(*m_engine);
+    installTestHooks(*m_engine);
     // Without the movie module (or libmpv) movies and music cannot play;
     // pictures go on. The user is told once, when the first one is asked for.
     media::MpvSession::setUnavailableHandler(
-        [this](const QString &text) { m_prompt.message(text, PromptIcon::Exclamation); });
+        [this](const QString &text) { m_prompt.message(text, platform::PromptIcon::Exclamation); });
 }
 
 // The settings, the profiles, the engine, the two windows and the file lists.
 void Application::wireCore()
 {
-    m_store = std::make_unique<settings::IniSettingsStore>(settingsFilePath());
+    m_store = std::make_unique<settings::IniSettingsStore>(platform::settingsFilePath());
     m_profiles = std::make_unique<settings::Profiles>(*m_store, m_options, m_prompt,
                                                       [this] { return m_model.has(core::Running); });
     // The shipped plug-ins are stored by name and are the list of a profile
     // that has none of its own.
-    m_pluginForm = std::make_unique<plugins::ShippedPluginForm>(plugins::ShippedPluginForm::OwnPluginFolder());
+    m_pluginForm = std::make_unique<plugins::ShippedPluginForm>(plugins::ShippedPluginForm::ownPluginFolder());
     m_profiles->setPluginListForm(m_pluginForm.get());
     core::EngineServices services{&m_options, &m_prompt, &m_clock, &m_random, &m_events, &m_hold};
     m_engine = std::make_unique<core::Engine>(m_model, services);
@@ -120,8 +122,7 @@ void Application::wireCore()
     m_main->setProfiles(m_profiles.get());
     m_mainForm = std::make_unique<MainFormAdapter>(
         *m_main, MainFormServices{m_engine.get(), m_store.get(), m_profiles.get(), m_viewerState.get(), &m_prompt});
-    m_lists =
-        std::make_unique<ui::ListWindows>(*m_main, *m_engine, m_prompt, m_events, m_random, m_clock, m_store.get());
+    m_lists = wireListWindows(*m_main, *m_engine, m_prompt, m_events, m_random, m_clock, m_store.get());
     m_profiles->setSourceList(m_lists.get());
     // After a profile loads, the viewer's title bar follows its option even
     // when the value did not change (the status bar follows the option itself).
@@ -130,7 +131,7 @@ void Application::wireCore()
     m_profiles->setViewerBars([this](bool titlebar, bool) {
         m_viewer->showViewerTitlebar(titlebar);
         if (m_functionPage)
-            m_functionPage->ShowFunction();
+            m_functionPage->showFunction();
     });
 }
 
@@ -141,9 +142,9 @@ void Application::wireViewerPage()
     // size limits use them.
     m_main->optionPages()->setViewerGeometry([this] {
         const QSize frame = m_viewer->frameExtent();
-        return QRectF(pixelsToTwips(m_viewer->x()), pixelsToTwips(m_viewer->y()),
-                      pixelsToTwips(m_viewer->width() + frame.width()),
-                      pixelsToTwips(m_viewer->height() + frame.height()));
+        return QRectF(platform::pixelsToTwips(m_viewer->x()), platform::pixelsToTwips(m_viewer->y()),
+                      platform::pixelsToTwips(m_viewer->width() + frame.width()),
+                      platform::pixelsToTwips(m_viewer->height() + frame.height()));
     });
 }
 
@@ -155,17 +156,18 @@ void Application::wireMovies()
     m_viewerMovies->mpView()->setSettingsStore(m_store.get());
     m_viewerMovies->raView()->setSettingsStore(m_store.get());
     // The movie page's buttons open the players' own dialogs.
-    const auto onButton = [this](const char *name, auto handler) {
-        if (QPushButton *button = m_main->optionPages()->button(QString::fromLatin1(name)))
+    const auto onButton = [this](QPushButton *button, auto handler) {
+        if (button)
             QObject::connect(button, &QPushButton::clicked, m_main.get(), handler);
     };
+    const ui::OptionPages &pages = *m_main->optionPages();
     media::MediaPlayer *mpView = m_viewerMovies->mpView();
     media::RealPlayer *raView = m_viewerMovies->raView();
     QWidget *owner = m_main.get();
-    onButton("cmdMp_Option", [mpView, owner] { mpView->showOptionsDialog(2, owner); });
-    onButton("cmdMp_Version", [mpView, owner] { mpView->showAboutBox(owner); });
-    onButton("cmdMp_RealOption", [raView, owner] { raView->showPreferences(owner); });
-    onButton("cmdMp_RealVersion", [raView, owner] { raView->showAboutBox(owner); });
+    onButton(pages.mediaPlayerOptionButton(), [mpView, owner] { mpView->showOptionsDialog(2, owner); });
+    onButton(pages.mediaPlayerVersionButton(), [mpView, owner] { mpView->showAboutBox(owner); });
+    onButton(pages.realPlayerOptionButton(), [raView, owner] { raView->showPreferences(owner); });
+    onButton(pages.realPlayerVersionButton(), [raView, owner] { raView->showAboutBox(owner); });
     m_playback = std::make_unique<media::MoviePlayback>(m_movieState, m_model, m_options, *m_viewerMovies->mpView(),
                                                         *m_viewerMovies->raView(), m_clock, m_events);
     m_playback->setWindows({m_main.get(), m_viewer.get()});
@@ -222,7 +224,7 @@ void Application::wireBookmarks()
     m_bookmarks->registerCommands();
     // A bookmark named on the command line is read and resumed.
     m_startHost = std::make_unique<StartHostAdapter>(
-        *m_main, [this](const QString &path) { return m_bookmarks->bookmarks().ReadBookmark(path); });
+        *m_main, [this](const QString &path) { return m_bookmarks->bookmarks().readBookmark(path); });
     // Building a new play list first offers to save the open bookmark.
     m_lists->setBeforeBuild([this] { m_bookmarks->confirmSaveBookmarkBeforeBuild(); });
 }
@@ -232,12 +234,12 @@ void Application::wireFileFunctions()
 {
     m_copyProgress = std::make_unique<ui::CopyProgressDialog>(m_main.get());
     m_fileOperations = std::make_unique<input::LocalFileOperations>(m_prompt, m_copyProgress.get());
-    m_fileOperations->setOwnEnvironment(OwnEnvironmentVariables());
+    m_fileOperations->setOwnEnvironment(platform::ownEnvironmentVariables());
     m_fileFunctions = std::make_unique<input::FileFunctions>(*m_store, *m_fileOperations, m_prompt);
     m_functionDialogs = std::make_unique<ui::QtFunctionPathDialogs>(m_main.get());
     m_functionPage =
         std::make_unique<ui::FunctionPage>(*m_main->optionPages(), m_options, *m_store, m_prompt, *m_functionDialogs);
-    SetFileFunctionCommands(m_commands, *m_fileFunctions, m_model);
+    setFileFunctionCommands(m_commands, *m_fileFunctions, m_model);
 }
 
 void Application::wireHotKeys()
@@ -245,7 +247,7 @@ void Application::wireHotKeys()
     // System-wide hot keys where the platform has key grabs (X11), else none;
     // in a Wayland session the desktop portal's, when it binds them.
     std::unique_ptr<platform::portal::PortalKeyGrabber> portal;
-    if (CurrentSessionKind() == SessionKind::Wayland)
+    if (platform::currentSessionKind() == platform::SessionKind::Wayland)
         portal = platform::portal::PortalKeyGrabber::create();
     m_hotKeys = std::make_unique<HotKeyWiring>(*m_engine, m_commands, *m_main, *m_viewer, *m_store, m_prompt,
                                                platform::x11::X11KeyGrabber::create(), std::move(portal));
@@ -258,14 +260,14 @@ void Application::wireWindows()
 {
     m_viewer->setPopupMenu(m_main->popupMenu());
     m_viewer->input().bind(m_main->commands());
-    m_main->setPopupFunctions([this] { return PopupFunctionTexts(*m_store); });
+    m_main->setPopupFunctions([this] { return popupFunctionTexts(*m_store); });
     QObject::connect(&m_viewer->fullScreen(), &ui::FullScreenMode::changed, m_main.get(), [this](bool on) {
         if (QAction *a = m_main->action(core::commands::CommandId::FullScreen, ui::MenuKind::Popup))
             a->setChecked(on);
     });
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainTopmostRequested, m_main.get(), [this] {
         if (QAction *a = m_main->action(core::commands::CommandId::MainOnTop); a && a->isChecked())
-            m_main->ApplyMainTopmost();
+            m_main->applyMainTopmost();
     });
     QObject::connect(m_main.get(), &ui::MainWindow::viewerTopmostRequested, m_viewer.get(),
                      [this] { m_viewer->applyTopmost(); });
@@ -307,33 +309,33 @@ Application::~Application()
 
 void Application::load()
 {
-    settings::WarnIfSettingsDamaged(m_store->load(), m_store->path(), m_prompt);
+    settings::warnIfSettingsDamaged(m_store->load(), m_store->path(), m_prompt);
     // The viewer's players draw with the renderer chosen in their options
     // dialog; they hold no file yet, so it can still change.
-    const media::VideoRenderer renderer = media::LoadVideoRenderer(*m_store);
-    media::SetPreferredVideoRenderer(renderer);
+    const media::VideoRenderer renderer = media::loadVideoRenderer(*m_store);
+    media::setPreferredVideoRenderer(renderer);
     for (media::PlayerComponent *player : {static_cast<media::PlayerComponent *>(m_viewerMovies->mpView()),
                                            static_cast<media::PlayerComponent *>(m_viewerMovies->raView())}) {
         player->setRenderer(renderer);
         player->loadSettings();
     }
     m_main->load();
-    m_functionPage->InitFunctionPage();
-    const QRectF viewer = ReadViewerGeometry(*m_store);
+    m_functionPage->initFunctionPage();
+    const QRectF viewer = readViewerGeometry(*m_store);
     m_viewer->load(viewer.left(), viewer.top(), viewer.width(), viewer.height());
-    m_viewer->fullScreen().setOn(ReadViewerFullScreen(*m_store));
+    m_viewer->fullScreen().setOn(readViewerFullScreen(*m_store));
     if (!m_mainDeferred)
         m_main->show();
 }
 
-PromptAnswer Application::MainFirstPrompt::show(const PromptBox &box)
+platform::PromptAnswer Application::MainFirstPrompt::show(const platform::PromptBox &box)
 {
     if (beforeBox)
         beforeBox();
     return m_outer.show(box);
 }
 
-QString Application::MainFirstPrompt::input(const InputRequest &request)
+QString Application::MainFirstPrompt::input(const platform::InputRequest &request)
 {
     if (beforeBox)
         beforeBox();
@@ -351,7 +353,7 @@ void Application::start(const QString &commandLine, const std::function<void()> 
     if (m_mainDeferred && !m_engine->options().isChecked(opt::chkMinWhenStart))
         showDeferredMainWindow();
     m_prompt.beforeBox = [this] { showDeferredMainWindow(); };
-    ActOnCommandLine(commandLine);
+    actOnCommandLine(commandLine);
     m_prompt.beforeBox = {};
     if (m_model.exiting)
         return;
@@ -403,10 +405,10 @@ void Application::quitWithoutDisplay()
     m_mainForm->quitWithoutDisplay();
 }
 
-void Application::ActOnCommandLine(const QString &commandLine)
+void Application::actOnCommandLine(const QString &commandLine)
 {
     StartContext context{m_engine.get(), m_main.get(), m_startHost.get(), &m_prompt, &m_random, &m_clock};
-    app::ActOnCommandLine(commandLine, context);
+    app::actOnCommandLine(commandLine, context);
 }
 
 // How often a hand-over that waits for a box or dialog looks again.
@@ -426,7 +428,7 @@ void Application::actOnHandOver(const QByteArray &message)
         return;
     }
     QString folder, commandLine;
-    if (!ReadHandOverMessage(message, &folder, &commandLine))
+    if (!readHandOverMessage(message, &folder, &commandLine))
         return;
     if (commandLine.isEmpty()) {
         commands().run(core::commands::CommandId::ShowSettingsWindow);
@@ -439,7 +441,7 @@ void Application::actOnHandOver(const QByteArray &message)
     if (m_model.has(core::Running))
         m_engine->stopShow();
     StartContext context{m_engine.get(), m_main.get(), m_startHost.get(), &m_prompt, &m_random, &m_clock};
-    app::ActOnArgument(HandedArgument(commandLine, folder), context);
+    app::actOnArgument(handedArgument(commandLine, folder), context);
 }
 
 } // namespace soramine::app

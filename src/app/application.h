@@ -50,7 +50,7 @@ class StartHostAdapter;
 class Application {
 public:
     // The prompt is the one the program shows its boxes with.
-    explicit Application(Prompt &prompt);
+    explicit Application(platform::Prompt &prompt);
     ~Application();
 
     // Loads the main window, then the viewer, then shows the main window.
@@ -62,7 +62,7 @@ public:
     // `loaded` is called between the two.
     void start(const QString &commandLine, const std::function<void()> &loaded = {});
     // Acts on the command line (after load).
-    void ActOnCommandLine(const QString &commandLine);
+    void actOnCommandLine(const QString &commandLine);
     // A later start's message (SingleInstance): its command line is acted on
     // as this program's own (a run under way is stopped first, an open
     // bookmark offered for saving); an empty one brings the main window to
@@ -97,8 +97,8 @@ public:
     // Held while a plug-in call waits long: the run, the commands and the
     // exit wait for it to return.
     core::CallHold &callHold() { return m_hold; }
-    Random &random() { return m_random; }
-    const Clock &clock() const { return m_clock; }
+    platform::Random &random() { return m_random; }
+    const platform::Clock &clock() const { return m_clock; }
 
 private:
     // One wiring step per feature, in the order the constructor runs them.
@@ -113,23 +113,23 @@ private:
     void wireWindows();
 
     // Every box goes through this one: it can show the main window first.
-    class MainFirstPrompt : public Prompt {
+    class MainFirstPrompt : public platform::Prompt {
     public:
-        explicit MainFirstPrompt(Prompt &outer) : m_outer(outer) {}
-        PromptAnswer show(const PromptBox &box) override;
-        QString input(const InputRequest &request) override;
+        explicit MainFirstPrompt(platform::Prompt &outer) : m_outer(outer) {}
+        platform::PromptAnswer show(const platform::PromptBox &box) override;
+        QString input(const platform::InputRequest &request) override;
         std::function<void()> beforeBox;
 
     private:
-        Prompt &m_outer;
+        platform::Prompt &m_outer;
     };
     void showDeferredMainWindow();
 
     MainFirstPrompt m_prompt;
     bool m_mainDeferred = false;
-    SystemClock m_clock;
-    StdRandom m_random;
-    QtEventPump m_events;
+    platform::SystemClock m_clock;
+    platform::StdRandom m_random;
+    platform::QtEventPump m_events;
     core::CallHold m_hold;
     // Made here; the engine writes the run model, the movie playback the
     // movie state, everything else reads them.

@@ -8,7 +8,7 @@
 
 namespace soramine::app {
 
-bool RunFileFunctionOnShow(input::FileFunctions &functions, const core::RunModel &model, int number)
+bool runFileFunctionOnShow(input::FileFunctions &functions, const core::RunModel &model, int number)
 {
     if (model.page < 1 || model.page > model.playList.count())
         return false;
@@ -17,14 +17,14 @@ bool RunFileFunctionOnShow(input::FileFunctions &functions, const core::RunModel
     return functions.execute(number, path);
 }
 
-QStringList PopupFunctionTexts(const settings::SettingsStore &store)
+QStringList popupFunctionTexts(const settings::SettingsStore &store)
 {
     const QStringList operations = settings::functionOperationEntries();
     QStringList texts;
     for (int n = 0; n <= 9; ++n) {
         const input::StoredFunction f =
-            input::SplitFunctionValue(store.getValue(input::kFunctionSection, QString::number(n)));
-        const input::FunctionOperation operation = input::FunctionFromCode(f.code.toUpper());
+            input::splitFunctionValue(store.getValue(settings::key::FileFunctions.name(), QString::number(n)));
+        const input::FunctionOperation operation = input::functionFromCode(f.code.toUpper());
         if (operation == input::FunctionOperation::None) {
             texts << QString();
             continue;
@@ -37,12 +37,12 @@ QStringList PopupFunctionTexts(const settings::SettingsStore &store)
     return texts;
 }
 
-void SetFileFunctionCommands(core::commands::CommandBus &bus, input::FileFunctions &functions,
+void setFileFunctionCommands(core::commands::CommandBus &bus, input::FileFunctions &functions,
                              const core::RunModel &model)
 {
     for (int n = 0; n <= 9; ++n)
         bus.setHandler(core::commands::fileFunction(n),
-                       [&functions, &model, n] { RunFileFunctionOnShow(functions, model, n); });
+                       [&functions, &model, n] { runFileFunctionOnShow(functions, model, n); });
 }
 
 } // namespace soramine::app

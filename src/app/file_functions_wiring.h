@@ -19,13 +19,13 @@ class SettingsStore;
 namespace soramine::app {
 
 // Runs function n on the play-list entry on show; nothing when there is none.
-bool RunFileFunctionOnShow(input::FileFunctions &functions, const core::RunModel &model, int number);
+bool runFileFunctionOnShow(input::FileFunctions &functions, const core::RunModel &model, int number);
 // The viewer pop-up's items of the functions 0 … 9: "機能3: 移動 → /home/me/keep/"
 // (the operation as the function page names it, and its target, if any),
 // empty for a function not set up. Menu mnemonics are escaped.
-QStringList PopupFunctionTexts(const settings::SettingsStore &store);
+QStringList popupFunctionTexts(const settings::SettingsStore &store);
 // Sets the handlers of FileFunction0 … FileFunction9.
-void SetFileFunctionCommands(core::commands::CommandBus &bus, input::FileFunctions &functions,
+void setFileFunctionCommands(core::commands::CommandBus &bus, input::FileFunctions &functions,
                              const core::RunModel &model);
 
 } // namespace soramine::app

@@ -38,26 +38,26 @@ bool HotKeyCommands::runHotKeyFunction(core::commands::CommandId command)
     return m_commands.run(command);
 }
 
-bool StepUnderWay(const ui::MainWindow &main)
+bool stepUnderWay(const ui::MainWindow &main)
 {
     return QApplication::activeModalWidget() || QApplication::activePopupWidget() || !main.isEnabled();
 }
 
 HotKeyWiring::HotKeyWiring(core::Engine &engine, core::commands::CommandBus &commands, ui::MainWindow &main,
-                           ui::ViewerWindow &viewer, settings::SettingsStore &store, Prompt &prompt,
-                           std::unique_ptr<KeyGrabber> systemWide,
+                           ui::ViewerWindow &viewer, settings::SettingsStore &store, platform::Prompt &prompt,
+                           std::unique_ptr<platform::KeyGrabber> systemWide,
                            std::unique_ptr<platform::portal::PortalKeyGrabber> portal)
     : m_main(main), m_store(store), m_system(std::move(systemWide)), m_portal(std::move(portal))
 {
     if (!m_system)
-        m_system = std::make_unique<NoKeyGrabber>();
+        m_system = std::make_unique<platform::NoKeyGrabber>();
     m_local = std::make_unique<ui::LocalHotKeys>();
     m_local->addWindow(&viewer);
     m_local->addWindow(&main);
     m_grabber = std::make_unique<ui::SwitchableKeyGrabber>(*m_system, *m_local);
     m_registry = std::make_unique<input::HotKeyRegistry>(*m_grabber, m_names);
     m_commands = std::make_unique<HotKeyCommands>(engine, commands, &viewer);
-    m_dispatch = std::make_unique<input::HotKeyDispatch>(*m_commands, [&main] { return StepUnderWay(main); });
+    m_dispatch = std::make_unique<input::HotKeyDispatch>(*m_commands, [&main] { return stepUnderWay(main); });
     // The press is handled after the message that brought it: the function
     // may close the window whose message is being dispatched.
     QObject::connect(
@@ -74,7 +74,7 @@ HotKeyWiring::HotKeyWiring(core::Engine &engine, core::commands::CommandBus &com
             [this, shortcutId] {
                 QList<platform::portal::PortalShortcut> offers;
                 for (core::commands::CommandId f : core::commands::hotKeyFunctions()) {
-                    const input::HotKeyBinding b = input::StoredHotKey(m_store, f);
+                    const input::HotKeyBinding b = input::storedHotKey(m_store, f);
                     offers.append({shortcutId(f), core::commands::hotKeyCaption(f), b.modifiers, b.virtualKey});
                 }
                 return offers;
@@ -92,21 +92,23 @@ HotKeyWiring::~HotKeyWiring()
     m_page.reset();
     m_registry.reset();
     if (m_target)
-        SetWindowProcedure(m_target, nullptr);
+        platform::setWindowProcedure(m_target, nullptr);
 }
 
 void HotKeyWiring::prepare()
 {
     // The main window's own procedure takes the messages nothing answers.
     m_target = m_main.winId();
-    SetWindowProcedure(m_target, [](WindowId, quint32, MessageParam, MessageParam) -> MessageParam { return 0; });
+    platform::setWindowProcedure(m_target,
+                                 [](platform::WindowId, quint32, platform::MessageParam,
+                                    platform::MessageParam) -> platform::MessageParam { return 0; });
     m_registry->setTarget(m_target);
     // The settings are read by now. The portal is asked unless the user chose
     // the program's own windows.
-    if (!settings::ParseStoredBoolean(m_store.read(settings::key::MainHotKeyLocal)).value_or(false))
+    if (!settings::parseStoredBoolean(m_store.read(settings::key::MainHotKeyLocal)).value_or(false))
         askPortal();
-    m_grabber->setLocal(ui::StoredHotKeyLocal(m_store, CurrentSessionKind(), m_portalInForce));
-    m_page->InitHotKeyPage();
+    m_grabber->setLocal(ui::storedHotKeyLocal(m_store, platform::currentSessionKind(), m_portalInForce));
+    m_page->initHotKeyPage();
 }
 
 void HotKeyWiring::release()
@@ -124,7 +126,7 @@ void HotKeyWiring::setLocal(bool local)
     if (!local)
         askPortal();
     m_grabber->setLocal(local);
-    m_page->RegisterStoredHotKeys();
+    m_page->registerStoredHotKeys();
 }
 
 void HotKeyWiring::askPortal()

@@ -10,9 +10,11 @@
 #include <memory>
 
 namespace soramine {
+namespace platform {
 class KeyGrabber;
 class NoKeyGrabber;
 class Prompt;
+} // namespace platform
 } // namespace soramine
 namespace soramine::platform::portal {
 class PortalKeyGrabber;
@@ -56,7 +58,7 @@ private:
 // Whether the program is inside a step that a hot key must not enter: a
 // modal box or a menu is open, or the main window is disabled (the progress
 // dialog, the waits for a movie player).
-bool StepUnderWay(const ui::MainWindow &main);
+bool stepUnderWay(const ui::MainWindow &main);
 
 class HotKeyWiring {
 public:
@@ -67,8 +69,8 @@ public:
     // takes systemWide's place (and own-window keys are no longer the
     // default).
     HotKeyWiring(core::Engine &engine, core::commands::CommandBus &commands, ui::MainWindow &main,
-                 ui::ViewerWindow &viewer, settings::SettingsStore &store, Prompt &prompt,
-                 std::unique_ptr<KeyGrabber> systemWide,
+                 ui::ViewerWindow &viewer, settings::SettingsStore &store, platform::Prompt &prompt,
+                 std::unique_ptr<platform::KeyGrabber> systemWide,
                  std::unique_ptr<platform::portal::PortalKeyGrabber> portal = nullptr);
     ~HotKeyWiring();
 
@@ -90,7 +92,7 @@ private:
 
     ui::MainWindow &m_main;
     settings::SettingsStore &m_store;
-    std::unique_ptr<KeyGrabber> m_system;
+    std::unique_ptr<platform::KeyGrabber> m_system;
     std::unique_ptr<platform::portal::PortalKeyGrabber> m_portal;
     bool m_portalAsked = false;
     bool m_portalInForce = false;

@@ -18,26 +18,26 @@ using namespace soramine;
 // The viewer places its own window, which Wayland does not allow: on a
 // Wayland session with XWayland, run as an X11 client unless the user chose
 // a platform.
-static void PreferXcbOnWayland()
+static void preferXcbOnWayland()
 {
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         return;
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY"))
         return; // not Wayland, or no XWayland to run on
-    SetOwnEnvironmentVariable("QT_QPA_PLATFORM", "xcb");
+    platform::setOwnEnvironmentVariable("QT_QPA_PLATFORM", "xcb");
 }
 
 // "--help" and "--version" are answered on standard output before anything
 // else: no window, no display, no settings.
-static bool AnswerInfoRequest(int argc, char **argv)
+static bool answerInfoRequest(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    const app::InfoRequest request = app::TakeInfoRequest(app::JoinCommandLine(arguments));
+    const app::InfoRequest request = app::takeInfoRequest(app::joinCommandLine(arguments));
     if (request == app::InfoRequest::None)
         return false;
-    const QString text = request == app::InfoRequest::Usage ? app::UsageText() : app::VersionText();
+    const QString text = request == app::InfoRequest::Usage ? app::usageText() : app::versionText();
     std::fputs(text.toLocal8Bit().constData(), stdout);
     std::fflush(stdout);
     return true;
@@ -45,10 +45,10 @@ static bool AnswerInfoRequest(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    TuneHeapForPictures();
-    if (AnswerInfoRequest(argc, argv))
+    platform::tuneHeapForPictures();
+    if (answerInfoRequest(argc, argv))
         return 0;
-    PreferXcbOnWayland();
+    preferXcbOnWayland();
     QApplication qapp(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("soramine"));
     QCoreApplication::setApplicationVersion(QStringLiteral(SORAMINE_VERSION));
@@ -57,38 +57,39 @@ int main(int argc, char **argv)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     ui::installJapaneseTranslation();
 
-    std::unique_ptr<Prompt> prompt;
+    std::unique_ptr<platform::Prompt> prompt;
     const QString log = qEnvironmentVariable("SORAMINE_PROMPT_LOG");
     if (!log.isEmpty())
-        prompt = std::make_unique<LoggingPrompt>(log, qEnvironmentVariable("SORAMINE_PROMPT_ANSWERS"));
+        prompt = std::make_unique<platform::LoggingPrompt>(log, qEnvironmentVariable("SORAMINE_PROMPT_ANSWERS"));
     else
         prompt = std::make_unique<ui::QtPrompt>();
 
-    const QString commandLine = app::JoinCommandLine(app::NativeArguments(argc, argv));
-    SingleInstance instance;
+    const QString commandLine = app::joinCommandLine(app::nativeArguments(argc, argv));
+    platform::SingleInstance instance;
     if (!instance.acquire()) {
         // A later start: the running program acts on its command line (the
         // settings of a running program are not removed).
-        if (!app::IsUninstall(commandLine)
-            && SingleInstance::handOver(SingleInstance::defaultSocketPath(),
-                                        app::HandOverMessage(app::WorkingFolder(), commandLine)))
+        if (!app::isUninstall(commandLine)
+            && platform::SingleInstance::handOver(platform::SingleInstance::defaultSocketPath(),
+                                                  app::handOverMessage(app::workingFolder(), commandLine)))
             return 0;
-        prompt->message(app::kSecondInstance, PromptIcon::Critical);
+        prompt->message(app::kSecondInstance, platform::PromptIcon::Critical);
         return 0;
     }
 
-    if (app::IsUninstall(commandLine)) {
-        app::RemoveSettings(*prompt);
+    if (app::isUninstall(commandLine)) {
+        app::removeSettings(*prompt);
         return 0;
     }
 
     app::Application application(*prompt);
     // A logout (SIGTERM), Ctrl+C in the shell (SIGINT) or a closed terminal
     // (SIGHUP) ends the program as closing its main window does.
-    QuitSignals quitSignals;
-    QObject::connect(&quitSignals, &QuitSignals::received, &qapp, [&application] { application.quitOnSignal(); });
+    platform::QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &platform::QuitSignals::received, &qapp,
+                     [&application] { application.quitOnSignal(); });
     instance.setWilling([&application] { return !application.isExiting(); });
-    QObject::connect(&instance, &SingleInstance::received, &qapp,
+    QObject::connect(&instance, &platform::SingleInstance::received, &qapp,
                      [&application](const QByteArray &message) { application.actOnHandOver(message); });
     application.random().seedFromClock(application.clock());
     // When the display connection breaks, the platform ends the process at

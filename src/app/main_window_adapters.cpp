@@ -6,9 +6,9 @@ namespace soramine::app {
 
 MainFormAdapter::MainFormAdapter(ui::MainWindow &main, MainFormServices services) : m_main(main), m_s(services)
 {
-    m_main.setStartUp([this] { LoadMainForm(*m_s.store, *m_s.profiles, *this); });
+    m_main.setStartUp([this] { loadMainForm(*m_s.store, *m_s.profiles, *this); });
     m_main.setExitProcedure([this] {
-        QuitProgram(QuitContext{m_s.store, m_s.profiles, m_s.engine, this, m_s.viewer, m_s.prompt});
+        quitProgram(QuitContext{m_s.store, m_s.profiles, m_s.engine, this, m_s.viewer, m_s.prompt});
     });
 }
 
@@ -16,7 +16,7 @@ void MainFormAdapter::quitWithoutDisplay()
 {
     QuitContext context{m_s.store, m_s.profiles, m_s.engine, this, m_s.viewer, nullptr};
     context.displayLost = true;
-    QuitProgram(context);
+    quitProgram(context);
 }
 
 MainFormAdapter::~MainFormAdapter()
@@ -54,8 +54,8 @@ void MainFormAdapter::prepareHotKeyPage()
 
 void MainFormAdapter::confirmSaveBookmarkOnExit() { Q_EMIT m_main.confirmSaveBookmarkOnExit(); }
 
-bool StartHostAdapter::SetSetting(const QString &name, bool onlyExist) { return m_main.SetSetting(name, onlyExist); }
-void StartHostAdapter::StartStopCommand() { m_main.StartStopCommand(); }
-bool StartHostAdapter::ReadBookmark(const QString &path) { return m_readBookmark ? m_readBookmark(path) : false; }
+bool StartHostAdapter::setSetting(const QString &name, bool onlyExist) { return m_main.setSetting(name, onlyExist); }
+void StartHostAdapter::startStopCommand() { m_main.startStopCommand(); }
+bool StartHostAdapter::readBookmark(const QString &path) { return m_readBookmark ? m_readBookmark(path) : false; }
 
 } // namespace soramine::app

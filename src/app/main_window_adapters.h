@@ -19,13 +19,13 @@ struct MainFormServices {
     settings::SettingsStore *store = nullptr;
     settings::Profiles *profiles = nullptr;
     ViewerStatePort *viewer = nullptr; // may be absent
-    Prompt *prompt = nullptr;
+    platform::Prompt *prompt = nullptr;
 };
 
 class MainFormAdapter : public MainFormPort {
 public:
-    // Makes the window's load() the start-up (LoadMainForm) and its close
-    // the exit procedure (QuitProgram), both over these services.
+    // Makes the window's load() the start-up (loadMainForm) and its close
+    // the exit procedure (quitProgram), both over these services.
     MainFormAdapter(ui::MainWindow &main, MainFormServices services);
     ~MainFormAdapter() override;
     MainFormAdapter(const MainFormAdapter &) = delete;
@@ -74,9 +74,9 @@ public:
         : m_main(main), m_readBookmark(std::move(readBookmark))
     {}
 
-    bool SetSetting(const QString &name, bool onlyExist) override;
-    void StartStopCommand() override;
-    bool ReadBookmark(const QString &path) override;
+    bool setSetting(const QString &name, bool onlyExist) override;
+    void startStopCommand() override;
+    bool readBookmark(const QString &path) override;
 
 private:
     ui::MainWindow &m_main;

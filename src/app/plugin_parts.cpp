@@ -23,23 +23,23 @@ namespace soramine::app {
 
 namespace {
 
-bool OnUserInterfaceThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
+bool onUserInterfaceThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
 
 // Runs the action on the user-interface thread: now when this is it, else from its event loop.
-void OnUserInterface(QObject *context, std::function<void()> action)
+void onUserInterface(QObject *context, std::function<void()> action)
 {
-    if (OnUserInterfaceThread())
+    if (onUserInterfaceThread())
         action();
     else
         QMetaObject::invokeMethod(context, std::move(action), Qt::QueuedConnection);
 }
 
 // The message for a plug-in set aside for the session, with the last lines its host wrote.
-QString SetAsideText(const QString &plugin, const QString &output)
+QString setAsideText(const QString &plugin, const QString &output)
 {
     QString text = QStringLiteral("Susie Plug-in「%1」が読み込み中か判定中に応答しなくなったか、異常終了しました。"
                                   "このプラグインは終了するまで使いません。")
-                       .arg(platform::DisplayName(plugin));
+                       .arg(platform::displayName(plugin));
     QStringList lines = output.trimmed().split(QLatin1Char('\n'));
     while (lines.size() > 5)
         lines.removeFirst();
@@ -62,7 +62,7 @@ PluginParts::~PluginParts()
 
 bool PluginParts::create()
 {
-    m_kit = plugins::Kit::Load();
+    m_kit = plugins::Kit::load();
     if (!m_kit)
         return false;
     m_susie = std::make_unique<plugins::Susie>(*m_kit, m_context.profiles->plugins(), *m_context.prompt);
@@ -82,16 +82,16 @@ bool PluginParts::create()
     // A decode ahead (on a worker) that starts the host shows the progress too;
     // nothing waits for it on the user-interface thread.
     m_kit->setPreparation([progress = m_preparation.get(), hold, main = m_context.main](plugins::Preparation state) {
-        const bool here = OnUserInterfaceThread();
+        const bool here = onUserInterfaceThread();
         switch (state) {
         case plugins::Preparation::Begin:
             if (here)
                 hold->begin();
-            OnUserInterface(main, [progress] { progress->begin(); });
+            onUserInterface(main, [progress] { progress->begin(); });
             break;
-        case plugins::Preparation::Wait: OnUserInterface(main, [progress] { progress->wait(); }); break;
+        case plugins::Preparation::Wait: onUserInterface(main, [progress] { progress->wait(); }); break;
         case plugins::Preparation::End:
-            OnUserInterface(main, [progress] { progress->end(); });
+            onUserInterface(main, [progress] { progress->end(); });
             if (here)
                 hold->end();
             break;
@@ -102,7 +102,7 @@ bool PluginParts::create()
     m_busy = std::make_unique<ui::BusyWait>(*hold);
     m_kit->setCallWaits(
         [busy = m_busy.get()](plugins::CallWait state) {
-            if (!OnUserInterfaceThread())
+            if (!onUserInterfaceThread())
                 return; // a decode ahead: nobody waits for it
             switch (state) {
             case plugins::CallWait::Begin: busy->begin(); break;
@@ -119,21 +119,23 @@ bool PluginParts::create()
     QObject::connect(m_context.profiles, &settings::Profiles::pluginsLoaded, m_page, &ui::PluginPage::reloadList);
     // A plug-in that hangs or crashes while it loads or looks at a file is
     // set aside for the session: the user hears of it once.
-    m_susie->setSetAsideReport(
-        [main = m_context.main, prompt = m_context.prompt](const QString &plugin, const QString &output) {
-            const QString text = SetAsideText(plugin, output);
-            QMetaObject::invokeMethod(
-                main, [prompt, text] { prompt->message(text, PromptIcon::Exclamation); }, Qt::QueuedConnection);
-        });
+    m_susie->setSetAsideReport([main = m_context.main, prompt = m_context.prompt](const QString &plugin,
+                                                                                  const QString &output) {
+        const QString text = setAsideText(plugin, output);
+        QMetaObject::invokeMethod(
+            main, [prompt, text] { prompt->message(text, platform::PromptIcon::Exclamation); }, Qt::QueuedConnection);
+    });
     // The run's plug-in pictures are decoded ahead like any other, on the
     // picture route's workers.
     ui::PluginStage stage;
     stage.enabled = [options = m_context.options] { return options->checkState(opt::chkUseSusiePlugin) == 1; };
     stage.list = [profiles = m_context.profiles] { return profiles->plugins(); };
     stage.decode = [susie = m_susie.get()](const QStringList &list, const QString &path, int slot) {
-        return susie->DecodeWithPlugins(list, path, slot);
+        return susie->decodeWithPlugins(list, path, slot);
     };
-    stage.wouldTake = [susie = m_susie.get()](const QString &path) { return !susie->GetSupportPlugin(path).isEmpty(); };
+    stage.wouldTake = [susie = m_susie.get()](const QStringList &list, const QString &path, int slot) {
+        return !susie->supportPluginOn(list, path, slot).isEmpty();
+    };
     stage.hold = hold;
     stage.waitBegins = [busy = m_busy.get()] { busy->begin(); };
     stage.waitEnds = [busy = m_busy.get()] { busy->end(); };

@@ -8,8 +8,10 @@
 #include <memory>
 
 namespace soramine {
+namespace platform {
 class Prompt;
-}
+} // namespace platform
+} // namespace soramine
 namespace soramine::core {
 class CallHold;
 class Engine;
@@ -39,7 +41,7 @@ struct PluginContext {
     settings::Profiles *profiles = nullptr;
     settings::OptionsModel *options = nullptr;
     settings::SettingsStore *store = nullptr;
-    Prompt *prompt = nullptr;
+    platform::Prompt *prompt = nullptr;
     // Held while a plug-in call waits long (nullptr: the parts keep their own).
     core::CallHold *hold = nullptr;
 };

@@ -90,7 +90,7 @@ private:
 
 } // namespace
 
-void InstallTestHooks(core::Engine &engine)
+void installTestHooks(core::Engine &engine)
 {
     const QString stateLog = qEnvironmentVariable("SORAMINE_STATE_LOG");
     if (!stateLog.isEmpty()) {

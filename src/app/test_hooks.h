@@ -20,6 +20,6 @@ class Engine;
 
 namespace soramine::app {
 
-void InstallTestHooks(core::Engine &engine);
+void installTestHooks(core::Engine &engine);
 
 } // namespace soramine::app

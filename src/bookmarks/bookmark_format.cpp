@@ -8,24 +8,24 @@
 
 namespace soramine::bookmarks {
 
-QByteArray FormatBookmark(qint32 page, const QString &settingName, const core::PlayList &playList)
+QByteArray formatBookmark(qint32 page, const QString &settingName, const core::PlayList &playList)
 {
     QByteArray out;
     const QByteArray head = "Page=" + QByteArray::number(page)
-        + "\r\nSettingName=" + platform::EncodeListText(settingName) + "\r\n\r\n[Files]\r\n";
+        + "\r\nSettingName=" + platform::encodeListText(settingName) + "\r\n\r\n[Files]\r\n";
     qsizetype size = head.size();
     for (int i = 1; i <= playList.count(); ++i)
         size += static_cast<qsizetype>(playList.pathNative(i).size()) + 2;
     out.reserve(size);
     out.append(head);
     for (int i = 1; i <= playList.count(); ++i) {
-        platform::AppendListTextOfName(out, playList.pathNative(i));
+        platform::appendListTextOfName(out, playList.pathNative(i));
         out.append("\r\n", 2);
     }
     return out;
 }
 
-int FindUnwritablePath(const core::PlayList &playList)
+int findUnwritablePath(const core::PlayList &playList)
 {
     for (int i = 1; i <= playList.count(); ++i)
         if (playList.pathNative(i).find('\n') != std::string_view::npos)
@@ -33,13 +33,13 @@ int FindUnwritablePath(const core::PlayList &playList)
     return 0;
 }
 
-QString DecodeBookmarkText(const QByteArray &bytes)
+QString decodeBookmarkText(const QByteArray &bytes)
 {
     QByteArrayView body(bytes);
     if (body.startsWith("\xEF\xBB\xBF"))
         body = body.sliced(3);
     if (std::optional<QString> text =
-            platform::DecodeListText(std::string_view(body.data(), static_cast<size_t>(body.size()))))
+            platform::decodeListText(std::string_view(body.data(), static_cast<size_t>(body.size()))))
         return *std::move(text);
     QStringDecoder sjis("Shift_JIS");
     if (sjis.isValid())
@@ -47,7 +47,7 @@ QString DecodeBookmarkText(const QByteArray &bytes)
     return QString::fromLatin1(bytes);
 }
 
-std::optional<qint32> ParseNumber(const QString &text)
+std::optional<qint32> parseNumber(const QString &text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
@@ -94,7 +94,7 @@ qsizetype nextLineEnd(const QString &text, qsizetype from, qsizetype *valueEnd)
 
 } // namespace
 
-ParseResult ParseBookmark(const QString &text, BookmarkContents *contents)
+ParseResult parseBookmark(const QString &text, BookmarkContents *contents)
 {
     const qsizetype files = text.indexOf(kFilesMarker);
     if (files < 0)
@@ -107,7 +107,7 @@ ParseResult ParseBookmark(const QString &text, BookmarkContents *contents)
         qsizetype end = 0;
         if (nextLineEnd(text, from, &end) < 0)
             return ParseResult::BadPage;
-        const std::optional<qint32> n = ParseNumber(text.mid(from, end - from));
+        const std::optional<qint32> n = parseNumber(text.mid(from, end - from));
         if (!n)
             return ParseResult::BadPage;
         c.page = *n;

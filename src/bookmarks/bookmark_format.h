@@ -2,7 +2,7 @@
 // The bookmark file format: the four head lines and one path per line.
 // Written as UTF-8 with CR LF after every line; read as UTF-8, or as
 // Shift_JIS when the bytes are not valid UTF-8. A path's bytes that are not
-// UTF-8 are written and read in the three-byte form of platform::EncodeListText.
+// UTF-8 are written and read in the three-byte form of platform::encodeListText.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -22,15 +22,15 @@ inline const QString kSettingNameMarker = QStringLiteral("SettingName=");
 inline constexpr qint64 kBookmarkHeadBytes = 64 * 1024;
 
 // The bytes of a bookmark file for this position, profile and play list.
-QByteArray FormatBookmark(qint32 page, const QString &settingName, const core::PlayList &playList);
+QByteArray formatBookmark(qint32 page, const QString &settingName, const core::PlayList &playList);
 
 // The first position whose path holds a line feed (such a path would come
 // back as two entries); 0 when every path can be written.
-int FindUnwritablePath(const core::PlayList &playList);
+int findUnwritablePath(const core::PlayList &playList);
 
 // The text of a bookmark file's bytes: UTF-8 when they are valid UTF-8 (a
 // leading byte-order mark is dropped), else Shift_JIS.
-QString DecodeBookmarkText(const QByteArray &bytes);
+QString decodeBookmarkText(const QByteArray &bytes);
 
 struct BookmarkContents {
     qint32 page = 1;
@@ -49,12 +49,12 @@ enum class ParseResult {
 // "SettingName=" count only when their first occurrence lies before it.
 // Lines end with CR LF or LF alone; empty lines are skipped and a last line
 // without a line end is taken.
-ParseResult ParseBookmark(const QString &text, BookmarkContents *contents);
+ParseResult parseBookmark(const QString &text, BookmarkContents *contents);
 
 // A number as the bookmark and the jump dialog accept it: blanks around it
 // allowed, an optional sign, decimal digits, optionally a fraction (rounded
 // to the nearest integer, halves to even). Empty when it is not a number or
 // does not fit in 32 bits.
-std::optional<qint32> ParseNumber(const QString &text);
+std::optional<qint32> parseNumber(const QString &text);
 
 } // namespace soramine::bookmarks

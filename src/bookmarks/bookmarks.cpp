@@ -22,34 +22,34 @@ namespace {
 enum : int { ErrBadFileName = 52, ErrDeviceIo = 57, ErrDiskFull = 61, ErrPathFileAccess = 75 };
 
 // What went wrong while writing, as a number and a description.
-RuntimeError writeError(const QSaveFile &file, const QString &path)
+platform::RuntimeError writeError(const QSaveFile &file, const QString &path)
 {
     const QString detail = file.errorString();
     int number = ErrDeviceIo;
     QString text = QStringLiteral("ファイルに書き込めませんでした。");
     const QFileInfo info(path);
     if (!info.absoluteDir().exists()) {
-        number = ErrPathNotFound;
-        text = errorDescription(ErrPathNotFound);
+        number = platform::ErrPathNotFound;
+        text = platform::errorDescription(platform::ErrPathNotFound);
     } else if (info.isDir()) {
         number = ErrPathFileAccess;
         text = QStringLiteral("パス名が無効です。");
     } else if (file.error() == QFileDevice::OpenError || file.error() == QFileDevice::PermissionsError) {
-        number = ErrPermissionDenied;
-        text = errorDescription(ErrPermissionDenied);
+        number = platform::ErrPermissionDenied;
+        text = platform::errorDescription(platform::ErrPermissionDenied);
     } else if (file.error() == QFileDevice::WriteError || file.error() == QFileDevice::ResizeError) {
         number = ErrDiskFull;
         text = QStringLiteral("ディスクに書き込めません。空き容量を確認してください。");
     }
     if (!detail.isEmpty())
         text += QStringLiteral("（") + detail + QStringLiteral("）");
-    return RuntimeError(number, text, kProgramTitle);
+    return platform::RuntimeError(number, text, platform::kProgramTitle);
 }
 
-void reportWriteError(Prompt &prompt, const RuntimeError &error)
+void reportWriteError(platform::Prompt &prompt, const platform::RuntimeError &error)
 {
-    PromptBox box = runtimeErrorBox(error);
-    box.icon = PromptIcon::Error;
+    platform::PromptBox box = platform::runtimeErrorBox(error);
+    box.icon = platform::PromptIcon::Error;
     prompt.show(box);
 }
 
@@ -57,19 +57,19 @@ void reportWriteError(Prompt &prompt, const RuntimeError &error)
 
 void Bookmarks::setCaptionFor(const QString &path)
 {
-    m_s.mainWindow->setCaption(kProgramTitle + QStringLiteral(" - ")
-                               + platform::DisplayName(platform::GetFileName(path)));
+    m_s.mainWindow->setCaption(platform::kProgramTitle + QStringLiteral(" - ")
+                               + platform::displayName(platform::getFileName(path)));
 }
 
-void Bookmarks::ConfirmSaveBookmark(bool atExit)
+void Bookmarks::confirmSaveBookmark(bool atExit)
 {
     const core::RunModel &m = m_s.engine->model();
     if (m.bookmarkFile.isEmpty() || m.bookmarkPage == m.page || m.playList.isEmpty())
         return;
     settings::OptionsModel &options = m_s.engine->options();
     if (atExit && options.isChecked(opt::chkNotConfirmSaveShiori)) {
-        if (settings::BookmarkAtExitOf(options) == settings::BookmarkAtExit::OverWrite)
-            WriteBookmark(m.bookmarkFile);
+        if (settings::bookmarkAtExitOf(options) == settings::BookmarkAtExit::OverWrite)
+            writeBookmark(m.bookmarkFile);
         return;
     }
     // The show stands still while the question is open, so the page saved is
@@ -77,19 +77,20 @@ void Bookmarks::ConfirmSaveBookmark(bool atExit)
     const bool held = m.clockRunning;
     if (held)
         m_s.engine->suspendClock();
-    const PromptAnswer a = m_s.prompt->show(
-        PromptBox{kOverwriteQuestion, kProgramTitle, PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::No});
-    if (a == PromptAnswer::Yes)
-        WriteBookmark(m.bookmarkFile);
+    const platform::PromptAnswer a = m_s.prompt->show(
+        platform::PromptBox{kOverwriteQuestion, platform::kProgramTitle, platform::PromptIcon::Question,
+                            platform::PromptButtons::YesNo, platform::PromptAnswer::No});
+    if (a == platform::PromptAnswer::Yes)
+        writeBookmark(m.bookmarkFile);
     if (held && !m.exiting && m.has(core::Running) && !m.has(core::Paused) && !m.has(core::Hidden))
         m_s.engine->resumeClock();
 }
 
-void Bookmarks::SaveBookmarkAs()
+void Bookmarks::saveBookmarkAs()
 {
     const core::RunModel &m = m_s.engine->model();
     if (m.playList.isEmpty()) {
-        m_s.prompt->message(kNoDataForBookmark, PromptIcon::Error);
+        m_s.prompt->message(kNoDataForBookmark, platform::PromptIcon::Error);
         return;
     }
     FileDialogRequest request;
@@ -100,50 +101,50 @@ void Bookmarks::SaveBookmarkAs()
     const QString path = m_s.fileDialogs->getSaveFileName(request);
     if (path.isEmpty())
         return;
-    if (WriteBookmark(path) != 0)
+    if (writeBookmark(path) != 0)
         return;
     m_s.engine->setBookmarkFile(path);
-    m_s.store->write(settings::key::InitDirBookmarkSave, platform::GetFolderName(path));
+    m_s.store->write(settings::key::InitDirBookmarkSave, platform::getFolderName(path));
 }
 
-void Bookmarks::SaveBookmark()
+void Bookmarks::saveBookmark()
 {
     const core::RunModel &m = m_s.engine->model();
     if (m.playList.isEmpty()) {
-        m_s.prompt->message(kNoDataForBookmark, PromptIcon::Error);
+        m_s.prompt->message(kNoDataForBookmark, platform::PromptIcon::Error);
         return;
     }
     if (m.bookmarkFile.isEmpty())
-        SaveBookmarkAs();
+        saveBookmarkAs();
     else
-        WriteBookmark(m.bookmarkFile);
+        writeBookmark(m.bookmarkFile);
 }
 
-int Bookmarks::WriteBookmark(const QString &path)
+int Bookmarks::writeBookmark(const QString &path)
 {
     const core::RunModel &m = m_s.engine->model();
-    if (const int bad = FindUnwritablePath(m.playList)) {
+    if (const int bad = findUnwritablePath(m.playList)) {
         reportWriteError(
             *m_s.prompt,
-            RuntimeError(
+            platform::RuntimeError(
                 ErrBadFileName,
                 QStringLiteral("%1 番目のファイルのパスに改行が含まれているため、しおりに保存できません。").arg(bad),
-                kProgramTitle));
+                platform::kProgramTitle));
         return 1;
     }
-    if (platform::HoldsRawBytes(path)) {
+    if (platform::holdsRawBytes(path)) {
         // The file's own name is not UTF-8 (a bookmark opened from the
         // command line): the writer below would create another file.
         reportWriteError(
             *m_s.prompt,
-            RuntimeError(
+            platform::RuntimeError(
                 ErrBadFileName,
                 QStringLiteral("しおりファイルの名前に UTF-8 でない文字が含まれているため、上書き保存できません。"
                                "別の名前で保存してください。"),
-                kProgramTitle));
+                platform::kProgramTitle));
         return 1;
     }
-    const QByteArray bytes = FormatBookmark(m.page, m_s.profiles->selectedProfileName(), m.playList);
+    const QByteArray bytes = formatBookmark(m.page, m_s.profiles->selectedProfileName(), m.playList);
 
     // The new text goes to a file beside the old one, which replaces it only
     // when everything was written: a failure leaves the old bookmark whole.
@@ -158,7 +159,7 @@ int Bookmarks::WriteBookmark(const QString &path)
     if (ok)
         ok = file.commit();
     if (!ok) {
-        const RuntimeError error = writeError(file, path);
+        const platform::RuntimeError error = writeError(file, path);
         file.cancelWriting();
         reportWriteError(*m_s.prompt, error);
         return 1;
@@ -168,17 +169,18 @@ int Bookmarks::WriteBookmark(const QString &path)
     return 0;
 }
 
-void Bookmarks::OpenBookmark()
+void Bookmarks::openBookmark()
 {
     core::Engine &engine = *m_s.engine;
     if (engine.model().has(core::Running)) {
-        const PromptAnswer a = m_s.prompt->show(PromptBox{kStopRunQuestion, kProgramTitle, PromptIcon::Question,
-                                                          PromptButtons::OkCancel, PromptAnswer::Ok});
-        if (a != PromptAnswer::Ok)
+        const platform::PromptAnswer a = m_s.prompt->show(
+            platform::PromptBox{kStopRunQuestion, platform::kProgramTitle, platform::PromptIcon::Question,
+                                platform::PromptButtons::OkCancel, platform::PromptAnswer::Ok});
+        if (a != platform::PromptAnswer::Ok)
             return;
     }
     engine.stopShow();
-    ConfirmSaveBookmark(false);
+    confirmSaveBookmark(false);
 
     FileDialogRequest request;
     request.title = kOpenBookmarkTitle;
@@ -187,18 +189,18 @@ void Bookmarks::OpenBookmark()
     const QString path = m_s.fileDialogs->getOpenFileName(request);
     if (path.isEmpty())
         return;
-    ReadBookmark(path);
-    m_s.store->write(settings::key::InitDirBookmarkOpen, platform::GetFolderName(path));
+    readBookmark(path);
+    m_s.store->write(settings::key::InitDirBookmarkOpen, platform::getFolderName(path));
 }
 
-bool Bookmarks::ReadBookmark(const QString &path)
+bool Bookmarks::readBookmark(const QString &path)
 {
     // Every file named on the command line comes here first: only a regular
     // file is opened (a FIFO would block), and what is no bookmark is let go
     // of after its head. Text never holds a NUL byte, pictures and movies do
     // near their start; a bookmark has its "[Files]" line near its start.
     QFile file;
-    if (!platform::OpenRegularFile(path, file))
+    if (!platform::openRegularFile(path, file))
         return false;
     const QByteArray head = file.peek(kBookmarkHeadBytes);
     if (head.contains('\0') || !head.contains(kFilesMarker.toLatin1()))
@@ -210,12 +212,12 @@ bool Bookmarks::ReadBookmark(const QString &path)
         return false;
 
     BookmarkContents contents;
-    if (ParseBookmark(DecodeBookmarkText(bytes), &contents) != ParseResult::Ok)
+    if (parseBookmark(decodeBookmarkText(bytes), &contents) != ParseResult::Ok)
         return false;
 
     core::Engine &engine = *m_s.engine;
     engine.setNextPage(contents.page);
-    m_s.profiles->SetSetting(contents.settingName.value_or(kDefaultProfile), false);
+    m_s.profiles->setSetting(contents.settingName.value_or(kDefaultProfile), false);
 
     core::PlayList list;
     for (const QString &p : std::as_const(contents.paths))

@@ -4,7 +4,9 @@
 #include <QString>
 
 namespace soramine {
+namespace platform {
 class Prompt;
+} // namespace platform
 namespace core {
 class Engine;
 class MainWindowPort;
@@ -44,7 +46,7 @@ public:
     virtual ~ProfilePort() = default;
     // Selects the profile of that name (loading its options); without
     // onlyExist a missing name selects the first profile of the list.
-    virtual bool SetSetting(const QString &name, bool onlyExist) = 0;
+    virtual bool setSetting(const QString &name, bool onlyExist) = 0;
     // The name of the selected profile.
     virtual QString selectedProfileName() const = 0;
 };
@@ -62,7 +64,7 @@ struct BookmarkServices {
     ProfilePort *profiles = nullptr;
     FileDialogPort *fileDialogs = nullptr;
     settings::SettingsStore *store = nullptr;
-    Prompt *prompt = nullptr;
+    platform::Prompt *prompt = nullptr;
 };
 
 class Bookmarks {
@@ -72,20 +74,20 @@ public:
     // Offers to overwrite the open bookmark when the position has moved. At
     // exit the options chkNotConfirmSaveShiori / optOverWrite may answer
     // instead of the user.
-    void ConfirmSaveBookmark(bool atExit);
+    void confirmSaveBookmark(bool atExit);
     // Asks for a file name and saves there.
-    void SaveBookmarkAs();
+    void saveBookmarkAs();
     // The overwrite command: save-as when no bookmark is open, else writes it.
-    void SaveBookmark();
+    void saveBookmark();
     // Writes the bookmark; 0 on success, 1 after a failure was reported (the
     // old file, the bookmark state and the caption are then unchanged).
-    int WriteBookmark(const QString &path);
+    int writeBookmark(const QString &path);
     // Stops the run, offers to save, asks for a bookmark file and resumes it.
-    void OpenBookmark();
+    void openBookmark();
     // Resumes the run of a bookmark file. False, with nothing changed, when
     // the file is no bookmark; false without beginning the run when it
     // cannot be read or its page is no number.
-    bool ReadBookmark(const QString &path);
+    bool readBookmark(const QString &path);
 
 private:
     void setCaptionFor(const QString &path);

@@ -15,7 +15,7 @@ namespace soramine::bookmarks {
 
 namespace {
 
-QString wordsKey(int n) { return QStringLiteral("Words") + QString::number(n); }
+QString wordsKey(int n) { return settings::key::JumpWords.key(n); }
 
 bool isAscii(std::string_view s)
 {
@@ -38,7 +38,7 @@ std::string_view view(const QByteArray &b) { return std::string_view(b.constData
 
 } // namespace
 
-QString FoldForSearch(const QString &text) { return text.normalized(QString::NormalizationForm_KC).toCaseFolded(); }
+QString foldForSearch(const QString &text) { return text.normalized(QString::NormalizationForm_KC).toCaseFolded(); }
 
 namespace {
 
@@ -61,7 +61,7 @@ const std::vector<char16_t> &singleFoldTable()
             const char16_t u = static_cast<char16_t>(c);
             if (joins(u))
                 continue;
-            const QString f = FoldForSearch(QString(QChar(u)));
+            const QString f = foldForSearch(QString(QChar(u)));
             if (f.size() == 1 && !joins(f[0].unicode()))
                 t[c] = f[0].unicode();
         }
@@ -108,7 +108,7 @@ bool foldByTable(std::string_view p, const std::vector<char16_t> &table, std::u1
 
 } // namespace
 
-std::vector<int> SearchPlayList(const core::PlayList &playList, const QString &text, bool exact)
+std::vector<int> searchPlayList(const core::PlayList &playList, const QString &text, bool exact)
 {
     std::vector<int> found;
     const int count = playList.count();
@@ -132,7 +132,7 @@ std::vector<int> SearchPlayList(const core::PlayList &playList, const QString &t
     // normalised form, and folding it is lowering its letters, so those
     // paths are searched as bytes; most others fold character by character
     // through a table; the rest go through the full folding.
-    const QString folded = FoldForSearch(text);
+    const QString folded = foldForSearch(text);
     const QByteArray needle = folded.toUtf8();
     const std::string_view n = view(needle);
     const std::u16string_view n16(reinterpret_cast<const char16_t *>(folded.utf16()),
@@ -159,13 +159,13 @@ std::vector<int> SearchPlayList(const core::PlayList &playList, const QString &t
             continue;
         }
         const QString path = QString::fromUtf8(p.data(), static_cast<qsizetype>(p.size()));
-        if (FoldForSearch(path).contains(folded))
+        if (foldForSearch(path).contains(folded))
             found.push_back(i);
     }
     return found;
 }
 
-JumpState::JumpState(core::Engine &engine, Prompt &prompt, settings::SettingsStore &store)
+JumpState::JumpState(core::Engine &engine, platform::Prompt &prompt, settings::SettingsStore &store)
     : m_engine(engine), m_prompt(prompt), m_store(store)
 {}
 
@@ -174,7 +174,7 @@ void JumpState::load()
     matchExactly = m_store.read(settings::key::JumpExactly, QStringLiteral("0")).trimmed() == QLatin1String("1");
     keepOpen = m_store.read(settings::key::JumpNotClose, QStringLiteral("0")).trimmed() == QLatin1String("1");
 
-    const QList<settings::KeyValue> section = m_store.getSection(kJumpSection);
+    const QList<settings::KeyValue> section = m_store.getSection(settings::key::JumpWords.section());
     history.clear();
     for (int n = 0; n < kJumpHistorySize; ++n) {
         const QString key = wordsKey(n);
@@ -188,7 +188,7 @@ void JumpState::load()
         text = history.first();
 }
 
-void JumpState::AddJumpHistory()
+void JumpState::addJumpHistory()
 {
     history.prepend(text);
     for (qsizetype i = history.size() - 1; i >= 1; --i) {
@@ -222,12 +222,12 @@ void JumpState::jump()
     }
     // Full-width digits and signs count as their plain forms.
     const QString typed = text.normalized(QString::NormalizationForm_KC).trimmed();
-    const std::optional<qint32> number = ParseNumber(typed);
+    const std::optional<qint32> number = parseNumber(typed);
     if (!number) {
-        m_prompt.message(kCannotJump, PromptIcon::Exclamation);
+        m_prompt.message(kCannotJump, platform::PromptIcon::Exclamation);
         return;
     }
-    AddJumpHistory();
+    addJumpHistory();
     if (typed.startsWith(QLatin1Char('+')) || typed.startsWith(QLatin1Char('-'))) {
         const qint64 target = static_cast<qint64>(m.page) + *number;
         m_engine.setNextPage(static_cast<qint32>(std::clamp<qint64>(target, INT32_MIN, INT32_MAX)));
@@ -243,19 +243,19 @@ void JumpState::search()
         setBusy(true);
     results.clear();
     selectedResult = -1;
-    results = SearchPlayList(m_engine.model().playList, text, matchExactly);
-    AddJumpHistory();
+    results = searchPlayList(m_engine.model().playList, text, matchExactly);
+    addJumpHistory();
     if (setBusy)
         setBusy(false);
     if (results.empty())
-        m_prompt.message(kNothingFound, PromptIcon::Exclamation);
+        m_prompt.message(kNothingFound, platform::PromptIcon::Exclamation);
 }
 
 void JumpState::jumpToEndingPosition()
 {
     const QString last = m_store.read(settings::key::JumpLastFile);
     if (last.isEmpty()) {
-        m_prompt.message(kNoLastFileInfo, PromptIcon::None);
+        m_prompt.message(kNoLastFileInfo, platform::PromptIcon::None);
         return;
     }
     const core::RunModel &m = m_engine.model();
@@ -267,7 +267,7 @@ void JumpState::jumpToEndingPosition()
             return;
         }
     }
-    m_prompt.message(kLastFileNotFound, PromptIcon::Exclamation);
+    m_prompt.message(kLastFileNotFound, platform::PromptIcon::Exclamation);
 }
 
 void JumpState::close()
@@ -280,7 +280,7 @@ void JumpState::close()
     m_store.write(settings::key::JumpExactly, matchExactly ? QStringLiteral("1") : QStringLiteral("0"));
     m_store.write(settings::key::JumpNotClose, keepOpen ? QStringLiteral("1") : QStringLiteral("0"));
     for (qsizetype n = 0; n < history.size(); ++n)
-        m_store.setValue(kJumpSection, wordsKey(static_cast<int>(n)), history[n]);
+        m_store.setValue(settings::key::JumpWords.section(), wordsKey(static_cast<int>(n)), history[n]);
 }
 
 } // namespace soramine::bookmarks

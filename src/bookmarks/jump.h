@@ -10,7 +10,9 @@
 #include <vector>
 
 namespace soramine {
+namespace platform {
 class Prompt;
+} // namespace platform
 namespace core {
 class Engine;
 class PlayList;
@@ -23,7 +25,6 @@ class SettingsStore;
 
 namespace soramine::bookmarks {
 
-inline const QString kJumpSection = QStringLiteral("Jump");
 inline const QString kCannotJump = QStringLiteral("ジャンプできません。");
 inline const QString kNothingFound = QStringLiteral("該当するファイルは見つかりませんでした。");
 inline const QString kNoLastFileInfo = QStringLiteral("前回最後に表示したファイルの情報がありません。");
@@ -34,14 +35,14 @@ inline constexpr int kJumpHistorySize = 10;
 // case and full-width/half-width forms count; otherwise both texts are
 // compared in their compatibility-normalised, case-folded forms. An empty
 // text matches every path.
-std::vector<int> SearchPlayList(const core::PlayList &playList, const QString &text, bool exact);
+std::vector<int> searchPlayList(const core::PlayList &playList, const QString &text, bool exact);
 
 // The form in which texts are compared when case and width do not count.
-QString FoldForSearch(const QString &text);
+QString foldForSearch(const QString &text);
 
 class JumpState {
 public:
-    JumpState(core::Engine &engine, Prompt &prompt, settings::SettingsStore &store);
+    JumpState(core::Engine &engine, platform::Prompt &prompt, settings::SettingsStore &store);
 
     // Reads the options and the history; the text becomes the newest entry.
     void load();
@@ -57,7 +58,7 @@ public:
     bool historyChanged() const { return m_historyChanged; }
 
     // Puts the text at the top of the history.
-    void AddJumpHistory();
+    void addJumpHistory();
     // cmdJump (and a double click on a result).
     void jump();
     // cmdSearch.
@@ -79,7 +80,7 @@ private:
     void finishJump();
 
     core::Engine &m_engine;
-    Prompt &m_prompt;
+    platform::Prompt &m_prompt;
     settings::SettingsStore &m_store;
     bool m_historyChanged = false;
     bool m_closed = false;

@@ -4,7 +4,7 @@
 
 namespace soramine::core {
 
-QString ColorToHex(quint32 colour)
+QString colorToHex(quint32 colour)
 {
     const QString digits = QString::number(colour, 16).toUpper().rightJustified(6, QLatin1Char('0'));
     // The value reads BBGGRR (or more digits); its last three pairs give red, green, blue.
@@ -12,7 +12,7 @@ QString ColorToHex(quint32 colour)
     return digits.mid(n - 2, 2) + digits.mid(n - 4, 2) + digits.mid(n - 6, 2);
 }
 
-std::optional<quint32> HexToColor(const QString &text)
+std::optional<quint32> hexToColor(const QString &text)
 {
     if (text.size() != 6)
         return std::nullopt;
@@ -28,9 +28,9 @@ std::optional<quint32> HexToColor(const QString &text)
     return red | (green << 8) | (blue << 16);
 }
 
-std::optional<quint32> BackColorOf(const settings::OptionsModel &options)
+std::optional<quint32> backColorOf(const settings::OptionsModel &options)
 {
-    return HexToColor(options.text(opt::txtBackColor));
+    return hexToColor(options.text(opt::txtBackColor));
 }
 
 } // namespace soramine::core

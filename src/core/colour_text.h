@@ -11,13 +11,13 @@ class OptionsModel;
 
 namespace soramine::core {
 
-QString ColorToHex(quint32 colour);
+QString colorToHex(quint32 colour);
 // The colour of a six-digit hexadecimal text, or nothing when the text is
 // not exactly that.
-std::optional<quint32> HexToColor(const QString &text);
+std::optional<quint32> hexToColor(const QString &text);
 
 // txtBackColor: the viewer's background colour, or nothing while the text
 // is not a colour (the last good colour stays on screen).
-std::optional<quint32> BackColorOf(const settings::OptionsModel &options);
+std::optional<quint32> backColorOf(const settings::OptionsModel &options);
 
 } // namespace soramine::core

@@ -6,13 +6,13 @@
 
 namespace soramine::core {
 
-QString DisplayExtension(const QString &path)
+QString displayExtension(const QString &path)
 {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     return (dot < 0 ? path : path.mid(dot + 1)).toLower();
 }
 
-bool IsRealPlayerExtension(const QString &extension)
+bool isRealPlayerExtension(const QString &extension)
 {
     const QStringList list = kRealPlayerExtensions.split(QLatin1Char('|'));
     return list.contains(extension);
@@ -20,14 +20,14 @@ bool IsRealPlayerExtension(const QString &extension)
 
 namespace {
 
-DisplayKind OfferToRoutes(const QString &path, const DisplayRoutes &routes, const settings::OptionsModel &options,
+DisplayKind offerToRoutes(const QString &path, const DisplayRoutes &routes, const settings::OptionsModel &options,
                           const std::function<void()> &resetViewer)
 {
-    if (!platform::FileExists(path))
+    if (!platform::fileExists(path))
         return DisplayKind::Nothing;
     // Only regular files are opened: a folder, a FIFO or a device is never
     // showable (reading one could block the program).
-    if (!platform::IsRegularFile(path))
+    if (!platform::isRegularFile(path))
         return DisplayKind::Nothing;
 
     // Moving pictures play whatever the plug-in settings; a still one goes on.
@@ -44,7 +44,7 @@ DisplayKind OfferToRoutes(const QString &path, const DisplayRoutes &routes, cons
         return DisplayKind::Picture;
     resetViewer(); // the other routes put the file straight into the viewer
 
-    const QString extension = DisplayExtension(path);
+    const QString extension = displayExtension(path);
     if (extension == QLatin1String("gif"))
         return DisplayKind::Nothing; // GIF files are shown only through a plug-in
 
@@ -59,10 +59,10 @@ DisplayKind OfferToRoutes(const QString &path, const DisplayRoutes &routes, cons
 
     // A file that plainly is not a movie goes to no movie route: opening it
     // there would load the movie module and libmpv for nothing.
-    if (IsPlainlyNotMovieFile(path, extension))
+    if (isPlainlyNotMovieFile(path, extension))
         return DisplayKind::Nothing;
 
-    if (options.checkState(opt::chkMp_PlayRealAudio) == 1 && IsRealPlayerExtension(extension) && routes.realPlayer) {
+    if (options.checkState(opt::chkMp_PlayRealAudio) == 1 && isRealPlayerExtension(extension) && routes.realPlayer) {
         // A clip that opened without a picture is refused outright; one that
         // failed or did not open in time goes on to the Media Player.
         switch (routes.realPlayer->accept(path)) {
@@ -81,7 +81,7 @@ DisplayKind OfferToRoutes(const QString &path, const DisplayRoutes &routes, cons
 
 } // namespace
 
-DisplayKind ShowFile(const QString &path, const DisplayRoutes &routes, const settings::OptionsModel &options,
+DisplayKind showFile(const QString &path, const DisplayRoutes &routes, const settings::OptionsModel &options,
                      const std::function<void()> &resetViewer)
 {
     bool reset = false;
@@ -92,7 +92,7 @@ DisplayKind ShowFile(const QString &path, const DisplayRoutes &routes, const set
         if (resetViewer)
             resetViewer();
     };
-    const DisplayKind kind = OfferToRoutes(path, routes, options, resetOnce);
+    const DisplayKind kind = offerToRoutes(path, routes, options, resetOnce);
     resetOnce(); // a file no route took leaves the viewer reset too
     return kind;
 }

@@ -52,8 +52,8 @@ struct DisplayRoutes {
 
 // The lower-cased text after the last "." of the whole path (the whole path
 // lower-cased when it has no ".").
-QString DisplayExtension(const QString &path);
-bool IsRealPlayerExtension(const QString &extension);
+QString displayExtension(const QString &path);
+bool isRealPlayerExtension(const QString &extension);
 inline const QString kRealPlayerExtensions = QStringLiteral("ra|rm|ram|rmj|rmm|rmx|rp");
 
 // Shows the file through the first route that accepts it. Returns the kind
@@ -62,7 +62,7 @@ inline const QString kRealPlayerExtensions = QStringLiteral("ra|rm|ram|rmj|rmm|r
 // route once it has the picture, otherwise before the next route is tried
 // (or before the file is given up), so the last file stays on display while
 // a plug-in decodes this one.
-DisplayKind ShowFile(const QString &path, const DisplayRoutes &routes, const settings::OptionsModel &options,
+DisplayKind showFile(const QString &path, const DisplayRoutes &routes, const settings::OptionsModel &options,
                      const std::function<void()> &resetViewer = {});
 
 } // namespace soramine::core

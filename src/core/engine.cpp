@@ -170,7 +170,7 @@ void Engine::stopShow()
     }
     if (ended && m_model.droppedFiles > 0)
         m_main->showRunNote(
-            DroppedFilesNote(m_model.droppedFiles, m_model.droppedForPlugins, m_model.droppedPluginKinds));
+            droppedFilesNote(m_model.droppedFiles, m_model.droppedForPlugins, m_model.droppedPluginKinds));
     notify();
 }
 
@@ -180,8 +180,8 @@ void Engine::showNextFile()
         return;
     try {
         showNextFileSteps();
-    } catch (const RuntimeError &error) {
-        reportRuntimeError(*m_services.prompt, error);
+    } catch (const platform::RuntimeError &error) {
+        platform::reportRuntimeError(*m_services.prompt, error);
         stopShow();
     }
     notify();
@@ -189,14 +189,14 @@ void Engine::showNextFile()
 
 bool Engine::randomPick() const
 {
-    return settings::ShowOrderOf(options()) == settings::ShowOrder::Random
+    return settings::showOrderOf(options()) == settings::ShowOrder::Random
         && options().checkState(opt::chkSortRandom) == 0;
 }
 
 namespace {
 
 // The position a random number in [0, 1) picks from `count` files.
-int RandomPosition(double r, int count)
+int randomPosition(double r, int count)
 {
     const int position = static_cast<int>(std::floor(r * count)) + 1;
     return position > count ? count : position;
@@ -207,7 +207,7 @@ int RandomPosition(double r, int count)
 int Engine::pickPosition(int count)
 {
     if (randomPick())
-        return RandomPosition(m_services.random->next(), count);
+        return randomPosition(m_services.random->next(), count);
     const int position = m_model.nextPage;
     m_model.nextPage += m_model.has(Reverse) ? -1 : 1;
     return position;
@@ -233,7 +233,7 @@ std::vector<int> Engine::upcomingPages(int count) const
             next = next >= 1 ? 1 : files;
         }
         if (random) {
-            pages.push_back(RandomPosition(m_services.random->peek(static_cast<int>(pages.size())), files));
+            pages.push_back(randomPosition(m_services.random->peek(static_cast<int>(pages.size())), files));
         } else {
             pages.push_back(next);
             next += step;
@@ -245,7 +245,7 @@ std::vector<int> Engine::upcomingPages(int count) const
 void Engine::noShowableFileLeft()
 {
     stopShow();
-    m_services.prompt->message(kNoShowableFile, PromptIcon::Exclamation);
+    m_services.prompt->message(kNoShowableFile, platform::PromptIcon::Exclamation);
 }
 
 void Engine::showNextFileSteps()
@@ -292,7 +292,7 @@ Engine::Attempt Engine::attemptNextFile()
     m.page = pickPosition(count);
     const QString path = m.playList.path(m.page);
 
-    const DisplayKind kind = ShowFile(path, m_routes, options(), [this] {
+    const DisplayKind kind = showFile(path, m_routes, options(), [this] {
         m_viewer->hideScrollBars();
         m_viewer->resetPicture();
     });
@@ -316,12 +316,12 @@ void Engine::noteDropped(const QString &path)
     if (options().isChecked(opt::chkUseSusiePlugin) || !m_routes.plugin || !m_routes.plugin->wouldAccept(path))
         return;
     ++m.droppedForPlugins;
-    const QString kind = platform::GetExtension(path).toLower();
+    const QString kind = platform::getExtension(path).toLower();
     if (!kind.isEmpty() && !m.droppedPluginKinds.contains(kind))
         m.droppedPluginKinds.append(kind);
 }
 
-QString DroppedFilesNote(int dropped, int forPlugins, const QStringList &kinds)
+QString droppedFilesNote(int dropped, int forPlugins, const QStringList &kinds)
 {
     if (dropped <= 0)
         return QString();
@@ -345,15 +345,16 @@ void Engine::presentFile(const QString &path, DisplayKind kind, int count)
 
     const QSize size = m_viewer->contentSize(kind);
     if (size.width() == 0)
-        throw RuntimeError::fromNumber(size.height() == 0 ? ErrOverflow : ErrDivisionByZero);
+        throw platform::RuntimeError::fromNumber(size.height() == 0 ? platform::ErrOverflow
+                                                                    : platform::ErrDivisionByZero);
     m.aspect = static_cast<float>(size.height()) / static_cast<float>(size.width());
 
     m_viewer->sizeAndPlace();
 
     if (options().isChecked(opt::chkShowTitlebar))
-        m_viewer->setCaption(platform::DisplayName(platform::GetFileName(path)));
+        m_viewer->setCaption(platform::displayName(platform::getFileName(path)));
     m_viewer->setStatus(QString::number(m.page) + QLatin1Char('/') + QString::number(count),
-                        platform::DisplayName(path));
+                        platform::displayName(path));
 
     if (kind == DisplayKind::Picture) {
         m_viewer->showContent(kind);
@@ -370,7 +371,7 @@ void Engine::presentFile(const QString &path, DisplayKind kind, int count)
     m.showStart = m_services.clock->timeOfDay();
     m_viewer->setTickTimerEnabled(true);
     if (m.inTray)
-        m.trayTip = kTitle + QStringLiteral(" - ") + platform::DisplayName(platform::GetFileName(path));
+        m.trayTip = kTitle + QStringLiteral(" - ") + platform::displayName(platform::getFileName(path));
 }
 
 void Engine::tick()
@@ -420,7 +421,7 @@ void Engine::tick()
             return;
         }
 
-        const float interval = settings::ShowSeconds(options());
+        const float interval = settings::showSeconds(options());
         if (m.showStart + interval > now)
             return;
 
@@ -433,8 +434,8 @@ void Engine::tick()
             && m_viewer->isAnimationInFirstPass())
             return;
         showNextFile();
-    } catch (const RuntimeError &error) {
-        reportRuntimeError(*m_services.prompt, error);
+    } catch (const platform::RuntimeError &error) {
+        platform::reportRuntimeError(*m_services.prompt, error);
         stopShow();
     }
 }
@@ -450,7 +451,7 @@ int Engine::msUntilTickDue() const
         return kTickMs;
     const float now = m_services.clock->timeOfDay();
     const float start = now < m.showStart ? m.showStart - 86400.0f : m.showStart;
-    const float left = start + settings::ShowSeconds(options()) - now;
+    const float left = start + settings::showSeconds(options()) - now;
     // One step of the clock's precision more (the time of day is read at
     // single precision: 4 to 8 ms), so that the clock has passed the
     // deadline when the tick comes; never sooner than a tick.

@@ -12,10 +12,12 @@
 #include <vector>
 
 namespace soramine {
+namespace platform {
 class Prompt;
 class Clock;
 class Random;
 class EventPump;
+} // namespace platform
 namespace settings {
 class OptionsModel;
 }
@@ -27,10 +29,10 @@ class CallHold;
 
 struct EngineServices {
     settings::OptionsModel *options = nullptr;
-    Prompt *prompt = nullptr;
-    Clock *clock = nullptr;
-    Random *random = nullptr;
-    EventPump *events = nullptr;
+    platform::Prompt *prompt = nullptr;
+    platform::Clock *clock = nullptr;
+    platform::Random *random = nullptr;
+    platform::EventPump *events = nullptr;
     // Held while the program waits for a plug-in (optional): the run does
     // not move meanwhile (see Engine::tick and the run operations).
     CallHold *hold = nullptr;
@@ -40,7 +42,7 @@ inline const QString kNoShowableFile = QStringLiteral("表示可能なファイ�
 // The note at a run's end about the files it dropped: how many, and how
 // many of them (of which kinds) the plug-ins would show were they on. Empty
 // when none was dropped.
-QString DroppedFilesNote(int dropped, int forPlugins, const QStringList &kinds);
+QString droppedFilesNote(int dropped, int forPlugins, const QStringList &kinds);
 
 class Engine : public QObject {
     Q_OBJECT

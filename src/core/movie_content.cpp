@@ -8,13 +8,13 @@ namespace soramine::core {
 
 namespace {
 
-bool IsTextByte(unsigned char c)
+bool isTextByte(unsigned char c)
 {
     // Bytes from 0x80 up are text too: UTF-8 and Shift_JIS notes both count.
     return c >= 0x20 ? c != 0x7f : (c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == 0x1b);
 }
 
-bool NamedAsPlayList(const QString &extension)
+bool namedAsPlayList(const QString &extension)
 {
     for (const char *e : {"m3u", "m3u8", "pls", "ram", "rmm"})
         if (extension == QLatin1String(e))
@@ -24,16 +24,16 @@ bool NamedAsPlayList(const QString &extension)
 
 } // namespace
 
-bool IsPlainlyNotMovie(QByteArrayView head, qint64 size, const QString &extension)
+bool isPlainlyNotMovie(QByteArrayView head, qint64 size, const QString &extension)
 {
     if (size == 0)
         return true;
     if (head.isEmpty())
         return false;
     for (const char c : head)
-        if (!IsTextByte(static_cast<unsigned char>(c)))
+        if (!isTextByte(static_cast<unsigned char>(c)))
             return false;
-    if (NamedAsPlayList(extension))
+    if (namedAsPlayList(extension))
         return false;
     QByteArrayView text = head;
     if (text.startsWith("\xef\xbb\xbf"))
@@ -51,14 +51,14 @@ bool IsPlainlyNotMovie(QByteArrayView head, qint64 size, const QString &extensio
     return !head.contains(QByteArrayView("://"));
 }
 
-bool IsPlainlyNotMovieFile(const QString &path, const QString &extension)
+bool isPlainlyNotMovieFile(const QString &path, const QString &extension)
 {
     QFile file;
-    if (!platform::OpenRegularFile(path, file))
+    if (!platform::openRegularFile(path, file))
         return false;
     const qint64 size = file.size();
     const QByteArray head = file.read(kMovieHeadBytes);
-    return IsPlainlyNotMovie(head, size, extension);
+    return isPlainlyNotMovie(head, size, extension);
 }
 
 } // namespace soramine::core

@@ -21,10 +21,10 @@ inline constexpr qsizetype kMovieHeadBytes = 512;
 // with a text header (YUV4MPEG2 frames, FFmpeg's "ffconcat" lists) may be
 // movies whatever follows.
 // `head` is the file's first bytes (up to kMovieHeadBytes), `size` its size.
-bool IsPlainlyNotMovie(QByteArrayView head, qint64 size, const QString &extension);
+bool isPlainlyNotMovie(QByteArrayView head, qint64 size, const QString &extension);
 
 // The same for a file on disk; a file that cannot be read is left to the
 // routes (they report it as before).
-bool IsPlainlyNotMovieFile(const QString &path, const QString &extension);
+bool isPlainlyNotMovieFile(const QString &path, const QString &extension);
 
 } // namespace soramine::core

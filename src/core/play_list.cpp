@@ -4,7 +4,7 @@
 
 namespace soramine::core {
 
-QString PlayList::path(int position) const { return platform::DecodeName(pathNative(position)); }
+QString PlayList::path(int position) const { return platform::decodeName(pathNative(position)); }
 
 std::string_view PlayList::pathNative(int position) const
 {
@@ -16,7 +16,7 @@ void PlayList::add(const QString &path)
 {
     if (path.isEmpty())
         return;
-    const QByteArray native = platform::EncodeName(path);
+    const QByteArray native = platform::encodeName(path);
     addNative(std::string_view(native.constData(), static_cast<size_t>(native.size())));
 }
 

@@ -3,7 +3,7 @@
 // their path: the paths are kept as the file system's bytes (a name that is
 // not UTF-8 stays as it is on disk) in one growing buffer and each entry is
 // an offset and a length into it. As text, a path's bytes that are not
-// UTF-8 are held as platform::DecodeName holds them.
+// UTF-8 are held as platform::decodeName holds them.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>

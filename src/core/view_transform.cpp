@@ -19,11 +19,11 @@ ViewTransform ViewTransform::turned(int quarters) const
     return t;
 }
 
-QSize TurnedSize(QSize size, int quarterTurns) { return quarterTurns % 2 ? size.transposed() : size; }
+QSize turnedSize(QSize size, int quarterTurns) { return quarterTurns % 2 ? size.transposed() : size; }
 
-float TurnedAspect(float aspect, int quarterTurns) { return quarterTurns % 2 && aspect != 0 ? 1.0f / aspect : aspect; }
+float turnedAspect(float aspect, int quarterTurns) { return quarterTurns % 2 && aspect != 0 ? 1.0f / aspect : aspect; }
 
-QSize ZoomedSize(QSize base, int steps)
+QSize zoomedSize(QSize base, int steps)
 {
     const double f = std::pow(kZoomStep, steps);
     const auto side = [f](int n) {
@@ -34,7 +34,7 @@ QSize ZoomedSize(QSize base, int steps)
 
 namespace {
 
-DrawPlanInput Turned(const DrawPlanInput &in, int quarterTurns)
+DrawPlanInput turnedInput(const DrawPlanInput &in, int quarterTurns)
 {
     if (quarterTurns % 2 == 0)
         return in;
@@ -48,21 +48,21 @@ DrawPlanInput Turned(const DrawPlanInput &in, int quarterTurns)
 
 } // namespace
 
-DrawPlan PlanTransformedDraw(const DrawPlanInput &in, const ViewTransform &transform)
+DrawPlan planTransformedDraw(const DrawPlanInput &in, const ViewTransform &transform)
 {
     if (transform.isIdentity())
-        return PlanDraw(in);
-    const DrawPlanInput turned = Turned(in, transform.quarterTurns);
-    DrawPlan plan = PlanDraw(turned);
+        return planDraw(in);
+    const DrawPlanInput turned = turnedInput(in, transform.quarterTurns);
+    DrawPlan plan = planDraw(turned);
     if (transform.zoomSteps != 0) {
         // The size the rules draw the file at, times the zoom, is planned as
         // the file's own size: the window follows it up to its limits, then
         // the scroll bars come; nothing scales it back to fit.
         DrawPlanInput z = turned;
-        z.natural = z.content = ZoomedSize(plan.drawRect.size(), transform.zoomSteps);
+        z.natural = z.content = zoomedSize(plan.drawRect.size(), transform.zoomSteps);
         z.options.zoom = false;
         z.options.stretch = false;
-        plan = PlanDraw(z);
+        plan = planDraw(z);
         plan.stretched = plan.content != turned.natural;
     }
     // The content's rectangle is in turned terms: it changes whenever it
@@ -71,7 +71,7 @@ DrawPlan PlanTransformedDraw(const DrawPlanInput &in, const ViewTransform &trans
     return plan;
 }
 
-DrawPlanInput FullScreenInput(DrawPlanInput in, const QRect &screen)
+DrawPlanInput fullScreenInput(DrawPlanInput in, const QRect &screen)
 {
     in.metrics.frameWidth = 0;
     in.metrics.frameHeight = 0;
@@ -87,12 +87,12 @@ DrawPlanInput FullScreenInput(DrawPlanInput in, const QRect &screen)
     return in;
 }
 
-DrawPlan PlanFullScreenDraw(const DrawPlanInput &input, const QRect &screen, const ViewTransform &transform)
+DrawPlan planFullScreenDraw(const DrawPlanInput &input, const QRect &screen, const ViewTransform &transform)
 {
-    const DrawPlanInput in = FullScreenInput(input, screen);
+    const DrawPlanInput in = fullScreenInput(input, screen);
     // The window the rules would give the file on this screen; its content
     // is drawn in the middle of the screen.
-    DrawPlan plan = PlanTransformedDraw(in, transform);
+    DrawPlan plan = planTransformedDraw(in, transform);
     const QSize drawn = plan.drawRect.size();
     plan.resizeWindow = false;
     plan.moveWindow = false;
@@ -100,14 +100,14 @@ DrawPlan PlanFullScreenDraw(const DrawPlanInput &input, const QRect &screen, con
     plan.windowSize = screen.size();
     QSize area = screen.size();
     if (!plan.fitToClient)
-        area = UpdateScrollBars(drawn, screen.width(), screen.height(), in.horizontalBarHeight, in.verticalBarWidth,
+        area = updateScrollBars(drawn, screen.width(), screen.height(), in.horizontalBarHeight, in.verticalBarWidth,
                                 false, false)
                    .contentArea;
-    plan.drawRect = QRect(AlignContent(QRect(QPoint(0, 0), drawn), area), drawn);
+    plan.drawRect = QRect(alignContent(QRect(QPoint(0, 0), drawn), area), drawn);
     return plan;
 }
 
-QPoint ZoomAnchoredScroll(const QRect &before, QSize after, QPoint pointer, QSize area)
+QPoint zoomAnchoredScroll(const QRect &before, QSize after, QPoint pointer, QSize area)
 {
     const auto axis = [](int at, int oldLength, int newLength, int p, int areaLength) {
         if (oldLength <= 0)

@@ -34,27 +34,27 @@ struct ViewTransform {
 };
 
 // A size turned by quarter turns: width and height change places on odd turns.
-QSize TurnedSize(QSize size, int quarterTurns);
+QSize turnedSize(QSize size, int quarterTurns);
 // The aspect (height ÷ width) of the turned content; 0 stays 0.
-float TurnedAspect(float aspect, int quarterTurns);
+float turnedAspect(float aspect, int quarterTurns);
 // The drawn size times 1.25^steps, each side rounded, at least 1 and at most kMaxZoomedSide.
-QSize ZoomedSize(QSize base, int steps);
+QSize zoomedSize(QSize base, int steps);
 
-// The plan for the file on show as the view transforms it. Throws what PlanDraw throws.
-DrawPlan PlanTransformedDraw(const DrawPlanInput &input, const ViewTransform &transform);
+// The plan for the file on show as the view transforms it. Throws what planDraw throws.
+DrawPlan planTransformedDraw(const DrawPlanInput &input, const ViewTransform &transform);
 
 // The plan input with the screen as the window: no frame and no status bar,
 // the screen as the work area and the window's place, no size limits and no
-// fixed place of the options (they are the window's). PlanFullScreenDraw
+// fixed place of the options (they are the window's). planFullScreenDraw
 // then keeps the window as it is (the screen) and draws the content the size
 // the rules give it, centred on the screen (scroll bars where it is larger).
-DrawPlanInput FullScreenInput(DrawPlanInput input, const QRect &screen);
-DrawPlan PlanFullScreenDraw(const DrawPlanInput &input, const QRect &screen, const ViewTransform &transform);
+DrawPlanInput fullScreenInput(DrawPlanInput input, const QRect &screen);
+DrawPlan planFullScreenDraw(const DrawPlanInput &input, const QRect &screen, const ViewTransform &transform);
 
 // The scroll values that keep the content point under `pointer` (in the
 // content area) where it is when the content goes from `before` (its
 // rectangle in the area) to the size `after`; clamped to 0 … the overflow
 // of `after` over `area`.
-QPoint ZoomAnchoredScroll(const QRect &before, QSize after, QPoint pointer, QSize area);
+QPoint zoomAnchoredScroll(const QRect &before, QSize after, QPoint pointer, QSize area);
 
 } // namespace soramine::core

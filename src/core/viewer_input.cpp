@@ -9,13 +9,13 @@ namespace {
 using commands::CommandId;
 using Action = ViewerInputAction;
 
-bool IsArrow(int key)
+bool isArrow(int key)
 {
     return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
 
 // The scrolling keys: each acts only while its bar is shown.
-Action ScrollKey(int key, const ViewerInputState &s)
+Action scrollKey(int key, const ViewerInputState &s)
 {
     switch (key) {
     case Qt::Key_Up: return s.verticalBar ? Action::scroll(Qt::Vertical, -1, 0) : Action{};
@@ -30,17 +30,17 @@ Action ScrollKey(int key, const ViewerInputState &s)
 
 } // namespace
 
-ViewerInputAction ViewerKeyAction(int key, Qt::KeyboardModifiers modifiers, const ViewerInputState &state)
+ViewerInputAction viewerKeyAction(int key, Qt::KeyboardModifiers modifiers, const ViewerInputState &state)
 {
     const Qt::KeyboardModifiers others = modifiers & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     if (!state.additions)
-        return others ? Action{} : ScrollKey(key, state);
+        return others ? Action{} : scrollKey(key, state);
     if (others)
         return {};
     // While a scroll bar is shown the arrows scroll (or do nothing, for a
     // bar that is not shown), as they do without the additions.
-    if (IsArrow(key) && (state.horizontalBar || state.verticalBar))
-        return ScrollKey(key, state);
+    if (isArrow(key) && (state.horizontalBar || state.verticalBar))
+        return scrollKey(key, state);
     if (key == Qt::Key_Escape)
         return state.fullScreen ? Action::run(CommandId::FullScreen) : Action{};
     // The keys of the commands' rows. Shift makes the sign keys on most
@@ -58,7 +58,7 @@ ViewerInputAction ViewerKeyAction(int key, Qt::KeyboardModifiers modifiers, cons
     return {};
 }
 
-ViewerInputAction ViewerWheelAction(int notches, Qt::KeyboardModifiers modifiers, const ViewerInputState &state)
+ViewerInputAction viewerWheelAction(int notches, Qt::KeyboardModifiers modifiers, const ViewerInputState &state)
 {
     if (!state.additions || notches == 0)
         return {};
@@ -79,12 +79,12 @@ ViewerInputAction ViewerWheelAction(int notches, Qt::KeyboardModifiers modifiers
     return Action::run(sign > 0 ? CommandId::PreviousFile : CommandId::NextFile);
 }
 
-ViewerInputAction ViewerDoubleClickAction(const ViewerInputState &state)
+ViewerInputAction viewerDoubleClickAction(const ViewerInputState &state)
 {
     return state.additions ? Action::run(CommandId::FullScreen) : Action{};
 }
 
-QList<QKeyCombination> ViewerKeysOf(commands::CommandId id)
+QList<QKeyCombination> viewerKeysOf(commands::CommandId id)
 {
     const std::span<const QKeyCombination> keys = commands::commandInfo(id).viewerKeys;
     return QList<QKeyCombination>(keys.begin(), keys.end());

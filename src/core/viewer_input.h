@@ -40,15 +40,15 @@ struct ViewerInputAction {
 
 // A key pressed over the viewer (Shift and the keypad do not count, other
 // modifiers do: Ctrl+→ is not →).
-ViewerInputAction ViewerKeyAction(int key, Qt::KeyboardModifiers modifiers, const ViewerInputState &state);
+ViewerInputAction viewerKeyAction(int key, Qt::KeyboardModifiers modifiers, const ViewerInputState &state);
 // One notch of the wheel, up (positive) or down (negative).
-ViewerInputAction ViewerWheelAction(int notches, Qt::KeyboardModifiers modifiers, const ViewerInputState &state);
+ViewerInputAction viewerWheelAction(int notches, Qt::KeyboardModifiers modifiers, const ViewerInputState &state);
 // A double click of the left button over the content.
-ViewerInputAction ViewerDoubleClickAction(const ViewerInputState &state);
+ViewerInputAction viewerDoubleClickAction(const ViewerInputState &state);
 
 // The keys the viewer runs a command by, the first one first (the pop-up
 // menu shows it); empty for a command without a key of the viewer.
-QList<QKeyCombination> ViewerKeysOf(commands::CommandId id);
+QList<QKeyCombination> viewerKeysOf(commands::CommandId id);
 
 // How many lines a notch of Shift+wheel scrolls by.
 inline constexpr int kWheelScrollLines = 40;

@@ -2,28 +2,27 @@
 
 #include "platform/errors.h"
 #include "platform/units.h"
-#include "settings/options_model.h"
 
 #include <algorithm>
 #include <limits>
 
 namespace soramine::core {
 
-float DivideSingle(float a, float b)
+float divideSingle(float a, float b)
 {
     if (b == 0.0f)
-        throw RuntimeError::fromNumber(a == 0.0f ? ErrOverflow : ErrDivisionByZero);
+        throw platform::RuntimeError::fromNumber(a == 0.0f ? platform::ErrOverflow : platform::ErrDivisionByZero);
     return a / b;
 }
 
 static double divideDouble(double a, double b)
 {
     if (b == 0.0)
-        throw RuntimeError::fromNumber(a == 0.0 ? ErrOverflow : ErrDivisionByZero);
+        throw platform::RuntimeError::fromNumber(a == 0.0 ? platform::ErrOverflow : platform::ErrDivisionByZero);
     return a / b;
 }
 
-ViewSize RecordViewSize(qint32 clientWidth, qint32 clientHeight, qint32 statusBarHeight, bool showStatusBar,
+ViewSize recordViewSize(qint32 clientWidth, qint32 clientHeight, qint32 statusBarHeight, bool showStatusBar,
                         qint16 twipsPerPixelY)
 {
     ViewSize out;
@@ -34,30 +33,30 @@ ViewSize RecordViewSize(qint32 clientWidth, qint32 clientHeight, qint32 statusBa
     return out;
 }
 
-MeasureResult MeasureViewer(const ViewerGeometry &g, qint16 twipsPerPixelX, qint16 twipsPerPixelY)
+MeasureResult measureViewer(const ViewerGeometry &g, qint16 twipsPerPixelX, qint16 twipsPerPixelY)
 {
     MeasureResult out;
     ViewerMetrics &m = out.metrics;
     m.twipsPerPixelX = twipsPerPixelX;
     m.twipsPerPixelY = twipsPerPixelY;
-    ViewSize view = RecordViewSize(g.clientWidth, g.clientHeight, g.statusBarHeight, g.showStatusBar, twipsPerPixelY);
+    ViewSize view = recordViewSize(g.clientWidth, g.clientHeight, g.statusBarHeight, g.showStatusBar, twipsPerPixelY);
     double windowHeightTwips = g.windowHeightTwips;
     if (view.growTwips > 0) {
         // The window grows until the client area just holds the status bar;
         // the sizes below are those of the grown window.
         out.growTwips = view.growTwips;
         windowHeightTwips += view.growTwips;
-        view = RecordViewSize(g.clientWidth, g.statusBarHeight, g.statusBarHeight, g.showStatusBar, twipsPerPixelY);
+        view = recordViewSize(g.clientWidth, g.statusBarHeight, g.statusBarHeight, g.showStatusBar, twipsPerPixelY);
     }
     m.viewWidth = view.viewWidth;
     m.viewHeight = view.viewHeight;
-    m.frameWidth = intDiv(g.windowWidthTwips, twipsPerPixelX) - m.viewWidth;
-    m.frameHeight = intDiv(windowHeightTwips, twipsPerPixelY) - m.viewHeight;
+    m.frameWidth = platform::intDiv(g.windowWidthTwips, twipsPerPixelX) - m.viewWidth;
+    m.frameHeight = platform::intDiv(windowHeightTwips, twipsPerPixelY) - m.viewHeight;
     m.workArea = g.workArea;
     return out;
 }
 
-SizingOptions ReadSizingOptions(const settings::OptionsModel &o)
+SizingOptions readSizingOptions(const settings::OptionsModel &o)
 {
     SizingOptions s;
     s.maxWidth = o.checkState(opt::chkMaxWidth) == 1;
@@ -70,34 +69,35 @@ SizingOptions ReadSizingOptions(const settings::OptionsModel &o)
     s.zoomText = o.text(opt::txtZoomImage);
     s.fixFormSize = o.isChecked(opt::chkFixFormSize);
     s.fixForm = o.isChecked(opt::chkFixForm);
-    s.fixFormLocation = o.comboIndex(opt::cmbFixFormLocation);
+    s.fixFormLocation = settings::fixedLocationOf(o);
     s.fixXText = o.text(opt::txtFixX);
     s.fixYText = o.text(opt::txtFixY);
     s.showStatusBar = o.isChecked(opt::chkShowStatusbar);
     return s;
 }
 
-QSize ZoomContent(QSize natural, const QString &zoomText)
+QSize zoomContent(QSize natural, const QString &zoomText)
 {
-    const double z = toDouble(zoomText);
-    return QSize(roundToInt32(natural.width() * z), roundToInt32(natural.height() * z));
+    const double z = settings::zoomFactorIn(zoomText);
+    return QSize(platform::roundToInt32(natural.width() * z), platform::roundToInt32(natural.height() * z));
 }
 
 // One axis of the size limits.
-static qint32 limitFor(bool limited, const QString &limitText, bool fixForm, int location, const QString &fixText,
-                       qint32 workAreaEdge, double windowStartTwips, qint16 twipsPerPixel)
+static qint32 limitFor(bool limited, const QString &limitText, bool fixForm, settings::FixedLocation location,
+                       const QString &fixText, qint32 workAreaEdge, double windowStartTwips, qint16 twipsPerPixel)
 {
     if (limited)
-        return toInt32(limitText);
+        return settings::pixelsIn(limitText);
     if (fixForm) {
-        if (location == 0)
-            return roundToInt32(static_cast<double>(workAreaEdge) - toDouble(fixText) + 1.0);
+        if (location == settings::FixedLocation::Coordinates)
+            return platform::roundToInt32(static_cast<double>(workAreaEdge) - settings::pixelsIn(fixText) + 1.0);
         return workAreaEdge + 1;
     }
-    return workAreaEdge - intDiv(static_cast<double>(roundToInt32(windowStartTwips)), twipsPerPixel) + 1;
+    return workAreaEdge - platform::intDiv(static_cast<double>(platform::roundToInt32(windowStartTwips)), twipsPerPixel)
+        + 1;
 }
 
-QSize ViewerSizeLimits(const SizingOptions &o, const ViewerMetrics &m, double windowLeftTwips, double windowTopTwips)
+QSize viewerSizeLimits(const SizingOptions &o, const ViewerMetrics &m, double windowLeftTwips, double windowTopTwips)
 {
     const qint32 w = limitFor(o.maxWidth, o.maxWidthText, o.fixForm, o.fixFormLocation, o.fixXText, m.workArea.right,
                               windowLeftTwips, m.twipsPerPixelX);
@@ -106,7 +106,7 @@ QSize ViewerSizeLimits(const SizingOptions &o, const ViewerMetrics &m, double wi
     return QSize(w, h);
 }
 
-ViewerSize ComputeViewerSize(QSize content, QSize maximum, const ViewerMetrics &m, bool stretch, float aspect,
+ViewerSize computeViewerSize(QSize content, QSize maximum, const ViewerMetrics &m, bool stretch, float aspect,
                              qint32 horizontalBarHeight, qint32 verticalBarWidth)
 {
     const qint32 cw = content.width(), ch = content.height();
@@ -131,16 +131,16 @@ ViewerSize ComputeViewerSize(QSize content, QSize maximum, const ViewerMetrics &
         if (limitedH && !limitedW)
             w = w + verticalBarWidth >= maxWidth ? maxWidth : w + verticalBarWidth;
     } else if (limitedW || limitedH) {
-        const float rw = DivideSingle(static_cast<float>(w - fw), static_cast<float>(cw));
-        const float rh = DivideSingle(static_cast<float>(h - fh), static_cast<float>(ch));
+        const float rw = divideSingle(static_cast<float>(w - fw), static_cast<float>(cw));
+        const float rh = divideSingle(static_cast<float>(h - fh), static_cast<float>(ch));
         qint64 u, v;
         if (rh > rw) { // the width decides
             u = w - fw;
-            v = roundToInt32(static_cast<double>(aspect) * static_cast<double>(u));
+            v = platform::roundToInt32(static_cast<double>(aspect) * static_cast<double>(u));
             h = v + fh;
         } else { // the height decides
             v = h - fh;
-            u = roundToInt32(divideDouble(static_cast<double>(v), static_cast<double>(aspect)));
+            u = platform::roundToInt32(divideDouble(static_cast<double>(v), static_cast<double>(aspect)));
             w = u + fw;
         }
         u = std::max<qint64>(u, 0);
@@ -154,43 +154,45 @@ ViewerSize ComputeViewerSize(QSize content, QSize maximum, const ViewerMetrics &
     return out;
 }
 
-QRect FitContentToArea(qint32 width, qint32 height, bool keepAspect, float aspect)
+QRect fitContentToArea(qint32 width, qint32 height, bool keepAspect, float aspect)
 {
     if (keepAspect) {
-        if (DivideSingle(static_cast<float>(height), static_cast<float>(width)) >= aspect)
-            height = roundToInt32(static_cast<double>(width) * static_cast<double>(aspect));
+        if (divideSingle(static_cast<float>(height), static_cast<float>(width)) >= aspect)
+            height = platform::roundToInt32(static_cast<double>(width) * static_cast<double>(aspect));
         else
-            width = roundToInt32(divideDouble(static_cast<double>(height), static_cast<double>(aspect)));
+            width = platform::roundToInt32(divideDouble(static_cast<double>(height), static_cast<double>(aspect)));
     }
     return QRect(0, 0, width, height);
 }
 
 static qint64 checked32(double twips)
 {
-    const double r = static_cast<double>(roundToInt32(twips)); // throws beyond 32 bits
+    const double r = static_cast<double>(platform::roundToInt32(twips)); // throws beyond 32 bits
     return static_cast<qint64>(r);
 }
 
-TwipsPoint PlaceViewer(const SizingOptions &o, const ViewerMetrics &m, TwipsPoint current, double windowWidthTwips,
+TwipsPoint placeViewer(const SizingOptions &o, const ViewerMetrics &m, TwipsPoint current, double windowWidthTwips,
                        double windowHeightTwips)
 {
     if (!o.fixForm)
         return current;
     const double right = (static_cast<double>(m.workArea.right) + 1.0) * m.twipsPerPixelX - windowWidthTwips;
     const double bottom = (static_cast<double>(m.workArea.bottom) + 1.0) * m.twipsPerPixelY - windowHeightTwips;
+    using settings::FixedLocation;
     switch (o.fixFormLocation) {
-    case 0:
-        return {checked32(static_cast<double>(toInt32(o.fixXText)) * m.twipsPerPixelX),
-                checked32(static_cast<double>(toInt32(o.fixYText)) * m.twipsPerPixelY)};
-    case 1: return {0, 0};
-    case 2: return {0, checked32(bottom)};
-    case 3: return {checked32(right), 0};
-    case 4: return {checked32(right), checked32(bottom)};
-    default: return current;
+    case FixedLocation::Coordinates:
+        return {checked32(static_cast<double>(settings::pixelsIn(o.fixXText)) * m.twipsPerPixelX),
+                checked32(static_cast<double>(settings::pixelsIn(o.fixYText)) * m.twipsPerPixelY)};
+    case FixedLocation::TopLeft: return {0, 0};
+    case FixedLocation::BottomLeft: return {0, checked32(bottom)};
+    case FixedLocation::TopRight: return {checked32(right), 0};
+    case FixedLocation::BottomRight: return {checked32(right), checked32(bottom)};
+    case FixedLocation::None: break;
     }
+    return current;
 }
 
-ScrollBarsResult UpdateScrollBars(QSize content, qint32 vw, qint32 vh, qint32 sh, qint32 sw, bool horizontalVisible,
+ScrollBarsResult updateScrollBars(QSize content, qint32 vw, qint32 vh, qint32 sh, qint32 sw, bool horizontalVisible,
                                   bool verticalVisible)
 {
     ScrollBarsResult out;
@@ -241,7 +243,7 @@ ScrollBarsResult UpdateScrollBars(QSize content, qint32 vw, qint32 vh, qint32 sh
     return out;
 }
 
-QPoint CenterContent(QRect content, QSize area)
+QPoint centerContent(QRect content, QSize area)
 {
     QPoint p = content.topLeft();
     if (content.height() < area.height())
@@ -251,7 +253,7 @@ QPoint CenterContent(QRect content, QSize area)
     return p;
 }
 
-QPoint AlignContent(QRect content, QSize area)
+QPoint alignContent(QRect content, QSize area)
 {
     QPoint p = content.topLeft();
     if (content.height() >= area.height())
@@ -259,11 +261,11 @@ QPoint AlignContent(QRect content, QSize area)
     if (content.width() >= area.width())
         p.setX(0);
     if (content.height() < area.height() || content.width() < area.width())
-        p = CenterContent(QRect(p, content.size()), area);
+        p = centerContent(QRect(p, content.size()), area);
     return p;
 }
 
-DrawPlan PlanDraw(const DrawPlanInput &in)
+DrawPlan planDraw(const DrawPlanInput &in)
 {
     const SizingOptions &o = in.options;
     const ViewerMetrics &m = in.metrics;
@@ -274,16 +276,17 @@ DrawPlan PlanDraw(const DrawPlanInput &in)
     // 1. Zoom.
     QSize content = in.content;
     if (o.zoom) {
-        content = ZoomContent(in.natural, o.zoomText);
+        content = zoomContent(in.natural, o.zoomText);
         plan.stretched = true;
         plan.contentScaled = true;
     }
     // 2. The window size for the content, or the content fitted into the fixed window.
     QSize client(m.viewWidth, m.viewHeight);
     if (!o.fixFormSize) {
-        const QSize limits = ViewerSizeLimits(o, m, pixelsToTwips(in.windowAt.x()), pixelsToTwips(in.windowAt.y()));
+        const QSize limits =
+            viewerSizeLimits(o, m, platform::pixelsToTwips(in.windowAt.x()), platform::pixelsToTwips(in.windowAt.y()));
         const ViewerSize s =
-            ComputeViewerSize(content, limits, m, o.stretch, in.aspect, in.horizontalBarHeight, in.verticalBarWidth);
+            computeViewerSize(content, limits, m, o.stretch, in.aspect, in.horizontalBarHeight, in.verticalBarWidth);
         if (s.contentResized) {
             content = s.content;
             plan.stretched = true;
@@ -300,32 +303,34 @@ DrawPlan PlanDraw(const DrawPlanInput &in)
         plan.fitToClient = true;
         plan.stretched = true;
         if (o.fixFormSize) {
-            drawn = FitContentToArea(client.width(), client.height(), o.keepAspect, in.aspect).size();
+            drawn = fitContentToArea(client.width(), client.height(), o.keepAspect, in.aspect).size();
         } else {
             // The resize fits the content; where the new client area or the
             // content is flat, the content keeps its size.
             try {
-                drawn = FitContentToArea(client.width(), client.height(), o.keepAspect, in.aspect).size();
-            } catch (const RuntimeError &) {
+                drawn = fitContentToArea(client.width(), client.height(), o.keepAspect, in.aspect).size();
+            } catch (const platform::RuntimeError &) {
             }
         }
     }
     // 4. The fixed location, for the window at its new size.
     if (o.fixForm) {
-        const TwipsPoint p =
-            PlaceViewer(o, m, {in.windowAt.x() * qint64(kTwipsPerPixel), in.windowAt.y() * qint64(kTwipsPerPixel)},
-                        pixelsToTwips(plan.windowSize.width()), pixelsToTwips(plan.windowSize.height()));
+        const TwipsPoint p = placeViewer(
+            o, m,
+            {in.windowAt.x() * qint64(platform::kTwipsPerPixel), in.windowAt.y() * qint64(platform::kTwipsPerPixel)},
+            platform::pixelsToTwips(plan.windowSize.width()), platform::pixelsToTwips(plan.windowSize.height()));
         plan.moveWindow = true;
-        plan.windowAt = QPoint(twipsToPixels(static_cast<double>(p.left)), twipsToPixels(static_cast<double>(p.top)));
+        plan.windowAt = QPoint(platform::twipsToPixels(static_cast<double>(p.left)),
+                               platform::twipsToPixels(static_cast<double>(p.top)));
     }
     // 5.-6. The scroll bars of content that does not fit, then the alignment.
     QSize area = client;
     if (!o.stretch)
-        area = UpdateScrollBars(drawn, client.width(), client.height(), in.horizontalBarHeight, in.verticalBarWidth,
+        area = updateScrollBars(drawn, client.width(), client.height(), in.horizontalBarHeight, in.verticalBarWidth,
                                 false, false)
                    .contentArea;
     const QRect at(QPoint(0, 0), drawn);
-    plan.drawRect = QRect(AlignContent(at, area), drawn);
+    plan.drawRect = QRect(alignContent(at, area), drawn);
     return plan;
 }
 

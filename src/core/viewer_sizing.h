@@ -12,9 +12,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace soramine::settings {
-class OptionsModel;
-}
+#include "settings/option_values.h"
 
 namespace soramine::core {
 
@@ -52,7 +50,7 @@ struct MeasureResult {
     qint32 growTwips = 0;
 };
 
-MeasureResult MeasureViewer(const ViewerGeometry &geometry, qint16 twipsPerPixelX = 15, qint16 twipsPerPixelY = 15);
+MeasureResult measureViewer(const ViewerGeometry &geometry, qint16 twipsPerPixelX = 15, qint16 twipsPerPixelY = 15);
 
 // The client size the resize handler records: viewWidth, viewHeight and the
 // twips to grow by when the status bar does not fit (0 otherwise).
@@ -61,11 +59,11 @@ struct ViewSize {
     qint32 viewHeight = 0;
     qint32 growTwips = 0;
 };
-ViewSize RecordViewSize(qint32 clientWidth, qint32 clientHeight, qint32 statusBarHeight, bool showStatusBar,
+ViewSize recordViewSize(qint32 clientWidth, qint32 clientHeight, qint32 statusBarHeight, bool showStatusBar,
                         qint16 twipsPerPixelY = 15);
 
 // The sizing options, as the controls hold them; numbers are read when a
-// rule needs them.
+// rule needs them, by the options' rules (settings/option_values.h).
 struct SizingOptions {
     bool maxWidth = false, maxHeight = false;
     QString maxWidthText = QStringLiteral("100"), maxHeightText = QStringLiteral("100");
@@ -75,17 +73,17 @@ struct SizingOptions {
     QString zoomText = QStringLiteral("1");
     bool fixFormSize = false;
     bool fixForm = false;
-    int fixFormLocation = 0; // cmbFixFormLocation
+    settings::FixedLocation fixFormLocation = settings::FixedLocation::Coordinates;
     QString fixXText = QStringLiteral("0"), fixYText = QStringLiteral("0");
     bool showStatusBar = false;
 };
-SizingOptions ReadSizingOptions(const settings::OptionsModel &options);
+SizingOptions readSizingOptions(const settings::OptionsModel &options);
 
 // The zoom step: the natural size times the factor, each side rounded.
-QSize ZoomContent(QSize natural, const QString &zoomText);
+QSize zoomContent(QSize natural, const QString &zoomText);
 
 // The largest window width and height (pixels) when the window follows the content.
-QSize ViewerSizeLimits(const SizingOptions &options, const ViewerMetrics &metrics, double windowLeftTwips,
+QSize viewerSizeLimits(const SizingOptions &options, const ViewerMetrics &metrics, double windowLeftTwips,
                        double windowTopTwips);
 
 struct ViewerSize {
@@ -98,11 +96,11 @@ struct ViewerSize {
 // The window size for content of size `content`; scroll-bar room is added
 // when it does not fit and is not stretched, the content is scaled down
 // keeping `aspect` when it is stretched and a limit is reached.
-ViewerSize ComputeViewerSize(QSize content, QSize maximum, const ViewerMetrics &metrics, bool stretch, float aspect,
+ViewerSize computeViewerSize(QSize content, QSize maximum, const ViewerMetrics &metrics, bool stretch, float aspect,
                              qint32 horizontalBarHeight, qint32 verticalBarWidth);
 
 // The content rectangle that fills an area, keeping `aspect` when asked.
-QRect FitContentToArea(qint32 width, qint32 height, bool keepAspect, float aspect);
+QRect fitContentToArea(qint32 width, qint32 height, bool keepAspect, float aspect);
 
 // The fixed location's top-left corner in twips, or the current one when
 // the location is not fixed. Computed in 32 bits.
@@ -110,7 +108,7 @@ struct TwipsPoint {
     qint64 left = 0;
     qint64 top = 0;
 };
-TwipsPoint PlaceViewer(const SizingOptions &options, const ViewerMetrics &metrics, TwipsPoint current,
+TwipsPoint placeViewer(const SizingOptions &options, const ViewerMetrics &metrics, TwipsPoint current,
                        double windowWidthTwips, double windowHeightTwips);
 
 struct ScrollBarSetup {
@@ -129,13 +127,13 @@ struct ScrollBarsResult {
     bool resetContentTop = false;
 };
 
-ScrollBarsResult UpdateScrollBars(QSize content, qint32 viewWidth, qint32 viewHeight, qint32 horizontalBarHeight,
+ScrollBarsResult updateScrollBars(QSize content, qint32 viewWidth, qint32 viewHeight, qint32 horizontalBarHeight,
                                   qint32 verticalBarWidth, bool horizontalVisible, bool verticalVisible);
 
 // Centres content that is smaller than the area, leaving the other axis.
-QPoint CenterContent(QRect content, QSize area);
+QPoint centerContent(QRect content, QSize area);
 // Large content starts at the area's origin; small content is centred.
-QPoint AlignContent(QRect content, QSize area);
+QPoint alignContent(QRect content, QSize area);
 
 // What the viewer plans for one file: read by the picture route before it
 // decodes (how large will the picture be drawn?) and applied by the viewer
@@ -174,10 +172,10 @@ struct DrawPlan {
 };
 
 // Throws the run-time errors of the rules it applies (bad numbers in the options).
-DrawPlan PlanDraw(const DrawPlanInput &input);
+DrawPlan planDraw(const DrawPlanInput &input);
 
 // Single-precision division as the sizing rules do it: x ÷ 0 is a
 // division-by-zero error, 0 ÷ 0 an overflow.
-float DivideSingle(float a, float b);
+float divideSingle(float a, float b);
 
 } // namespace soramine::core

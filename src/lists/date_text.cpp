@@ -4,7 +4,7 @@
 
 namespace soramine::lists {
 
-bool ParseDateText(const QString &text, QDateTime *result)
+bool parseDateText(const QString &text, QDateTime *result)
 {
     static const QRegularExpression dateForm(QStringLiteral(R"(^(\d{1,2}|\d{4})[/-](\d{1,2})[/-](\d{1,2})$)"));
     static const QRegularExpression timeForm(QStringLiteral(R"(^(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?$)"));
@@ -39,6 +39,6 @@ bool ParseDateText(const QString &text, QDateTime *result)
     return true;
 }
 
-QString DateText(const QDateTime &value) { return value.toString(QStringLiteral("yyyy/M/d H:mm:ss")); }
+QString dateText(const QDateTime &value) { return value.toString(QStringLiteral("yyyy/M/d H:mm:ss")); }
 
 } // namespace soramine::lists

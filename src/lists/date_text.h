@@ -11,8 +11,8 @@
 namespace soramine::lists {
 
 // False (and `result` unchanged) when the text is no valid date-time.
-bool ParseDateText(const QString &text, QDateTime *result);
+bool parseDateText(const QString &text, QDateTime *result);
 // The text form of a date-time: "2001/12/31 23:59:59".
-QString DateText(const QDateTime &value);
+QString dateText(const QDateTime &value);
 
 } // namespace soramine::lists

@@ -61,7 +61,7 @@ public:
         for (const QByteArray &line : m_entries) {
             QString text;
             if (m_utf8) {
-                text = *platform::DecodeListText(std::string_view(line.constData(), static_cast<size_t>(line.size())));
+                text = *platform::decodeListText(std::string_view(line.constData(), static_cast<size_t>(line.size())));
             } else if (sjis.isValid()) {
                 sjis.resetState();
                 text = sjis.decode(line);
@@ -107,7 +107,7 @@ private:
             line = line.sliced(3);
         if (byLineFeed && line.endsWith('\r'))
             line.chop(1); // CR LF; a CR anywhere else is part of the line
-        if (m_utf8 && !platform::DecodeListText(std::string_view(line.data(), static_cast<size_t>(line.size()))))
+        if (m_utf8 && !platform::decodeListText(std::string_view(line.data(), static_cast<size_t>(line.size()))))
             m_utf8 = false;
         if (!line.isEmpty() && line.front() != ';')
             m_entries.append(byLineFeed ? line.toByteArray() + '\n' : line.toByteArray());
@@ -124,7 +124,7 @@ private:
 
 } // namespace
 
-QByteArray FileListBytes(const QStringList &lines)
+QByteArray fileListBytes(const QStringList &lines)
 {
     QByteArray bytes;
     // A first line that starts with U+FEFF would lose it to the reader, which
@@ -132,13 +132,13 @@ QByteArray FileListBytes(const QStringList &lines)
     if (!lines.isEmpty() && lines.first().startsWith(QChar(0xFEFF)))
         bytes += "\xEF\xBB\xBF";
     for (const QString &line : lines) {
-        bytes += platform::EncodeListText(line);
+        bytes += platform::encodeListText(line);
         bytes += "\r\n";
     }
     return bytes;
 }
 
-QStringList FileListEntries(const QByteArray &bytes)
+QStringList fileListEntries(const QByteArray &bytes)
 {
     EntryCollector collector;
     collector.feed(bytes.constData(), bytes.size());
@@ -147,24 +147,24 @@ QStringList FileListEntries(const QByteArray &bytes)
 }
 
 // The error of a file that could not be opened, in the program's numbers.
-static RuntimeError openError(const QString &path, int err)
+static platform::RuntimeError openError(const QString &path, int err)
 {
     switch (err) {
     case ENOENT:
-        return RuntimeError::fromNumber(platform::IsFolder(platform::GetFolderName(path)) ? ErrFileNotFound
-                                                                                          : ErrPathNotFound);
-    case ENOTDIR: return RuntimeError::fromNumber(ErrPathNotFound);
-    case EISDIR: return RuntimeError(75, QStringLiteral("パス名が無効です。"));
+        return platform::RuntimeError::fromNumber(
+            platform::isFolder(platform::getFolderName(path)) ? platform::ErrFileNotFound : platform::ErrPathNotFound);
+    case ENOTDIR: return platform::RuntimeError::fromNumber(platform::ErrPathNotFound);
+    case EISDIR: return platform::RuntimeError(75, QStringLiteral("パス名が無効です。"));
     case EACCES:
-    case EPERM: return RuntimeError::fromNumber(ErrPermissionDenied);
-    case EINVAL: return RuntimeError(75, QStringLiteral("通常のファイルではありません。"));
-    default: return RuntimeError(57, QString::fromLocal8Bit(std::strerror(err)));
+    case EPERM: return platform::RuntimeError::fromNumber(platform::ErrPermissionDenied);
+    case EINVAL: return platform::RuntimeError(75, QStringLiteral("通常のファイルではありません。"));
+    default: return platform::RuntimeError(57, QString::fromLocal8Bit(std::strerror(err)));
     }
 }
 
 // Reads to the end, keeping only the entry lines. A read that fails keeps
 // the whole lines read before it.
-static bool readEntries(QIODevice &device, QStringList &lines, RuntimeError *error)
+static bool readEntries(QIODevice &device, QStringList &lines, platform::RuntimeError *error)
 {
     EntryCollector collector;
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
@@ -175,9 +175,10 @@ static bool readEntries(QIODevice &device, QStringList &lines, RuntimeError *err
             break;
         if (n < 0) {
             if (error)
-                *error = RuntimeError(57,
-                                      device.errorString().isEmpty() ? QStringLiteral("デバイス I/O エラーです。")
-                                                                     : device.errorString());
+                *error =
+                    platform::RuntimeError(57,
+                                           device.errorString().isEmpty() ? QStringLiteral("デバイス I/O エラーです。")
+                                                                          : device.errorString());
             ok = false;
             break;
         }
@@ -188,15 +189,15 @@ static bool readEntries(QIODevice &device, QStringList &lines, RuntimeError *err
     return ok;
 }
 
-bool ReadFileListLines(QIODevice &device, QStringList &lines, RuntimeError *error)
+bool readFileListLines(QIODevice &device, QStringList &lines, platform::RuntimeError *error)
 {
     return readEntries(device, lines, error);
 }
 
-bool ReadFileListLines(const QString &path, QStringList &lines, RuntimeError *error)
+bool readFileListLines(const QString &path, QStringList &lines, platform::RuntimeError *error)
 {
     QFile file;
-    if (!platform::OpenRegularFile(path, file)) {
+    if (!platform::openRegularFile(path, file)) {
         if (error)
             *error = openError(path, errno);
         return false;
@@ -204,16 +205,16 @@ bool ReadFileListLines(const QString &path, QStringList &lines, RuntimeError *er
     return readEntries(file, lines, error);
 }
 
-int AppendFileListEntries(const QString &path, core::PlayList &list)
+int appendFileListEntries(const QString &path, core::PlayList &list)
 {
     QStringList entries;
-    ReadFileListLines(path, entries); // what was read before an error stays
+    readFileListLines(path, entries); // what was read before an error stays
     for (const QString &e : std::as_const(entries))
         list.add(e);
     return static_cast<int>(entries.size());
 }
 
-bool WriteFileList(const QString &path, const QStringList &lines, RuntimeError *error)
+bool writeFileList(const QString &path, const QStringList &lines, platform::RuntimeError *error)
 {
     // Always a new file beside the old one, renamed over it once it is whole:
     // where no new file can be made (a folder the user may not write, even
@@ -224,32 +225,32 @@ bool WriteFileList(const QString &path, const QStringList &lines, RuntimeError *
     if (info.isDir() || !file.open(QIODevice::WriteOnly)) {
         if (error) {
             if (!info.absoluteDir().exists())
-                *error = RuntimeError::fromNumber(ErrPathNotFound);
+                *error = platform::RuntimeError::fromNumber(platform::ErrPathNotFound);
             else if (info.isDir())
-                *error = RuntimeError(75, QStringLiteral("パス名が無効です。"));
+                *error = platform::RuntimeError(75, QStringLiteral("パス名が無効です。"));
             else if (info.exists() && info.isWritable())
-                *error = RuntimeError(ErrPermissionDenied,
-                                      QStringLiteral("フォルダに書き込めないため保存できません。"
-                                                     "元のファイルはそのまま残っています。"));
+                *error = platform::RuntimeError(platform::ErrPermissionDenied,
+                                                QStringLiteral("フォルダに書き込めないため保存できません。"
+                                                               "元のファイルはそのまま残っています。"));
             else
-                *error = RuntimeError::fromNumber(ErrPermissionDenied);
+                *error = platform::RuntimeError::fromNumber(platform::ErrPermissionDenied);
         }
         return false;
     }
-    const QByteArray bytes = FileListBytes(lines);
+    const QByteArray bytes = fileListBytes(lines);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
-            *error = RuntimeError(57, file.errorString());
+            *error = platform::RuntimeError(57, file.errorString());
         file.cancelWriting();
         return false;
     }
     return true;
 }
 
-PromptBox FileListErrorBox(const RuntimeError &error)
+platform::PromptBox fileListErrorBox(const platform::RuntimeError &error)
 {
-    PromptBox box = runtimeErrorBox(error);
-    box.icon = PromptIcon::Error;
+    platform::PromptBox box = platform::runtimeErrorBox(error);
+    box.icon = platform::PromptIcon::Error;
     return box;
 }
 

@@ -13,7 +13,7 @@
 
 namespace soramine::lists {
 
-QStringList SplitMask(const QString &mask)
+QStringList splitMask(const QString &mask)
 {
     if (mask.isEmpty())
         return {};
@@ -95,7 +95,7 @@ bool NamePattern::matches(std::string_view name) const
             return true;
         return m_optionalDotStar && wildcardMatch(p, pn - 2, name.data(), name.size(), lowerAscii);
     }
-    return matchFolded(foldedUcs4(platform::DecodeName(name)));
+    return matchFolded(foldedUcs4(platform::decodeName(name)));
 }
 
 bool NamePattern::matches(const QString &name) const
@@ -105,7 +105,7 @@ bool NamePattern::matches(const QString &name) const
     return matchFolded(foldedUcs4(name));
 }
 
-std::vector<NamePattern> MakePatterns(const QStringList &patterns)
+std::vector<NamePattern> makePatterns(const QStringList &patterns)
 {
     std::vector<NamePattern> result;
     result.reserve(static_cast<size_t>(patterns.size()));
@@ -116,7 +116,7 @@ std::vector<NamePattern> MakePatterns(const QStringList &patterns)
 
 // ---- FileMatch
 
-QString FileMatch::nameText() const { return platform::DecodeName(m_name); }
+QString FileMatch::nameText() const { return platform::decodeName(m_name); }
 
 bool FileMatch::statOnce() const
 {
@@ -158,7 +158,7 @@ qint64 FileMatch::lastWriteFileTime() const
 {
     if (!statOnce())
         return 0;
-    return UnixTimeToFileTime(m_stat.st_mtim.tv_sec, m_stat.st_mtim.tv_nsec);
+    return unixTimeToFileTime(m_stat.st_mtim.tv_sec, m_stat.st_mtim.tv_nsec);
 }
 
 // ---- searching one folder
@@ -170,7 +170,7 @@ public:
     {
         if (patterns.empty())
             return true;
-        const QByteArray native = platform::EncodeName(folder);
+        const QByteArray native = platform::encodeName(folder);
         DIR *dir = ::opendir(native.constData());
         if (!dir)
             return false;
@@ -195,7 +195,7 @@ public:
             const auto nameAt = [&](size_t i) {
                 return std::string_view(names.data() + entries[i].offset, entries[i].length);
             };
-            const std::vector<int> order = platform::NameOrder(entries.size(), nameAt);
+            const std::vector<int> order = platform::nameOrder(entries.size(), nameAt);
             std::vector<Raw> sorted;
             sorted.reserve(entries.size());
             for (int i : order)
@@ -227,7 +227,7 @@ public:
     }
 };
 
-bool SearchFolder(const QString &folder, const std::vector<NamePattern> &patterns, const MatchHandler &onMatch,
+bool searchFolder(const QString &folder, const std::vector<NamePattern> &patterns, const MatchHandler &onMatch,
                   Listing listing)
 {
     return FolderSearch::run(folder, patterns, onMatch, listing);
@@ -240,14 +240,14 @@ bool VisitedFolders::firstVisit(const struct stat &st) { return m_seen.emplace(s
 bool VisitedFolders::firstVisit(const QString &folder)
 {
     struct stat st;
-    if (::stat(platform::EncodeName(folder).constData(), &st) != 0)
+    if (::stat(platform::encodeName(folder).constData(), &st) != 0)
         return true;
     return firstVisit(st);
 }
 
-int AppendSubFolders(const QString &folder, QStringList &list, VisitedFolders *visited)
+int appendSubFolders(const QString &folder, QStringList &list, VisitedFolders *visited)
 {
-    DIR *dir = ::opendir(platform::EncodeName(folder).constData());
+    DIR *dir = ::opendir(platform::encodeName(folder).constData());
     if (!dir)
         return static_cast<int>(list.size());
     std::vector<std::string> found;
@@ -274,25 +274,25 @@ int AppendSubFolders(const QString &folder, QStringList &list, VisitedFolders *v
         found.emplace_back(n);
     }
     ::closedir(dir);
-    for (int i : platform::NameOrder(found.size(), [&](size_t i) { return std::string_view(found[i]); })) {
+    for (int i : platform::nameOrder(found.size(), [&](size_t i) { return std::string_view(found[i]); })) {
         QString child = folder;
-        child += platform::DecodeName(std::string_view(found[static_cast<size_t>(i)]));
+        child += platform::decodeName(std::string_view(found[static_cast<size_t>(i)]));
         child += platform::kSeparator;
         list.append(std::move(child));
     }
     return static_cast<int>(list.size());
 }
 
-QStringList CollectSubFolders(const QString &root)
+QStringList collectSubFolders(const QString &root)
 {
     QString first = root;
-    platform::EnsureTrailingSlash(first);
+    platform::ensureTrailingSlash(first);
     QStringList list{first};
     VisitedFolders visited;
     visited.firstVisit(first);
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QString folder = list.at(i);
-        AppendSubFolders(folder, list, &visited);
+        appendSubFolders(folder, list, &visited);
     }
     return list;
 }
@@ -301,12 +301,12 @@ QStringList CollectSubFolders(const QString &root)
 
 static constexpr qint64 kSecondsFrom1601To1970 = 11644473600LL;
 
-qint64 UnixTimeToFileTime(qint64 seconds, qint64 nanoseconds)
+qint64 unixTimeToFileTime(qint64 seconds, qint64 nanoseconds)
 {
     return (seconds + kSecondsFrom1601To1970) * 10000000LL + nanoseconds / 100;
 }
 
-QDateTime DateFromDayNumber(double days)
+QDateTime dateFromDayNumber(double days)
 {
     // The integer part counts days from 1899-12-30; the fraction, taken
     // without its sign, is the time of that day.
@@ -317,7 +317,7 @@ QDateTime DateFromDayNumber(double days)
     return QDateTime(date, QTime(0, 0).addSecs(qMin(seconds, 86399)), Qt::LocalTime);
 }
 
-qint64 DateToFileTime(const QDateTime &localTime)
+qint64 dateToFileTime(const QDateTime &localTime)
 {
     if (!localTime.isValid())
         return 0;
@@ -325,10 +325,10 @@ qint64 DateToFileTime(const QDateTime &localTime)
     const QDateTime whole(localTime.date(), QTime(t.hour(), t.minute(), t.second()), Qt::LocalTime);
     if (!whole.isValid())
         return 0;
-    return UnixTimeToFileTime(whole.toSecsSinceEpoch(), 0);
+    return unixTimeToFileTime(whole.toSecsSinceEpoch(), 0);
 }
 
-FileFilter::FileFilter() : fileDateMin(DateFromDayNumber(0)), fileDateMax(DateFromDayNumber(-1)) {}
+FileFilter::FileFilter() : fileDateMin(dateFromDayNumber(0)), fileDateMax(dateFromDayNumber(-1)) {}
 
 // Date values compare as the wall-clock times they hold.
 static bool notLater(const QDateTime &a, const QDateTime &b)
@@ -341,7 +341,7 @@ static bool notLater(const QDateTime &a, const QDateTime &b)
 FilterTest::FilterTest(const FileFilter &filter)
     : m_attribute(filter.attribute), m_sizeOn(filter.fileSizeMin <= filter.fileSizeMax), m_sizeMin(filter.fileSizeMin),
       m_sizeMax(filter.fileSizeMax), m_timeOn(notLater(filter.fileDateMin, filter.fileDateMax)),
-      m_timeMin(DateToFileTime(filter.fileDateMin)), m_timeMax(DateToFileTime(filter.fileDateMax))
+      m_timeMin(dateToFileTime(filter.fileDateMin)), m_timeMax(dateToFileTime(filter.fileDateMax))
 {}
 
 bool FilterTest::passes(const FileMatch &match) const
@@ -361,25 +361,25 @@ bool FilterTest::passes(const FileMatch &match) const
     return true;
 }
 
-int AddFolderFiles(const QString &folder, const QString &mask, bool subFolders, const FileFilter &filter,
-                   QStringList &lines, Prompt &prompt)
+int addFolderFiles(const QString &folder, const QString &mask, bool subFolders, const FileFilter &filter,
+                   QStringList &lines, platform::Prompt &prompt)
 {
     if (mask.isEmpty()) {
-        prompt.message(kBadMaskMessage, PromptIcon::Error);
+        prompt.message(kBadMaskMessage, platform::PromptIcon::Error);
         return 0;
     }
     const FilterTest test(filter);
-    const std::vector<NamePattern> patterns = MakePatterns(SplitMask(mask));
+    const std::vector<NamePattern> patterns = makePatterns(splitMask(mask));
     QStringList folders;
     if (subFolders) {
-        folders = CollectSubFolders(folder);
+        folders = collectSubFolders(folder);
     } else {
         QString single = folder;
-        folders.append(platform::EnsureTrailingSlash(single));
+        folders.append(platform::ensureTrailingSlash(single));
     }
     const qsizetype before = lines.size();
     for (const QString &f : folders) {
-        SearchFolder(f, patterns, [&](const FileMatch &m) {
+        searchFolder(f, patterns, [&](const FileMatch &m) {
             if (test.passes(m))
                 lines.append(f + m.nameText());
         });

@@ -8,7 +8,7 @@
 // matches nothing.
 //
 // Folders are read with opendir/readdir; their entries are listed in name
-// order (NameOrder: the file manager's), unless a caller that reorders them
+// order (nameOrder: the file manager's), unless a caller that reorders them
 // anyway asks for the order the file system returns them in. "." and ".." and folders are never matches. A
 // symbolic link to a file is a file; a link to a folder is a folder (walked,
 // never matched); a link that leads nowhere is neither. stat is called only
@@ -35,8 +35,10 @@
 #include <sys/stat.h>
 
 namespace soramine {
+namespace platform {
 class Prompt;
-}
+} // namespace platform
+} // namespace soramine
 
 namespace soramine::lists {
 
@@ -50,7 +52,7 @@ enum FileAttribute : qint32 {
 
 // The mask split at every ";": written order, nothing trimmed, empty pieces
 // kept (they match nothing). An empty mask gives no pattern at all.
-QStringList SplitMask(const QString &mask);
+QStringList splitMask(const QString &mask);
 
 // One name pattern, prepared once and matched against many names.
 class NamePattern {
@@ -68,14 +70,14 @@ private:
     bool m_optionalDotStar = false;
 };
 
-std::vector<NamePattern> MakePatterns(const QStringList &patterns);
+std::vector<NamePattern> makePatterns(const QStringList &patterns);
 
 // A file found while searching one folder. Its attributes, size and time
 // are read (with one stat at most) only when asked for.
 class FileMatch {
 public:
     std::string_view name() const { return m_name; }
-    // The name as text (bytes that are not UTF-8 held as DecodeName holds them).
+    // The name as text (bytes that are not UTF-8 held as decodeName holds them).
     QString nameText() const;
     // The attribute bits among `wanted` that the file has.
     qint32 attributes(qint32 wanted = AttributeReadOnly | AttributeHidden | AttributeSystem | AttributeArchive) const;
@@ -107,7 +109,7 @@ enum class Listing {
     AsRead, // the file system's order, for a caller that sorts or shuffles them next
 };
 using MatchHandler = std::function<void(const FileMatch &)>;
-bool SearchFolder(const QString &folder, const std::vector<NamePattern> &patterns, const MatchHandler &onMatch,
+bool searchFolder(const QString &folder, const std::vector<NamePattern> &patterns, const MatchHandler &onMatch,
                   Listing listing = Listing::ByName);
 
 // The folders one walk has entered, by device and inode, so that a link
@@ -133,10 +135,10 @@ private:
 // Appends the direct subfolders of `folder` (ending in "/") to `list`, each
 // as folder + name + "/", in name order, and returns the new length.
 // With `visited`, a folder already entered in this walk is left out.
-int AppendSubFolders(const QString &folder, QStringList &list, VisitedFolders *visited = nullptr);
+int appendSubFolders(const QString &folder, QStringList &list, VisitedFolders *visited = nullptr);
 // The root (with "/" added) and every folder below it, breadth first; each
 // folder at most once.
-QStringList CollectSubFolders(const QString &root);
+QStringList collectSubFolders(const QString &root);
 
 // The editor's file filter. A range is off when its minimum exceeds its
 // maximum; the add-folder dialog passes 0 and -1 (sizes) and the day numbers
@@ -151,13 +153,13 @@ struct FileFilter {
 };
 
 // Day numbers of the date values the dialogs use: 0 is 1899-12-30 00:00:00.
-QDateTime DateFromDayNumber(double days);
+QDateTime dateFromDayNumber(double days);
 // A local date-time (seconds; milliseconds are dropped) as a UTC file time.
 // The offset from UTC is the one in force at that date. An invalid date
 // gives 0.
-qint64 DateToFileTime(const QDateTime &localTime);
+qint64 dateToFileTime(const QDateTime &localTime);
 // A time in seconds since 1970 (UTC) plus nanoseconds as a file time.
-qint64 UnixTimeToFileTime(qint64 seconds, qint64 nanoseconds);
+qint64 unixTimeToFileTime(qint64 seconds, qint64 nanoseconds);
 
 // The filter bounds prepared once per scan.
 class FilterTest {
@@ -179,7 +181,7 @@ inline const QString kBadMaskMessage = QStringLiteral("マスクの指定が正�
 // (and of every folder below it with `subFolders`) that matches a pattern of
 // the mask and passes the filter. An empty mask shows the mask message and
 // adds nothing. Returns the number of lines added.
-int AddFolderFiles(const QString &folder, const QString &mask, bool subFolders, const FileFilter &filter,
-                   QStringList &lines, Prompt &prompt);
+int addFolderFiles(const QString &folder, const QString &mask, bool subFolders, const FileFilter &filter,
+                   QStringList &lines, platform::Prompt &prompt);
 
 } // namespace soramine::lists

@@ -8,9 +8,11 @@
 #include <QStringList>
 
 namespace soramine {
+namespace platform {
 class EventPump;
 class Random;
 class Clock;
+} // namespace platform
 namespace core {
 class PlayList;
 }
@@ -33,30 +35,30 @@ public:
 };
 
 // The texts the builder shows.
-QString PreparingText();
-QString CountText(int count);
-QString WalkingFolderText(const QString &folder);
-QString SearchingFolderText(const QString &folder);
-QString ReadingFileListText(const QString &listFile);
-QString SortingText();
+QString preparingText();
+QString countText(int count);
+QString walkingFolderText(const QString &folder);
+QString searchingFolderText(const QString &folder);
+QString readingFileListText(const QString &listFile);
+QString sortingText();
 
 class PlayListBuilder {
 public:
     PlayListBuilder(core::PlayList &playList, const settings::OptionsModel &options, ProgressView &progress,
-                    EventPump &events, Random &random, const Clock &clock);
+                    platform::EventPump &events, platform::Random &random, const platform::Clock &clock);
 
     // Replaces the play list by the files of the checked rows and orders it.
     // Returns false when it was cancelled (the entries collected so far stay,
     // unordered).
-    bool BuildPlayList(const SourceList &sources);
+    bool buildPlayList(const SourceList &sources);
     // The folder and every folder below it, breadth first, into folderList();
     // in folder-depth mode each folder's subfolders are sorted as listed.
-    void CollectFolders(const QString &folder);
+    void collectFolders(const QString &folder);
     // Searches every folder of folderList() with the mask and appends the
     // matches; in folder-depth mode each folder's new entries are sorted.
-    void AddFiles2List(const QString &mask);
+    void addFiles2List(const QString &mask);
     // Appends the entry lines of a file-list file; silent when it cannot be read.
-    void ReadFileList(const QString &listFile);
+    void readFileList(const QString &listFile);
 
     const QStringList &folderList() const { return m_folderList; }
     void setFolderList(const QStringList &folders) { m_folderList = folders; }
@@ -65,9 +67,9 @@ private:
     core::PlayList &m_playList;
     const settings::OptionsModel &m_options;
     ProgressView &m_progress;
-    EventPump &m_events;
-    Random &m_random;
-    const Clock &m_clock;
+    platform::EventPump &m_events;
+    platform::Random &m_random;
+    const platform::Clock &m_clock;
     QStringList m_folderList;
 };
 

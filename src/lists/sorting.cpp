@@ -26,7 +26,7 @@ namespace soramine::lists {
 static const QCollator &sharedCollator()
 {
     static const QCollator c = [] {
-        QCollator x = platform::JapaneseCollator(false);
+        QCollator x = platform::japaneseCollator(false);
         x.compare(QStringLiteral("a"), QStringLiteral("b"));
         return x;
     }();
@@ -38,7 +38,7 @@ static int sign(int v) { return (v > 0) - (v < 0); }
 // By the collation keys, as the sorts compare: QCollator::compare puts an
 // empty text before any other, also before one the keys find equal to it
 // (a text of control characters only).
-int CompareText(const QString &a, const QString &b)
+int compareText(const QString &a, const QString &b)
 {
     const QCollator &c = sharedCollator();
     return sign(c.sortKey(a).compare(c.sortKey(b)));
@@ -60,7 +60,7 @@ struct Item {
 
 std::vector<Item> makeItems(size_t n, const std::function<QString(size_t)> &textOf)
 {
-    const std::vector<QCollatorSortKey> keys = platform::CollationKeys(n, textOf, false);
+    const std::vector<QCollatorSortKey> keys = platform::collationKeys(n, textOf, false);
     std::vector<Item> items;
     items.reserve(n);
     int i = 0;
@@ -171,7 +171,7 @@ namespace {
 // The length of the folder part all paths of positions lo … hi share (up to
 // and with its last "/"). Two paths that share it compare as what follows
 // it does: the keys of the rest are shorter and quicker to make.
-size_t SharedFolderLength(const core::PlayList &list, int lo, int hi)
+size_t sharedFolderLength(const core::PlayList &list, int lo, int hi)
 {
     std::string_view shared = list.pathNative(lo);
     for (int i = lo + 1; i <= hi && !shared.empty(); ++i) {
@@ -188,17 +188,17 @@ size_t SharedFolderLength(const core::PlayList &list, int lo, int hi)
 
 } // namespace
 
-void QuickSortPlayList(core::PlayList &list, int lo, int hi, SortOrder order)
+void quickSortPlayList(core::PlayList &list, int lo, int hi, SortOrder order)
 {
     lo = std::max(lo, 1);
     hi = std::min(hi, list.count());
     if (lo >= hi)
         return;
     const int n = hi - lo + 1;
-    const size_t folder = SharedFolderLength(list, lo, hi);
+    const size_t folder = sharedFolderLength(list, lo, hi);
     const std::vector<int> index = sortedIndex(
         static_cast<size_t>(n),
-        [&](size_t i) { return platform::DecodeName(list.pathNative(lo + static_cast<int>(i)).substr(folder)); },
+        [&](size_t i) { return platform::decodeName(list.pathNative(lo + static_cast<int>(i)).substr(folder)); },
         order);
     if (n == list.count()) {
         list.permute(index);
@@ -222,7 +222,7 @@ void QuickSortPlayList(core::PlayList &list, int lo, int hi, SortOrder order)
     }
 }
 
-void QuickSortStrings(QStringList &list, int lo, int hi, SortOrder order)
+void quickSortStrings(QStringList &list, int lo, int hi, SortOrder order)
 {
     lo = std::max(lo, 0);
     hi = std::min(hi, static_cast<int>(list.size()) - 1);
@@ -239,7 +239,7 @@ void QuickSortStrings(QStringList &list, int lo, int hi, SortOrder order)
         list[lo + i] = std::move(sorted[i]);
 }
 
-void ShufflePlayList(core::PlayList &list, Random &random, const Clock &clock)
+void shufflePlayList(core::PlayList &list, platform::Random &random, const platform::Clock &clock)
 {
     random.seedFromClock(clock);
     const int n = list.count();
@@ -255,7 +255,7 @@ void ShufflePlayList(core::PlayList &list, Random &random, const Clock &clock)
     list.permute(order);
 }
 
-void SortListBox(QStringList &lines, BusyPointer *window)
+void sortListBox(QStringList &lines, BusyPointer *window)
 {
     if (window)
         window->setBusy(true);
@@ -274,33 +274,34 @@ void SortListBox(QStringList &lines, BusyPointer *window)
         window->setBusy(false);
 }
 
-SortOrder SortOrderOf(const settings::OptionsModel &options)
+SortOrder sortOrderOf(const settings::OptionsModel &options)
 {
     return options.checkState(opt::chkSortDescending) > 0 ? kDescending : kAscending;
 }
 
-bool IsFolderDepthMode(const settings::OptionsModel &options)
+bool isFolderDepthMode(const settings::OptionsModel &options)
 {
     return options.checkState(opt::chkSortFolderDepth) > 0
-        && settings::ShowOrderOf(options) == settings::ShowOrder::ByFileName;
+        && settings::showOrderOf(options) == settings::ShowOrder::ByFileName;
 }
 
-bool ReordersWholeList(const settings::OptionsModel &options)
+bool reordersWholeList(const settings::OptionsModel &options)
 {
     return (options.checkState(opt::chkSortFolderDepth) == 0
-            && settings::ShowOrderOf(options) == settings::ShowOrder::ByFileName)
-        || (settings::ShowOrderOf(options) == settings::ShowOrder::Random
+            && settings::showOrderOf(options) == settings::ShowOrder::ByFileName)
+        || (settings::showOrderOf(options) == settings::ShowOrder::Random
             && options.checkState(opt::chkSortRandom) != 0);
 }
 
-void OrderPlayList(core::PlayList &list, const settings::OptionsModel &options, Random &random, const Clock &clock)
+void orderPlayList(core::PlayList &list, const settings::OptionsModel &options, platform::Random &random,
+                   const platform::Clock &clock)
 {
     if (options.checkState(opt::chkSortFolderDepth) == 0
-        && settings::ShowOrderOf(options) == settings::ShowOrder::ByFileName)
-        QuickSortPlayList(list, 1, list.count(), SortOrderOf(options));
-    else if (settings::ShowOrderOf(options) == settings::ShowOrder::Random
+        && settings::showOrderOf(options) == settings::ShowOrder::ByFileName)
+        quickSortPlayList(list, 1, list.count(), sortOrderOf(options));
+    else if (settings::showOrderOf(options) == settings::ShowOrder::Random
              && options.checkState(opt::chkSortRandom) != 0)
-        ShufflePlayList(list, random, clock);
+        shufflePlayList(list, random, clock);
 }
 
 } // namespace soramine::lists

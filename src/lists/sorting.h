@@ -11,8 +11,10 @@
 #include <QStringList>
 
 namespace soramine {
+namespace platform {
 class Random;
 class Clock;
+} // namespace platform
 namespace core {
 class PlayList;
 }
@@ -29,16 +31,16 @@ constexpr SortOrder kAscending = -1;
 constexpr SortOrder kDescending = 1;
 
 // The text comparison every sort uses: -1, 0 or 1.
-int CompareText(const QString &a, const QString &b);
+int compareText(const QString &a, const QString &b);
 
 // Sorts positions lo … hi (1-based) of the play list in place. Elements that
 // compare equal end in the order the partition scheme leaves them.
-void QuickSortPlayList(core::PlayList &list, int lo, int hi, SortOrder order);
+void quickSortPlayList(core::PlayList &list, int lo, int hi, SortOrder order);
 // Sorts entries lo … hi (0-based) of a string list in place, likewise.
-void QuickSortStrings(QStringList &list, int lo, int hi, SortOrder order);
+void quickSortStrings(QStringList &list, int lo, int hi, SortOrder order);
 // Replaces the play list by the same entries in a uniformly random order
 // (the generator is reseeded from the clock first).
-void ShufflePlayList(core::PlayList &list, Random &random, const Clock &clock);
+void shufflePlayList(core::PlayList &list, platform::Random &random, const platform::Clock &clock);
 
 // What shows the busy pointer while the editor sorts.
 class BusyPointer {
@@ -48,18 +50,19 @@ public:
 };
 // Sorts the lines ascending; `window` (may be null) shows the busy pointer
 // meanwhile. Lines that compare equal stay next to each other.
-void SortListBox(QStringList &lines, BusyPointer *window);
+void sortListBox(QStringList &lines, BusyPointer *window);
 
 // The ordering policy.
-SortOrder SortOrderOf(const settings::OptionsModel &options);
+SortOrder sortOrderOf(const settings::OptionsModel &options);
 // Sorting by file name with "always shallow folders first": each folder's
 // subfolders and files are sorted as the folder is walked.
-bool IsFolderDepthMode(const settings::OptionsModel &options);
-// Whether OrderPlayList replaces the order of the whole list (it sorts or
+bool isFolderDepthMode(const settings::OptionsModel &options);
+// Whether orderPlayList replaces the order of the whole list (it sorts or
 // shuffles it): the folders' own order is then not needed.
-bool ReordersWholeList(const settings::OptionsModel &options);
+bool reordersWholeList(const settings::OptionsModel &options);
 // The final ordering of a build, also used when one folder is started from
 // the command line: the whole-list sort, the shuffle, or nothing.
-void OrderPlayList(core::PlayList &list, const settings::OptionsModel &options, Random &random, const Clock &clock);
+void orderPlayList(core::PlayList &list, const settings::OptionsModel &options, platform::Random &random,
+                   const platform::Clock &clock);
 
 } // namespace soramine::lists

@@ -6,7 +6,7 @@
 
 namespace soramine::lists {
 
-QString FolderPropertyText(const QString &mask, bool subFolders)
+QString folderPropertyText(const QString &mask, bool subFolders)
 {
     QString text = kFolderPropertyWord + QLatin1Char('(') + mask + QLatin1Char(')');
     if (subFolders)
@@ -14,21 +14,21 @@ QString FolderPropertyText(const QString &mask, bool subFolders)
     return text;
 }
 
-bool IsFileListPath(const QString &path)
+bool isFileListPath(const QString &path)
 {
-    const QString ext = platform::GetExtension(path);
+    const QString ext = platform::getExtension(path);
     for (const char *known : {"txt", "lst", "sml", "m3u"})
         if (ext.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
 
-QString FilePropertyText(const QString &path)
+QString filePropertyText(const QString &path)
 {
-    return IsFileListPath(path) ? kFileListPropertyText : kFilePropertyText;
+    return isFileListPath(path) ? kFileListPropertyText : kFilePropertyText;
 }
 
-SourceKind KindOfProperty(const QString &property)
+SourceKind kindOfProperty(const QString &property)
 {
     if (property.contains(kFilePropertyText))
         return SourceKind::File;
@@ -37,11 +37,11 @@ SourceKind KindOfProperty(const QString &property)
     return SourceKind::Folder;
 }
 
-bool IsFolderProperty(const QString &property) { return property.contains(kFolderPropertyWord); }
+bool isFolderProperty(const QString &property) { return property.contains(kFolderPropertyWord); }
 
-bool HasSubFolders(const QString &property) { return property.contains(kSubFolderPropertyText); }
+bool hasSubFolders(const QString &property) { return property.contains(kSubFolderPropertyText); }
 
-QString MaskOfProperty(const QString &property)
+QString maskOfProperty(const QString &property)
 {
     const qsizetype open = property.indexOf(QLatin1Char('('));
     if (open < 0)
@@ -56,69 +56,70 @@ void SourceList::insert(int position, const SourceEntry &entry)
     m_rows.insert(at, entry);
 }
 
-QString SourceList::GetEntryProperty(int position, const QString &columnKey) const
+QString SourceList::getEntryProperty(int position, const QString &columnKey) const
 {
     if (columnKey != kPropertyColumn || position < 1 || position > count())
         return QString();
     return row(position).property;
 }
 
-void SourceList::SetEntryProperty(int position, const QString &columnKey, const QString &text)
+void SourceList::setEntryProperty(int position, const QString &columnKey, const QString &text)
 {
     if (columnKey != kPropertyColumn || position < 1 || position > count())
         return;
     row(position).property = text;
 }
 
-bool SourceList::AddFileEntry(const QString &path, int position)
+bool SourceList::addFileEntry(const QString &path, int position)
 {
-    if (path.isEmpty() || platform::IsFolder(path))
+    if (path.isEmpty() || platform::isFolder(path))
         return false;
-    insert(position, SourceEntry{path, FilePropertyText(path), true, false});
+    insert(position, SourceEntry{path, filePropertyText(path), true, false});
     return true;
 }
 
-bool SourceList::AddFolderEntry(QString path, bool subFolders, const QString &mask, int position)
+bool SourceList::addFolderEntry(QString path, bool subFolders, const QString &mask, int position)
 {
-    if (path.isEmpty() || !(platform::IsFolder(path) || !platform::FileExists(path)))
+    if (path.isEmpty() || !(platform::isFolder(path) || !platform::fileExists(path)))
         return false;
-    platform::EnsureTrailingSlash(path);
-    insert(position, SourceEntry{path, FolderPropertyText(mask, subFolders), true, false});
+    platform::ensureTrailingSlash(path);
+    insert(position, SourceEntry{path, folderPropertyText(mask, subFolders), true, false});
     return true;
 }
 
-bool SourceList::AddSource(const QString &path, bool subFolders, const QString &mask, int position, Prompt &prompt)
+bool SourceList::addSource(const QString &path, bool subFolders, const QString &mask, int position,
+                           platform::Prompt &prompt)
 {
-    if (!platform::FileExists(path)) {
-        prompt.message(kMissingSourceMessage, PromptIcon::None);
+    if (!platform::fileExists(path)) {
+        prompt.message(kMissingSourceMessage, platform::PromptIcon::None);
         return false;
     }
-    if (platform::IsFolder(path))
-        return AddFolderEntry(path, subFolders, mask, position);
-    return AddFileEntry(path, position);
+    if (platform::isFolder(path))
+        return addFolderEntry(path, subFolders, mask, position);
+    return addFileEntry(path, position);
 }
 
-void SourceList::DropSources(const QStringList &paths, Prompt &prompt)
+void SourceList::dropSources(const QStringList &paths, platform::Prompt &prompt)
 {
     for (const QString &p : paths)
-        AddSource(p, false, QStringLiteral("*.*"), 1, prompt);
+        addSource(p, false, QStringLiteral("*.*"), 1, prompt);
 }
 
-bool SourceList::ReplaceWithFolder(int position, const QString &folder, bool subFolders, const QString &mask)
+bool SourceList::replaceWithFolder(int position, const QString &folder, bool subFolders, const QString &mask)
 {
-    if (!AddFolderEntry(folder, subFolders, mask, position))
+    if (!addFolderEntry(folder, subFolders, mask, position))
         return false;
     removeAt(position + 1);
     return true;
 }
 
-void SourceList::ReplaceWithFiles(int position, const QStringList &paths)
+void SourceList::replaceWithFiles(int position, const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
     int at = position;
     for (const QString &p : paths)
-        if (AddFileEntry(p, at))
+        if (addFileEntry(p, at))
             ++at;
     removeAt(at);
 }
@@ -161,22 +162,22 @@ void SourceList::moveSelectedDown()
     }
 }
 
-QString ListSectionName(const QString &profileName)
+QString listSectionName(const QString &profileName)
 {
     return profileName == kDefaultProfileName ? QStringLiteral("List") : QStringLiteral("List_") + profileName;
 }
 
-void LoadSourceList(const settings::SettingsStore &store, const QString &profileName, SourceList &list)
+void loadSourceList(const settings::SettingsStore &store, const QString &profileName, SourceList &list)
 {
-    LoadSourceListSection(store, ListSectionName(profileName), list);
+    loadSourceListSection(store, listSectionName(profileName), list);
 }
 
-void SaveSourceList(settings::SettingsStore &store, const QString &profileName, const SourceList &list)
+void saveSourceList(settings::SettingsStore &store, const QString &profileName, const SourceList &list)
 {
-    SaveSourceListSection(store, ListSectionName(profileName), list);
+    saveSourceListSection(store, listSectionName(profileName), list);
 }
 
-void LoadSourceListSection(const settings::SettingsStore &store, const QString &section, SourceList &list)
+void loadSourceListSection(const settings::SettingsStore &store, const QString &section, SourceList &list)
 {
     list.clear();
     for (int i = 1;; ++i) {
@@ -188,7 +189,7 @@ void LoadSourceListSection(const settings::SettingsStore &store, const QString &
     }
 }
 
-void SaveSourceListSection(settings::SettingsStore &store, const QString &section, const SourceList &list)
+void saveSourceListSection(settings::SettingsStore &store, const QString &section, const SourceList &list)
 {
     if (!store.getValue(section, QStringLiteral("File1")).isEmpty())
         store.deleteSection(section);

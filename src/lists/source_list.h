@@ -8,7 +8,9 @@
 #include <QStringList>
 
 namespace soramine {
+namespace platform {
 class Prompt;
+} // namespace platform
 namespace settings {
 class SettingsStore;
 }
@@ -29,17 +31,17 @@ inline const QString kPropertyColumn = QStringLiteral("property");
 enum class SourceKind { File, FileList, Folder };
 
 // "ﾌｫﾙﾀﾞ(" mask ")", and " ｻﾌﾞﾌｫﾙﾀﾞを検索" with subfolders.
-QString FolderPropertyText(const QString &mask, bool subFolders);
+QString folderPropertyText(const QString &mask, bool subFolders);
 // By extension (txt, lst, sml, m3u in any case) a file list, else a picture or movie.
-bool IsFileListPath(const QString &path);
-QString FilePropertyText(const QString &path);
+bool isFileListPath(const QString &path);
+QString filePropertyText(const QString &path);
 // How a build reads a property text: a file, else a file list, else a folder.
-SourceKind KindOfProperty(const QString &property);
+SourceKind kindOfProperty(const QString &property);
 // How the edit command reads it: a folder when it names one.
-bool IsFolderProperty(const QString &property);
-bool HasSubFolders(const QString &property);
+bool isFolderProperty(const QString &property);
+bool hasSubFolders(const QString &property);
 // The text after the first "(" and before the first ")" after it.
-QString MaskOfProperty(const QString &property);
+QString maskOfProperty(const QString &property);
 
 struct SourceEntry {
     QString path;
@@ -64,25 +66,25 @@ public:
     void clear() { m_rows.clear(); }
 
     // The text of a column by its key; the first column has no property.
-    QString GetEntryProperty(int position, const QString &columnKey) const;
-    void SetEntryProperty(int position, const QString &columnKey, const QString &text);
+    QString getEntryProperty(int position, const QString &columnKey) const;
+    void setEntryProperty(int position, const QString &columnKey, const QString &text);
 
     // A path that is neither empty nor a folder becomes a checked file or
     // file-list row (the file need not exist).
-    bool AddFileEntry(const QString &path, int position);
+    bool addFileEntry(const QString &path, int position);
     // A path that is a folder or does not exist becomes a checked folder row
     // (with "/" added); an existing file is refused.
-    bool AddFolderEntry(QString path, bool subFolders, const QString &mask, int position);
+    bool addFolderEntry(QString path, bool subFolders, const QString &mask, int position);
     // An existing folder or file is added as its kind; a missing path is
     // reported and nothing is added. Returns whether a row was added.
-    bool AddSource(const QString &path, bool subFolders, const QString &mask, int position, Prompt &prompt);
+    bool addSource(const QString &path, bool subFolders, const QString &mask, int position, platform::Prompt &prompt);
     // Paths dropped from the file manager: each as a source at the top, as a
     // folder with "*.*" and no subfolders.
-    void DropSources(const QStringList &paths, Prompt &prompt);
+    void dropSources(const QStringList &paths, platform::Prompt &prompt);
     // The edit command's results: the row at `position` is replaced by the
     // folder (kept when the folder is refused), or by the chosen files.
-    bool ReplaceWithFolder(int position, const QString &folder, bool subFolders, const QString &mask);
-    void ReplaceWithFiles(int position, const QStringList &paths);
+    bool replaceWithFolder(int position, const QString &folder, bool subFolders, const QString &mask);
+    void replaceWithFiles(int position, const QStringList &paths);
 
     void removeSelected();
     // Each selected row changes places with the one above (below), and the
@@ -96,15 +98,15 @@ private:
 };
 
 // "List" for the default profile, else "List_" + name.
-QString ListSectionName(const QString &profileName);
+QString listSectionName(const QString &profileName);
 // Replaces the rows by the profile's stored list ("File" + i, "Describe" + i
 // holding "T"/"F", a blank and the property text), up to the first missing
 // or empty pair.
-void LoadSourceList(const settings::SettingsStore &store, const QString &profileName, SourceList &list);
+void loadSourceList(const settings::SettingsStore &store, const QString &profileName, SourceList &list);
 // Writes the rows; a section that held rows is removed first.
-void SaveSourceList(settings::SettingsStore &store, const QString &profileName, const SourceList &list);
+void saveSourceList(settings::SettingsStore &store, const QString &profileName, const SourceList &list);
 // The same with the list section named directly.
-void LoadSourceListSection(const settings::SettingsStore &store, const QString &section, SourceList &list);
-void SaveSourceListSection(settings::SettingsStore &store, const QString &section, const SourceList &list);
+void loadSourceListSection(const settings::SettingsStore &store, const QString &section, SourceList &list);
+void saveSourceListSection(settings::SettingsStore &store, const QString &section, const SourceList &list);
 
 } // namespace soramine::lists

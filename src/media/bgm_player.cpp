@@ -2,21 +2,10 @@
 
 #include "media_player.h"
 #include "platform/fs/path_functions.h"
-#include "settings/options_model.h"
+#include "settings/option_values.h"
 #include "settings/settings_store.h"
 
 namespace soramine::media {
-
-namespace {
-
-int NumberIn(const settings::OptionsModel &options, settings::TextKey name, int fallback)
-{
-    bool ok = false;
-    const int n = options.text(name).trimmed().toInt(&ok);
-    return ok ? n : fallback;
-}
-
-} // namespace
 
 BgmController::BgmController(MediaPlayer &player, settings::OptionsModel &options)
     : m_player(player), m_options(options)
@@ -26,9 +15,9 @@ BgmController::BgmController(MediaPlayer &player, settings::OptionsModel &option
 
 void BgmController::start()
 {
-    m_player.setPlayCount(NumberIn(m_options, opt::txtBGM_PlayCount, 1));
+    m_player.setPlayCount(settings::bgmPlayCount(m_options));
     m_player.setFileName(m_options.text(opt::txtBGM));
-    const int n = NumberIn(m_options, opt::txtBGM_StartingEntry, 1);
+    const int n = settings::bgmStartingEntry(m_options);
     if (n <= 1)
         return;
     if (m_player.hasMultipleEntries() && m_player.entryCount() >= n)
@@ -112,7 +101,7 @@ void BgmController::chooseFile(settings::SettingsStore &store, const FileChooser
     if (path.isEmpty())
         return;
     m_options.setText(opt::txtBGM, path);
-    store.write(settings::key::InitDirBgmOpen, platform::GetFolderName(path));
+    store.write(settings::key::InitDirBgmOpen, platform::getFolderName(path));
 }
 
 void BgmController::testPlay() { m_player.open(m_options.text(opt::txtBGM)); }

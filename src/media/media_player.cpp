@@ -11,7 +11,7 @@ namespace soramine::media {
 
 namespace {
 
-bool HasCdDrive()
+bool hasCdDrive()
 {
     for (const char *device : {"/dev/cdrom", "/dev/sr0"})
         if (QFileInfo::exists(QString::fromLatin1(device)))
@@ -21,10 +21,10 @@ bool HasCdDrive()
 
 } // namespace
 
-QString MediaSourceUrl(const QString &fileName)
+QString mediaSourceUrl(const QString &fileName)
 {
     if (fileName.compare(QLatin1String("CDAUDIO:"), Qt::CaseInsensitive) == 0)
-        return HasCdDrive() ? QStringLiteral("cdda://") : QString();
+        return hasCdDrive() ? QStringLiteral("cdda://") : QString();
     // Paths go to mpv as they are; "file://" URLs as the local path.
     if (fileName.startsWith(QLatin1String("file://"), Qt::CaseInsensitive))
         return QUrl(fileName).toLocalFile();
@@ -33,7 +33,7 @@ QString MediaSourceUrl(const QString &fileName)
 
 MediaPlayer::MediaPlayer(QWidget *parent, VideoRenderer renderer)
     : PlayerComponent({QStringLiteral("メディアプレーヤー"), QStringLiteral("メディアプレーヤーのオプション"),
-                       QStringLiteral("メディアプレーヤーについて"), QStringLiteral("MediaPlayer")},
+                       QStringLiteral("メディアプレーヤーについて"), settings::key::MediaPlayer},
                       parent, renderer)
 {
     setObjectName(QStringLiteral("MediaPlayer"));
@@ -85,7 +85,7 @@ void MediaPlayer::setFileName(const QString &fileName)
     if (fileName.isEmpty())
         return;
 
-    m_url = MediaSourceUrl(fileName);
+    m_url = mediaSourceUrl(fileName);
     if (m_url.isEmpty()) {
         Q_EMIT error(-1, QStringLiteral("CD ドライブが見つかりません。"));
         return;

@@ -14,7 +14,7 @@ enum class MediaDisplaySize { Default = 0, FitToSize = 4 };
 class MediaPlayer : public PlayerComponent {
     Q_OBJECT
 public:
-    explicit MediaPlayer(QWidget *parent = nullptr, VideoRenderer renderer = PreferredVideoRenderer());
+    explicit MediaPlayer(QWidget *parent = nullptr, VideoRenderer renderer = preferredVideoRenderer());
     ~MediaPlayer() override;
 
     // Opens the source before returning (waiting at most openTimeout() for
@@ -125,6 +125,6 @@ private:
 
 // The source mpv is given for a file name ("CDAUDIO:" is the audio CD); empty
 // when there is nothing to play (no CD drive).
-QString MediaSourceUrl(const QString &fileName);
+QString mediaSourceUrl(const QString &fileName);
 
 } // namespace soramine::media

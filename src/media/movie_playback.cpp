@@ -3,18 +3,19 @@
 #include "media_player.h"
 #include "platform/services.h"
 #include "real_player.h"
-#include "settings/options_model.h"
+#include "settings/option_values.h"
 
 #include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace soramine::media {
 
 using core::DisplayKind;
 
-float ElapsedSeconds(float from, float to)
+float elapsedSeconds(float from, float to)
 {
     float d = to - from;
     if (d < 0)
@@ -23,8 +24,8 @@ float ElapsedSeconds(float from, float to)
 }
 
 MoviePlayback::MoviePlayback(core::MovieState &movie, const core::RunModel &model, settings::OptionsModel &options,
-                             MediaPlayer &mpView, RealPlayer &raView, const Clock &clock, EventPump &events,
-                             QObject *parent)
+                             MediaPlayer &mpView, RealPlayer &raView, const platform::Clock &clock,
+                             platform::EventPump &events, QObject *parent)
     : QObject(parent), m_movie(movie), m_model(model), m_options(options), m_mp(mpView), m_ra(raView), m_clock(clock),
       m_events(events)
 {
@@ -70,7 +71,7 @@ void MoviePlayback::setWindowsEnabled(bool enabled)
 
 bool MoviePlayback::wholeSecondsSinceExceed(float start, int seconds) const
 {
-    return static_cast<int>(ElapsedSeconds(start, m_clock.timeOfDay())) > seconds;
+    return static_cast<int>(elapsedSeconds(start, m_clock.timeOfDay())) > seconds;
 }
 
 void MoviePlayback::playMovie()
@@ -174,7 +175,7 @@ void MoviePlayback::watchTick()
     const float now = m_clock.timeOfDay();
     // A look that comes late (the program was busy and drew no frames
     // meanwhile) says nothing about the movie: the wait starts again.
-    const bool late = ElapsedSeconds(m_lastLook, now) > 1.0f;
+    const bool late = elapsedSeconds(m_lastLook, now) > 1.0f;
     m_lastLook = now;
     // The player is meant to be moving on: it plays, or it stopped on an
     // error (a list may go on with its next entry; an idle player will not).
@@ -203,7 +204,7 @@ void MoviePlayback::watchTick()
         m_lastProgress = now;
         return;
     }
-    if (ElapsedSeconds(m_lastProgress, now) > m_stallSeconds / std::min(rate, 1.0))
+    if (elapsedSeconds(m_lastProgress, now) > m_stallSeconds / std::min(rate, 1.0))
         movieFailed();
 }
 
@@ -300,20 +301,16 @@ void MoviePlayback::movieFastForward()
 {
     if (m_model.displayKind != DisplayKind::MediaPlayerMovie)
         return;
-    bool ok = false;
-    const double rate = m_options.text(opt::txtMp_FastForward).trimmed().toDouble(&ok);
-    if (ok)
-        m_mp.setRate(rate);
+    if (const std::optional<double> rate = settings::fastForwardRate(m_options))
+        m_mp.setRate(*rate);
 }
 
 void MoviePlayback::movieFastReverse()
 {
     if (m_model.displayKind != DisplayKind::MediaPlayerMovie)
         return;
-    bool ok = false;
-    const double rate = m_options.text(opt::txtMp_FastReverse).trimmed().toDouble(&ok);
-    if (ok)
-        m_mp.setRate(rate);
+    if (const std::optional<double> rate = settings::fastReverseRate(m_options))
+        m_mp.setRate(*rate);
 }
 
 void MoviePlayback::showMovieMenu()
@@ -324,7 +321,7 @@ void MoviePlayback::showMovieMenu()
         m_ra.showPreferences();
 }
 
-QString MoviePlayback::SliderToolTip(int value, int maximum)
+QString MoviePlayback::sliderToolTip(int value, int maximum)
 {
     return QString::number(value) + QLatin1Char('/') + QString::number(maximum) + QStringLiteral("秒");
 }
@@ -337,7 +334,7 @@ void MoviePlayback::sliderValueChanged(int value, int maximum, bool setByProgram
         else if (m_model.displayKind == DisplayKind::RealPlayerMovie)
             m_ra.setPosition(static_cast<qint64>(value) * 1000);
     }
-    m_sliderTip = SliderToolTip(value, maximum);
+    m_sliderTip = sliderToolTip(value, maximum);
     Q_EMIT sliderToolTipChanged(m_sliderTip);
 }
 

@@ -14,8 +14,10 @@
 #include <functional>
 
 namespace soramine {
+namespace platform {
 class Clock;
 class EventPump;
+} // namespace platform
 namespace settings {
 class OptionsModel;
 }
@@ -53,7 +55,7 @@ class MoviePlayback : public QObject, public core::MoviePort {
 public:
     // The movie state is written here alone; the run model is read.
     MoviePlayback(core::MovieState &movie, const core::RunModel &model, settings::OptionsModel &options,
-                  MediaPlayer &mpView, RealPlayer &raView, const Clock &clock, EventPump &events,
+                  MediaPlayer &mpView, RealPlayer &raView, const platform::Clock &clock, platform::EventPump &events,
                   QObject *parent = nullptr);
     ~MoviePlayback() override;
 
@@ -99,7 +101,7 @@ public:
     SliderDrag sliderPressed();
     void sliderReleased(SliderDrag drag);
     // "35/120秒".
-    static QString SliderToolTip(int value, int maximum);
+    static QString sliderToolTip(int value, int maximum);
     QString currentSliderToolTip() const { return m_sliderTip; }
 
     // MoviePort
@@ -135,8 +137,8 @@ private:
     settings::OptionsModel &m_options;
     MediaPlayer &m_mp;
     RealPlayer &m_ra;
-    const Clock &m_clock;
-    EventPump &m_events;
+    const platform::Clock &m_clock;
+    platform::EventPump &m_events;
     MovieControls *m_controls = nullptr;
     QList<QPointer<QWidget>> m_windows;
     std::function<void(const QString &)> m_caption;
@@ -152,6 +154,6 @@ private:
 };
 
 // Whole seconds from a to b on the time-of-day clock, across midnight.
-float ElapsedSeconds(float from, float to);
+float elapsedSeconds(float from, float to);
 
 } // namespace soramine::media

@@ -13,8 +13,8 @@
 
 namespace soramine::media {
 
-RealPlayerRoute::RealPlayerRoute(settings::OptionsModel &options, MoviePlayback &playback, const Clock &clock,
-                                 EventPump &events)
+RealPlayerRoute::RealPlayerRoute(settings::OptionsModel &options, MoviePlayback &playback, const platform::Clock &clock,
+                                 platform::EventPump &events)
     : m_options(options), m_playback(playback), m_clock(clock), m_events(events)
 {}
 
@@ -32,7 +32,7 @@ core::RouteResult RealPlayerRoute::accept(const QString &path)
     ra.play();
     const float start = m_clock.timeOfDay();
     while (!movie.realOpened && !movie.movieError
-           && static_cast<int>(ElapsedSeconds(start, m_clock.timeOfDay())) <= 5) {
+           && static_cast<int>(elapsedSeconds(start, m_clock.timeOfDay())) <= 5) {
         m_events.letPendingEventsRun();
         QThread::msleep(1);
     }
@@ -63,7 +63,7 @@ MediaPlayerRoute::MediaPlayerRoute(MoviePlayback &playback) : m_playback(playbac
 core::RouteResult MediaPlayerRoute::accept(const QString &path)
 {
     // mpv would expand a folder into a playlist of its files.
-    if (platform::IsFolder(path))
+    if (platform::isFolder(path))
         return core::RouteResult::Declined;
     m_playback.mediaOpenStarting();
     m_player.setFileName(path);

@@ -6,8 +6,10 @@
 #include "core/run_state.h"
 
 namespace soramine {
+namespace platform {
 class Clock;
 class EventPump;
+} // namespace platform
 namespace settings {
 class OptionsModel;
 }
@@ -21,14 +23,15 @@ class MoviePlayback;
 
 class RealPlayerRoute : public core::DisplayRoute {
 public:
-    RealPlayerRoute(settings::OptionsModel &options, MoviePlayback &playback, const Clock &clock, EventPump &events);
+    RealPlayerRoute(settings::OptionsModel &options, MoviePlayback &playback, const platform::Clock &clock,
+                    platform::EventPump &events);
     core::RouteResult accept(const QString &path) override;
 
 private:
     settings::OptionsModel &m_options;
     MoviePlayback &m_playback;
-    const Clock &m_clock;
-    EventPump &m_events;
+    const platform::Clock &m_clock;
+    platform::EventPump &m_events;
 };
 
 class MediaPlayerRoute : public core::DisplayRoute {

@@ -15,7 +15,7 @@ struct Module {
     QString error;
 };
 
-Module &TheModule()
+Module &theModule()
 {
     static Module module;
     return module;
@@ -23,9 +23,9 @@ Module &TheModule()
 
 } // namespace
 
-const MpvModuleApi *LoadMpvModule()
+const MpvModuleApi *loadMpvModule()
 {
-    Module &m = TheModule();
+    Module &m = theModule();
     if (m.tried)
         return m.api;
     m.tried = true;
@@ -34,7 +34,7 @@ const MpvModuleApi *LoadMpvModule()
         file = "libsoramine_mpv.so";
     QByteArray reason;
     // The module stays loaded for good: mpv's threads run in it.
-    void *library = OpenOwnLibrary(file, &reason);
+    void *library = platform::openOwnLibrary(file, &reason);
     if (!library) {
         m.error = QString::fromLocal8Bit(reason);
         return nullptr;
@@ -51,8 +51,8 @@ const MpvModuleApi *LoadMpvModule()
     return api;
 }
 
-QString MpvModuleError() { return TheModule().error; }
+QString mpvModuleError() { return theModule().error; }
 
-bool MpvModuleLoaded() { return TheModule().api != nullptr; }
+bool mpvModuleLoaded() { return theModule().api != nullptr; }
 
 } // namespace soramine::media

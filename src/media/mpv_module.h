@@ -11,10 +11,10 @@ struct MpvModuleApi;
 
 // The module's interface; null when the module (or libmpv, which it links)
 // cannot be loaded or is of another version. Tried once per run.
-const MpvModuleApi *LoadMpvModule();
+const MpvModuleApi *loadMpvModule();
 // Why the module could not be loaded; empty when it was (or was not tried).
-QString MpvModuleError();
+QString mpvModuleError();
 // Whether the module is loaded now.
-bool MpvModuleLoaded();
+bool mpvModuleLoaded();
 
 } // namespace soramine::media

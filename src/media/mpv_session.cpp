@@ -49,7 +49,7 @@ QString g_coreError; // why the last core could not be made
 std::function<void(const QString &)> g_unavailable;
 bool g_unavailableTold = false;
 
-void TellUnavailable()
+void tellUnavailable()
 {
     if (g_unavailableTold || !g_unavailable || !QCoreApplication::instance())
         return;
@@ -81,12 +81,12 @@ bool MpvSession::ensureCore()
         return true;
     if (m_coreFailed)
         return false;
-    const MpvModuleApi *api = LoadMpvModule();
+    const MpvModuleApi *api = loadMpvModule();
     if (!api) {
         m_coreFailed = true;
         g_coreError.clear();
-        qWarning("Movies and music cannot be played: %s", qPrintable(MpvModuleError()));
-        TellUnavailable();
+        qWarning("Movies and music cannot be played: %s", qPrintable(mpvModuleError()));
+        tellUnavailable();
         return false;
     }
     // mpv refuses to start under a locale whose decimal separator is not ".".
@@ -103,7 +103,7 @@ bool MpvSession::ensureCore()
         m_coreFailed = true;
         g_coreError = QStringLiteral("mpv を初期化できません。");
         qWarning("Movies and music cannot be played: mpv does not start");
-        TellUnavailable();
+        tellUnavailable();
         return false;
     }
     ++g_liveCores;
@@ -227,7 +227,7 @@ int MpvSession::command(const QStringList &args)
     std::vector<QByteArray> utf8;
     utf8.reserve(args.size());
     for (const QString &a : args)
-        utf8.push_back(platform::EncodeName(a));
+        utf8.push_back(platform::encodeName(a));
     std::vector<const char *> argv;
     argv.reserve(utf8.size() + 1);
     for (const QByteArray &a : utf8)
@@ -402,16 +402,16 @@ QString MpvSession::errorString(int error)
     if (error == kMpvUnavailable) {
         if (!g_coreError.isEmpty())
             return g_coreError;
-        return QStringLiteral("動画と音楽を再生する部品 (libmpv) を読み込めません: ") + MpvModuleError();
+        return QStringLiteral("動画と音楽を再生する部品 (libmpv) を読み込めません: ") + mpvModuleError();
     }
-    if (const MpvModuleApi *api = MpvModuleLoaded() ? LoadMpvModule() : nullptr)
+    if (const MpvModuleApi *api = mpvModuleLoaded() ? loadMpvModule() : nullptr)
         return QString::fromUtf8(api->errorString(error));
     return QStringLiteral("error %1").arg(error);
 }
 
 QString MpvSession::mpvVersion() const
 {
-    const MpvModuleApi *api = self().ensureCore() ? LoadMpvModule() : nullptr;
+    const MpvModuleApi *api = self().ensureCore() ? loadMpvModule() : nullptr;
     if (!api)
         return QStringLiteral("libmpv なし");
     const unsigned long version = api->clientApiVersion();

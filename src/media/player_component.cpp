@@ -29,25 +29,24 @@ void PlayerComponent::loadSettings()
 {
     if (!m_store)
         return;
-    const QString section = PlayerSettingsSection();
+    const settings::PlayerKeys &keys = m_texts.keys;
     bool ok = false;
-    const int volume =
-        m_store->getValue(section, m_texts.settingsPrefix + QStringLiteral("Volume")).trimmed().toInt(&ok);
+    const int volume = m_store->read(keys.volume).trimmed().toInt(&ok);
     if (ok)
         setVolume(volume);
-    const auto flag = [&](const QString &key, void (PlayerComponent::*set)(bool)) {
-        if (const auto on = settings::ParseStoredBoolean(m_store->getValue(section, m_texts.settingsPrefix + key)))
+    const auto flag = [&](const settings::StoreKey &key, void (PlayerComponent::*set)(bool)) {
+        if (const auto on = settings::parseStoredBoolean(m_store->read(key)))
             (this->*set)(*on);
     };
-    flag(QStringLiteral("Mute"), &PlayerComponent::setMuted);
-    flag(QStringLiteral("HardwareDecoding"), &PlayerComponent::setHardwareDecoding);
+    flag(keys.mute, &PlayerComponent::setMuted);
+    flag(keys.hardwareDecoding, &PlayerComponent::setHardwareDecoding);
 }
 
 void PlayerComponent::editSettings(QWidget *owner)
 {
     PlayerOptionsDialog dialog(m_texts.optionsTitle, owner ? owner : this);
-    dialog.setRendererFacts(rendererDescription(), ProbeOpenGl());
-    dialog.setValues({volume(), isMuted(), hardwareDecoding(), PreferredVideoRenderer()});
+    dialog.setRendererFacts(rendererDescription(), probeOpenGl());
+    dialog.setValues({volume(), isMuted(), hardwareDecoding(), preferredVideoRenderer()});
     if (dialog.exec() != QDialog::Accepted)
         return;
     const PlayerSettings v = dialog.values();
@@ -55,16 +54,15 @@ void PlayerComponent::editSettings(QWidget *owner)
     setMuted(v.muted);
     setHardwareDecoding(v.hardwareDecoding);
     if (m_store) {
-        const QString section = PlayerSettingsSection();
-        m_store->setValue(section, m_texts.settingsPrefix + QStringLiteral("Volume"), QString::number(v.volume));
-        m_store->setValue(section, m_texts.settingsPrefix + QStringLiteral("Mute"), settings::BooleanText(v.muted));
-        m_store->setValue(section, m_texts.settingsPrefix + QStringLiteral("HardwareDecoding"),
-                          settings::BooleanText(v.hardwareDecoding));
+        const settings::PlayerKeys &keys = m_texts.keys;
+        m_store->write(keys.volume, QString::number(v.volume));
+        m_store->write(keys.mute, settings::booleanText(v.muted));
+        m_store->write(keys.hardwareDecoding, settings::booleanText(v.hardwareDecoding));
     }
-    if (v.renderer != PreferredVideoRenderer()) {
-        SetPreferredVideoRenderer(v.renderer);
+    if (v.renderer != preferredVideoRenderer()) {
+        setPreferredVideoRenderer(v.renderer);
         if (m_store)
-            StoreVideoRenderer(*m_store, v.renderer);
+            storeVideoRenderer(*m_store, v.renderer);
     }
 }
 
@@ -74,12 +72,12 @@ QString PlayerComponent::rendererDescription() const { return session().renderer
 
 QString PlayerComponent::aboutText() const
 {
-    return AboutPlayerText(m_texts.name, session().mpvVersion(), session().ffmpegVersion(), rendererDescription());
+    return aboutPlayerText(m_texts.name, session().mpvVersion(), session().ffmpegVersion(), rendererDescription());
 }
 
 void PlayerComponent::showAboutBox(QWidget *owner)
 {
-    ShowAboutBox(m_texts.aboutTitle, aboutText(), owner ? owner : this);
+    showAboutDialog(m_texts.aboutTitle, aboutText(), owner ? owner : this);
 }
 
 } // namespace soramine::media

@@ -3,6 +3,7 @@
 // the settings kept in their mpv session (volume, mute, hardware decoding)
 // and in the settings file, the options dialog that edits them and the about
 // box.
+#include "settings/store_keys.h"
 #include "video_view.h"
 
 namespace soramine::settings {
@@ -18,7 +19,7 @@ struct PlayerTexts {
     QString name;
     QString optionsTitle;
     QString aboutTitle;
-    QString settingsPrefix;
+    settings::PlayerKeys keys; // its settings in the "Player" section
 };
 
 class PlayerComponent : public VideoView {

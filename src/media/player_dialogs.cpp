@@ -103,7 +103,7 @@ PlayerSettings PlayerOptionsDialog::values() const
             m_openGl->isChecked() ? VideoRenderer::OpenGl : VideoRenderer::Software};
 }
 
-QString AboutPlayerText(const QString &component, const QString &mpvVersion, const QString &ffmpegVersion,
+QString aboutPlayerText(const QString &component, const QString &mpvVersion, const QString &ffmpegVersion,
                         const QString &renderer)
 {
     QString text = component + QStringLiteral("\n\n") + mpvVersion + QLatin1Char('\n') + ffmpegVersion;
@@ -112,7 +112,7 @@ QString AboutPlayerText(const QString &component, const QString &mpvVersion, con
     return text;
 }
 
-void ShowAboutBox(const QString &title, const QString &text, QWidget *parent)
+void showAboutDialog(const QString &title, const QString &text, QWidget *parent)
 {
     QDialog box(parent);
     box.setWindowTitle(title);

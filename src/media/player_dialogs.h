@@ -41,8 +41,8 @@ private:
 };
 
 // The about box's text: the component's name and the library versions.
-QString AboutPlayerText(const QString &component, const QString &mpvVersion, const QString &ffmpegVersion,
+QString aboutPlayerText(const QString &component, const QString &mpvVersion, const QString &ffmpegVersion,
                         const QString &renderer = QString());
-void ShowAboutBox(const QString &title, const QString &text, QWidget *parent);
+void showAboutDialog(const QString &title, const QString &text, QWidget *parent);
 
 } // namespace soramine::media

@@ -9,7 +9,7 @@ namespace soramine::media {
 
 RealPlayer::RealPlayer(QWidget *parent, VideoRenderer renderer)
     : PlayerComponent({QStringLiteral("RealPlayer"), QStringLiteral("RealPlayer の設定"),
-                       QStringLiteral("RealPlayer について"), QStringLiteral("RealPlayer")},
+                       QStringLiteral("RealPlayer について"), settings::key::RealPlayer},
                       parent, renderer)
 {
     setObjectName(QStringLiteral("RealPlayer"));
@@ -55,7 +55,7 @@ void RealPlayer::play()
     }
     if (m_playState != RealPlayState::Stopped || m_source.isEmpty())
         return;
-    const QString path = MediaSourceUrl(m_source);
+    const QString path = mediaSourceUrl(m_source);
     session().setFlag("pause", false);
     m_entry = -1;
     setPlayState(RealPlayState::Contacting);

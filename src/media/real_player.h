@@ -11,7 +11,7 @@ enum class RealPlayState { Stopped = 0, Contacting = 1, Buffering = 2, Playing =
 class RealPlayer : public PlayerComponent {
     Q_OBJECT
 public:
-    explicit RealPlayer(QWidget *parent = nullptr, VideoRenderer renderer = PreferredVideoRenderer());
+    explicit RealPlayer(QWidget *parent = nullptr, VideoRenderer renderer = preferredVideoRenderer());
     ~RealPlayer() override;
 
     QString source() const { return m_source; }

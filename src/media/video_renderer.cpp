@@ -9,10 +9,9 @@ namespace soramine::media {
 
 namespace {
 std::atomic<VideoRenderer> g_preferred{VideoRenderer::Software};
-const QString kKey = QStringLiteral("VideoRenderer");
 } // namespace
 
-bool IsSoftwareRasterizer(const QString &renderer)
+bool isSoftwareRasterizer(const QString &renderer)
 {
     static const char *const kSoftware[] = {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"};
     const QString r = renderer.toLower();
@@ -22,7 +21,7 @@ bool IsSoftwareRasterizer(const QString &renderer)
     return false;
 }
 
-const OpenGlProbe &ProbeOpenGl()
+const OpenGlProbe &probeOpenGl()
 {
     static const OpenGlProbe probe = [] {
         OpenGlProbe p;
@@ -30,33 +29,31 @@ const OpenGlProbe &ProbeOpenGl()
         if (target) {
             p.available = true;
             p.renderer = target->rendererName();
-            p.hardware = !IsSoftwareRasterizer(p.renderer);
+            p.hardware = !isSoftwareRasterizer(p.renderer);
         }
         return p;
     }();
     return probe;
 }
 
-QString PlayerSettingsSection() { return QStringLiteral("Player"); }
+VideoRenderer preferredVideoRenderer() { return g_preferred.load(); }
+void setPreferredVideoRenderer(VideoRenderer renderer) { g_preferred = renderer; }
 
-VideoRenderer PreferredVideoRenderer() { return g_preferred.load(); }
-void SetPreferredVideoRenderer(VideoRenderer renderer) { g_preferred = renderer; }
-
-QString VideoRendererText(VideoRenderer renderer)
+QString videoRendererText(VideoRenderer renderer)
 {
     return renderer == VideoRenderer::OpenGl ? QStringLiteral("OpenGL") : QStringLiteral("Software");
 }
 
-VideoRenderer LoadVideoRenderer(const settings::SettingsStore &store)
+VideoRenderer loadVideoRenderer(const settings::SettingsStore &store)
 {
-    const QString text = store.getValue(PlayerSettingsSection(), kKey).trimmed();
+    const QString text = store.read(settings::key::PlayerVideoRenderer).trimmed();
     return text.compare(QLatin1String("OpenGL"), Qt::CaseInsensitive) == 0 ? VideoRenderer::OpenGl
                                                                            : VideoRenderer::Software;
 }
 
-void StoreVideoRenderer(settings::SettingsStore &store, VideoRenderer renderer)
+void storeVideoRenderer(settings::SettingsStore &store, VideoRenderer renderer)
 {
-    store.setValue(PlayerSettingsSection(), kKey, VideoRendererText(renderer));
+    store.write(settings::key::PlayerVideoRenderer, videoRendererText(renderer));
 }
 
 } // namespace soramine::media

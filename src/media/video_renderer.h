@@ -20,21 +20,18 @@ struct OpenGlProbe {
     bool hardware = false;  // and it is not a software rasteriser
     QString renderer;       // GL_RENDERER, empty without OpenGL
 };
-const OpenGlProbe &ProbeOpenGl();
+const OpenGlProbe &probeOpenGl();
 // Whether a GL_RENDERER string names a software rasteriser (llvmpipe, softpipe, swrast …).
-bool IsSoftwareRasterizer(const QString &renderer);
+bool isSoftwareRasterizer(const QString &renderer);
 
 // The renderer players made from now on use.
-VideoRenderer PreferredVideoRenderer();
-void SetPreferredVideoRenderer(VideoRenderer renderer);
-
-// The settings file's section of the players' settings: "Player".
-QString PlayerSettingsSection();
+VideoRenderer preferredVideoRenderer();
+void setPreferredVideoRenderer(VideoRenderer renderer);
 
 // The choice in the settings file: section "Player", key "VideoRenderer",
 // "Software" or "OpenGL" (anything else reads as the software renderer).
-VideoRenderer LoadVideoRenderer(const settings::SettingsStore &store);
-void StoreVideoRenderer(settings::SettingsStore &store, VideoRenderer renderer);
-QString VideoRendererText(VideoRenderer renderer);
+VideoRenderer loadVideoRenderer(const settings::SettingsStore &store);
+void storeVideoRenderer(settings::SettingsStore &store, VideoRenderer renderer);
+QString videoRendererText(VideoRenderer renderer);
 
 } // namespace soramine::media

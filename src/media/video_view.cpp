@@ -7,7 +7,7 @@
 
 namespace soramine::media {
 
-int MouseButtonCode(Qt::MouseButtons buttons)
+int mouseButtonCode(Qt::MouseButtons buttons)
 {
     int code = 0;
     if (buttons & Qt::LeftButton)
@@ -19,7 +19,7 @@ int MouseButtonCode(Qt::MouseButtons buttons)
     return code;
 }
 
-int ShiftCode(Qt::KeyboardModifiers modifiers)
+int shiftCode(Qt::KeyboardModifiers modifiers)
 {
     int code = 0;
     if (modifiers & Qt::ShiftModifier)
@@ -108,21 +108,21 @@ void VideoView::resizeEvent(QResizeEvent *event)
 void VideoView::mousePressEvent(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
-    reportMouseDown(MouseButtonCode(event->button()), ShiftCode(event->modifiers()), p.x(), p.y());
+    reportMouseDown(mouseButtonCode(event->button()), shiftCode(event->modifiers()), p.x(), p.y());
     event->ignore();
 }
 
 void VideoView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
-    reportMouseMove(MouseButtonCode(event->buttons()), ShiftCode(event->modifiers()), p.x(), p.y());
+    reportMouseMove(mouseButtonCode(event->buttons()), shiftCode(event->modifiers()), p.x(), p.y());
     event->ignore();
 }
 
 void VideoView::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
-    reportMouseUp(MouseButtonCode(event->button()), ShiftCode(event->modifiers()), p.x(), p.y());
+    reportMouseUp(mouseButtonCode(event->button()), shiftCode(event->modifiers()), p.x(), p.y());
     event->ignore();
 }
 

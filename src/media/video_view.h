@@ -17,7 +17,7 @@ class MpvSession;
 class VideoView : public QWidget {
     Q_OBJECT
 public:
-    explicit VideoView(QWidget *parent = nullptr, VideoRenderer renderer = PreferredVideoRenderer());
+    explicit VideoView(QWidget *parent = nullptr, VideoRenderer renderer = preferredVideoRenderer());
     ~VideoView() override;
 
     // The frame last drawn (the widget's size), null before the first one.
@@ -57,7 +57,7 @@ private:
     qint64 m_framesRendered = 0;
 };
 
-int MouseButtonCode(Qt::MouseButtons buttons);
-int ShiftCode(Qt::KeyboardModifiers modifiers);
+int mouseButtonCode(Qt::MouseButtons buttons);
+int shiftCode(Qt::KeyboardModifiers modifiers);
 
 } // namespace soramine::media

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace soramine {
+namespace soramine::platform {
 
 QString settingsFolder()
 {
@@ -68,4 +68,4 @@ bool removeSettingsArea()
     return true;
 }
 
-} // namespace soramine
+} // namespace soramine::platform

@@ -2,7 +2,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace soramine {
+namespace soramine::platform {
 
 // The program's settings folder under $XDG_CONFIG_HOME (~/.config when unset),
 // and the one settings file in it.
@@ -19,4 +19,4 @@ bool isOwnSettingsName(const QByteArray &name);
 // existed, is not a link and none of the program's files is left in it.
 bool removeSettingsArea();
 
-} // namespace soramine
+} // namespace soramine::platform

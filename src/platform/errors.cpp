@@ -1,6 +1,6 @@
 #include "errors.h"
 
-namespace soramine {
+namespace soramine::platform {
 
 QString errorDescription(int number)
 {
@@ -28,4 +28,4 @@ PromptBox runtimeErrorBox(const RuntimeError &error)
 
 void reportRuntimeError(Prompt &prompt, const RuntimeError &error) { prompt.show(runtimeErrorBox(error)); }
 
-} // namespace soramine
+} // namespace soramine::platform

@@ -6,7 +6,7 @@
 #include <QString>
 #include <exception>
 
-namespace soramine {
+namespace soramine::platform {
 
 // The program's own error numbers (the classic numbering of run-time errors).
 enum ErrorNumber : int {
@@ -24,7 +24,7 @@ struct RuntimeError : std::exception {
         : number(n), description(std::move(desc)), source(std::move(src))
     {}
     static RuntimeError fromNumber(int n);
-    const char *what() const noexcept override { return "soramine::RuntimeError"; }
+    const char *what() const noexcept override { return "soramine::platform::RuntimeError"; }
     int number;
     QString description;
     QString source;
@@ -37,4 +37,4 @@ QString errorDescription(int number);
 PromptBox runtimeErrorBox(const RuntimeError &error);
 void reportRuntimeError(Prompt &prompt, const RuntimeError &error);
 
-} // namespace soramine
+} // namespace soramine::platform

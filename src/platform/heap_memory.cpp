@@ -4,9 +4,9 @@
 #include <malloc.h>
 #endif
 
-namespace soramine {
+namespace soramine::platform {
 
-void TuneHeapForPictures()
+void tuneHeapForPictures()
 {
 #if defined(__GLIBC__)
     // A fixed threshold (setting one turns the moving one off): blocks of
@@ -15,11 +15,11 @@ void TuneHeapForPictures()
 #endif
 }
 
-void ReleaseFreeHeap()
+void releaseFreeHeap()
 {
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
 }
 
-} // namespace soramine
+} // namespace soramine::platform

@@ -4,12 +4,12 @@
 // picture goes, whatever its size. (The C library's default raises that
 // threshold to the largest block freed so far, up to 32 MiB, after which
 // freed pictures stay in the heap and the process keeps their memory.)
-namespace soramine {
+namespace soramine::platform {
 
 // Call once, first thing in main.
-void TuneHeapForPictures();
+void tuneHeapForPictures();
 // Hands the heap's free memory back to the system, after a large passing
 // structure (a long list's scan and sort keys) has gone.
-void ReleaseFreeHeap();
+void releaseFreeHeap();
 
-} // namespace soramine
+} // namespace soramine::platform

@@ -3,10 +3,10 @@
 // grabbed for a window under an identifier; each press of it sends that
 // window the hot-key message (kWmHotKey: the identifier in wParam, the
 // modifier bits in the low word of lParam and the key's code in its high
-// word, through SendWindowMessage).
+// word, through sendWindowMessage).
 #include "message_hooks.h"
 
-namespace soramine {
+namespace soramine::platform {
 
 // Modifier bits and key codes as stored ("65,3" is Ctrl+Alt+A).
 enum KeyModifier { KeyModAlt = 1, KeyModCtrl = 2, KeyModShift = 4, KeyModWindows = 8 };
@@ -36,4 +36,4 @@ public:
     bool release(WindowId, int) override { return false; }
 };
 
-} // namespace soramine
+} // namespace soramine::platform

@@ -4,7 +4,7 @@
 #include <memory>
 #include <unordered_map>
 
-namespace soramine {
+namespace soramine::platform {
 
 namespace {
 
@@ -21,7 +21,7 @@ std::unordered_map<WindowId, MessageHooks *> &registries()
     return table;
 }
 
-// The registries HookWindow made; they end with their last entry.
+// The registries hookWindow made; they end with their last entry.
 std::unordered_map<MessageHooks *, std::unique_ptr<MessageHooks>> &ownedRegistries()
 {
     static std::unordered_map<MessageHooks *, std::unique_ptr<MessageHooks>> table;
@@ -30,14 +30,14 @@ std::unordered_map<MessageHooks *, std::unique_ptr<MessageHooks>> &ownedRegistri
 
 } // namespace
 
-quint8 HiByte(qint32 value) { return quint8((quint32(value) >> 8) & 0xFF); }
-quint8 LoByte(qint32 value) { return quint8(quint32(value) & 0xFF); }
-quint16 MakeWord(quint8 low, quint8 high) { return quint16(high * 256 + low); }
-qint32 MakeLong(qint32 low, qint32 high) { return qint32((quint32(high) << 16) | (quint32(low) & 0xFFFF)); }
-qint32 HiWord(qint32 value) { return qint16(quint16(quint32(value) >> 16)); }
-qint32 LoWord(qint32 value) { return qint16(quint16(quint32(value) & 0xFFFF)); }
+quint8 hiByte(qint32 value) { return quint8((quint32(value) >> 8) & 0xFF); }
+quint8 loByte(qint32 value) { return quint8(quint32(value) & 0xFF); }
+quint16 makeWord(quint8 low, quint8 high) { return quint16(high * 256 + low); }
+qint32 makeLong(qint32 low, qint32 high) { return qint32((quint32(high) << 16) | (quint32(low) & 0xFFFF)); }
+qint32 hiWord(qint32 value) { return qint16(quint16(quint32(value) >> 16)); }
+qint32 loWord(qint32 value) { return qint16(quint16(quint32(value) & 0xFFFF)); }
 
-WindowProcedure SetWindowProcedure(WindowId window, WindowProcedure procedure)
+WindowProcedure setWindowProcedure(WindowId window, WindowProcedure procedure)
 {
     auto &table = procedures();
     WindowProcedure previous;
@@ -50,7 +50,7 @@ WindowProcedure SetWindowProcedure(WindowId window, WindowProcedure procedure)
     return previous;
 }
 
-MessageParam SendWindowMessage(WindowId window, quint32 message, MessageParam wParam, MessageParam lParam)
+MessageParam sendWindowMessage(WindowId window, quint32 message, MessageParam wParam, MessageParam lParam)
 {
     const auto &table = procedures();
     const auto it = table.find(window);
@@ -74,11 +74,11 @@ MessageHooks *MessageHooks::messageClass(WindowId window)
     return it == registries().end() ? nullptr : it->second;
 }
 
-bool MessageHooks::addMessage(MessageHandler *handler, WindowId window, bool booMessage)
+bool MessageHooks::addMessage(MessageHandler *handler, WindowId window, bool active)
 {
     if (std::any_of(m_messages.begin(), m_messages.end(), [window](const Entry &e) { return e.window != window; }))
         return false;
-    m_messages.push_back(Entry{handler, window, booMessage});
+    m_messages.push_back(Entry{handler, window, active});
     if (m_messages.size() == 1)
         hook(window);
     return true;
@@ -94,11 +94,11 @@ bool MessageHooks::deleteMessage(MessageHandler *handler, WindowId)
     return removed;
 }
 
-bool MessageHooks::addChildMessage(MessageHandler *handler, WindowId child, bool booMessage)
+bool MessageHooks::addChildMessage(MessageHandler *handler, WindowId child, bool active)
 {
     if (std::any_of(m_children.begin(), m_children.end(), [child](const Entry &e) { return e.window == child; }))
         return false;
-    m_children.push_back(Entry{handler, child, booMessage});
+    m_children.push_back(Entry{handler, child, active});
     return true;
 }
 
@@ -114,14 +114,14 @@ void MessageHooks::hook(WindowId window)
     m_window = window;
     registries()[window] = this;
     // No previous procedure (a window that has none) does not undo the hook.
-    m_previous = SetWindowProcedure(window, [this](WindowId w, quint32 m, MessageParam wp, MessageParam lp) {
+    m_previous = setWindowProcedure(window, [this](WindowId w, quint32 m, MessageParam wp, MessageParam lp) {
         return callBackWindow(w, m, wp, lp);
     });
 }
 
 void MessageHooks::unhook()
 {
-    SetWindowProcedure(m_window, std::move(m_previous));
+    setWindowProcedure(m_window, std::move(m_previous));
     m_previous = nullptr;
     if (const auto it = registries().find(m_window); it != registries().end() && it->second == this)
         registries().erase(it);
@@ -130,7 +130,7 @@ void MessageHooks::unhook()
 
 MessageParam MessageHooks::callBackWindow(WindowId window, quint32 message, MessageParam wParam, MessageParam lParam)
 {
-    bool booReturn = false;
+    bool answered = false;
     MessageParam result = 0;
     // A handler may end this registry (by unhooking the last entry): what
     // the answer needs is kept here.
@@ -144,7 +144,7 @@ MessageParam MessageHooks::callBackWindow(WindowId window, quint32 message, Mess
             quint32 m = message;
             MessageParam wp = wParam, lp = lParam;
             try {
-                result = handler->callBackWindow(w, m, wp, lp, booReturn);
+                result = handler->callBackWindow(w, m, wp, lp, answered);
             } catch (...) {
                 // A failing handler does not stop the others.
             }
@@ -160,7 +160,7 @@ MessageParam MessageHooks::callBackWindow(WindowId window, quint32 message, Mess
                 from = reinterpret_cast<const NotifyHeader *>(lParam)->from;
             const auto children = m_children;
             const auto it = std::find_if(children.begin(), children.end(),
-                                         [from](const Entry &e) { return e.window == from && e.booMessage; });
+                                         [from](const Entry &e) { return e.window == from && e.active; });
             if (from && it != children.end())
                 call(it->handler);
         }
@@ -168,7 +168,7 @@ MessageParam MessageHooks::callBackWindow(WindowId window, quint32 message, Mess
         for (const Entry &e : entries) {
             if (!*alive)
                 break;
-            if (e.booMessage && std::any_of(m_messages.begin(), m_messages.end(), [&e](const Entry &now) {
+            if (e.active && std::any_of(m_messages.begin(), m_messages.end(), [&e](const Entry &now) {
                     return now.handler == e.handler;
                 }))
                 call(e.handler);
@@ -176,12 +176,12 @@ MessageParam MessageHooks::callBackWindow(WindowId window, quint32 message, Mess
         if (*alive)
             m_busy = false;
     }
-    if (booReturn)
+    if (answered)
         return result;
     return previous ? previous(window, message, wParam, lParam) : 0;
 }
 
-bool HookWindow(MessageHandler *handler, WindowId window)
+bool hookWindow(MessageHandler *handler, WindowId window)
 {
     MessageHooks *hooks = MessageHooks::messageClass(window);
     if (!hooks) {
@@ -195,7 +195,7 @@ bool HookWindow(MessageHandler *handler, WindowId window)
     return hooks->addMessage(handler, window, true);
 }
 
-void UnhookWindow(MessageHandler *handler, WindowId window)
+void unhookWindow(MessageHandler *handler, WindowId window)
 {
     MessageHooks *hooks = MessageHooks::messageClass(window);
     if (!hooks)
@@ -207,4 +207,4 @@ void UnhookWindow(MessageHandler *handler, WindowId window)
     }
 }
 
-} // namespace soramine
+} // namespace soramine::platform

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace soramine {
+namespace soramine::platform {
 
 using WindowId = quintptr;    // a window's native id (0: none)
 using MessageParam = qintptr; // wParam, lParam and results
@@ -29,28 +29,28 @@ struct NotifyHeader {
 };
 
 // The word and byte helpers on 32-bit values. The words are signed.
-quint8 HiByte(qint32 value);
-quint8 LoByte(qint32 value);
-quint16 MakeWord(quint8 low, quint8 high);
-qint32 MakeLong(qint32 low, qint32 high);
-qint32 HiWord(qint32 value);
-qint32 LoWord(qint32 value);
+quint8 hiByte(qint32 value);
+quint8 loByte(qint32 value);
+quint16 makeWord(quint8 low, quint8 high);
+qint32 makeLong(qint32 low, qint32 high);
+qint32 hiWord(qint32 value);
+qint32 loWord(qint32 value);
 
 using WindowProcedure = std::function<MessageParam(WindowId, quint32, MessageParam, MessageParam)>;
 
 // Installs the procedure of a window and returns the one that was in place
 // (empty when there was none). An empty procedure removes the window's.
-WindowProcedure SetWindowProcedure(WindowId window, WindowProcedure procedure);
+WindowProcedure setWindowProcedure(WindowId window, WindowProcedure procedure);
 // Calls the window's procedure; 0 when the window has none.
-MessageParam SendWindowMessage(WindowId window, quint32 message, MessageParam wParam, MessageParam lParam);
+MessageParam sendWindowMessage(WindowId window, quint32 message, MessageParam wParam, MessageParam lParam);
 
-// A client of a registry. A handler sets booReturn when its result is to be
+// A client of a registry. A handler sets answered when its result is to be
 // the answer and the window's own procedure is not to run.
 class MessageHandler {
 public:
     virtual ~MessageHandler() = default;
     virtual MessageParam callBackWindow(WindowId &window, quint32 &message, MessageParam &wParam, MessageParam &lParam,
-                                        bool &booReturn) = 0;
+                                        bool &answered) = 0;
 };
 
 // The registry of one window. Handlers are not owned: a handler removes
@@ -71,12 +71,12 @@ public:
 
     // Registers a handler for all messages of the window; the first entry
     // hooks it. Refused when the registry already serves another window.
-    bool addMessage(MessageHandler *handler, WindowId window, bool booMessage);
+    bool addMessage(MessageHandler *handler, WindowId window, bool active);
     // Removes every entry of the handler; the last one unhooks the window.
     bool deleteMessage(MessageHandler *handler, WindowId window);
     // The command and notification messages of one child control. Refused
     // when that child already has an entry.
-    bool addChildMessage(MessageHandler *handler, WindowId child, bool booMessage);
+    bool addChildMessage(MessageHandler *handler, WindowId child, bool active);
     // Removes every entry for that child, whichever handler it names.
     bool deleteChildMessage(MessageHandler *handler, WindowId child);
 
@@ -87,7 +87,7 @@ private:
     struct Entry {
         MessageHandler *handler;
         WindowId window;
-        bool booMessage;
+        bool active;
     };
     void hook(WindowId window);
     void unhook();
@@ -103,7 +103,7 @@ private:
 // Hooking a window for one handler: the window's registry, made when it has
 // none, gets the handler for all messages. Unhooking removes it; a registry
 // made here ends with its last entry.
-bool HookWindow(MessageHandler *handler, WindowId window);
-void UnhookWindow(MessageHandler *handler, WindowId window);
+bool hookWindow(MessageHandler *handler, WindowId window);
+void unhookWindow(MessageHandler *handler, WindowId window);
 
-} // namespace soramine
+} // namespace soramine::platform

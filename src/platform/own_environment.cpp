@@ -2,7 +2,7 @@
 
 #include <QMutex>
 
-namespace soramine {
+namespace soramine::platform {
 
 namespace {
 QMutex g_lock;
@@ -13,7 +13,7 @@ QStringList &names()
 }
 } // namespace
 
-void SetOwnEnvironmentVariable(const char *name, const QByteArray &value)
+void setOwnEnvironmentVariable(const char *name, const QByteArray &value)
 {
     QMutexLocker locker(&g_lock);
     qputenv(name, value);
@@ -22,10 +22,10 @@ void SetOwnEnvironmentVariable(const char *name, const QByteArray &value)
         names().append(n);
 }
 
-QStringList OwnEnvironmentVariables()
+QStringList ownEnvironmentVariables()
 {
     QMutexLocker locker(&g_lock);
     return names();
 }
 
-} // namespace soramine
+} // namespace soramine::platform

@@ -5,10 +5,10 @@
 #include <QByteArray>
 #include <QStringList>
 
-namespace soramine {
+namespace soramine::platform {
 
 // Sets the variable and remembers that the program set it.
-void SetOwnEnvironmentVariable(const char *name, const QByteArray &value);
-QStringList OwnEnvironmentVariables();
+void setOwnEnvironmentVariable(const char *name, const QByteArray &value);
+QStringList ownEnvironmentVariables();
 
-} // namespace soramine
+} // namespace soramine::platform

@@ -5,11 +5,11 @@
 
 #include <vector>
 
-namespace soramine {
+namespace soramine::platform {
 
 namespace {
 
-void *Open(const QByteArray &path, QByteArray *error)
+void *open(const QByteArray &path, QByteArray *error)
 {
     void *library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!library && error) {
@@ -21,10 +21,10 @@ void *Open(const QByteArray &path, QByteArray *error)
 
 } // namespace
 
-void *OpenOwnLibrary(const QByteArray &name, QByteArray *error)
+void *openOwnLibrary(const QByteArray &name, QByteArray *error)
 {
     if (name.contains('/'))
-        return Open(name, error);
+        return open(name, error);
     if (void *self = dlopen(nullptr, RTLD_LAZY)) {
         Dl_serinfo size{};
         if (dlinfo(self, RTLD_DI_SERINFOSIZE, &size) == 0 && size.dls_size >= sizeof(Dl_serinfo)) {
@@ -43,7 +43,7 @@ void *OpenOwnLibrary(const QByteArray &name, QByteArray *error)
         }
         dlclose(self);
     }
-    return Open(name, error);
+    return open(name, error);
 }
 
-} // namespace soramine
+} // namespace soramine::platform

@@ -5,13 +5,13 @@
 // the package.
 #include <QByteArray>
 
-namespace soramine {
+namespace soramine::platform {
 
 // Opens the library (RTLD_NOW | RTLD_LOCAL). A bare name is looked for in
 // the folders the dynamic linker lists for the program (its run path,
 // LD_LIBRARY_PATH, the system's folders); a name with "/" is taken as it
 // is. Null when it cannot be loaded; `error`, when given, then gets the
 // dynamic linker's reason.
-void *OpenOwnLibrary(const QByteArray &name, QByteArray *error = nullptr);
+void *openOwnLibrary(const QByteArray &name, QByteArray *error = nullptr);
 
-} // namespace soramine
+} // namespace soramine::platform

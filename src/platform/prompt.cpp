@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-namespace soramine {
+namespace soramine::platform {
 
 PromptAnswer ScriptedPrompt::show(const PromptBox &box)
 {
@@ -114,4 +114,4 @@ QString LoggingPrompt::input(const InputRequest &request)
     return result;
 }
 
-} // namespace soramine
+} // namespace soramine::platform

@@ -6,7 +6,7 @@
 #include <QList>
 #include <deque>
 
-namespace soramine {
+namespace soramine::platform {
 
 inline const QString kProgramTitle = QStringLiteral("ソラミネ");
 
@@ -89,4 +89,4 @@ private:
 QString promptIconName(PromptIcon icon);
 QString promptAnswerName(PromptAnswer answer);
 
-} // namespace soramine
+} // namespace soramine::platform

@@ -9,7 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace soramine {
+namespace soramine::platform {
 
 namespace {
 
@@ -73,4 +73,4 @@ void QuitSignals::readPipe()
     }
 }
 
-} // namespace soramine
+} // namespace soramine::platform

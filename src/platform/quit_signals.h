@@ -7,7 +7,7 @@
 
 class QSocketNotifier;
 
-namespace soramine {
+namespace soramine::platform {
 
 class QuitSignals : public QObject {
     Q_OBJECT
@@ -30,4 +30,4 @@ private:
     QSocketNotifier *m_notifier = nullptr;
 };
 
-} // namespace soramine
+} // namespace soramine::platform

@@ -4,7 +4,7 @@
 #include <QTime>
 #include <cmath>
 
-namespace soramine {
+namespace soramine::platform {
 
 float SystemClock::timeOfDay() const
 {
@@ -65,4 +65,4 @@ double SequenceRandom::draw()
 
 void QtEventPump::letPendingEventsRun() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-} // namespace soramine
+} // namespace soramine::platform

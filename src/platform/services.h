@@ -7,7 +7,7 @@
 #include <functional>
 #include <random>
 
-namespace soramine {
+namespace soramine::platform {
 
 // Time of day in seconds since local midnight, single precision.
 class Clock {
@@ -102,4 +102,4 @@ public:
     std::function<void()> hook;
 };
 
-} // namespace soramine
+} // namespace soramine::platform

@@ -6,11 +6,11 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace soramine {
+namespace soramine::platform {
 
 enum class SessionKind { X11, Wayland };
 
-inline SessionKind CurrentSessionKind()
+inline SessionKind currentSessionKind()
 {
     // A program on the Wayland platform itself always has the display named.
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
@@ -18,4 +18,4 @@ inline SessionKind CurrentSessionKind()
     return wayland ? SessionKind::Wayland : SessionKind::X11;
 }
 
-} // namespace soramine
+} // namespace soramine::platform

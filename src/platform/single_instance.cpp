@@ -14,7 +14,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace soramine {
+namespace soramine::platform {
 
 namespace {
 
@@ -249,4 +249,4 @@ bool SingleInstance::handOver(const QString &socketPath, const QByteArray &messa
     return ok;
 }
 
-} // namespace soramine
+} // namespace soramine::platform

@@ -14,7 +14,7 @@
 class QLockFile;
 class QSocketNotifier;
 
-namespace soramine {
+namespace soramine::platform {
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -60,4 +60,4 @@ private:
 // The longest message taken (a command line: one path and a folder).
 inline constexpr int kMaxHandOverBytes = 1 << 20;
 
-} // namespace soramine
+} // namespace soramine::platform

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace soramine {
+namespace soramine::platform {
 
 static double roundHalfEven(double value)
 {
@@ -91,4 +91,4 @@ QString singleToText(float value)
     return QString::fromLatin1(buf, static_cast<int>(res.ptr - buf));
 }
 
-} // namespace soramine
+} // namespace soramine::platform

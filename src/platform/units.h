@@ -5,7 +5,7 @@
 #include <QtGlobal>
 #include <cstdint>
 
-namespace soramine {
+namespace soramine::platform {
 
 constexpr int kTwipsPerPixel = 15;
 
@@ -37,4 +37,4 @@ qint32 toInt32(const QString &text);
 // ordinary window coordinates).
 QString singleToText(float value);
 
-} // namespace soramine
+} // namespace soramine::platform

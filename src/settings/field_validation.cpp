@@ -59,9 +59,9 @@ const FieldRule *ruleOf(const QString &field)
 
 } // namespace
 
-bool IsValidatedField(const QString &field) { return ruleOf(field) != nullptr; }
+bool isValidatedField(const QString &field) { return ruleOf(field) != nullptr; }
 
-bool FieldAcceptsKey(const QString &field, QChar key)
+bool fieldAcceptsKey(const QString &field, QChar key)
 {
     if (key == QLatin1Char('\b'))
         return true;
@@ -73,18 +73,23 @@ bool FieldAcceptsKey(const QString &field, QChar key)
     return r->keys == Keys::DigitsAndMinus && key == QLatin1Char('-');
 }
 
-QString ValidateField(const QString &field, const QString &text)
+std::optional<double> fieldNumber(const QString &field, const QString &text)
 {
     const FieldRule *r = ruleOf(field);
-    if (!r)
-        return QString();
     double v = 0;
-    bool ok = tryToDouble(text, &v) && v >= r->min && v <= r->max && !(r->refuseZero && v == 0);
+    if (!r || !platform::tryToDouble(text, &v) || v < r->min || v > r->max || (r->refuseZero && v == 0))
+        return std::nullopt;
     // Whole-number fields: a pasted fraction is refused too, the key filter
     // keeps typed input whole.
-    if (ok && r->wholeNumber && v != std::floor(v))
-        ok = false;
-    if (ok)
+    if (r->wholeNumber && v != std::floor(v))
+        return std::nullopt;
+    return v;
+}
+
+QString validateField(const QString &field, const QString &text)
+{
+    const FieldRule *r = ruleOf(field);
+    if (!r || fieldNumber(field, text))
         return QString();
     return QString::fromUtf8(r->first) + QLatin1Char('\n') + QString::fromUtf8(r->second);
 }

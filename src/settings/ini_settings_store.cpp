@@ -434,11 +434,11 @@ QString settingsDamagedMessage(const IniSettingsStore::LoadResult &result, const
     return text;
 }
 
-void WarnIfSettingsDamaged(const IniSettingsStore::LoadResult &result, const QString &path, Prompt &prompt)
+void warnIfSettingsDamaged(const IniSettingsStore::LoadResult &result, const QString &path, platform::Prompt &prompt)
 {
     if (result.status != IniSettingsStore::LoadStatus::Damaged)
         return;
-    prompt.message(settingsDamagedMessage(result, path), PromptIcon::Exclamation);
+    prompt.message(settingsDamagedMessage(result, path), platform::PromptIcon::Exclamation);
 }
 
 } // namespace soramine::settings

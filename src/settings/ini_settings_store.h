@@ -35,8 +35,10 @@
 #include <QString>
 
 namespace soramine {
+namespace platform {
 class Prompt;
-}
+} // namespace platform
+} // namespace soramine
 
 namespace soramine::settings {
 
@@ -85,7 +87,7 @@ private:
 
 // When the file was damaged, tells the user once what happened and where the
 // old file is; otherwise nothing.
-void WarnIfSettingsDamaged(const IniSettingsStore::LoadResult &result, const QString &path, Prompt &prompt);
+void warnIfSettingsDamaged(const IniSettingsStore::LoadResult &result, const QString &path, platform::Prompt &prompt);
 QString settingsDamagedMessage(const IniSettingsStore::LoadResult &result, const QString &path);
 
 } // namespace soramine::settings

@@ -16,17 +16,17 @@ const QString kListPrefix = QStringLiteral("List");
 const QString kAbsent = QStringLiteral("\x01");
 } // namespace
 
-QString OptionsSection(const QString &name)
+QString optionsSection(const QString &name)
 {
     return name == kDefaultProfile ? kOptionsPrefix : kOptionsPrefix + QLatin1Char('_') + name;
 }
 
-QString ListSection(const QString &name)
+QString listSection(const QString &name)
 {
     return name == kDefaultProfile ? kListPrefix : kListPrefix + QLatin1Char('_') + name;
 }
 
-void LoadOptions(SettingsStore &store, const QString &section, OptionsModel &options, QStringList &plugins,
+void loadOptions(SettingsStore &store, const QString &section, OptionsModel &options, QStringList &plugins,
                  const PluginListForm &form)
 {
     // Names first: applying a value may run code that looks at other controls.
@@ -60,7 +60,7 @@ void LoadOptions(SettingsStore &store, const QString &section, OptionsModel &opt
     }
 }
 
-void SaveOptions(SettingsStore &store, const QString &section, const OptionsModel &options, const QStringList &plugins,
+void saveOptions(SettingsStore &store, const QString &section, const OptionsModel &options, const QStringList &plugins,
                  const PluginListForm &form)
 {
     for (const OptionControl &c : options.controls())
@@ -80,8 +80,8 @@ void SaveOptions(SettingsStore &store, const QString &section, const OptionsMode
     }
 }
 
-Profiles::Profiles(SettingsStore &store, OptionsModel &options, Prompt &prompt, std::function<bool()> isRunning,
-                   QObject *parent)
+Profiles::Profiles(SettingsStore &store, OptionsModel &options, platform::Prompt &prompt,
+                   std::function<bool()> isRunning, QObject *parent)
     : QObject(parent), m_store(store), m_options(options), m_prompt(prompt), m_isRunning(std::move(isRunning))
 {}
 
@@ -114,17 +114,17 @@ void Profiles::select(int index)
     m_current = index;
     Q_EMIT currentChanged(index);
     if (!m_noProfileLoad)
-        LoadSaveSourceList(true, m_names[index]);
+        loadSaveSourceList(true, m_names[index]);
 }
 
-void Profiles::SelectProfileQuietly(int index)
+void Profiles::selectProfileQuietly(int index)
 {
     m_noProfileLoad = true;
     select(index);
     m_noProfileLoad = false;
 }
 
-bool Profiles::SetSetting(const QString &name, bool onlyExist)
+bool Profiles::setSetting(const QString &name, bool onlyExist)
 {
     const int index = indexOf(name);
     if (index >= 0) {
@@ -137,78 +137,79 @@ bool Profiles::SetSetting(const QString &name, bool onlyExist)
     return true;
 }
 
-void Profiles::LoadSaveSourceList(bool load, const QString &name)
+void Profiles::loadSaveSourceList(bool load, const QString &name)
 {
     if (load) {
-        m_sourceList->loadSourceListSection(m_store, ListSection(name));
-        LoadOptions(m_store, OptionsSection(name), m_options, *m_plugins, *m_pluginForm);
+        m_sourceList->loadSourceListSection(m_store, listSection(name));
+        loadOptions(m_store, optionsSection(name), m_options, *m_plugins, *m_pluginForm);
         Q_EMIT pluginsLoaded();
         if (m_viewerBars)
             m_viewerBars(m_options.isChecked(opt::chkShowTitlebar), m_options.isChecked(opt::chkShowStatusbar));
     } else {
-        m_sourceList->saveSourceListSection(m_store, ListSection(name));
-        SaveOptions(m_store, OptionsSection(name), m_options, *m_plugins, *m_pluginForm);
+        m_sourceList->saveSourceListSection(m_store, listSection(name));
+        saveOptions(m_store, optionsSection(name), m_options, *m_plugins, *m_pluginForm);
     }
 }
 
 void Profiles::commit()
 {
     if (!m_store.save())
-        WarnSettingsNotSaved(m_store, m_prompt);
+        warnSettingsNotSaved(m_store, m_prompt);
 }
 
-void Profiles::NewSettingCommand()
+void Profiles::newSettingCommand()
 {
     if (running()) {
-        m_prompt.message(kNoNewDuringRun, PromptIcon::Exclamation);
+        m_prompt.message(kNoNewDuringRun, platform::PromptIcon::Exclamation);
         return;
     }
-    const QString name = m_prompt.input(InputRequest{kNewProfilePrompt, kNewProfileTitle, QString()});
+    const QString name = m_prompt.input(platform::InputRequest{kNewProfilePrompt, kNewProfileTitle, QString()});
     if (name.isEmpty())
         return;
     if (name.contains(QLatin1Char('|'))) {
-        m_prompt.message(kNoBarInName, PromptIcon::Error);
+        m_prompt.message(kNoBarInName, platform::PromptIcon::Error);
         return;
     }
     if (indexOf(name) >= 0) {
-        m_prompt.message(kNameExists, PromptIcon::Exclamation);
+        m_prompt.message(kNameExists, platform::PromptIcon::Exclamation);
         return;
     }
-    LoadSaveSourceList(false, name);
+    loadSaveSourceList(false, name);
     m_names.append(name);
     Q_EMIT listChanged();
-    SelectProfileQuietly(count() - 1);
+    selectProfileQuietly(count() - 1);
     // The list is written too, so that a program that ends abnormally does
     // not leave the new profile's sections behind without a list entry.
     m_store.write(key::SettingList, listText());
     commit();
 }
 
-void Profiles::SaveSettingCommand()
+void Profiles::saveSettingCommand()
 {
     if (running()) {
-        m_prompt.message(kNoSaveDuringRun, PromptIcon::Exclamation);
+        m_prompt.message(kNoSaveDuringRun, platform::PromptIcon::Exclamation);
         return;
     }
     if (m_current < 0)
         return;
-    LoadSaveSourceList(false, currentName());
+    loadSaveSourceList(false, currentName());
     commit();
 }
 
-void Profiles::DeleteSettingCommand()
+void Profiles::deleteSettingCommand()
 {
     if (running()) {
-        m_prompt.message(kNoDeleteDuringRun, PromptIcon::Exclamation);
+        m_prompt.message(kNoDeleteDuringRun, platform::PromptIcon::Exclamation);
         return;
     }
     if (m_current <= 0) {
-        m_prompt.message(kCannotDeleteDefault, PromptIcon::Error);
+        m_prompt.message(kCannotDeleteDefault, platform::PromptIcon::Error);
         return;
     }
-    const PromptAnswer answer = m_prompt.show(
-        PromptBox{kConfirmDelete, kProgramTitle, PromptIcon::Question, PromptButtons::OkCancel, PromptAnswer::Cancel});
-    if (answer != PromptAnswer::Ok)
+    const platform::PromptAnswer answer =
+        m_prompt.show(platform::PromptBox{kConfirmDelete, platform::kProgramTitle, platform::PromptIcon::Question,
+                                          platform::PromptButtons::OkCancel, platform::PromptAnswer::Cancel});
+    if (answer != platform::PromptAnswer::Ok)
         return;
     const QString name = currentName();
     m_store.deleteSection(QStringLiteral("Options_") + name);

@@ -9,8 +9,10 @@
 #include <functional>
 
 namespace soramine {
+namespace platform {
 class Prompt;
-}
+} // namespace platform
+} // namespace soramine
 
 namespace soramine::settings {
 
@@ -31,8 +33,8 @@ inline const QString kConfirmDelete = QStringLiteral("本当に削除しても�
 
 // The sections a profile owns: "Options"/"List" for the default profile,
 // "Options_" + name and "List_" + name for any other (the name unchanged).
-QString OptionsSection(const QString &name);
-QString ListSection(const QString &name);
+QString optionsSection(const QString &name);
+QString listSection(const QString &name);
 
 // How a profile keeps its plug-in list. The list in memory holds full
 // paths; the plug-ins shipped with the program are stored by name, so that
@@ -58,13 +60,13 @@ public:
 // each entry resolved by the form (those that are gone are left out). A
 // section without "SusiePlugin1" has no list of its own: it takes the shipped
 // plug-ins and switches plug-ins on (chkUseSusiePlugin) when there are any.
-void LoadOptions(SettingsStore &store, const QString &section, OptionsModel &options, QStringList &plugins,
+void loadOptions(SettingsStore &store, const QString &section, OptionsModel &options, QStringList &plugins,
                  const PluginListForm &form = PluginListForm());
 // Writes every control's value under its name and the plug-in list as
 // "SusiePlugin" + n in the form's stored form, then deletes the plug-in keys
 // beyond the list's end. An empty list is kept as an empty "SusiePlugin1",
 // so that it stays a list of its own.
-void SaveOptions(SettingsStore &store, const QString &section, const OptionsModel &options, const QStringList &plugins,
+void saveOptions(SettingsStore &store, const QString &section, const OptionsModel &options, const QStringList &plugins,
                  const PluginListForm &form = PluginListForm());
 
 // The source list of a profile, kept in its list section: the source-list
@@ -81,7 +83,7 @@ class Profiles : public QObject {
     Q_OBJECT
 public:
     // isRunning tells whether a run is active (RunState has Running).
-    Profiles(SettingsStore &store, OptionsModel &options, Prompt &prompt, std::function<bool()> isRunning,
+    Profiles(SettingsStore &store, OptionsModel &options, platform::Prompt &prompt, std::function<bool()> isRunning,
              QObject *parent = nullptr);
 
     void setSourceList(SourceListPart *part) { m_sourceList = part ? part : &m_noSourceList; }
@@ -112,19 +114,19 @@ public:
     // the quiet flag is set. Selecting the entry that is already selected
     // loads nothing.
     void select(int index);
-    void SelectProfileQuietly(int index);
+    void selectProfileQuietly(int index);
     // Selects the named profile. Not found: with onlyExist nothing changes and
     // the result is false, otherwise the default profile is selected.
-    bool SetSetting(const QString &name, bool onlyExist);
+    bool setSetting(const QString &name, bool onlyExist);
 
     // Loads (load true) or saves the profile of that name: its source list,
     // then its options.
-    void LoadSaveSourceList(bool load, const QString &name);
+    void loadSaveSourceList(bool load, const QString &name);
 
     // The commands of the File menu.
-    void NewSettingCommand();
-    void SaveSettingCommand();
-    void DeleteSettingCommand();
+    void newSettingCommand();
+    void saveSettingCommand();
+    void deleteSettingCommand();
 
 Q_SIGNALS:
     // The entries changed (the box rebuilds its items).
@@ -141,7 +143,7 @@ private:
 
     SettingsStore &m_store;
     OptionsModel &m_options;
-    Prompt &m_prompt;
+    platform::Prompt &m_prompt;
     std::function<bool()> m_isRunning;
     SourceListPart m_noSourceList;
     SourceListPart *m_sourceList = &m_noSourceList;

@@ -138,17 +138,17 @@ void MemorySettingsStore::clear()
     m_liveSections = 0;
 }
 
-void WarnSettingsNotSaved(const SettingsStore &store, Prompt &prompt)
+void warnSettingsNotSaved(const SettingsStore &store, platform::Prompt &prompt)
 {
     QString text = QStringLiteral("設定を保存できませんでした。");
     if (!store.saveError().isEmpty())
         text += QLatin1Char('\n') + store.saveError();
-    prompt.message(text, PromptIcon::Exclamation);
+    prompt.message(text, platform::PromptIcon::Exclamation);
 }
 
-QString BooleanText(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
+QString booleanText(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
 
-std::optional<bool> ParseStoredBoolean(const QString &text)
+std::optional<bool> parseStoredBoolean(const QString &text)
 {
     const QString t = text.trimmed();
     if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
@@ -156,7 +156,7 @@ std::optional<bool> ParseStoredBoolean(const QString &text)
     if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
         return false;
     double v = 0;
-    if (tryToDouble(t, &v))
+    if (platform::tryToDouble(t, &v))
         return v != 0;
     return std::nullopt;
 }

@@ -13,8 +13,10 @@
 #include "settings/store_keys.h"
 
 namespace soramine {
+namespace platform {
 class Prompt;
-}
+} // namespace platform
+} // namespace soramine
 
 namespace soramine::settings {
 
@@ -92,12 +94,12 @@ private:
 };
 
 // Tells the user that the settings could not be written and why.
-void WarnSettingsNotSaved(const SettingsStore &store, Prompt &prompt);
+void warnSettingsNotSaved(const SettingsStore &store, platform::Prompt &prompt);
 
 // Booleans as the settings file keeps them: "True" / "False".
-QString BooleanText(bool on);
+QString booleanText(bool on);
 // A stored Boolean: "True"/"False" (any case), or a number that is False
 // when 0; anything else counts as absent.
-std::optional<bool> ParseStoredBoolean(const QString &text);
+std::optional<bool> parseStoredBoolean(const QString &text);
 
 } // namespace soramine::settings

@@ -1,6 +1,7 @@
 #pragma once
 // The store keys outside the profile options: window places, dialog state,
-// the folders the file dialogs start in. Each is declared once here, with its
+// the folders the file dialogs start in, the hot keys, the file functions and
+// the movie players' settings. Each is declared once here, with its
 // section, and used by name; the identifier says which window or dialog owns
 // the value. Keys that carry a number (Column_1, Column_2, ...) are declared
 // as their stem.
@@ -20,6 +21,24 @@ public:
 private:
     const char *m_section;
     const char *m_key;
+};
+
+// A section whose keys are its entries' own names (the hot keys by their
+// functions' captions, the file functions by their numbers).
+class StoreSection {
+public:
+    consteval explicit StoreSection(const char *name) : m_name(name) {}
+    QString name() const { return QString(QLatin1StringView(m_name)); }
+
+private:
+    const char *m_name;
+};
+
+// The keys of one movie player's own settings.
+struct PlayerKeys {
+    StoreKey volume;
+    StoreKey mute;
+    StoreKey hardwareDecoding;
 };
 
 namespace key {
@@ -64,6 +83,8 @@ inline constexpr StoreKey AddFolderFileTimeMax{"AddFolder", "FileTimeMax"};
 inline constexpr StoreKey JumpLastFile{"Jump", "LastFile"};
 inline constexpr StoreKey JumpExactly{"Jump", "chkJumpOptions"};
 inline constexpr StoreKey JumpNotClose{"Jump", "chkNotClose"};
+// The jump history, newest first: Words0, Words1, ...
+inline constexpr StoreKey JumpWords{"Jump", "Words"};
 
 // The folders the file dialogs start in.
 inline constexpr StoreKey InitDirFileListOpen{"InitDir", "Filelist_Open"};
@@ -73,6 +94,24 @@ inline constexpr StoreKey InitDirBookmarkSave{"InitDir", "Shiori_Save"};
 inline constexpr StoreKey InitDirPluginOpen{"InitDir", "Susie_Open"};
 inline constexpr StoreKey InitDirFunctionOpen{"InitDir", "Function_Open"};
 inline constexpr StoreKey InitDirBgmOpen{"InitDir", "BGM_Open"};
+// The multi-file choosers: the folder under the chooser's key, the filter
+// chosen last under the same key with this suffix.
+inline constexpr StoreKey InitDirListAdd{"InitDir", "List_Add"};
+inline constexpr StoreKey InitDirFileListAdd{"InitDir", "Filelist_Add"};
+inline constexpr const char *kChooserFilterSuffix = "_Filer";
+
+// The hot keys ("HotKey": one key per bound function, its caption) and the
+// file functions ("Function": "0" to "9").
+inline constexpr StoreSection HotKeys{"HotKey"};
+inline constexpr StoreSection FileFunctions{"Function"};
+
+// The movie players: the video renderer, and each player's volume, mute and
+// hardware decoding.
+inline constexpr StoreKey PlayerVideoRenderer{"Player", "VideoRenderer"};
+inline constexpr PlayerKeys MediaPlayer{
+    {"Player", "MediaPlayerVolume"}, {"Player", "MediaPlayerMute"}, {"Player", "MediaPlayerHardwareDecoding"}};
+inline constexpr PlayerKeys RealPlayer{
+    {"Player", "RealPlayerVolume"}, {"Player", "RealPlayerMute"}, {"Player", "RealPlayerHardwareDecoding"}};
 } // namespace key
 
 } // namespace soramine::settings

@@ -21,7 +21,7 @@ namespace {
 // and height, in pixels.
 TEST(ApplicationPages, TheViewerSizeButtonsCopyTheViewersPlaceAndSize)
 {
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     settings::OptionsModel &options = application.engine().options();
     for (settings::CheckKey key : {opt::chkFixForm, opt::chkMaxWidth, opt::chkMaxHeight})

@@ -28,9 +28,9 @@ namespace commands = core::commands;
 
 namespace {
 
-QString Text(const char *text) { return text ? QString::fromUtf8(text) : QString(); }
+QString text(const char *text) { return text ? QString::fromUtf8(text) : QString(); }
 
-const char *KindName(MenuKind kind)
+const char *kindName(MenuKind kind)
 {
     switch (kind) {
     case MenuKind::Main: return "menu bar";
@@ -43,7 +43,7 @@ const char *KindName(MenuKind kind)
 // The faults of one menu tree against the table: an item that is no row's
 // (or another menu's), a caption, shortcut or check mark not the row's, and
 // a row's item missing from the menu.
-QStringList MenuFaults(const QList<QAction *> &top, MenuKind kind)
+QStringList menuFaults(const QList<QAction *> &top, MenuKind kind)
 {
     QStringList faults;
     QSet<CommandId> seen;
@@ -59,22 +59,22 @@ QStringList MenuFaults(const QList<QAction *> &top, MenuKind kind)
             const commands::MenuItem item = id ? commands::menuItem(*id, kind) : commands::MenuItem{};
             if (!id || a->objectName() != QLatin1String(item.objectName ? item.objectName : "")) {
                 faults << QStringLiteral("%1: %2 (%3) is not in the table")
-                              .arg(KindName(kind), a->text(), a->objectName());
+                              .arg(kindName(kind), a->text(), a->objectName());
                 continue;
             }
             seen.insert(*id);
             const commands::CommandInfo &info = commands::commandInfo(*id);
-            if (a->text() != Text(item.caption))
+            if (a->text() != text(item.caption))
                 faults << QStringLiteral("%1: %2 shows %3, not %4")
-                              .arg(KindName(kind), a->objectName(), a->text(), Text(item.caption));
+                              .arg(kindName(kind), a->objectName(), a->text(), text(item.caption));
             const QKeySequence shortcut = kind == MenuKind::Main && info.shortcut
                 ? QKeySequence(QString::fromLatin1(info.shortcut))
                 : QKeySequence();
             if (a->shortcut() != shortcut)
                 faults << QStringLiteral("%1: %2 has the shortcut %3")
-                              .arg(KindName(kind), a->objectName(), a->shortcut().toString());
+                              .arg(kindName(kind), a->objectName(), a->shortcut().toString());
             if (a->isCheckable() != info.checkable)
-                faults << QStringLiteral("%1: %2's check mark").arg(KindName(kind), a->objectName());
+                faults << QStringLiteral("%1: %2's check mark").arg(kindName(kind), a->objectName());
         }
     };
     walk(top);
@@ -82,12 +82,12 @@ QStringList MenuFaults(const QList<QAction *> &top, MenuKind kind)
         const commands::MenuItem item = commands::menuItem(c.id, kind);
         if (item.objectName && !seen.contains(c.id))
             faults << QStringLiteral("%1: %2 (%3) is missing")
-                          .arg(KindName(kind), Text(item.caption), QString::fromLatin1(item.objectName));
+                          .arg(kindName(kind), text(item.caption), QString::fromLatin1(item.objectName));
     }
     return faults;
 }
 
-QStringList ToolbarFaults(QToolBar *toolbar)
+QStringList toolbarFaults(QToolBar *toolbar)
 {
     QStringList faults;
     QSet<CommandId> seen;
@@ -103,39 +103,39 @@ QStringList ToolbarFaults(QToolBar *toolbar)
             continue;
         }
         seen.insert(row->id);
-        if (a->toolTip() != Text(row->toolbar.tip) || a->text() != Text(row->toolbar.tip))
+        if (a->toolTip() != text(row->toolbar.tip) || a->text() != text(row->toolbar.tip))
             faults << QStringLiteral("toolbar: %1's tip %2").arg(a->objectName(), a->toolTip());
-        if (!a->whatsThis().contains(Text(row->toolbar.whatsThis)))
+        if (!a->whatsThis().contains(text(row->toolbar.whatsThis)))
             faults << QStringLiteral("toolbar: %1's what's-this").arg(a->objectName());
         if (a->isCheckable() != row->toolbar.checkable)
             faults << QStringLiteral("toolbar: %1's check").arg(a->objectName());
     }
     for (const commands::CommandInfo &c : commands::commandTable())
         if (c.toolbar.key && !seen.contains(c.id))
-            faults << QStringLiteral("toolbar: %1 is missing").arg(Text(c.toolbar.key));
+            faults << QStringLiteral("toolbar: %1 is missing").arg(text(c.toolbar.key));
     return faults;
 }
 
 struct CommandRows : ::testing::Test {
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application{prompt};
     ui::MainWindow &main = application.mainWindow();
 };
 
 TEST_F(CommandRows, EveryMenuItemAndButtonIsARowsWithItsCaptionAndShortcut)
 {
-    EXPECT_EQ(MenuFaults(main.menuBar()->actions(), MenuKind::Main), QStringList());
-    EXPECT_EQ(MenuFaults(main.popupMenu()->actions(), MenuKind::Popup), QStringList());
-    EXPECT_EQ(MenuFaults(main.trayMenu()->actions(), MenuKind::Tray), QStringList());
+    EXPECT_EQ(menuFaults(main.menuBar()->actions(), MenuKind::Main), QStringList());
+    EXPECT_EQ(menuFaults(main.popupMenu()->actions(), MenuKind::Popup), QStringList());
+    EXPECT_EQ(menuFaults(main.trayMenu()->actions(), MenuKind::Tray), QStringList());
     QToolBar *toolbar = main.findChild<QToolBar *>(QStringLiteral("tbrMain"));
     ASSERT_NE(toolbar, nullptr);
-    EXPECT_EQ(ToolbarFaults(toolbar), QStringList());
+    EXPECT_EQ(toolbarFaults(toolbar), QStringList());
     // The hot-key page lists the rows' hot-key captions, each item carrying its command.
     QListWidget *functions = main.optionPages()->hotKeyFunctionList();
     ASSERT_EQ(functions->count(), int(commands::hotKeyFunctions().size()));
     for (int i = 0; i < functions->count(); ++i) {
         const CommandId id = commands::hotKeyFunctions()[std::size_t(i)];
-        EXPECT_EQ(functions->item(i)->text(), Text(commands::commandInfo(id).hotKey));
+        EXPECT_EQ(functions->item(i)->text(), text(commands::commandInfo(id).hotKey));
         EXPECT_EQ(functions->item(i)->data(Qt::UserRole).toInt(), static_cast<int>(id));
     }
 }
@@ -148,7 +148,7 @@ TEST_F(CommandRows, TheCheckCatchesAWrongCaptionAStrayItemAndAMissingOne)
     main.action(CommandId::Pause, MenuKind::Popup)->setText(QStringLiteral("ポーズ(&P)"));
     popup->addAction(QStringLiteral("拡大(&Z)"))->setObjectName(QStringLiteral("mnuPopup_Zoom"));
     popup->removeAction(main.action(CommandId::QuitProgram, MenuKind::Popup));
-    const QStringList faults = MenuFaults(popup->actions(), MenuKind::Popup);
+    const QStringList faults = menuFaults(popup->actions(), MenuKind::Popup);
     ASSERT_EQ(faults.size(), 3) << faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(faults[0].contains(QStringLiteral("mnuPopup_Pause shows ポーズ(&P)")));
     EXPECT_TRUE(faults[1].contains(QStringLiteral("mnuPopup_Zoom) is not in the table")));
@@ -156,7 +156,7 @@ TEST_F(CommandRows, TheCheckCatchesAWrongCaptionAStrayItemAndAMissingOne)
     // A main-menu name in the tray menu is not the tray's item.
     QMenu *tray = main.trayMenu();
     tray->addAction(main.action(CommandId::About));
-    EXPECT_EQ(MenuFaults(tray->actions(), MenuKind::Tray).size(), 1);
+    EXPECT_EQ(menuFaults(tray->actions(), MenuKind::Tray).size(), 1);
 }
 
 TEST_F(CommandRows, EveryCommandHasAHandlerExactlyWhenItsRowNamesOne)

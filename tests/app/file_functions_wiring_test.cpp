@@ -31,7 +31,7 @@ protected:
             f.write("picture " + QByteArray::number(i));
             rig.model.playList.add(file(i));
         }
-        app::SetFileFunctionCommands(bus, functions, rig.model);
+        app::setFileFunctionCommands(bus, functions, rig.model);
     }
     void TearDown() override { qputenv("XDG_DATA_HOME", m_oldData); }
     QString file(int i) const { return dir.path() + QStringLiteral("/show/f%1.jpg").arg(i); }
@@ -70,10 +70,10 @@ TEST_F(FileFunctionCommands, CopyAndTrashTheFileOnShowAndTheRunDropsItLater)
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), "picture 2");
 
-    rig.prompt.answer(PromptAnswer::Yes);
+    rig.prompt.answer(platform::PromptAnswer::Yes);
     run(5);
     ASSERT_EQ(rig.prompt.boxes().size(), 1);
-    EXPECT_EQ(rig.prompt.boxes().first().buttons, PromptButtons::YesNo);
+    EXPECT_EQ(rig.prompt.boxes().first().buttons, platform::PromptButtons::YesNo);
     EXPECT_FALSE(QFile::exists(file(2)));
     EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/share/Trash/files/f2.jpg")));
     // The play list is not changed by the function.
@@ -113,8 +113,8 @@ TEST(PopupFunctions, NameTheFunctionsThatAreSetUpWithTheirTargets)
     };
     for (const auto &c : cases)
         if (*c.stored)
-            store.setValue(input::kFunctionSection, QString::number(c.number), QString::fromUtf8(c.stored));
-    const QStringList texts = app::PopupFunctionTexts(store);
+            store.setValue(settings::key::FileFunctions.name(), QString::number(c.number), QString::fromUtf8(c.stored));
+    const QStringList texts = app::popupFunctionTexts(store);
     ASSERT_EQ(texts.size(), 10);
     for (const auto &c : cases)
         EXPECT_EQ(texts[c.number], QString::fromUtf8(c.item)) << c.number;

@@ -9,7 +9,7 @@
 #include "app/hot_key_wiring.h"
 #include "core/commands/command_bus.h"
 #include "core/engine.h"
-#include "input/fake_grabber.h"
+#include "input/hot_keys/fake_grabber.h"
 #include "input/hot_keys/hot_key_tables.h"
 #include "input/hot_keys/hot_key_registry.h"
 #include "platform/config_location.h"
@@ -37,15 +37,15 @@ using namespace soramine;
 
 namespace {
 
-constexpr WindowId kMain = 0x6001;
+constexpr platform::WindowId kMain = 0x6001;
 using core::commands::CommandId;
 // The stored "HotKey" section names a function by its caption.
 const QString kNext = QStringLiteral("次の画像へ");
 const QString kPrevious = QStringLiteral("前の画像へ");
 
-int KeyRow(const QString &caption)
+int keyRow(const QString &caption)
 {
-    const QList<input::HotKeyChoice> keys = input::HotKeyChoices();
+    const QList<input::HotKeyChoice> keys = input::hotKeyChoices();
     for (int i = 0; i < keys.size(); ++i) {
         if (keys[i].caption == caption)
             return i;
@@ -56,11 +56,13 @@ int KeyRow(const QString &caption)
 struct HotKeyPageTest : ::testing::Test {
     HotKeyPageTest()
     {
-        SetWindowProcedure(kMain, [](WindowId, quint32, MessageParam, MessageParam) -> MessageParam { return 0; });
+        platform::setWindowProcedure(kMain,
+                                     [](platform::WindowId, quint32, platform::MessageParam,
+                                        platform::MessageParam) -> platform::MessageParam { return 0; });
         registry.setTarget(kMain);
-        page.setSessionKind(SessionKind::X11);
+        page.setSessionKind(platform::SessionKind::X11);
     }
-    ~HotKeyPageTest() override { SetWindowProcedure(kMain, nullptr); }
+    ~HotKeyPageTest() override { platform::setWindowProcedure(kMain, nullptr); }
     QString shownKey() const
     {
         QListWidgetItem *item = pages.hotKeyList()->currentItem();
@@ -76,13 +78,13 @@ struct HotKeyPageTest : ::testing::Test {
     }
     void choose(const QString &key, bool alt, bool ctrl)
     {
-        pages.hotKeyList()->setCurrentRow(KeyRow(key));
+        pages.hotKeyList()->setCurrentRow(keyRow(key));
         options.setChecked(opt::chkHotKey_Alt, alt);
         options.setChecked(opt::chkHotKey_Ctrl, ctrl);
     }
 
     settings::OptionsModel options;
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     ui::OptionPages pages{options, prompt};
     settings::MemorySettingsStore store;
     fakes::FakeGrabber grabber;
@@ -94,7 +96,7 @@ struct HotKeyPageTest : ::testing::Test {
 TEST_F(HotKeyPageTest, TheFirstFunctionIsShownAtLoadAndAMissingEntryIsUnbound)
 {
     store.setValue(QStringLiteral("HotKey"), kNext, QStringLiteral("65,3"));
-    page.InitHotKeyPage();
+    page.initHotKeyPage();
     EXPECT_EQ(pages.hotKeyFunctionList()->currentRow(), 0);
     EXPECT_EQ(shownKey(), QStringLiteral("A"));
     EXPECT_EQ(checkedModifiers(), QStringLiteral("1100"));
@@ -112,13 +114,13 @@ TEST_F(HotKeyPageTest, TheFirstFunctionIsShownAtLoadAndAMissingEntryIsUnbound)
 TEST_F(HotKeyPageTest, BindingClearingAndARefusedCombination)
 {
     store.setValue(QStringLiteral("HotKey"), kPrevious, QStringLiteral("66,2"));
-    page.InitHotKeyPage();
+    page.initHotKeyPage();
     pages.hotKeyFunctionList()->setCurrentRow(0);
     choose(QStringLiteral("A"), true, true);
     pages.button(QStringLiteral("cmdHotKey_Save"))->click();
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("登録しました。"));
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Information);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Information);
     EXPECT_EQ(store.getValue(QStringLiteral("HotKey"), kNext), QStringLiteral("65,3"));
     EXPECT_GE(store.saves, 1) << "a binding is written at once";
     EXPECT_TRUE(grabber.press(65, 3));
@@ -129,13 +131,13 @@ TEST_F(HotKeyPageTest, BindingClearingAndARefusedCombination)
     grabber.held.insert({67, 2});
     choose(QStringLiteral("C"), false, true);
     prompt.clear();
-    EXPECT_FALSE(page.SaveHotKeyFromPage());
+    EXPECT_FALSE(page.saveHotKeyFromPage());
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(
         prompt.boxes()[0].text,
         QStringLiteral(
             "登録に失敗しました。\nこの組み合わせは、ほかのプログラム（ウィンドウ マネージャーなど）が使っています。"));
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Exclamation);
     EXPECT_EQ(store.getValue(QStringLiteral("HotKey"), kPrevious), QStringLiteral("66,2"));
     EXPECT_EQ(shownKey(), QStringLiteral("B"));
     EXPECT_EQ(checkedModifiers(), QStringLiteral("0100"));
@@ -144,7 +146,7 @@ TEST_F(HotKeyPageTest, BindingClearingAndARefusedCombination)
     pages.hotKeyFunctionList()->setCurrentRow(0);
     pages.hotKeyList()->setCurrentRow(0);
     prompt.clear();
-    EXPECT_TRUE(page.SaveHotKeyFromPage());
+    EXPECT_TRUE(page.saveHotKeyFromPage());
     EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("登録しました。")});
     EXPECT_EQ(store.getValue(QStringLiteral("HotKey"), kNext, QStringLiteral("absent")), QStringLiteral("absent"));
     EXPECT_FALSE(grabber.press(65, 3));
@@ -152,7 +154,7 @@ TEST_F(HotKeyPageTest, BindingClearingAndARefusedCombination)
     // Nothing selected is a failure.
     pages.hotKeyList()->setCurrentRow(-1);
     prompt.clear();
-    EXPECT_FALSE(page.SaveHotKeyFromPage());
+    EXPECT_FALSE(page.saveHotKeyFromPage());
     EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("登録に失敗しました。\n操作とキーを選んでください。")});
 }
 
@@ -163,13 +165,13 @@ TEST_F(HotKeyPageTest, AWaylandSessionSaysWhereTheKeysAct)
 {
     const struct Case {
         const char *name;
-        SessionKind session;
+        platform::SessionKind session;
         const char *stored; // Main/HotKeyLocal; nullptr: never stored
         bool local;
-    } cases[] = {{"X11, never stored", SessionKind::X11, nullptr, false},
-                 {"Wayland, never stored", SessionKind::Wayland, nullptr, true},
-                 {"Wayland, stored off", SessionKind::Wayland, "False", false},
-                 {"X11, stored on", SessionKind::X11, "True", true}};
+    } cases[] = {{"X11, never stored", platform::SessionKind::X11, nullptr, false},
+                 {"Wayland, never stored", platform::SessionKind::Wayland, nullptr, true},
+                 {"Wayland, stored off", platform::SessionKind::Wayland, "False", false},
+                 {"X11, stored on", platform::SessionKind::X11, "True", true}};
     QWidget *note = pages.findChild<QWidget *>(QStringLiteral("lblHotKey_Wayland"));
     ASSERT_NE(note, nullptr);
     for (const Case &c : cases) {
@@ -177,10 +179,10 @@ TEST_F(HotKeyPageTest, AWaylandSessionSaysWhereTheKeysAct)
         if (c.stored)
             store.write(settings::key::MainHotKeyLocal, QString::fromLatin1(c.stored));
         page.setSessionKind(c.session);
-        page.InitHotKeyPage();
+        page.initHotKeyPage();
         EXPECT_EQ(page.localBox()->isChecked(), c.local) << c.name;
-        EXPECT_EQ(ui::StoredHotKeyLocal(store, c.session), c.local) << c.name;
-        EXPECT_EQ(!note->isHidden(), c.session == SessionKind::Wayland) << c.name;
+        EXPECT_EQ(ui::storedHotKeyLocal(store, c.session), c.local) << c.name;
+        EXPECT_EQ(!note->isHidden(), c.session == platform::SessionKind::Wayland) << c.name;
     }
 }
 
@@ -189,23 +191,24 @@ TEST_F(HotKeyPageTest, EveryRefusalSaysWhy)
     const QString failed = QStringLiteral("登録に失敗しました。\n");
     const struct Case {
         const char *name;
-        SessionKind session;
+        platform::SessionKind session;
         bool takenByAnotherFunction; // Ctrl+Alt+A is already 次の画像へ's
         const char *reason;
     } cases[] = {
-        {"a Wayland session", SessionKind::Wayland, false,
+        {"a Wayland session", platform::SessionKind::Wayland, false,
          "Wayland "
          "のセッションでは、ほかのプログラムの上で効くホットキーは登録できません。「ソラミネのウィンドウだけで使う」を"
          "付けてください。"},
-        {"held by another program", SessionKind::X11, false,
+        {"held by another program", platform::SessionKind::X11, false,
          "この組み合わせは、ほかのプログラム（ウィンドウ マネージャーなど）が使っています。"},
-        {"another function's", SessionKind::Wayland, true, "この組み合わせは、ほかの操作に割り当てられています。"},
+        {"another function's", platform::SessionKind::Wayland, true,
+         "この組み合わせは、ほかの操作に割り当てられています。"},
     };
     for (const Case &c : cases) {
         store.write(settings::key::MainHotKeyLocal, QStringLiteral("False"));
         store.setValue(QStringLiteral("HotKey"), kNext, QStringLiteral("65,3"));
         page.setSessionKind(c.session);
-        page.InitHotKeyPage();
+        page.initHotKeyPage();
         pages.hotKeyFunctionList()->setCurrentRow(1);
         if (c.takenByAnotherFunction) {
             choose(QStringLiteral("A"), true, true);
@@ -214,7 +217,7 @@ TEST_F(HotKeyPageTest, EveryRefusalSaysWhy)
             choose(QStringLiteral("C"), false, true);
         }
         prompt.clear();
-        EXPECT_FALSE(page.SaveHotKeyFromPage()) << c.name;
+        EXPECT_FALSE(page.saveHotKeyFromPage()) << c.name;
         EXPECT_EQ(prompt.texts(), QStringList{failed + QString::fromUtf8(c.reason)}) << c.name;
         registry.releaseAll();
     }
@@ -228,7 +231,7 @@ TEST_F(HotKeyPageTest, AKeyThatIsNotRegisteredIsNeverShownAsBound)
     grabber.held.insert({65, 3});
     store.setValue(QStringLiteral("HotKey"), kNext, QStringLiteral("65,3"));
     store.setValue(QStringLiteral("HotKey"), kPrevious, QStringLiteral("66,2"));
-    page.InitHotKeyPage();
+    page.initHotKeyPage();
     QListWidget *functions = pages.hotKeyFunctionList();
     const auto bound = [&](int row) { return functions->item(row)->data(ui::HotKeyPage::kBoundKeyRole).toString(); };
     EXPECT_EQ(registry.commands(), QList<CommandId>{CommandId::PreviousFile});
@@ -238,7 +241,7 @@ TEST_F(HotKeyPageTest, AKeyThatIsNotRegisteredIsNeverShownAsBound)
     functions->setCurrentRow(1);
     grabber.held.insert({67, 2});
     choose(QStringLiteral("C"), false, true);
-    EXPECT_FALSE(page.SaveHotKeyFromPage());
+    EXPECT_FALSE(page.saveHotKeyFromPage());
     EXPECT_TRUE(registry.commands().isEmpty());
     EXPECT_EQ(store.getValue(QStringLiteral("HotKey"), kPrevious), QStringLiteral("66,2"));
     EXPECT_EQ(bound(1), QString());
@@ -250,7 +253,7 @@ TEST_F(HotKeyPageTest, TheFunctionListShowsEachFunctionsBoundKey)
 {
     store.setValue(QStringLiteral("HotKey"), kNext, QStringLiteral("65,3"));
     store.setValue(QStringLiteral("HotKey"), QStringLiteral("機能3"), QStringLiteral("0,2")); // no key: unbound
-    page.InitHotKeyPage();
+    page.initHotKeyPage();
     QListWidget *functions = pages.hotKeyFunctionList();
     const auto bound = [&](int row) { return functions->item(row)->data(ui::HotKeyPage::kBoundKeyRole).toString(); };
     EXPECT_EQ(bound(0), QStringLiteral("Ctrl+Alt+A"));
@@ -262,7 +265,7 @@ TEST_F(HotKeyPageTest, TheFunctionListShowsEachFunctionsBoundKey)
     choose(QStringLiteral("B"), false, false);
     options.setChecked(opt::chkHotKey_Shift, true);
     options.setChecked(opt::chkHotKey_Windows, true);
-    EXPECT_TRUE(page.SaveHotKeyFromPage());
+    EXPECT_TRUE(page.saveHotKeyFromPage());
     EXPECT_EQ(bound(1), QStringLiteral("Shift+Windows+B"));
     // Refused: the stored binding stays in the settings, but the function has
     // no hot key now, and the list does not show one.
@@ -270,19 +273,19 @@ TEST_F(HotKeyPageTest, TheFunctionListShowsEachFunctionsBoundKey)
     choose(QStringLiteral("C"), false, false);
     options.setChecked(opt::chkHotKey_Shift, false);
     options.setChecked(opt::chkHotKey_Windows, false);
-    EXPECT_FALSE(page.SaveHotKeyFromPage());
+    EXPECT_FALSE(page.saveHotKeyFromPage());
     EXPECT_EQ(bound(1), QString());
     // Cleared.
     functions->setCurrentRow(0);
     pages.hotKeyList()->setCurrentRow(0);
-    EXPECT_TRUE(page.SaveHotKeyFromPage());
+    EXPECT_TRUE(page.saveHotKeyFromPage());
     EXPECT_EQ(bound(0), QString());
 }
 
-void WriteSettings(const QByteArray &text)
+void writeSettings(const QByteArray &text)
 {
-    QDir().mkpath(settingsFolder());
-    QFile f(settingsFilePath());
+    QDir().mkpath(platform::settingsFolder());
+    QFile f(platform::settingsFilePath());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(text);
 }
@@ -294,17 +297,17 @@ struct ProgramTest : ::testing::Test {
         // session turns the program's own-window keys on by default).
         qunsetenv("WAYLAND_DISPLAY");
         qunsetenv("XDG_SESSION_TYPE");
-        WriteSettings(stored);
+        writeSettings(stored);
         application = std::make_unique<app::Application>(prompt);
         application->load();
     }
     void TearDown() override
     {
         application.reset();
-        QFile::remove(settingsFilePath());
+        QFile::remove(platform::settingsFilePath());
     }
     QByteArray stored = "[HotKey]\n次の画像へ=65,3\n; end\n";
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     std::unique_ptr<app::Application> application;
 };
 
@@ -315,7 +318,7 @@ TEST_F(ProgramTest, WithoutGlobalGrabsEveryRegistrationFailsWithTheMessage)
     EXPECT_TRUE(prompt.boxes().isEmpty());
     ui::OptionPages &pages = *application->mainWindow().optionPages();
     pages.hotKeyFunctionList()->setCurrentRow(1);
-    pages.hotKeyList()->setCurrentRow(KeyRow(QStringLiteral("F1")));
+    pages.hotKeyList()->setCurrentRow(keyRow(QStringLiteral("F1")));
     pages.button(QStringLiteral("cmdHotKey_Save"))->click();
     ASSERT_EQ(prompt.texts().size(), 1);
     EXPECT_TRUE(prompt.texts()[0].startsWith(QStringLiteral("登録に失敗しました。\n")))
@@ -335,7 +338,7 @@ TEST_F(ProgramTest, WithoutGlobalGrabsEveryRegistrationFailsWithTheMessage)
         << "not a profile option";
     // The failure showed the stored binding (none) again: choose F1 once more.
     EXPECT_EQ(pages.hotKeyList()->currentRow(), 0);
-    pages.hotKeyList()->setCurrentRow(KeyRow(QStringLiteral("F1")));
+    pages.hotKeyList()->setCurrentRow(keyRow(QStringLiteral("F1")));
     prompt.clear();
     pages.button(QStringLiteral("cmdHotKey_Save"))->click();
     EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("登録しました。")});

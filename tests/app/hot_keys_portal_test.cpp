@@ -59,9 +59,9 @@ const auto *const g_bus = ::testing::AddGlobalTestEnvironment(new BusEnvironment
 
 const QString kNextId = QString::number(static_cast<int>(CommandId::NextFile));
 
-int KeyRow(const QString &caption)
+int keyRow(const QString &caption)
 {
-    const QList<input::HotKeyChoice> keys = input::HotKeyChoices();
+    const QList<input::HotKeyChoice> keys = input::hotKeyChoices();
     for (int i = 0; i < keys.size(); ++i)
         if (keys[i].caption == caption)
             return i;
@@ -74,8 +74,8 @@ struct PortalProgramTest : ::testing::Test {
     {
         if (answer)
             portal = std::make_unique<fakes::FakePortal>(QStringLiteral(FAKE_PORTAL), QString::fromLatin1(answer));
-        QDir().mkpath(settingsFolder());
-        QFile f(settingsFilePath());
+        QDir().mkpath(platform::settingsFolder());
+        QFile f(platform::settingsFilePath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("[HotKey]\n次の画像へ=65,3\n; end\n");
         f.close();
@@ -86,7 +86,7 @@ struct PortalProgramTest : ::testing::Test {
     {
         application.reset();
         portal.reset();
-        QFile::remove(settingsFilePath());
+        QFile::remove(platform::settingsFilePath());
     }
     ui::OptionPages &pages() { return *application->mainWindow().optionPages(); }
     QCheckBox *localBox() { return pages().findChild<QCheckBox *>(QStringLiteral("chkHotKey_Local")); }
@@ -95,12 +95,12 @@ struct PortalProgramTest : ::testing::Test {
     void bindF1()
     {
         pages().hotKeyFunctionList()->setCurrentRow(1);
-        pages().hotKeyList()->setCurrentRow(KeyRow(QStringLiteral("F1")));
+        pages().hotKeyList()->setCurrentRow(keyRow(QStringLiteral("F1")));
         prompt.clear();
         pages().button(QStringLiteral("cmdHotKey_Save"))->click();
     }
 
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     std::unique_ptr<fakes::FakePortal> portal;
     std::unique_ptr<app::Application> application;
 };

@@ -26,7 +26,7 @@ namespace {
 
 // The files the process has mapped that `pick` takes (given the path and
 // the file's name).
-QStringList MappedFiles(const std::function<bool(const QString &, const QString &)> &pick)
+QStringList mappedFiles(const std::function<bool(const QString &, const QString &)> &pick)
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly))
@@ -44,9 +44,9 @@ QStringList MappedFiles(const std::function<bool(const QString &, const QString 
 }
 
 // The font files the process has mapped whose names say they are bold.
-QStringList MappedBoldFaces()
+QStringList mappedBoldFaces()
 {
-    return MappedFiles([](const QString &path, const QString &name) {
+    return mappedFiles([](const QString &path, const QString &name) {
         return path.contains(QLatin1String("/fonts/")) && name.contains(QLatin1String("Bold"));
     });
 }
@@ -54,7 +54,7 @@ QStringList MappedBoldFaces()
 // Shows the window and waits until it has painted itself. (Not grab():
 // it sends the pending resize events to hidden children too, and so lays
 // out menus the user has not opened.)
-void ShowAndPaint(QWidget *w)
+void showAndPaint(QWidget *w)
 {
     struct PaintSeen : QObject {
         bool seen = false;
@@ -76,19 +76,19 @@ void ShowAndPaint(QWidget *w)
 
 TEST(IdleFonts, TheMainWindowShownAndPaintedLoadsNoBoldFace)
 {
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
-    ShowAndPaint(&application.mainWindow());
-    const QStringList idle = MappedBoldFaces();
+    showAndPaint(&application.mainWindow());
+    const QStringList idle = mappedBoldFaces();
 
     // The probe sees a bold face once Qt loads one: a plain tree view's
     // header measures its Japanese captions in bold.
     QTreeWidget plain;
     plain.setHeaderLabels({QStringLiteral("ﾌｧｲﾙ/ﾌｫﾙﾀﾞ名"), QStringLiteral("種類")});
-    ShowAndPaint(&plain);
+    showAndPaint(&plain);
     (void)plain.header()->sizeHint();
-    if (MappedBoldFaces().isEmpty())
+    if (mappedBoldFaces().isEmpty())
         GTEST_SKIP() << "no bold face for Japanese text is installed";
 
     EXPECT_TRUE(idle.isEmpty()) << "the idle main window mapped " << idle.join(QStringLiteral(", ")).toStdString();
@@ -100,11 +100,11 @@ TEST(IdleFonts, TheMainWindowShownAndPaintedLoadsNoBoldFace)
 // with the first movie.
 TEST(IdleLibraries, TheMainWindowShownAndPaintedMapsNoMovieOnlyLibrary)
 {
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
-    ShowAndPaint(&application.mainWindow());
-    const QStringList mapped = MappedFiles([](const QString &, const QString &name) {
+    showAndPaint(&application.mainWindow());
+    const QStringList mapped = mappedFiles([](const QString &, const QString &name) {
         return name.startsWith(QLatin1String("libQt6OpenGL")) || name.startsWith(QLatin1String("libmpv"))
             || name.startsWith(QLatin1String("libsoramine_mpv"));
     });

@@ -6,7 +6,7 @@
 # during a run or after it. A screen-sized viewer of fixed size resumed from a
 # bookmark fits the screen with its status bar. The file-list editor opens
 # with its title bar on the screen when no place is stored.
-source "$SORAMINE_SOURCE_DIR/tests/viewer/e2e_common.sh"
+source "$SORAMINE_SOURCE_DIR/tests/ui/viewer/e2e_common.sh"
 e2e_setup
 
 pics=$E2E_DIR/pictures

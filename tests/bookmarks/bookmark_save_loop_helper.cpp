@@ -17,7 +17,7 @@ namespace {
 
 class NamedProfile : public bookmarks::ProfilePort {
 public:
-    bool SetSetting(const QString &, bool) override { return true; }
+    bool setSetting(const QString &, bool) override { return true; }
     QString selectedProfileName() const override { return name; }
     QString name;
 };
@@ -41,7 +41,7 @@ int main(int argc, char **argv)
     QFile old(path);
     if (old.open(QIODevice::ReadOnly)) {
         bookmarks::BookmarkContents contents;
-        if (bookmarks::ParseBookmark(bookmarks::DecodeBookmarkText(old.readAll()), &contents)
+        if (bookmarks::parseBookmark(bookmarks::decodeBookmarkText(old.readAll()), &contents)
             == bookmarks::ParseResult::Ok)
             generation = contents.page;
     }
@@ -54,7 +54,7 @@ int main(int argc, char **argv)
             rig.model.playList.add(QStringLiteral("/写真/g%1-%2.jpg").arg(generation).arg(n));
         rig.model.page = generation;
         profile.name = QStringLiteral("世代 %1 %2").arg(generation).arg(rows);
-        if (writer.WriteBookmark(path) != 0) {
+        if (writer.writeBookmark(path) != 0) {
             std::fprintf(stderr, "save failed: %s\n", qPrintable(rig.prompt.texts().join(QLatin1Char('\n'))));
             return 1;
         }

@@ -38,7 +38,7 @@ public:
 
 class FakeProfiles : public ProfilePort {
 public:
-    bool SetSetting(const QString &name, bool onlyExist) override
+    bool setSetting(const QString &name, bool onlyExist) override
     {
         calls << name + (onlyExist ? QStringLiteral(",1") : QStringLiteral(",0"));
         if (names.contains(name))
@@ -81,7 +81,7 @@ protected:
         makeList(n);
         startAt(page);
         dialogs.answers.push_back(path);
-        bookmarks.SaveBookmarkAs();
+        bookmarks.saveBookmarkAs();
         ASSERT_EQ(model.bookmarkFile, path);
         prompt.clear();
         dialogs.requests.clear();
@@ -94,12 +94,12 @@ protected:
 TEST_F(BookmarksTest, EmptyPlayListRefusesToSave)
 {
     using Save = void (Bookmarks::*)();
-    for (Save save : {&Bookmarks::SaveBookmarkAs, &Bookmarks::SaveBookmark}) {
+    for (Save save : {&Bookmarks::saveBookmarkAs, &Bookmarks::saveBookmark}) {
         prompt.clear();
         (bookmarks.*save)();
         ASSERT_EQ(prompt.boxes().size(), 1);
         EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("データがないため、しおりを作れません。"));
-        EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Error);
+        EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Error);
         EXPECT_EQ(prompt.boxes()[0].title, QStringLiteral("ソラミネ"));
     }
     EXPECT_TRUE(dialogs.requests.empty()) << "no save dialog without data";
@@ -119,7 +119,7 @@ TEST_F(BookmarksTest, SaveAsWritesTheFourLinesAndOneLinePerEntry)
 
     const QString path = inDir(QStringLiteral("run"));
     dialogs.answers.push_back(path);
-    bookmarks.SaveBookmarkAs();
+    bookmarks.saveBookmarkAs();
 
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_TRUE(dialogs.saves[0]);
@@ -143,7 +143,7 @@ TEST_F(BookmarksTest, CancellingTheSaveDialogChangesNothing)
     makeList(2);
     startAt(1);
     main.caption = QStringLiteral("ソラミネ");
-    bookmarks.SaveBookmarkAs();
+    bookmarks.saveBookmarkAs();
     EXPECT_EQ(dialogs.requests.size(), 1u);
     EXPECT_TRUE(model.bookmarkFile.isEmpty());
     EXPECT_EQ(main.caption, QStringLiteral("ソラミネ"));
@@ -164,7 +164,7 @@ TEST_F(BookmarksTest, SaveThenReadGivesTheSameListAndPosition)
     model.bookmarkFile.clear();
     options.setChecked(opt::chkMinWhenStart, false);
 
-    ASSERT_TRUE(bookmarks.ReadBookmark(path));
+    ASSERT_TRUE(bookmarks.readBookmark(path));
     EXPECT_EQ(paths(), before);
     EXPECT_EQ(profiles.calls, QStringList{QStringLiteral("B,0")});
     EXPECT_EQ(profiles.selected, QStringLiteral("B"));
@@ -183,7 +183,7 @@ TEST_F(BookmarksTest, ReadingMinimisesTheMainWindowWithChkMinWhenStart)
     for (const bool minimise : {true, false}) {
         engine->stopShow();
         options.setChecked(opt::chkMinWhenStart, minimise);
-        ASSERT_TRUE(bookmarks.ReadBookmark(path));
+        ASSERT_TRUE(bookmarks.readBookmark(path));
         EXPECT_EQ(main.minimized, minimise);
     }
 }
@@ -197,7 +197,7 @@ TEST_F(BookmarksTest, ReadingStartsNoRunFromInvalidOptions)
     engine->stopShow();
     options.setChecked(opt::chkMinWhenStart, true);
     main.optionsValid = false;
-    EXPECT_TRUE(bookmarks.ReadBookmark(path));
+    EXPECT_TRUE(bookmarks.readBookmark(path));
     EXPECT_EQ(model.runState, 0);
     EXPECT_FALSE(main.minimized);
     EXPECT_GE(main.optionChecks, 1);
@@ -209,7 +209,7 @@ TEST_F(BookmarksTest, OverwriteWithoutAnOpenBookmarkAsksForAName)
     startAt(1);
     const QString path = inDir(QStringLiteral("new.smb"));
     dialogs.answers.push_back(path);
-    bookmarks.SaveBookmark();
+    bookmarks.saveBookmark();
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_TRUE(dialogs.saves[0]);
     EXPECT_EQ(model.bookmarkFile, path);
@@ -223,7 +223,7 @@ TEST_F(BookmarksTest, OverwriteWithAnOpenBookmarkWritesWithoutADialog)
     engine->moveNext();
     engine->moveNext();
     ASSERT_EQ(model.page, 3);
-    bookmarks.SaveBookmark();
+    bookmarks.saveBookmark();
     EXPECT_TRUE(dialogs.requests.empty());
     EXPECT_TRUE(prompt.boxes().isEmpty());
     EXPECT_EQ(readBytes(path), expected(3, profiles.selected, paths()));
@@ -237,7 +237,7 @@ struct ConfirmCase {
     bool notConfirm; // chkNotConfirmSaveShiori
     bool overwrite;  // optOverWrite (else optNotSave)
     int move;        // files stepped after saving
-    PromptAnswer answer;
+    platform::PromptAnswer answer;
     bool asked;
     bool written;
 };
@@ -256,15 +256,15 @@ TEST_P(ConfirmTest, AsksOrActsOnTheExitOptions)
         engine->moveNext();
     prompt.answer(c.answer);
 
-    bookmarks.ConfirmSaveBookmark(c.atExit);
+    bookmarks.confirmSaveBookmark(c.atExit);
 
     if (c.asked) {
         ASSERT_EQ(prompt.boxes().size(), 1);
-        const PromptBox &b = prompt.boxes()[0];
+        const platform::PromptBox &b = prompt.boxes()[0];
         EXPECT_EQ(b.text, QStringLiteral("しおりを上書き保存しますか？"));
-        EXPECT_EQ(b.icon, PromptIcon::Question);
-        EXPECT_EQ(b.buttons, PromptButtons::YesNo);
-        EXPECT_EQ(b.defaultAnswer, PromptAnswer::No);
+        EXPECT_EQ(b.icon, platform::PromptIcon::Question);
+        EXPECT_EQ(b.buttons, platform::PromptButtons::YesNo);
+        EXPECT_EQ(b.defaultAnswer, platform::PromptAnswer::No);
         EXPECT_EQ(b.title, QStringLiteral("ソラミネ"));
     } else {
         EXPECT_TRUE(prompt.boxes().isEmpty());
@@ -280,27 +280,28 @@ TEST_P(ConfirmTest, AsksOrActsOnTheExitOptions)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConfirmTest,
-    ::testing::Values(ConfirmCase{"UnmovedAsksNothing", true, false, true, 0, PromptAnswer::Yes, false, false},
-                      ConfirmCase{"MovedAtExitYes", true, false, true, 1, PromptAnswer::Yes, true, true},
-                      ConfirmCase{"MovedAtExitNo", true, false, true, 1, PromptAnswer::No, true, false},
-                      ConfirmCase{"ExitOptionOverwritesSilently", true, true, true, 1, PromptAnswer::No, false, true},
-                      ConfirmCase{"ExitOptionDiscardsSilently", true, true, false, 2, PromptAnswer::Yes, false, false},
-                      ConfirmCase{"ExitOptionsDoNotApplyBeforeANewList", false, true, true, 1, PromptAnswer::No, true,
-                                  false},
-                      ConfirmCase{"NotAtExitYes", false, true, false, 1, PromptAnswer::Yes, true, true}),
+    ::testing::Values(
+        ConfirmCase{"UnmovedAsksNothing", true, false, true, 0, platform::PromptAnswer::Yes, false, false},
+        ConfirmCase{"MovedAtExitYes", true, false, true, 1, platform::PromptAnswer::Yes, true, true},
+        ConfirmCase{"MovedAtExitNo", true, false, true, 1, platform::PromptAnswer::No, true, false},
+        ConfirmCase{"ExitOptionOverwritesSilently", true, true, true, 1, platform::PromptAnswer::No, false, true},
+        ConfirmCase{"ExitOptionDiscardsSilently", true, true, false, 2, platform::PromptAnswer::Yes, false, false},
+        ConfirmCase{"ExitOptionsDoNotApplyBeforeANewList", false, true, true, 1, platform::PromptAnswer::No, true,
+                    false},
+        ConfirmCase{"NotAtExitYes", false, true, false, 1, platform::PromptAnswer::Yes, true, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // While the question is open the show's ticks go on (the box runs its own
 // event loop): the clock stands still, so the page saved is the one shown
 // when the question came, and the time the question took does not count.
-class TickingPrompt : public ScriptedPrompt {
+class TickingPrompt : public platform::ScriptedPrompt {
 public:
     std::function<void()> whileOpen;
-    PromptAnswer show(const PromptBox &box) override
+    platform::PromptAnswer show(const platform::PromptBox &box) override
     {
         if (whileOpen)
             whileOpen();
-        return ScriptedPrompt::show(box);
+        return platform::ScriptedPrompt::show(box);
     }
 };
 
@@ -315,7 +316,7 @@ TEST_F(BookmarksTest, TheShowStandsStillWhileTheQuestionIsOpen)
         engine->moveNext(); // page 2, shown at the time the question comes
         ASSERT_EQ(model.page, 2);
         TickingPrompt ticking;
-        ticking.answer(PromptAnswer::Yes);
+        ticking.answer(platform::PromptAnswer::Yes);
         ticking.whileOpen = [this] {
             for (int i = 0; i < 3; ++i) {
                 clock.advance(60);
@@ -324,7 +325,7 @@ TEST_F(BookmarksTest, TheShowStandsStillWhileTheQuestionIsOpen)
         };
         Bookmarks asking(BookmarkServices{engine.get(), &main, &profiles, &dialogs, &store, &ticking});
         clock.advance(3);
-        asking.ConfirmSaveBookmark(atExit);
+        asking.confirmSaveBookmark(atExit);
 
         ASSERT_EQ(ticking.boxes().size(), 1) << atExit;
         EXPECT_EQ(model.page, 2) << atExit;
@@ -346,8 +347,8 @@ TEST_F(BookmarksTest, NoQuestionWithoutAnOpenBookmark)
     makeList(3);
     startAt(1);
     engine->moveNext();
-    bookmarks.ConfirmSaveBookmark(true);
-    bookmarks.ConfirmSaveBookmark(false);
+    bookmarks.confirmSaveBookmark(true);
+    bookmarks.confirmSaveBookmark(false);
     EXPECT_TRUE(prompt.boxes().isEmpty());
 }
 
@@ -356,7 +357,7 @@ struct ReadCase {
     const char *name;
     const char *text;
     int page;
-    const char *profile; // the name SetSetting is called with
+    const char *profile; // the name setSetting is called with
     const char *list;    // the play list read, entries separated by "|"
 };
 
@@ -379,7 +380,7 @@ TEST_P(ReadTest, FindsTheMarkersAnywhere)
     const QString path = inDir(QStringLiteral("b.smb"));
     writeBytes(path, text.toUtf8());
 
-    ASSERT_TRUE(bookmarks.ReadBookmark(path));
+    ASSERT_TRUE(bookmarks.readBookmark(path));
     EXPECT_EQ(paths(), expand(c.list).split(QLatin1Char('|')));
     EXPECT_EQ(model.bookmarkPage, c.page);
     EXPECT_EQ(profiles.calls, QStringList{QString::fromUtf8(c.profile) + QStringLiteral(",0")});
@@ -425,7 +426,7 @@ TEST_F(BookmarksTest, ShiftJisBookmarkOpens)
     const QString path = inDir(QStringLiteral("sjis.smb"));
     writeBytes(path, bytes);
 
-    ASSERT_TRUE(bookmarks.ReadBookmark(path));
+    ASSERT_TRUE(bookmarks.readBookmark(path));
     EXPECT_EQ(profiles.selected, QStringLiteral("風景"));
     EXPECT_EQ(paths(), (QStringList{folder + QStringLiteral("/夏.png"), folder + QStringLiteral("/ｶﾀｶﾅ.png")}));
     EXPECT_EQ(model.page, 2);
@@ -437,7 +438,7 @@ TEST_F(BookmarksTest, Utf8WithByteOrderMarkOpens)
     const QString path = inDir(QStringLiteral("bom.smb"));
     writeBytes(path, "\xEF\xBB\xBFPage=1\r\n[Files]\r\n" + file(1).toUtf8() + "\r\n");
     model.playList.clear();
-    ASSERT_TRUE(bookmarks.ReadBookmark(path));
+    ASSERT_TRUE(bookmarks.readBookmark(path));
     EXPECT_EQ(paths(), QStringList{file(1)});
 }
 
@@ -450,7 +451,7 @@ TEST_F(BookmarksTest, FileWithoutFilesMarkerChangesNothingAndALaterSaveWorks)
     main.caption = QStringLiteral("ソラミネ");
     const QStringList before = paths();
 
-    EXPECT_FALSE(bookmarks.ReadBookmark(path));
+    EXPECT_FALSE(bookmarks.readBookmark(path));
     EXPECT_EQ(paths(), before);
     EXPECT_TRUE(profiles.calls.isEmpty());
     EXPECT_TRUE(model.bookmarkFile.isEmpty());
@@ -460,7 +461,7 @@ TEST_F(BookmarksTest, FileWithoutFilesMarkerChangesNothingAndALaterSaveWorks)
 
     // The file was let go of: saving over it succeeds.
     dialogs.answers.push_back(path);
-    bookmarks.SaveBookmarkAs();
+    bookmarks.saveBookmarkAs();
     EXPECT_TRUE(prompt.boxes().isEmpty());
     EXPECT_EQ(readBytes(path), expected(2, profiles.selected, before));
 }
@@ -471,7 +472,7 @@ TEST_F(BookmarksTest, PageThatIsNoNumberFailsQuietlyBeforeAnythingChanges)
     for (const char *text : {"Page=zwei\r\n[Files]\r\n", "Page=99999999999\r\n[Files]\r\n", "Page=2[Files]"}) {
         const QString path = inDir(QStringLiteral("bad.smb"));
         writeBytes(path, QByteArray(text) + file(1).toUtf8() + "\r\n");
-        EXPECT_FALSE(bookmarks.ReadBookmark(path)) << text;
+        EXPECT_FALSE(bookmarks.readBookmark(path)) << text;
         EXPECT_EQ(model.playList.count(), 2);
         EXPECT_TRUE(model.isStopped());
         EXPECT_TRUE(model.bookmarkFile.isEmpty());
@@ -486,7 +487,7 @@ TEST_F(BookmarksTest, BinaryFileIsNoBookmarkEvenWithTheMarkerInIt)
     writeBytes(path,
                QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + "Page=1\r\n[Files]\r\n" + file(1).toUtf8() + "\r\n");
     model.playList.clear();
-    EXPECT_FALSE(bookmarks.ReadBookmark(path));
+    EXPECT_FALSE(bookmarks.readBookmark(path));
     EXPECT_TRUE(model.playList.isEmpty());
     EXPECT_TRUE(profiles.calls.isEmpty());
     EXPECT_TRUE(model.bookmarkFile.isEmpty());
@@ -494,9 +495,9 @@ TEST_F(BookmarksTest, BinaryFileIsNoBookmarkEvenWithTheMarkerInIt)
 
 TEST_F(BookmarksTest, FifoAndDeviceAreNoBookmarkAndDoNotBlock)
 {
-    const QString fifo = soramine::testing::MakeFifo(inDir(QStringLiteral("fifo.smb")));
+    const QString fifo = soramine::testing::makeFifo(inDir(QStringLiteral("fifo.smb")));
     for (const QString &path : {fifo, QStringLiteral("/dev/zero")}) {
-        EXPECT_FALSE(soramine::testing::ReturnsPromptly("ReadBookmark", [&] { return bookmarks.ReadBookmark(path); }))
+        EXPECT_FALSE(soramine::testing::returnsPromptly("ReadBookmark", [&] { return bookmarks.readBookmark(path); }))
             << path.toStdString();
     }
     EXPECT_TRUE(profiles.calls.isEmpty());
@@ -510,7 +511,7 @@ TEST_F(BookmarksTest, TextWithoutTheMarkerInItsHeadIsNoBookmark)
     const QString late = inDir(QStringLiteral("large.txt"));
     writeBytes(late, QByteArray(kBookmarkHeadBytes, 'x') + "\r\n" + list);
     model.playList.clear();
-    EXPECT_FALSE(bookmarks.ReadBookmark(late)) << "not read beyond its head";
+    EXPECT_FALSE(bookmarks.readBookmark(late)) << "not read beyond its head";
     EXPECT_TRUE(profiles.calls.isEmpty());
 
     // A long bookmark is read whole once its head shows it is one.
@@ -520,7 +521,7 @@ TEST_F(BookmarksTest, TextWithoutTheMarkerInItsHeadIsNoBookmark)
         longList += entry;
     const QString big = inDir(QStringLiteral("big.smb"));
     writeBytes(big, longList);
-    ASSERT_TRUE(bookmarks.ReadBookmark(big));
+    ASSERT_TRUE(bookmarks.readBookmark(big));
     EXPECT_EQ(model.playList.count(), (longList.size() - longList.indexOf(entry)) / entry.size());
 }
 
@@ -531,13 +532,13 @@ TEST_F(BookmarksTest, NamesThatAreNotUtf8AreSavedAndReadBackExactly)
                                 "\xe9.png"};
     QStringList created;
     for (const QByteArray &n : names) {
-        created << soramine::testing::RawNamedFile(folder, n);
+        created << soramine::testing::rawNamedFile(folder, n);
         model.playList.add(created.last());
     }
     startAt(2);
     const QString path = inDir(QStringLiteral("a.smb"));
     dialogs.answers.push_back(path);
-    bookmarks.SaveBookmarkAs();
+    bookmarks.saveBookmarkAs();
     ASSERT_EQ(model.bookmarkFile, path);
     const QByteArray saved = readBytes(path);
     EXPECT_TRUE(saved.contains("/\xed\xb3\xa9.png\r\n")) << "the byte E9 in its escaped form";
@@ -546,37 +547,37 @@ TEST_F(BookmarksTest, NamesThatAreNotUtf8AreSavedAndReadBackExactly)
 
     engine->stopShow();
     model.playList.clear();
-    ASSERT_TRUE(bookmarks.ReadBookmark(path));
+    ASSERT_TRUE(bookmarks.readBookmark(path));
     ASSERT_EQ(model.playList.count(), 4);
     for (int i = 1; i <= 4; ++i) {
         const std::string_view native = model.playList.pathNative(i);
         EXPECT_EQ(QByteArray(native.data(), static_cast<qsizetype>(native.size())),
-                  platform::EncodeName(folder) + names[i - 1])
+                  platform::encodeName(folder) + names[i - 1])
             << i;
     }
     EXPECT_EQ(model.page, 2);
 
     // A bookmark whose own name is not UTF-8 opens and shows a readable
     // caption, and is not overwritten under another name.
-    const QString rawBookmark = soramine::testing::RawNamedFile(folder, "\xe9.smb", saved);
+    const QString rawBookmark = soramine::testing::rawNamedFile(folder, "\xe9.smb", saved);
     engine->stopShow();
-    ASSERT_TRUE(bookmarks.ReadBookmark(rawBookmark));
+    ASSERT_TRUE(bookmarks.readBookmark(rawBookmark));
     EXPECT_EQ(main.caption, QStringLiteral("ソラミネ - \uFFFD.smb"));
     engine->moveNext();
     prompt.clear();
-    EXPECT_EQ(bookmarks.WriteBookmark(rawBookmark), 1);
+    EXPECT_EQ(bookmarks.writeBookmark(rawBookmark), 1);
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_TRUE(prompt.boxes()[0].text.startsWith(QStringLiteral("Error52\n")));
     EXPECT_EQ(readBytes(inDir(QStringLiteral("\uFFFD.smb"))), QByteArray("<missing>"));
     created << rawBookmark;
     for (const QString &p : created)
-        ::unlink(platform::EncodeName(p).constData());
+        ::unlink(platform::encodeName(p).constData());
 }
 
 TEST_F(BookmarksTest, MissingFileIsNoBookmark)
 {
-    EXPECT_FALSE(bookmarks.ReadBookmark(inDir(QStringLiteral("nothing.smb"))));
-    EXPECT_FALSE(bookmarks.ReadBookmark(dir.path()));
+    EXPECT_FALSE(bookmarks.readBookmark(inDir(QStringLiteral("nothing.smb"))));
+    EXPECT_FALSE(bookmarks.readBookmark(dir.path()));
     EXPECT_TRUE(prompt.boxes().isEmpty());
 }
 
@@ -596,7 +597,7 @@ TEST_F(BookmarksTest, FailedWriteLeavesTheOldBookmarkWhole)
     int result = 0;
     {
         FileSizeLimit limit(static_cast<rlim_t>(saved.size() + 100));
-        result = bookmarks.WriteBookmark(path);
+        result = bookmarks.writeBookmark(path);
     }
     EXPECT_EQ(result, 1);
     EXPECT_EQ(readBytes(path), saved);
@@ -604,9 +605,9 @@ TEST_F(BookmarksTest, FailedWriteLeavesTheOldBookmarkWhole)
               QStringList{QStringLiteral("a.smb")})
         << "no half-written file left";
     ASSERT_EQ(prompt.boxes().size(), 1);
-    const PromptBox &b = prompt.boxes()[0];
+    const platform::PromptBox &b = prompt.boxes()[0];
     EXPECT_TRUE(b.text.startsWith(QStringLiteral("Error61\n"))) << b.text.toStdString();
-    EXPECT_EQ(b.icon, PromptIcon::Error);
+    EXPECT_EQ(b.icon, platform::PromptIcon::Error);
     EXPECT_EQ(b.title, QStringLiteral("Error-ソラミネ"));
     EXPECT_EQ(model.bookmarkPage, 1);
     EXPECT_EQ(model.bookmarkFile, path);
@@ -634,7 +635,7 @@ TEST_F(BookmarksTest, SaveIntoAFolderTheUserCannotWriteLeavesTheOldBookmarkWhole
         fakes::AsNobody nobody;
         applies = nobody.permissionsApply();
         if (applies)
-            result = bookmarks.WriteBookmark(path);
+            result = bookmarks.writeBookmark(path);
     }
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     if (!applies)
@@ -661,7 +662,7 @@ TEST_F(BookmarksTest, SaveAsThatCannotWriteReportsAndKeepsTheOpenBookmark)
     for (const auto &c : cases) {
         prompt.clear();
         dialogs.answers.push_back(inDir(QString::fromUtf8(c.target)));
-        bookmarks.SaveBookmarkAs();
+        bookmarks.saveBookmarkAs();
         ASSERT_EQ(prompt.boxes().size(), 1) << c.target;
         EXPECT_TRUE(prompt.boxes()[0].text.startsWith(QString::fromUtf8(c.number)))
             << prompt.boxes()[0].text.toStdString();
@@ -679,7 +680,7 @@ TEST_F(BookmarksTest, PathWithALineFeedIsNotWrittenAndTheOldBookmarkStays)
     const QByteArray saved = readBytes(path);
     model.playList.add(inDir(QStringLiteral("two\nlines.png")));
     engine->moveNext();
-    EXPECT_EQ(bookmarks.WriteBookmark(path), 1);
+    EXPECT_EQ(bookmarks.writeBookmark(path), 1);
     EXPECT_EQ(readBytes(path), saved);
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_TRUE(prompt.boxes()[0].text.startsWith(QStringLiteral("Error52\n")));
@@ -691,13 +692,13 @@ TEST_F(BookmarksTest, OpenAsksBeforeStoppingARun)
 {
     makeList(2);
     startAt(1);
-    prompt.answer(PromptAnswer::Cancel);
-    bookmarks.OpenBookmark();
+    prompt.answer(platform::PromptAnswer::Cancel);
+    bookmarks.openBookmark();
     ASSERT_EQ(prompt.boxes().size(), 1);
-    const PromptBox &b = prompt.boxes()[0];
+    const platform::PromptBox &b = prompt.boxes()[0];
     EXPECT_EQ(b.text, QStringLiteral("現在の自動表示を中止してもよろしいですか？"));
-    EXPECT_EQ(b.icon, PromptIcon::Question);
-    EXPECT_EQ(b.buttons, PromptButtons::OkCancel);
+    EXPECT_EQ(b.icon, platform::PromptIcon::Question);
+    EXPECT_EQ(b.buttons, platform::PromptButtons::OkCancel);
     EXPECT_TRUE(model.has(core::Running));
     EXPECT_TRUE(dialogs.requests.empty());
 }
@@ -707,8 +708,8 @@ TEST_F(BookmarksTest, OpenCancelledLeavesTheRunStopped)
     makeList(2);
     startAt(1);
     store.setValue(QStringLiteral("InitDir"), QStringLiteral("Shiori_Open"), QStringLiteral("/there/"));
-    prompt.answer(PromptAnswer::Ok);
-    bookmarks.OpenBookmark();
+    prompt.answer(platform::PromptAnswer::Ok);
+    bookmarks.openBookmark();
     EXPECT_TRUE(model.isStopped());
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_FALSE(dialogs.saves[0]);
@@ -732,10 +733,10 @@ TEST_F(BookmarksTest, OpenAsksAboutTheMovedBookmarkDespiteTheExitOptionsAndReads
     writeBytes(second,
                "Page=3\r\n[Files]\r\n" + file(1).toUtf8() + "\r\n" + file(2).toUtf8() + "\r\n" + file(3).toUtf8()
                    + "\r\n");
-    prompt.answer(PromptAnswer::Ok);  // stop the run
-    prompt.answer(PromptAnswer::Yes); // save the moved bookmark
+    prompt.answer(platform::PromptAnswer::Ok);  // stop the run
+    prompt.answer(platform::PromptAnswer::Yes); // save the moved bookmark
     dialogs.answers.push_back(second);
-    bookmarks.OpenBookmark();
+    bookmarks.openBookmark();
 
     EXPECT_EQ(prompt.texts(),
               (QStringList{QStringLiteral("現在の自動表示を中止してもよろしいですか？"),
@@ -751,7 +752,7 @@ TEST_F(BookmarksTest, OpenAsksAboutTheMovedBookmarkDespiteTheExitOptionsAndReads
 TEST_F(BookmarksTest, OpenRemembersTheFolderEvenWhenTheFileIsNoBookmark)
 {
     dialogs.answers.push_back(inDir(QStringLiteral("missing.smb")));
-    bookmarks.OpenBookmark();
+    bookmarks.openBookmark();
     EXPECT_TRUE(prompt.boxes().isEmpty()) << "stopped runs are not asked about";
     EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Shiori_Open")), dir.path() + QLatin1Char('/'));
     EXPECT_TRUE(model.isStopped());
@@ -759,12 +760,12 @@ TEST_F(BookmarksTest, OpenRemembersTheFolderEvenWhenTheFileIsNoBookmark)
 
 TEST(BookmarkFormat, NumbersAreRoundedHalvesToEven)
 {
-    EXPECT_EQ(ParseNumber(QStringLiteral("2.5")), 2);
-    EXPECT_EQ(ParseNumber(QStringLiteral("3.5")), 4);
-    EXPECT_EQ(ParseNumber(QStringLiteral(" -7 ")), -7);
-    EXPECT_EQ(ParseNumber(QStringLiteral("2147483647")), 2147483647);
+    EXPECT_EQ(parseNumber(QStringLiteral("2.5")), 2);
+    EXPECT_EQ(parseNumber(QStringLiteral("3.5")), 4);
+    EXPECT_EQ(parseNumber(QStringLiteral(" -7 ")), -7);
+    EXPECT_EQ(parseNumber(QStringLiteral("2147483647")), 2147483647);
     for (const char *bad : {"", "+", "1e3", "0x10", "1 2", "2147483648", "１"})
-        EXPECT_FALSE(ParseNumber(QString::fromUtf8(bad))) << bad;
+        EXPECT_FALSE(parseNumber(QString::fromUtf8(bad))) << bad;
 }
 
 } // namespace

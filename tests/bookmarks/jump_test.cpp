@@ -92,7 +92,7 @@ TEST_F(JumpTest, TextThatIsNoNumberIsRefusedAndTheDialogStays)
         jump->jump();
         ASSERT_EQ(prompt.boxes().size(), 1) << t;
         EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("ジャンプできません。"));
-        EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Exclamation);
+        EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Exclamation);
     }
     EXPECT_EQ(model.page, 2);
     EXPECT_EQ(closed, 0);
@@ -127,29 +127,29 @@ TEST_F(JumpTest, HistoryMovesARepeatToTheTopAndKeepsTen)
 {
     for (int i = 1; i <= 10; ++i) {
         jump->text = QString::number(i);
-        jump->AddJumpHistory();
+        jump->addJumpHistory();
     }
     EXPECT_EQ(jump->history.size(), 10);
     EXPECT_EQ(jump->history.first(), QStringLiteral("10"));
 
     jump->text = QStringLiteral("4");
-    jump->AddJumpHistory();
+    jump->addJumpHistory();
     EXPECT_EQ(jump->history, (QStringList{"4", "10", "9", "8", "7", "6", "5", "3", "2", "1"}));
 
     jump->text = QStringLiteral("11");
-    jump->AddJumpHistory();
+    jump->addJumpHistory();
     EXPECT_EQ(jump->history, (QStringList{"11", "4", "10", "9", "8", "7", "6", "5", "3", "2"}))
         << "the eleventh-newest is dropped";
 
     jump->text = QStringLiteral("11");
-    jump->AddJumpHistory();
+    jump->addJumpHistory();
     EXPECT_EQ(jump->history.size(), 10) << "repeating the newest entry does not duplicate it";
     EXPECT_EQ(jump->history.count(QStringLiteral("11")), 1);
 
     jump->text = QStringLiteral("abc");
-    jump->AddJumpHistory();
+    jump->addJumpHistory();
     jump->text = QStringLiteral("ABC");
-    jump->AddJumpHistory();
+    jump->addJumpHistory();
     EXPECT_EQ(jump->history.mid(0, 2), (QStringList{"ABC", "abc"})) << "entries compare exactly";
     EXPECT_TRUE(jump->historyChanged());
 }
@@ -230,7 +230,7 @@ TEST_P(SearchTest, FindsPathsHoldingTheText)
     if (c.found.empty()) {
         ASSERT_EQ(prompt.boxes().size(), 1);
         EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("該当するファイルは見つかりませんでした。"));
-        EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Exclamation);
+        EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Exclamation);
     } else {
         EXPECT_TRUE(prompt.boxes().isEmpty());
     }
@@ -271,9 +271,9 @@ TEST(SearchFolding, AgreesWithFoldingTheWholePath)
     for (const QString &n : needles) {
         std::vector<int> want;
         for (int i = 1; i <= list.count(); ++i)
-            if (FoldForSearch(list.path(i)).contains(FoldForSearch(n)))
+            if (foldForSearch(list.path(i)).contains(foldForSearch(n)))
                 want.push_back(i);
-        EXPECT_EQ(SearchPlayList(list, n, false), want) << n.toStdString();
+        EXPECT_EQ(searchPlayList(list, n, false), want) << n.toStdString();
     }
 }
 
@@ -321,15 +321,15 @@ TEST_F(JumpTest, EndingPositionMessages)
     jump->jumpToEndingPosition();
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("前回最後に表示したファイルの情報がありません。"));
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::None);
-    EXPECT_EQ(prompt.boxes()[0].buttons, PromptButtons::Ok);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::None);
+    EXPECT_EQ(prompt.boxes()[0].buttons, platform::PromptButtons::Ok);
 
     prompt.clear();
     store.setValue(kJump, QStringLiteral("LastFile"), inDir(QStringLiteral("elsewhere.png")));
     jump->jumpToEndingPosition();
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("前回最後に表示したファイルが見つかりません。"));
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Exclamation);
     EXPECT_EQ(model.page, 1);
     EXPECT_EQ(closed, 0);
 }

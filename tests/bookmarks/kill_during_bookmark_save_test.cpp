@@ -17,7 +17,7 @@ namespace {
 ::testing::AssertionResult isWholeGeneration(const QByteArray &bytes, int *generation)
 {
     BookmarkContents contents;
-    if (ParseBookmark(DecodeBookmarkText(bytes), &contents) != ParseResult::Ok)
+    if (parseBookmark(decodeBookmarkText(bytes), &contents) != ParseResult::Ok)
         return ::testing::AssertionFailure() << "not a bookmark (" << bytes.size() << " bytes)";
     *generation = contents.page;
     const QStringList head = contents.settingName.value_or(QString()).split(QLatin1Char(' '));
@@ -38,7 +38,7 @@ TEST(KillDuringBookmarkSave, FileIsAlwaysOneWholeBookmark)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.path() + QStringLiteral("/run.smb");
     int lastGeneration = 0;
-    soramine::testing::KillAtRandomMomentsDuringSave(
+    soramine::testing::killAtRandomMomentsDuringSave(
         BOOKMARK_SAVE_LOOP_HELPER, QFile::encodeName(path), 40, 2203, [&](int round) {
             QFile file(path);
             if (!file.exists() && lastGeneration == 0)

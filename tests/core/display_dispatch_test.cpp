@@ -43,13 +43,13 @@ public:
 
 TEST(DisplayExtension, TakesTheTextAfterTheLastDotOfTheWholePath)
 {
-    EXPECT_EQ(DisplayExtension(QStringLiteral("/p/A.GIF")), QStringLiteral("gif"));
-    EXPECT_EQ(DisplayExtension(QStringLiteral("/p.d/name")), QStringLiteral("d/name"));
-    EXPECT_EQ(DisplayExtension(QStringLiteral("/p/NAME")), QStringLiteral("/p/name"));
+    EXPECT_EQ(displayExtension(QStringLiteral("/p/A.GIF")), QStringLiteral("gif"));
+    EXPECT_EQ(displayExtension(QStringLiteral("/p.d/name")), QStringLiteral("d/name"));
+    EXPECT_EQ(displayExtension(QStringLiteral("/p/NAME")), QStringLiteral("/p/name"));
     for (const char *e : {"ra", "rm", "ram", "rmj", "rmm", "rmx", "rp"})
-        EXPECT_TRUE(IsRealPlayerExtension(QString::fromLatin1(e))) << e;
-    EXPECT_FALSE(IsRealPlayerExtension(QStringLiteral("rmvb")));
-    EXPECT_FALSE(IsRealPlayerExtension(QStringLiteral("d/name")));
+        EXPECT_TRUE(isRealPlayerExtension(QString::fromLatin1(e))) << e;
+    EXPECT_FALSE(isRealPlayerExtension(QStringLiteral("rmvb")));
+    EXPECT_FALSE(isRealPlayerExtension(QStringLiteral("d/name")));
 }
 
 class DispatchTest : public ::testing::Test {
@@ -81,10 +81,10 @@ TEST_F(DispatchTest, PluginRouteOnlyWithItsOptionAndFirst)
     const QString p = make(QStringLiteral("a.jpg"));
     plugin.result = RouteResult::Shown;
     picture.result = RouteResult::Shown;
-    EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::Picture);
+    EXPECT_EQ(showFile(p, routes(), options), DisplayKind::Picture);
     EXPECT_EQ(plugin.calls, 0);
     options.setChecked(soramine::opt::chkUseSusiePlugin, true);
-    EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::Picture);
+    EXPECT_EQ(showFile(p, routes(), options), DisplayKind::Picture);
     EXPECT_EQ(plugin.calls, 1);
     EXPECT_EQ(picture.calls, 1);
 }
@@ -94,11 +94,11 @@ TEST_F(DispatchTest, GifOnlyThroughAPlugin)
     const QString p = make(QStringLiteral("anim.GiF"));
     picture.result = RouteResult::Shown;
     media.result = RouteResult::Shown;
-    EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::Nothing);
+    EXPECT_EQ(showFile(p, routes(), options), DisplayKind::Nothing);
     EXPECT_EQ(picture.calls + media.calls, 0);
     options.setChecked(soramine::opt::chkUseSusiePlugin, true);
     plugin.result = RouteResult::Shown;
-    EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::Picture);
+    EXPECT_EQ(showFile(p, routes(), options), DisplayKind::Picture);
 }
 
 TEST_F(DispatchTest, RealMediaGoesToTheRealPlayerFirstWhenEnabled)
@@ -106,9 +106,9 @@ TEST_F(DispatchTest, RealMediaGoesToTheRealPlayerFirstWhenEnabled)
     const QString p = make(QStringLiteral("clip.rm"));
     real.result = RouteResult::Shown;
     media.result = RouteResult::Shown;
-    EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::RealPlayerMovie);
+    EXPECT_EQ(showFile(p, routes(), options), DisplayKind::RealPlayerMovie);
     options.setChecked(soramine::opt::chkMp_PlayRealAudio, false);
-    EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::MediaPlayerMovie);
+    EXPECT_EQ(showFile(p, routes(), options), DisplayKind::MediaPlayerMovie);
     EXPECT_EQ(real.calls, 1);
 }
 
@@ -117,9 +117,9 @@ TEST_F(DispatchTest, RealPlayerDeclineFallsThroughButRefusalEnds)
     const QString p = make(QStringLiteral("clip.ra"));
     media.result = RouteResult::Shown;
     real.result = RouteResult::Declined; // did not open in time
-    EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::MediaPlayerMovie);
+    EXPECT_EQ(showFile(p, routes(), options), DisplayKind::MediaPlayerMovie);
     real.result = RouteResult::Refused; // opened, but has no picture
-    EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::Nothing);
+    EXPECT_EQ(showFile(p, routes(), options), DisplayKind::Nothing);
     EXPECT_EQ(media.calls, 1);
 }
 
@@ -129,11 +129,11 @@ TEST_F(DispatchTest, APictureTheLoaderRefusesGoesToNoMovieRoute)
     real.result = RouteResult::Shown;
     media.result = RouteResult::Shown;
     picture.result = RouteResult::Declined; // not a picture: the movie routes follow
-    EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::RealPlayerMovie);
+    EXPECT_EQ(showFile(p, routes(), options), DisplayKind::RealPlayerMovie);
     picture.result = RouteResult::Refused; // a broken picture
-    EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::Nothing);
+    EXPECT_EQ(showFile(p, routes(), options), DisplayKind::Nothing);
     options.setChecked(soramine::opt::chkMp_PlayRealAudio, false);
-    EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::Nothing);
+    EXPECT_EQ(showFile(p, routes(), options), DisplayKind::Nothing);
     EXPECT_EQ(real.calls, 1);
     EXPECT_EQ(media.calls, 0);
 }
@@ -144,7 +144,7 @@ TEST_F(DispatchTest, AllMovieOptionsOffLeavesOnlyPictures)
     media.result = RouteResult::Shown;
     options.setChecked(soramine::opt::chkMp_PlayMovie, false);
     options.setChecked(soramine::opt::chkMp_PlayRealAudio, false);
-    EXPECT_EQ(ShowFile(movie, routes(), options), DisplayKind::Nothing);
+    EXPECT_EQ(showFile(movie, routes(), options), DisplayKind::Nothing);
     EXPECT_EQ(media.calls, 0);
 }
 
@@ -158,12 +158,12 @@ TEST_F(DispatchTest, AFileThatPlainlyIsNotAMovieGoesToNoMovieRoute)
          {std::pair{".done", QByteArrayView()}, std::pair{"notes.rm", QByteArrayView("seen\n")},
           std::pair{"memo", QByteArrayView("\xe3\x83\xa1\xe3\x83\xa2\r\n")}}) {
         const QString p = make(QString::fromLatin1(name), content);
-        EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::Nothing) << name;
+        EXPECT_EQ(showFile(p, routes(), options), DisplayKind::Nothing) << name;
     }
     EXPECT_EQ(picture.calls, 3);
     EXPECT_EQ(real.calls + media.calls, 0);
     // A play list is text too, and goes on to the movie routes.
-    EXPECT_EQ(ShowFile(make(QStringLiteral("list"), "#EXTM3U\nm.mp4\n"), routes(), options),
+    EXPECT_EQ(showFile(make(QStringLiteral("list"), "#EXTM3U\nm.mp4\n"), routes(), options),
               DisplayKind::MediaPlayerMovie);
 }
 
@@ -206,7 +206,7 @@ TEST(MovieContent, TellsTextThatNamesNoMovieFromEverythingElse)
         {"a head that could not be read", {}, 100, "", false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(IsPlainlyNotMovie(c.head, c.size < 0 ? c.head.size() : c.size, QString::fromLatin1(c.extension)),
+        EXPECT_EQ(isPlainlyNotMovie(c.head, c.size < 0 ? c.head.size() : c.size, QString::fromLatin1(c.extension)),
                   c.plainlyNotMovie)
             << c.name;
 }
@@ -219,7 +219,7 @@ TEST_F(DispatchTest, MissingPathsFoldersAndFifosAreNeverOffered)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     for (const QString &p :
          {QStringLiteral("http://example.invalid/a.jpg"), dir.path() + QStringLiteral("/none.jpg"), dir.path(), fifo})
-        EXPECT_EQ(ShowFile(p, routes(), options), DisplayKind::Nothing) << qPrintable(p);
+        EXPECT_EQ(showFile(p, routes(), options), DisplayKind::Nothing) << qPrintable(p);
     EXPECT_EQ(picture.calls + media.calls, 0);
 }
 
@@ -265,7 +265,7 @@ TEST_F(DispatchTest, TheViewerIsResetOnceJustBeforeTheFileGoesIntoIt)
             route->log = &log;
         options.setChecked(soramine::opt::chkUseSusiePlugin, c.pluginOption);
         const QString path = c.file ? make(QString::fromLatin1(c.file)) : dir.filePath(QStringLiteral("none.jpg"));
-        EXPECT_EQ(ShowFile(path, routes(), options, [&log, &R] { log << R; }), c.kind) << c.name;
+        EXPECT_EQ(showFile(path, routes(), options, [&log, &R] { log << R; }), c.kind) << c.name;
         EXPECT_EQ(log, c.order) << c.name;
     }
 }
@@ -307,7 +307,7 @@ TEST_F(DispatchTest, TheAnimationRouteGoesFirstOnlyWithItsOption)
         options.setChecked(soramine::opt::chkPlayAnimation, c.animationOption);
         DisplayRoutes withAnimation = routes();
         withAnimation.animation = &animation;
-        EXPECT_EQ(ShowFile(make(QStringLiteral("a.gif")), withAnimation, options, [&log, &R] { log << R; }), c.kind)
+        EXPECT_EQ(showFile(make(QStringLiteral("a.gif")), withAnimation, options, [&log, &R] { log << R; }), c.kind)
             << c.name;
         EXPECT_EQ(log, c.order) << c.name;
     }

@@ -291,7 +291,7 @@ TEST_F(EngineTest, RandomPickDoesNotStepTheNextPosition)
 {
     makeList(4);
     options.setSelected(opt::optSortRandom, true);
-    random = SequenceRandom({0.5, 0.0, 0.99, 0.25});
+    random = platform::SequenceRandom({0.5, 0.0, 0.99, 0.25});
     start();
     EXPECT_EQ(shown(), 3);
     engine->moveNext();
@@ -325,7 +325,7 @@ TEST_F(EngineTest, UpcomingPagesAreWhatTheNextStepsShow)
         makeList(4);
         options.setChecked(opt::chkLoop, c.loop);
         options.setSelected(opt::optSortRandom, c.random);
-        random = SequenceRandom({0.3, 0.8, 0.1, 0.45, 0.2, 0.6, 0.99});
+        random = platform::SequenceRandom({0.3, 0.8, 0.1, 0.45, 0.2, 0.6, 0.99});
         model.runState = 0;
         start(c.startAt);
         if (c.reverse) {
@@ -363,7 +363,7 @@ TEST_F(EngineTest, RandomPickWithShuffleOptionWalksTheListInOrder)
     makeList(3);
     options.setSelected(opt::optSortRandom, true);
     options.setChecked(opt::chkSortRandom, true);
-    random = SequenceRandom({0.9});
+    random = platform::SequenceRandom({0.9});
     start();
     engine->moveNext();
     EXPECT_EQ(shown(), 2);
@@ -373,7 +373,7 @@ TEST_F(EngineTest, RandomMovePreviousBelowTheStartEndsOrWraps)
 {
     makeList(4);
     options.setSelected(opt::optSortRandom, true);
-    random = SequenceRandom({0.5});
+    random = platform::SequenceRandom({0.5});
     start();
     engine->movePrevious(); // nextPage 1 - 2 = -1: before the start
     EXPECT_EQ(model.runState, 0);
@@ -391,7 +391,7 @@ TEST_F(EngineTest, RandomDropOfTheLastEntryLeavesNextPagePastTheEnd)
     makeList(3);
     pictures.broken.insert(file(3));
     options.setSelected(opt::optSortRandom, true);
-    random = SequenceRandom({0.99, 0.0});
+    random = platform::SequenceRandom({0.99, 0.0});
     start(3);
     // f3 was picked, dropped; nextPage = 3 lies past the new end: the run ends.
     EXPECT_EQ(model.runState, 0);
@@ -432,7 +432,7 @@ TEST_F(EngineTest, EveryFileFailingEndsWithOneWarningAndNoRecursion)
     EXPECT_EQ(model.playList.count(), 0);
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("表示可能なファイルがありません。"));
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Exclamation);
     EXPECT_EQ(prompt.boxes()[0].title, QStringLiteral("ソラミネ"));
     EXPECT_EQ(events.calls, n - 1);
     EXPECT_FALSE(viewer.visible);
@@ -618,7 +618,7 @@ TEST_F(EngineTest, AnIntervalThatIsNotANumberEndsTheRunWithTheErrorBox)
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("Error13\n型が一致しません。"));
     EXPECT_EQ(prompt.boxes()[0].title, QStringLiteral("Error-ソラミネ"));
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Critical);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Critical);
 }
 
 struct AspectCase {

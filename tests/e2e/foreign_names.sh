@@ -3,7 +3,7 @@
 # unpacked archives leave them) are shown in a run like any other, with
 # their undecodable bytes as U+FFFD in the caption; a picture named so on
 # the command line starts the run at it.
-source "$SORAMINE_SOURCE_DIR/tests/viewer/e2e_common.sh"
+source "$SORAMINE_SOURCE_DIR/tests/ui/viewer/e2e_common.sh"
 e2e_setup
 
 pics=$E2E_DIR/pictures

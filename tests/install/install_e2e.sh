@@ -9,7 +9,7 @@
 # place: the menu entry, the icons, the file types, the metainfo, the man pages.
 # With SORAMINE_INSTALLED_BIN set (the package test), that program is checked
 # instead of a fresh install.
-source "$SORAMINE_SOURCE_DIR/tests/viewer/e2e_common.sh"
+source "$SORAMINE_SOURCE_DIR/tests/ui/viewer/e2e_common.sh"
 e2e_setup
 
 if [ -n "${SORAMINE_INSTALLED_BIN:-}" ]; then

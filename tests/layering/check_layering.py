@@ -24,20 +24,22 @@ TABLE = {
     'plugins':       ('Gui',                'plugins core settings platform'),
     'media':         ('Gui Widgets OpenGL', 'media core settings platform'),
     'media/mpv_module': ('',                'media/mpv_module'),
-    # One row per folder of ui/: the sideways edges between them are named.
+    # One row per folder of ui/. The shared folders (dialogs, common, widgets)
+    # include no window; the windows include them and nothing sideways.
     'ui/picture':    ('Gui',                'plugins core settings platform'),
     'ui/viewer':     ('Gui Widgets',        'ui/picture media plugins core settings platform'),
+    # The dialogs, the multi-select file chooser among them.
     'ui/dialogs':    ('Gui Widgets',        'input bookmarks lists core settings platform'),
-    # The main window holds the settings pages and opens the bookmark dialogs.
     # The help texts and icons that several windows share.
     'ui/common':     ('Gui',                'settings'),
+    # The list-box moves that several windows share.
+    'ui/widgets':    ('Gui Widgets',        ''),
+    # The main window holds the settings pages and opens the bookmark dialogs.
     'ui/mainwindow': ('Gui Widgets',        'ui/common ui/options ui/dialogs input media bookmarks core settings platform'),
-    # The plug-in page uses the file chooser and editor.
-    'ui/options':    ('Gui Widgets',        'ui/common ui/lists/file_chooser.h ui/lists/file_list_editor.h '
-                                            'input plugins core settings platform'),
-    # The list windows wire into the main window and its source-list page.
-    'ui/lists':      ('Gui Widgets',        'ui/common ui/mainwindow/main_window.h '
-                                            'ui/options/option_pages.h lists core settings platform'),
+    # The pages and the list windows use the shared pieces below them and
+    # nothing of each other or of the main window: app/ puts them together.
+    'ui/options':    ('Gui Widgets',        'ui/common ui/dialogs ui/widgets input plugins core settings platform'),
+    'ui/lists':      ('Gui Widgets',        'ui/common ui/dialogs ui/widgets lists core settings platform'),
     'app/start':     ('',                   'app/start lists core settings platform'),
     'app':           ('Gui Widgets OpenGL', 'app ui input plugins media bookmarks lists core settings platform'),
 }

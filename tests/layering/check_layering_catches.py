@@ -27,6 +27,17 @@ CASES = [
     ('ui/mainwindow/main_window.cpp', '#include "ui/lists/list_windows.h"',
      'may not include ui/lists/list_windows.h'),
     ('ui/picture/picture_route.cpp', '#include "ui/viewer/viewer_window.h"', 'may not include ui/viewer/viewer_window.h'),
+    # The pages and the list windows reach each other only through app/.
+    ('ui/options/plugin_page.cpp', '#include "ui/lists/file_list_editor.h"',
+     'ui/options/plugin_page.cpp: may not include ui/lists/file_list_editor.h'),
+    ('ui/lists/list_windows.cpp', '#include "ui/options/option_pages.h"',
+     'ui/lists/list_windows.cpp: may not include ui/options/option_pages.h'),
+    ('ui/lists/list_windows.cpp', '#include "ui/mainwindow/main_window.h"',
+     'ui/lists/list_windows.cpp: may not include ui/mainwindow/main_window.h'),
+    ('ui/dialogs/file_chooser.cpp', '#include "ui/lists/file_list_editor.h"',
+     'ui/dialogs/file_chooser.cpp: may not include ui/lists/file_list_editor.h'),
+    ('ui/widgets/list_moves.cpp', '#include "ui/options/plugin_page.h"',
+     'ui/widgets/list_moves.cpp: may not include ui/options/plugin_page.h'),
     # The shared texts and icons reach into no window and use no widgets.
     ('ui/common/icons.cpp', '#include "ui/mainwindow/main_window.h"', 'ui/common/icons.cpp: may not include ui/mainwindow/main_window.h'),
     ('ui/common/help_texts.cpp', '#include <QWidget>', 'ui/common/help_texts.cpp: may not use QtWidgets'),

@@ -23,16 +23,16 @@ TEST(DateText, JapaneseForms)
     };
     for (const Case &c : valid) {
         QDateTime got;
-        ASSERT_TRUE(ParseDateText(QString::fromUtf8(c.text), &got)) << c.text;
+        ASSERT_TRUE(parseDateText(QString::fromUtf8(c.text), &got)) << c.text;
         EXPECT_EQ(got, QDateTime(c.date, c.time, Qt::LocalTime)) << c.text;
     }
     for (const char *bad : {"", "   ", "01/13/1", "01/2/30", "01/1/1 24:00:00", "01/1/1 1:60", "abc", "01/1", "001/1/1",
                             "01/1/1 8:45:00 x", "01/1/18:45", ",2", ",", "1,2", "01/1/1 ,2"}) {
         QDateTime untouched(QDate(2020, 1, 1), QTime(0, 0));
-        EXPECT_FALSE(ParseDateText(QString::fromUtf8(bad), &untouched)) << bad;
+        EXPECT_FALSE(parseDateText(QString::fromUtf8(bad), &untouched)) << bad;
         EXPECT_EQ(untouched.date(), QDate(2020, 1, 1));
     }
-    EXPECT_EQ(DateText(QDateTime(QDate(2001, 12, 31), QTime(23, 59, 59))), QStringLiteral("2001/12/31 23:59:59"));
+    EXPECT_EQ(dateText(QDateTime(QDate(2001, 12, 31), QTime(23, 59, 59))), QStringLiteral("2001/12/31 23:59:59"));
 }
 
 } // namespace

@@ -75,7 +75,7 @@ TEST(FileListFormat, EntryLines)
          {QStringLiteral("/写真.jpg")}},
     };
     for (const ReadCase &c : cases)
-        EXPECT_EQ(FileListEntries(c.bytes), c.entries) << c.what;
+        EXPECT_EQ(fileListEntries(c.bytes), c.entries) << c.what;
 
     // Shift_JIS cut off at a line's end (or the file's) reads as the whole
     // text decodes it; the lines are read one by one.
@@ -86,7 +86,7 @@ TEST(FileListFormat, EntryLines)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
     ASSERT_EQ(whole.size(), 4);
-    EXPECT_EQ(FileListEntries(cut), whole);
+    EXPECT_EQ(fileListEntries(cut), whole);
     EXPECT_FALSE(whole.at(1).isEmpty());
 }
 
@@ -95,22 +95,22 @@ TEST(FileListFiles, WriterUsesUtf8AndCrLfAfterEveryLine)
     TempTree tree;
     const QString path = tree.path(QStringLiteral("list.m3u"));
     const QStringList lines{QStringLiteral("/写真/a.jpg"), QStringLiteral(" /b c.jpg"), QStringLiteral("#x")};
-    ASSERT_TRUE(WriteFileList(path, lines));
+    ASSERT_TRUE(writeFileList(path, lines));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("/写真/a.jpg\r\n /b c.jpg\r\n#x\r\n"));
     QStringList back;
-    ASSERT_TRUE(ReadFileListLines(path, back));
+    ASSERT_TRUE(readFileListLines(path, back));
     EXPECT_EQ(back, lines);
 
-    ASSERT_TRUE(WriteFileList(path, {}));
+    ASSERT_TRUE(writeFileList(path, {}));
     EXPECT_EQ(QFileInfo(path).size(), 0) << "an empty list gives an empty file";
 
     // A first line starting with U+FEFF keeps it: the file gets a mark of its own.
     const QStringList marked{QStringLiteral("\uFEFF/a.jpg"), QStringLiteral("\uFEFF/b.jpg")};
-    ASSERT_TRUE(WriteFileList(path, marked));
+    ASSERT_TRUE(writeFileList(path, marked));
     back.clear();
-    ASSERT_TRUE(ReadFileListLines(path, back));
+    ASSERT_TRUE(readFileListLines(path, back));
     EXPECT_EQ(back, marked);
 }
 
@@ -118,21 +118,21 @@ TEST(FileListFiles, FullDiskOrReadOnlyFolderKeepsTheOldListWhole)
 {
     TempTree tree;
     const QString path = tree.path(QStringLiteral("list.txt"));
-    ASSERT_TRUE(WriteFileList(path, {QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")}));
+    ASSERT_TRUE(writeFileList(path, {QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")}));
     QStringList many;
     for (int i = 0; i < 5000; ++i)
         many << QStringLiteral("/写真/picture%1.jpg").arg(i);
     auto entries = [&] { return QDir(tree.path(QString())).entryList(QDir::Files | QDir::Hidden); };
     const QStringList before = entries();
 
-    RuntimeError error(0, QString(), QString());
+    platform::RuntimeError error(0, QString(), QString());
     {
         fakes::FileSizeLimit full(4096);
-        EXPECT_FALSE(WriteFileList(path, many, &error));
+        EXPECT_FALSE(writeFileList(path, many, &error));
     }
     EXPECT_FALSE(error.description.isEmpty());
     QStringList back;
-    ASSERT_TRUE(ReadFileListLines(path, back));
+    ASSERT_TRUE(readFileListLines(path, back));
     EXPECT_EQ(back, (QStringList{QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")}));
     EXPECT_EQ(entries(), before) << "no half-written file left";
 
@@ -142,23 +142,23 @@ TEST(FileListFiles, FullDiskOrReadOnlyFolderKeepsTheOldListWhole)
     const QString locked = tree.path(QStringLiteral("locked"));
     ASSERT_TRUE(QDir().mkpath(locked));
     const QString writable = locked + QStringLiteral("/writable.txt");
-    ASSERT_TRUE(WriteFileList(writable, {QStringLiteral("/old.jpg")}));
+    ASSERT_TRUE(writeFileList(writable, {QStringLiteral("/old.jpg")}));
     ASSERT_EQ(::chmod(QFile::encodeName(writable).constData(), 0666), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(tree.path(QString())).constData(), 0755), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
     {
         fakes::AsNobody nobody;
         if (nobody.permissionsApply()) {
-            EXPECT_FALSE(WriteFileList(locked + QStringLiteral("/new.txt"), many, &error));
-            EXPECT_EQ(error.number, ErrPermissionDenied);
-            error = RuntimeError(0, QString());
-            EXPECT_FALSE(WriteFileList(writable, many, &error));
-            EXPECT_EQ(error.number, ErrPermissionDenied);
+            EXPECT_FALSE(writeFileList(locked + QStringLiteral("/new.txt"), many, &error));
+            EXPECT_EQ(error.number, platform::ErrPermissionDenied);
+            error = platform::RuntimeError(0, QString());
+            EXPECT_FALSE(writeFileList(writable, many, &error));
+            EXPECT_EQ(error.number, platform::ErrPermissionDenied);
             EXPECT_TRUE(error.description.contains(QStringLiteral("フォルダ"))) << error.description.toStdString();
         }
     }
     QStringList kept;
-    ASSERT_TRUE(ReadFileListLines(writable, kept));
+    ASSERT_TRUE(readFileListLines(writable, kept));
     EXPECT_EQ(kept.size(), 1) << "the old list was rewritten";
     EXPECT_EQ(kept.value(0), QStringLiteral("/old.jpg"));
     EXPECT_EQ(QDir(locked).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("writable.txt")});
@@ -170,31 +170,31 @@ TEST(FileListFiles, OpeningAppendsAndErrorsCarryTheirNumbers)
     TempTree tree;
     const QString path = tree.bytes(QStringLiteral("a.txt"), "/1\r\n/2\r\n");
     QStringList lines{QStringLiteral("/0")};
-    ASSERT_TRUE(ReadFileListLines(path, lines));
-    ASSERT_TRUE(ReadFileListLines(path, lines));
+    ASSERT_TRUE(readFileListLines(path, lines));
+    ASSERT_TRUE(readFileListLines(path, lines));
     EXPECT_EQ(lines,
               (QStringList{QStringLiteral("/0"), QStringLiteral("/1"), QStringLiteral("/2"), QStringLiteral("/1"),
                            QStringLiteral("/2")}));
 
-    RuntimeError error(0, QString());
-    EXPECT_FALSE(ReadFileListLines(tree.path(QStringLiteral("missing.txt")), lines, &error));
-    EXPECT_EQ(error.number, ErrFileNotFound);
-    EXPECT_FALSE(ReadFileListLines(tree.path(QStringLiteral("no/such/folder.txt")), lines, &error));
-    EXPECT_EQ(error.number, ErrPathNotFound);
-    EXPECT_FALSE(ReadFileListLines(tree.root(), lines, &error));
+    platform::RuntimeError error(0, QString());
+    EXPECT_FALSE(readFileListLines(tree.path(QStringLiteral("missing.txt")), lines, &error));
+    EXPECT_EQ(error.number, platform::ErrFileNotFound);
+    EXPECT_FALSE(readFileListLines(tree.path(QStringLiteral("no/such/folder.txt")), lines, &error));
+    EXPECT_EQ(error.number, platform::ErrPathNotFound);
+    EXPECT_FALSE(readFileListLines(tree.root(), lines, &error));
     EXPECT_EQ(error.number, 75);
     EXPECT_EQ(lines.size(), 5) << "a failed open appends nothing";
 
-    EXPECT_FALSE(WriteFileList(tree.path(QStringLiteral("no/such/out.txt")), lines, &error));
-    EXPECT_EQ(error.number, ErrPathNotFound);
-    EXPECT_FALSE(WriteFileList(tree.root().chopped(1), lines, &error));
+    EXPECT_FALSE(writeFileList(tree.path(QStringLiteral("no/such/out.txt")), lines, &error));
+    EXPECT_EQ(error.number, platform::ErrPathNotFound);
+    EXPECT_FALSE(writeFileList(tree.root().chopped(1), lines, &error));
     EXPECT_FALSE(error.description.isEmpty());
 
-    const PromptBox box =
-        FileListErrorBox(RuntimeError(53, QStringLiteral("ファイルが見つかりません。"), QStringLiteral("ソラミネ")));
+    const platform::PromptBox box = fileListErrorBox(
+        platform::RuntimeError(53, QStringLiteral("ファイルが見つかりません。"), QStringLiteral("ソラミネ")));
     EXPECT_EQ(box.text, QStringLiteral("Error53\nファイルが見つかりません。"));
     EXPECT_EQ(box.title, QStringLiteral("Error-ソラミネ"));
-    EXPECT_EQ(box.icon, PromptIcon::Error);
+    EXPECT_EQ(box.icon, platform::PromptIcon::Error);
 }
 
 // A device that hands out its bytes in small pieces and then fails.
@@ -237,8 +237,8 @@ TEST(FileListFiles, AFailedReadKeepsTheLinesBeforeIt)
     for (const auto &c : cases) {
         FailingDevice device(c.before);
         QStringList lines{QStringLiteral("/0")};
-        RuntimeError error(0, QString());
-        EXPECT_FALSE(ReadFileListLines(device, lines, &error)) << c.before.constData();
+        platform::RuntimeError error(0, QString());
+        EXPECT_FALSE(readFileListLines(device, lines, &error)) << c.before.constData();
         EXPECT_EQ(lines, QStringList{QStringLiteral("/0")} + c.kept) << c.before.constData();
         EXPECT_EQ(error.number, 57);
         EXPECT_EQ(error.description, QStringLiteral("入出力エラー"));
@@ -251,8 +251,8 @@ TEST(FileListFiles, PlayListTakesEntriesAndMissingListsSilently)
     const QString path = tree.bytes(QStringLiteral("a.lst"), ";c\r\n/x.jpg\r\n\r\n/y.jpg");
     core::PlayList list;
     list.add(QStringLiteral("/before.jpg"));
-    EXPECT_EQ(AppendFileListEntries(path, list), 2);
-    EXPECT_EQ(AppendFileListEntries(tree.path(QStringLiteral("missing.lst")), list), 0);
+    EXPECT_EQ(appendFileListEntries(path, list), 2);
+    EXPECT_EQ(appendFileListEntries(tree.path(QStringLiteral("missing.lst")), list), 0);
     ASSERT_EQ(list.count(), 3);
     EXPECT_EQ(list.path(2), QStringLiteral("/x.jpg"));
     EXPECT_EQ(list.path(3), QStringLiteral("/y.jpg"));
@@ -263,7 +263,7 @@ TEST(FileListFiles, LinesStartingWithUFeffReachThePlayListWhole)
     TempTree tree;
     const QString path = tree.bytes(QStringLiteral("a.txt"), "\xEF\xBB\xBF\xEF\xBB\xBF/a.jpg\r\n\xEF\xBB\xBF\r\n");
     core::PlayList list;
-    ASSERT_EQ(AppendFileListEntries(path, list), 2);
+    ASSERT_EQ(appendFileListEntries(path, list), 2);
     ASSERT_EQ(list.count(), 2);
     EXPECT_EQ(list.path(1), QStringLiteral("\uFEFF/a.jpg"));
     EXPECT_EQ(list.path(2), QStringLiteral("\uFEFF")) << "a line of U+FEFF alone is no empty path";
@@ -272,16 +272,16 @@ TEST(FileListFiles, LinesStartingWithUFeffReachThePlayListWhole)
 TEST(FileListFiles, FifosAndDevicesAreRefusedWithoutBlocking)
 {
     TempTree tree;
-    const QString fifo = soramine::testing::MakeFifo(tree.path(QStringLiteral("list.txt")));
+    const QString fifo = soramine::testing::makeFifo(tree.path(QStringLiteral("list.txt")));
     for (const QString &path : {fifo, QStringLiteral("/dev/zero")}) {
         core::PlayList list;
-        EXPECT_EQ(soramine::testing::ReturnsPromptly("AppendFileListEntries",
-                                                     [&] { return AppendFileListEntries(path, list); }),
+        EXPECT_EQ(soramine::testing::returnsPromptly("AppendFileListEntries",
+                                                     [&] { return appendFileListEntries(path, list); }),
                   0);
         QStringList lines;
-        RuntimeError error(0, QString());
-        EXPECT_FALSE(soramine::testing::ReturnsPromptly("ReadFileListLines",
-                                                        [&] { return ReadFileListLines(path, lines, &error); }));
+        platform::RuntimeError error(0, QString());
+        EXPECT_FALSE(soramine::testing::returnsPromptly("ReadFileListLines",
+                                                        [&] { return readFileListLines(path, lines, &error); }));
         EXPECT_EQ(error.number, 75) << path.toStdString();
         EXPECT_TRUE(lines.isEmpty());
     }
@@ -295,25 +295,25 @@ TEST(FileListFiles, NamesThatAreNotUtf8AreWrittenAndReadBackExactly)
                                 QByteArray("\xed\xb3\xa9.png"), QByteArray("\xe5\x86\x99.png")};
     QStringList lines;
     for (const QByteArray &n : names)
-        lines.append(soramine::testing::RawNamedFile(folder, n));
+        lines.append(soramine::testing::rawNamedFile(folder, n));
     const QString listFile = tree.path(QStringLiteral("list.txt"));
-    ASSERT_TRUE(WriteFileList(listFile, lines));
+    ASSERT_TRUE(writeFileList(listFile, lines));
 
     QStringList back;
-    ASSERT_TRUE(ReadFileListLines(listFile, back));
+    ASSERT_TRUE(readFileListLines(listFile, back));
     EXPECT_EQ(back, lines);
     core::PlayList list;
-    ASSERT_EQ(AppendFileListEntries(listFile, list), 4);
+    ASSERT_EQ(appendFileListEntries(listFile, list), 4);
     for (int i = 1; i <= list.count(); ++i) {
-        const QByteArray expected = EncodeName(folder) + names[i - 1];
+        const QByteArray expected = encodeName(folder) + names[i - 1];
         EXPECT_EQ(QByteArray(list.pathNative(i).data(), list.pathNative(i).size()), expected) << i;
-        EXPECT_TRUE(IsRegularFile(list.path(i))) << i;
+        EXPECT_TRUE(isRegularFile(list.path(i))) << i;
     }
     // The Japanese UTF-8 line is plain UTF-8 in the file, the others in the escaped form.
     QFile f(listFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    EXPECT_TRUE(bytes.contains(EncodeName(folder) + "\xe5\x86\x99.png\r\n"));
+    EXPECT_TRUE(bytes.contains(encodeName(folder) + "\xe5\x86\x99.png\r\n"));
     EXPECT_TRUE(bytes.contains("caf\xed\xb3\xa9 cr\xed\xb3\xa8me.png\r\n"));
 }
 
@@ -363,9 +363,9 @@ TEST(FileListFiles, AGigabyteThatHoldsNoPathCostsNoMemory)
         const qint64 before = peakMemory();
         ASSERT_GT(before, 0);
         core::PlayList list;
-        const int added = AppendFileListEntries(path, list);
+        const int added = appendFileListEntries(path, list);
         QStringList editorLines;
-        EXPECT_TRUE(ReadFileListLines(path, editorLines));
+        EXPECT_TRUE(readFileListLines(path, editorLines));
         const qint64 grown = peakMemory() - before;
         EXPECT_LT(grown, qint64(64) << 20) << "peak memory grew by " << (grown >> 20) << " MiB";
         if (path == sparse) {

@@ -14,7 +14,7 @@ namespace {
 QStringList readOrder(const QString &folder, bool folders)
 {
     QList<FolderEntry> entries;
-    ReadFolder(folder, &entries);
+    readFolder(folder, &entries);
     QStringList names;
     for (const FolderEntry &e : entries)
         if (e.isFolder == folders)
@@ -39,8 +39,8 @@ protected:
     QStringList search(Listing listing) const
     {
         QStringList names;
-        SearchFolder(
-            folder, MakePatterns({QStringLiteral("*.*")}), [&](const FileMatch &m) { names.append(m.nameText()); },
+        searchFolder(
+            folder, makePatterns({QStringLiteral("*.*")}), [&](const FileMatch &m) { names.append(m.nameText()); },
             listing);
         return names;
     }
@@ -58,7 +58,7 @@ TEST_F(FolderListingTest, SubfoldersAreWalkedInNameOrder)
 {
     for (const char *n : {"d10", "D9", "d1", "写真2"})
         tree.folder(QStringLiteral("f/") + QString::fromUtf8(n) + QStringLiteral("/x"));
-    const QStringList walked = CollectSubFolders(folder);
+    const QStringList walked = collectSubFolders(folder);
     QStringList expected{folder};
     for (const char *n : {"d1", "D9", "d10", "写真2"})
         expected.append(folder + QString::fromUtf8(n) + QLatin1Char('/'));

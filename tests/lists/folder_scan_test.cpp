@@ -22,17 +22,17 @@ namespace {
 QStringList search(const QString &folder, const QString &mask)
 {
     QStringList found;
-    SearchFolder(folder, MakePatterns(SplitMask(mask)), [&](const FileMatch &m) { found.append(m.nameText()); });
+    searchFolder(folder, makePatterns(splitMask(mask)), [&](const FileMatch &m) { found.append(m.nameText()); });
     return found;
 }
 
 TEST(Mask, SplitsAtEverySemicolonWithoutTrimming)
 {
-    EXPECT_EQ(SplitMask(QString()), QStringList());
-    EXPECT_EQ(SplitMask(QStringLiteral("*.*")), QStringList{QStringLiteral("*.*")});
-    EXPECT_EQ(SplitMask(QStringLiteral("*.jpg; *.bmp;")),
+    EXPECT_EQ(splitMask(QString()), QStringList());
+    EXPECT_EQ(splitMask(QStringLiteral("*.*")), QStringList{QStringLiteral("*.*")});
+    EXPECT_EQ(splitMask(QStringLiteral("*.jpg; *.bmp;")),
               (QStringList{QStringLiteral("*.jpg"), QStringLiteral(" *.bmp"), QString()}));
-    EXPECT_EQ(SplitMask(QStringLiteral(";")), (QStringList{QString(), QString()}));
+    EXPECT_EQ(splitMask(QStringLiteral(";")), (QStringList{QString(), QString()}));
 }
 
 struct MatchCase {
@@ -117,10 +117,10 @@ TEST_F(FolderSearchTest, LinksToFilesAreFilesLinksToFoldersAreNot)
 
 TEST_F(FolderSearchTest, AFolderThatCannotBeReadGivesNothing)
 {
-    EXPECT_FALSE(SearchFolder(tree.path(QStringLiteral("missing/")), MakePatterns({QStringLiteral("*.*")}),
+    EXPECT_FALSE(searchFolder(tree.path(QStringLiteral("missing/")), makePatterns({QStringLiteral("*.*")}),
                               [](const FileMatch &) { ADD_FAILURE(); }));
     const QString file = tree.file(QStringLiteral("plain.jpg"));
-    EXPECT_FALSE(SearchFolder(file + QLatin1Char('/'), MakePatterns({QStringLiteral("*.*")}),
+    EXPECT_FALSE(searchFolder(file + QLatin1Char('/'), makePatterns({QStringLiteral("*.*")}),
                               [](const FileMatch &) { ADD_FAILURE(); }));
 }
 
@@ -135,14 +135,14 @@ TEST_F(FolderSearchTest, SubfolderWalksAreBreadthFirst)
 
     const QStringList expected{r, r + QStringLiteral("A/"), r + QStringLiteral("B/"), r + QStringLiteral("A/X/"),
                                r + QStringLiteral("A/Y/")};
-    EXPECT_EQ(CollectSubFolders(root), expected) << "without the trailing '/'";
-    EXPECT_EQ(CollectSubFolders(r), expected) << "with it: no doubled '/'";
+    EXPECT_EQ(collectSubFolders(root), expected) << "without the trailing '/'";
+    EXPECT_EQ(collectSubFolders(r), expected) << "with it: no doubled '/'";
     ASSERT_EQ(expected.size(), 5);
     EXPECT_EQ(expected.last().count(QLatin1Char('/')), r.count(QLatin1Char('/')) + 2) << "the deeper ones come last";
 
     QStringList list{r};
-    EXPECT_EQ(AppendSubFolders(r, list), 3);
-    EXPECT_EQ(AppendSubFolders(tree.path(QStringLiteral("none/")), list), 3) << "unchanged length for a missing folder";
+    EXPECT_EQ(appendSubFolders(r, list), 3);
+    EXPECT_EQ(appendSubFolders(tree.path(QStringLiteral("none/")), list), 3) << "unchanged length for a missing folder";
 }
 
 TEST_F(FolderSearchTest, ALinkLoopIsWalkedOnce)
@@ -152,7 +152,7 @@ TEST_F(FolderSearchTest, ALinkLoopIsWalkedOnce)
     tree.link(tree.path(QStringLiteral("root/A")), QStringLiteral("root/alsoA")); // a second way into A
     tree.folder(QStringLiteral("outside/O"));
     tree.link(tree.path(QStringLiteral("outside")), QStringLiteral("root/out")); // a link to a new folder is walked
-    const QStringList folders = CollectSubFolders(tree.path(QStringLiteral("root")));
+    const QStringList folders = collectSubFolders(tree.path(QStringLiteral("root")));
     EXPECT_EQ(folders.size(), 4) << folders.join(QLatin1Char(' ')).toStdString(); // root, A (once), out, out/O
     EXPECT_EQ(folders.first(), tree.path(QStringLiteral("root/")));
     EXPECT_TRUE(folders.last().endsWith(QStringLiteral("/out/O/")));
@@ -165,13 +165,13 @@ TEST_F(FolderSearchTest, AnUnreadableSubfolderIsSkippedAndTheWalkGoesOn)
     tree.file(QStringLiteral("root/B/b.jpg"));
     tree.file(QStringLiteral("root/r.jpg"));
     ASSERT_EQ(::chmod(QFile::encodeName(tree.path(QStringLiteral("root/A"))).constData(), 0), 0);
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     QStringList lines;
     {
         AsUnprivilegedUser user;
         if (!user.permissionsApply())
             GTEST_SKIP() << "running with every permission; the builder test covers a folder that vanishes";
-        AddFolderFiles(tree.path(QStringLiteral("root")), QStringLiteral("*.jpg"), true, FileFilter(), lines, prompt);
+        addFolderFiles(tree.path(QStringLiteral("root")), QStringLiteral("*.jpg"), true, FileFilter(), lines, prompt);
     }
     lines.sort();
     EXPECT_EQ(lines, (QStringList{tree.path(QStringLiteral("root/B/b.jpg")), tree.path(QStringLiteral("root/r.jpg"))}));
@@ -185,9 +185,9 @@ protected:
     QStringList scan(const FileFilter &filter, const QString &mask = QStringLiteral("*.*"))
     {
         QStringList lines;
-        AddFolderFiles(tree.root(), mask, false, filter, lines, prompt);
+        addFolderFiles(tree.root(), mask, false, filter, lines, prompt);
         for (QString &l : lines)
-            l = GetFileName(l);
+            l = getFileName(l);
         lines.sort();
         return lines;
     }
@@ -200,18 +200,18 @@ protected:
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), ts, 0), 0);
     }
     TempTree tree;
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
 };
 
 TEST_F(FilterTest, AnEmptyMaskIsReportedAndAddsNothing)
 {
     tree.file(QStringLiteral("a.jpg"));
     QStringList lines{QStringLiteral("kept")};
-    EXPECT_EQ(AddFolderFiles(tree.root(), QString(), false, FileFilter(), lines, prompt), 0);
+    EXPECT_EQ(addFolderFiles(tree.root(), QString(), false, FileFilter(), lines, prompt), 0);
     EXPECT_EQ(lines, QStringList{QStringLiteral("kept")});
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("マスクの指定が正しくありません。"));
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Error);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Error);
     EXPECT_EQ(prompt.boxes()[0].title, QStringLiteral("ソラミネ"));
 }
 
@@ -220,10 +220,10 @@ TEST_F(FilterTest, WithoutSubfoldersOnlyTheFolderItself)
     tree.file(QStringLiteral("a.jpg"));
     tree.file(QStringLiteral("sub/b.jpg"));
     QStringList lines;
-    AddFolderFiles(tree.root().chopped(1), QStringLiteral("*.jpg"), false, FileFilter(), lines, prompt);
+    addFolderFiles(tree.root().chopped(1), QStringLiteral("*.jpg"), false, FileFilter(), lines, prompt);
     EXPECT_EQ(lines, QStringList{tree.path(QStringLiteral("a.jpg"))});
     lines.clear();
-    AddFolderFiles(tree.root(), QStringLiteral("*.jpg"), true, FileFilter(), lines, prompt);
+    addFolderFiles(tree.root(), QStringLiteral("*.jpg"), true, FileFilter(), lines, prompt);
     EXPECT_EQ(lines, (QStringList{tree.path(QStringLiteral("a.jpg")), tree.path(QStringLiteral("sub/b.jpg"))}));
 }
 
@@ -329,14 +329,14 @@ TEST_F(FilterTest, TimeRangeIsInclusiveAndCarriesNoMilliseconds)
 
 TEST(DateConversion, FileTimesAndDayNumbers)
 {
-    EXPECT_EQ(DateFromDayNumber(0), QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::LocalTime));
-    EXPECT_EQ(DateFromDayNumber(-1), QDateTime(QDate(1899, 12, 29), QTime(0, 0), Qt::LocalTime));
-    EXPECT_EQ(DateFromDayNumber(36526.5), QDateTime(QDate(2000, 1, 1), QTime(12, 0), Qt::LocalTime));
-    EXPECT_EQ(UnixTimeToFileTime(0, 0), 116444736000000000LL);
-    EXPECT_EQ(UnixTimeToFileTime(1, 999), 116444736010000009LL);
+    EXPECT_EQ(dateFromDayNumber(0), QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::LocalTime));
+    EXPECT_EQ(dateFromDayNumber(-1), QDateTime(QDate(1899, 12, 29), QTime(0, 0), Qt::LocalTime));
+    EXPECT_EQ(dateFromDayNumber(36526.5), QDateTime(QDate(2000, 1, 1), QTime(12, 0), Qt::LocalTime));
+    EXPECT_EQ(unixTimeToFileTime(0, 0), 116444736000000000LL);
+    EXPECT_EQ(unixTimeToFileTime(1, 999), 116444736010000009LL);
     const QDateTime local(QDate(2001, 12, 31), QTime(23, 59, 59, 500), Qt::LocalTime);
-    EXPECT_EQ(DateToFileTime(local), UnixTimeToFileTime(local.toSecsSinceEpoch(), 0));
-    EXPECT_EQ(DateToFileTime(QDateTime()), 0);
+    EXPECT_EQ(dateToFileTime(local), unixTimeToFileTime(local.toSecsSinceEpoch(), 0));
+    EXPECT_EQ(dateToFileTime(QDateTime()), 0);
 }
 
 } // namespace

@@ -34,12 +34,12 @@ TEST(KillDuringListSave, FileIsAlwaysOneWholeGeneration)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.path() + QStringLiteral("/list.txt");
     int lastGeneration = 0;
-    soramine::testing::KillAtRandomMomentsDuringSave(
+    soramine::testing::killAtRandomMomentsDuringSave(
         LIST_SAVE_LOOP_HELPER, QFile::encodeName(path), 40, 1147, [&](int round) {
             if (!QFileInfo::exists(path) && lastGeneration == 0)
                 return; // killed before its first write
             QStringList lines;
-            ASSERT_TRUE(soramine::lists::ReadFileListLines(path, lines)) << "round " << round;
+            ASSERT_TRUE(soramine::lists::readFileListLines(path, lines)) << "round " << round;
             int generation = 0;
             ASSERT_TRUE(isWholeGeneration(lines, &generation)) << "round " << round;
             EXPECT_GE(generation, lastGeneration) << "a written list was lost";

@@ -16,7 +16,7 @@ int main(int argc, char **argv)
     const QString path = QString::fromLocal8Bit(argv[1]);
     QStringList old;
     int generation = 0;
-    if (soramine::lists::ReadFileListLines(path, old) && !old.isEmpty())
+    if (soramine::lists::readFileListLines(path, old) && !old.isEmpty())
         generation = old.first().section(QLatin1Char(' '), 1, 1).toInt();
     const int first = generation + 1;
     for (;;) {
@@ -25,7 +25,7 @@ int main(int argc, char **argv)
         QStringList lines{QStringLiteral("generation %1 %2").arg(generation).arg(rows)};
         for (int n = 1; n <= rows; ++n)
             lines << QStringLiteral("/写真/g%1-%2.jpg").arg(generation).arg(n);
-        if (!soramine::lists::WriteFileList(path, lines)) {
+        if (!soramine::lists::writeFileList(path, lines)) {
             std::fputs("write failed\n", stderr);
             return 1;
         }

@@ -50,11 +50,11 @@ protected:
     void addFolder(const QString &relative, const QString &mask, bool subFolders)
     {
         sources.append(
-            SourceEntry{tree.path(relative) + QLatin1Char('/'), FolderPropertyText(mask, subFolders), true, false});
+            SourceEntry{tree.path(relative) + QLatin1Char('/'), folderPropertyText(mask, subFolders), true, false});
     }
     void addFile(const QString &path, bool checked = true)
     {
-        sources.append(SourceEntry{path, FilePropertyText(path), checked, false});
+        sources.append(SourceEntry{path, filePropertyText(path), checked, false});
     }
     void sortByName(bool folderDepth, bool descending = false)
     {
@@ -67,24 +67,24 @@ protected:
     core::PlayList list;
     settings::OptionsModel options;
     RecordingProgress progress;
-    TestEventPump events;
-    SequenceRandom random{{0.5}};
-    TestClock clock;
+    platform::TestEventPump events;
+    platform::SequenceRandom random{{0.5}};
+    platform::TestClock clock;
     SourceList sources;
     PlayListBuilder builder;
 };
 
 TEST_F(BuilderTest, TextsAreExact)
 {
-    EXPECT_EQ(PreparingText(), QStringLiteral("準備中です。"));
-    EXPECT_EQ(CountText(0), QStringLiteral("0枚の画像ファイルを追加しました。"));
-    EXPECT_EQ(CountText(1234), QStringLiteral("1234枚の画像ファイルを追加しました。"));
-    EXPECT_EQ(WalkingFolderText(QStringLiteral("/p/")), QStringLiteral("フォルダ\n/p/\nのサブフォルダを検索中です。"));
-    EXPECT_EQ(SearchingFolderText(QStringLiteral("/p/")),
+    EXPECT_EQ(preparingText(), QStringLiteral("準備中です。"));
+    EXPECT_EQ(countText(0), QStringLiteral("0枚の画像ファイルを追加しました。"));
+    EXPECT_EQ(countText(1234), QStringLiteral("1234枚の画像ファイルを追加しました。"));
+    EXPECT_EQ(walkingFolderText(QStringLiteral("/p/")), QStringLiteral("フォルダ\n/p/\nのサブフォルダを検索中です。"));
+    EXPECT_EQ(searchingFolderText(QStringLiteral("/p/")),
               QStringLiteral("フォルダ\n/p/\n内の画像ファイルを追加中です。"));
-    EXPECT_EQ(ReadingFileListText(QStringLiteral("/l.txt")),
+    EXPECT_EQ(readingFileListText(QStringLiteral("/l.txt")),
               QStringLiteral("ファイルリスト\n/l.txt\n内の画像ファイルを追加中です。"));
-    EXPECT_EQ(SortingText(), QStringLiteral("並び替えています。"));
+    EXPECT_EQ(sortingText(), QStringLiteral("並び替えています。"));
 }
 
 TEST_F(BuilderTest, NoCheckedRowBuildsAnEmptyList)
@@ -93,11 +93,11 @@ TEST_F(BuilderTest, NoCheckedRowBuildsAnEmptyList)
     const QString fileList = tree.bytes(QStringLiteral("l.txt"), "/x.jpg\r\n");
     sources.append(SourceEntry{fileList, kFileListPropertyText, false, false});
     addFile(tree.path(QStringLiteral("a.jpg")), false);
-    EXPECT_TRUE(builder.BuildPlayList(sources));
+    EXPECT_TRUE(builder.buildPlayList(sources));
     EXPECT_TRUE(list.isEmpty()) << "the list is replaced";
     EXPECT_EQ(QSet<QString>(progress.countTexts.begin(), progress.countTexts.end()),
               QSet<QString>{QStringLiteral("0枚の画像ファイルを追加しました。")});
-    EXPECT_EQ(progress.statusTexts, (QStringList{PreparingText(), SortingText()}))
+    EXPECT_EQ(progress.statusTexts, (QStringList{preparingText(), sortingText()}))
         << "an unchecked file list is not read";
     EXPECT_EQ(events.calls, 3) << "after each row and before the ordering";
 }
@@ -114,7 +114,7 @@ TEST_F(BuilderTest, SourcesInListOrderAndPatternsPerFolder)
     sources.append(SourceEntry{tree.path(QStringLiteral("l.lst")), kFileListPropertyText, true, false});
     sources.append(SourceEntry{tree.path(QStringLiteral("missing.lst")), kFileListPropertyText, true, false});
     addFolder(QStringLiteral("nowhere"), QStringLiteral("*.*"), true);
-    EXPECT_TRUE(builder.BuildPlayList(sources));
+    EXPECT_TRUE(builder.buildPlayList(sources));
     const QStringList got = names();
     ASSERT_EQ(got.size(), 5) << got.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(got[0], QStringLiteral("/single/missing.jpg"));
@@ -123,9 +123,9 @@ TEST_F(BuilderTest, SourcesInListOrderAndPatternsPerFolder)
     EXPECT_EQ(got[3], QStringLiteral("f/a.png")) << "JPEG files first, then PNG files";
     EXPECT_EQ(got[4], QStringLiteral("/from/list.jpg"));
     EXPECT_EQ(builder.folderList(), QStringList{tree.path(QStringLiteral("nowhere/"))});
-    EXPECT_EQ(progress.countTexts.last(), CountText(5));
-    EXPECT_TRUE(progress.statusTexts.contains(ReadingFileListText(tree.path(QStringLiteral("missing.lst")))));
-    EXPECT_EQ(progress.statusTexts.last(), SortingText());
+    EXPECT_EQ(progress.countTexts.last(), countText(5));
+    EXPECT_TRUE(progress.statusTexts.contains(readingFileListText(tree.path(QStringLiteral("missing.lst")))));
+    EXPECT_EQ(progress.statusTexts.last(), sortingText());
 }
 
 // "As listed": every folder of a walk in name order, digits as numbers,
@@ -137,7 +137,7 @@ TEST_F(BuilderTest, AsListedIsNameOrderInEveryFolderOfTheWalk)
         tree.file(QStringLiteral("f/") + QString::fromUtf8(n));
     addFolder(QStringLiteral("f"), QStringLiteral("*.jpg"), true);
     ASSERT_TRUE(options.isSelected(opt::optNoSort)) << "as listed by design";
-    EXPECT_TRUE(builder.BuildPlayList(sources));
+    EXPECT_TRUE(builder.buildPlayList(sources));
     EXPECT_EQ(names(),
               (QStringList{QStringLiteral("f/a.jpg"), QStringLiteral("f/W8.jpg"), QStringLiteral("f/w10.jpg"),
                            QStringLiteral("f/w100.jpg"), QStringLiteral("f/写真2.jpg"), QStringLiteral("f/写真10.jpg"),
@@ -150,20 +150,20 @@ TEST_F(BuilderTest, NamesThatAreNotUtf8ReachThePlayListAndOpen)
     using namespace soramine::testing;
     const QString folder = tree.folder(QStringLiteral("archive"));
     const QByteArray sjisFolder = "\x89\xe6\x91\x9c"; // "画像" in Shift_JIS
-    ASSERT_EQ(::mkdir((EncodeName(folder) + sjisFolder).constData(), 0755), 0);
-    const QString latin1 = RawNamedFile(folder, kLatin1Name, "latin-1");
-    const QString sjis = RawNamedFile(DecodeName(EncodeName(folder) + sjisFolder + "/"), kShiftJisName, "shift_jis");
+    ASSERT_EQ(::mkdir((encodeName(folder) + sjisFolder).constData(), 0755), 0);
+    const QString latin1 = rawNamedFile(folder, kLatin1Name, "latin-1");
+    const QString sjis = rawNamedFile(decodeName(encodeName(folder) + sjisFolder + "/"), kShiftJisName, "shift_jis");
     addFolder(QStringLiteral("archive"), QStringLiteral("*.png"), true);
-    ASSERT_TRUE(builder.BuildPlayList(sources));
+    ASSERT_TRUE(builder.buildPlayList(sources));
     ASSERT_EQ(list.count(), 2);
     const QStringList got = built();
     EXPECT_EQ(QSet<QString>(got.begin(), got.end()), (QSet<QString>{latin1, sjis}));
     for (int i = 1; i <= list.count(); ++i) {
         // The file system's bytes, unchanged, and they open.
         const std::string_view native = list.pathNative(i);
-        EXPECT_EQ(DecodeName(native), list.path(i));
+        EXPECT_EQ(decodeName(native), list.path(i));
         QFile file;
-        ASSERT_TRUE(OpenRegularFile(list.path(i), file)) << i;
+        ASSERT_TRUE(openRegularFile(list.path(i), file)) << i;
         EXPECT_EQ(file.readAll(), list.path(i) == latin1 ? QByteArray("latin-1") : QByteArray("shift_jis"));
     }
 }
@@ -174,7 +174,7 @@ TEST_F(BuilderTest, EmptyMaskAndLoneSemicolonAddNothing)
     addFolder(QStringLiteral("f"), QString(), false);
     addFolder(QStringLiteral("f"), QStringLiteral(";"), false);
     addFolder(QStringLiteral("f"), QStringLiteral("*.jpg;*.JPG"), false);
-    EXPECT_TRUE(builder.BuildPlayList(sources));
+    EXPECT_TRUE(builder.buildPlayList(sources));
     EXPECT_EQ(names(), (QStringList{QStringLiteral("f/a.jpg"), QStringLiteral("f/a.jpg")}))
         << "the pattern twice takes the file twice";
 }
@@ -184,12 +184,12 @@ TEST_F(BuilderTest, WalkTextsAndEventsBeforeEachFolder)
     tree.file(QStringLiteral("r/x.jpg"));
     tree.file(QStringLiteral("r/A/y.jpg"));
     addFolder(QStringLiteral("r"), QStringLiteral("*.jpg"), true);
-    EXPECT_TRUE(builder.BuildPlayList(sources));
+    EXPECT_TRUE(builder.buildPlayList(sources));
     const QString r = tree.path(QStringLiteral("r/")), a = tree.path(QStringLiteral("r/A/"));
     EXPECT_EQ(progress.statusTexts,
-              (QStringList{PreparingText(), WalkingFolderText(r), WalkingFolderText(a), SearchingFolderText(r),
-                           SearchingFolderText(a), SortingText()}));
-    EXPECT_EQ(progress.countTexts, (QStringList{CountText(0), CountText(0), CountText(1), CountText(2)}));
+              (QStringList{preparingText(), walkingFolderText(r), walkingFolderText(a), searchingFolderText(r),
+                           searchingFolderText(a), sortingText()}));
+    EXPECT_EQ(progress.countTexts, (QStringList{countText(0), countText(0), countText(1), countText(2)}));
     EXPECT_EQ(events.calls, 2 + 2 + 1 + 1);
 }
 
@@ -205,7 +205,7 @@ TEST_F(BuilderTest, WholeListSortMixesSources)
     sources.append(SourceEntry{listFile, kFileListPropertyText, true, false});
     addFile(tree.path(QStringLiteral("p/D.jpg")));
     sortByName(false);
-    EXPECT_TRUE(builder.BuildPlayList(sources));
+    EXPECT_TRUE(builder.buildPlayList(sources));
     EXPECT_EQ(names(),
               (QStringList{QStringLiteral("p/a/m.jpg"), QStringLiteral("p/a/z.jpg"), QStringLiteral("p/b.jpg"),
                            QStringLiteral("p/c.jpg"), QStringLiteral("p/D.jpg")}));
@@ -224,7 +224,7 @@ TEST_F(BuilderTest, FolderDepthModeVisitsShallowFoldersFirstWithSortedSiblings)
     addFolder(QStringLiteral("root"), QStringLiteral("*.jpg"), true);
     addFile(QStringLiteral("/aa/single.jpg"));
     sortByName(true);
-    EXPECT_TRUE(builder.BuildPlayList(sources));
+    EXPECT_TRUE(builder.buildPlayList(sources));
     EXPECT_EQ(
         names(),
         (QStringList{QStringLiteral("/zz/single.jpg"), QStringLiteral("root/R1.jpg"), QStringLiteral("root/r2.jpg"),
@@ -234,7 +234,7 @@ TEST_F(BuilderTest, FolderDepthModeVisitsShallowFoldersFirstWithSortedSiblings)
         << "single files keep their places";
 
     sortByName(true, true);
-    EXPECT_TRUE(builder.BuildPlayList(sources));
+    EXPECT_TRUE(builder.buildPlayList(sources));
     EXPECT_EQ(
         names(),
         (QStringList{QStringLiteral("/zz/single.jpg"), QStringLiteral("root/r2.jpg"), QStringLiteral("root/R1.jpg"),
@@ -248,12 +248,12 @@ TEST_F(BuilderTest, RandomOrderShufflesOnlyWithTheOnceOption)
     for (int i = 0; i < 6; ++i)
         addFile(QStringLiteral("/f%1.jpg").arg(i));
     options.setSelected(opt::optSortRandom, true);
-    EXPECT_TRUE(builder.BuildPlayList(sources));
+    EXPECT_TRUE(builder.buildPlayList(sources));
     const QStringList inOrder = built();
     EXPECT_EQ(inOrder.size(), 6);
     EXPECT_EQ(random.seeds, 0);
     options.setChecked(opt::chkSortRandom, true);
-    EXPECT_TRUE(builder.BuildPlayList(sources));
+    EXPECT_TRUE(builder.buildPlayList(sources));
     QStringList shuffled = built();
     EXPECT_EQ(random.seeds, 1);
     EXPECT_NE(shuffled, inOrder);
@@ -276,12 +276,12 @@ TEST_F(BuilderTest, CancelDuringALargeFolderLetsItFinish)
     events.hook = [&] {
         if (clickQueued)
             progress.cancelled = true;
-        if (progress.statusTexts.last() == SearchingFolderText(tree.path(QStringLiteral("big/"))))
+        if (progress.statusTexts.last() == searchingFolderText(tree.path(QStringLiteral("big/"))))
             clickQueued = true;
     };
-    EXPECT_FALSE(builder.BuildPlayList(sources));
+    EXPECT_FALSE(builder.buildPlayList(sources));
     EXPECT_EQ(list.count(), 3000) << "the large folder is complete, the next one not searched";
-    EXPECT_NE(progress.statusTexts.last(), SortingText()) << "nothing is sorted after a cancel";
+    EXPECT_NE(progress.statusTexts.last(), sortingText()) << "nothing is sorted after a cancel";
     QStringList got = names();
     QStringList sorted = got;
     std::sort(sorted.begin(), sorted.end(), std::greater<>());
@@ -293,7 +293,7 @@ TEST_F(BuilderTest, CancelBetweenSources)
     addFile(QStringLiteral("/1.jpg"));
     addFile(QStringLiteral("/2.jpg"));
     events.hook = [&] { progress.cancelled = true; };
-    EXPECT_FALSE(builder.BuildPlayList(sources));
+    EXPECT_FALSE(builder.buildPlayList(sources));
     EXPECT_EQ(built(), QStringList{QStringLiteral("/1.jpg")});
 }
 
@@ -302,14 +302,14 @@ TEST_F(BuilderTest, AFolderThatVanishesIsSkippedAndTheNextOneSearched)
     tree.file(QStringLiteral("r/A/a.jpg"));
     tree.file(QStringLiteral("r/B/b.jpg"));
     tree.file(QStringLiteral("r/C/c.jpg"));
-    builder.CollectFolders(tree.path(QStringLiteral("r")));
+    builder.collectFolders(tree.path(QStringLiteral("r")));
     ASSERT_EQ(builder.folderList().size(), 4);
     const QString victim = builder.folderList().at(2);
     events.hook = [&] {
-        if (progress.statusTexts.last() == SearchingFolderText(victim))
+        if (progress.statusTexts.last() == searchingFolderText(victim))
             QDir(victim).removeRecursively();
     };
-    builder.AddFiles2List(QStringLiteral("*.jpg"));
+    builder.addFiles2List(QStringLiteral("*.jpg"));
     EXPECT_EQ(list.count(), 2);
     for (const QString &p : built())
         EXPECT_FALSE(p.startsWith(victim));
@@ -322,7 +322,7 @@ TEST_F(BuilderTest, ALinkLoopEndsTheWalk)
     tree.link(tree.path(QStringLiteral("r/A/a.jpg")), QStringLiteral("r/link.jpg"));
     addFolder(QStringLiteral("r"), QStringLiteral("*.jpg"), true);
     sortByName(false);
-    EXPECT_TRUE(builder.BuildPlayList(sources));
+    EXPECT_TRUE(builder.buildPlayList(sources));
     EXPECT_EQ(builder.folderList().size(), 2);
     EXPECT_EQ(names(), (QStringList{QStringLiteral("r/A/a.jpg"), QStringLiteral("r/link.jpg")}));
 }

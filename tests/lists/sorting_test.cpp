@@ -40,7 +40,7 @@ void referenceSort(QStringList &v, int lo, int hi, SortOrder order)
     v.swapItemsAt(lo, (lo + hi) / 2);
     int last = lo;
     for (int i = lo + 1; i <= hi; ++i)
-        if (CompareText(v[i], v[lo]) == order)
+        if (compareText(v[i], v[lo]) == order)
             v.swapItemsAt(++last, i);
     v.swapItemsAt(lo, last);
     referenceSort(v, lo, last - 1, order);
@@ -64,34 +64,34 @@ QStringList randomPaths(int count, int distinct, unsigned seed)
 
 TEST(Sorting, ComparisonIgnoresCaseAndUsesTheJapaneseOrder)
 {
-    EXPECT_EQ(CompareText(QStringLiteral("/p/A.jpg"), QStringLiteral("/p/a.JPG")), 0);
-    EXPECT_EQ(CompareText(QStringLiteral("/p/a.jpg"), QStringLiteral("/p/B.jpg")), -1);
-    EXPECT_EQ(CompareText(QStringLiteral("/p/b.jpg"), QStringLiteral("/p/A.jpg")), 1);
-    EXPECT_EQ(CompareText(QStringLiteral("あ"), QStringLiteral("い")), -1);
+    EXPECT_EQ(compareText(QStringLiteral("/p/A.jpg"), QStringLiteral("/p/a.JPG")), 0);
+    EXPECT_EQ(compareText(QStringLiteral("/p/a.jpg"), QStringLiteral("/p/B.jpg")), -1);
+    EXPECT_EQ(compareText(QStringLiteral("/p/b.jpg"), QStringLiteral("/p/A.jpg")), 1);
+    EXPECT_EQ(compareText(QStringLiteral("あ"), QStringLiteral("い")), -1);
     // The sorts' keys hold nothing for control characters: such a text equals
     // the empty one, both ways, and the sorts agree with the comparison.
-    EXPECT_EQ(CompareText(QString(), QStringLiteral("\x01")), 0);
-    EXPECT_EQ(CompareText(QStringLiteral("\x04"), QString()), 0);
+    EXPECT_EQ(compareText(QString(), QStringLiteral("\x01")), 0);
+    EXPECT_EQ(compareText(QStringLiteral("\x04"), QString()), 0);
     QStringList mixed{QStringLiteral("z"), QStringLiteral("\x01"), QString(), QStringLiteral("\x04"),
                       QStringLiteral("01")};
-    QuickSortStrings(mixed, 0, 4, kAscending);
+    quickSortStrings(mixed, 0, 4, kAscending);
     for (int i = 1; i < 5; ++i)
-        EXPECT_LE(CompareText(mixed[i - 1], mixed[i]), 0) << i;
+        EXPECT_LE(compareText(mixed[i - 1], mixed[i]), 0) << i;
 }
 
 TEST(Sorting, AscendingAndDescendingByTheWholePath)
 {
     const QStringList input{QStringLiteral("C:/p/b.jpg"), QStringLiteral("C:/p/A.jpg"), QStringLiteral("C:/p/c.jpg")};
     core::PlayList list = playList(input);
-    QuickSortPlayList(list, 1, 3, kAscending);
+    quickSortPlayList(list, 1, 3, kAscending);
     EXPECT_EQ(paths(list),
               (QStringList{QStringLiteral("C:/p/A.jpg"), QStringLiteral("C:/p/b.jpg"), QStringLiteral("C:/p/c.jpg")}));
-    QuickSortPlayList(list, 1, 3, kDescending);
+    quickSortPlayList(list, 1, 3, kDescending);
     EXPECT_EQ(paths(list),
               (QStringList{QStringLiteral("C:/p/c.jpg"), QStringLiteral("C:/p/b.jpg"), QStringLiteral("C:/p/A.jpg")}));
 
     core::PlayList mixed = playList({QStringLiteral("C:/p/b.jpg"), QStringLiteral("C:/p/a/z.jpg")});
-    QuickSortPlayList(mixed, 1, 2, kAscending);
+    quickSortPlayList(mixed, 1, 2, kAscending);
     EXPECT_EQ(mixed.path(1), QStringLiteral("C:/p/a/z.jpg")) << "the folder name decides before the file name";
 }
 
@@ -99,10 +99,10 @@ TEST(Sorting, EqualKeysEndAsThePartitionLeavesThem)
 {
     // Three equal keys: the middle one comes first.
     core::PlayList list = playList({QStringLiteral("/abc"), QStringLiteral("/ABC"), QStringLiteral("/Abc")});
-    QuickSortPlayList(list, 1, 3, kAscending);
+    quickSortPlayList(list, 1, 3, kAscending);
     EXPECT_EQ(paths(list), (QStringList{QStringLiteral("/ABC"), QStringLiteral("/abc"), QStringLiteral("/Abc")}));
     QStringList strings{QStringLiteral("/abc"), QStringLiteral("/ABC"), QStringLiteral("/Abc")};
-    QuickSortStrings(strings, 0, 2, kDescending);
+    quickSortStrings(strings, 0, 2, kDescending);
     EXPECT_EQ(strings, (QStringList{QStringLiteral("/ABC"), QStringLiteral("/abc"), QStringLiteral("/Abc")}));
 }
 
@@ -128,11 +128,11 @@ TEST(Sorting, SameOrderAsThePlainPartitionScheme)
         QStringList expected = input;
         referenceSort(expected, c.lo - 1, c.hi - 1, c.order);
         core::PlayList list = playList(input);
-        QuickSortPlayList(list, c.lo, c.hi, c.order);
+        quickSortPlayList(list, c.lo, c.hi, c.order);
         EXPECT_EQ(paths(list), expected) << c.count << " paths, " << c.distinct << " distinct, " << c.lo << ".."
                                          << c.hi;
         QStringList strings = input;
-        QuickSortStrings(strings, c.lo - 1, c.hi - 1, c.order);
+        quickSortStrings(strings, c.lo - 1, c.hi - 1, c.order);
         EXPECT_EQ(strings, expected) << c.count << " strings";
     }
 }
@@ -175,7 +175,7 @@ TEST(Sorting, AFolderSharedByAllPathsSortsAsTheWholePaths)
             QStringList expected = input;
             referenceSort(expected, 0, int(expected.size()) - 1, order);
             core::PlayList list = playList(input);
-            QuickSortPlayList(list, 1, list.count(), order);
+            quickSortPlayList(list, 1, list.count(), order);
             EXPECT_EQ(paths(list), expected);
         }
     }
@@ -184,14 +184,14 @@ TEST(Sorting, AFolderSharedByAllPathsSortsAsTheWholePaths)
 TEST(Sorting, TrivialRangesAreLeftAlone)
 {
     core::PlayList one = playList({QStringLiteral("/b")});
-    QuickSortPlayList(one, 1, 1, kAscending);
+    quickSortPlayList(one, 1, 1, kAscending);
     EXPECT_EQ(one.path(1), QStringLiteral("/b"));
     core::PlayList two = playList({QStringLiteral("/b"), QStringLiteral("/a")});
-    QuickSortPlayList(two, 2, 1, kAscending);
-    QuickSortPlayList(two, 1, 1, kAscending);
+    quickSortPlayList(two, 2, 1, kAscending);
+    quickSortPlayList(two, 1, 1, kAscending);
     EXPECT_EQ(paths(two), (QStringList{QStringLiteral("/b"), QStringLiteral("/a")}));
     core::PlayList empty;
-    QuickSortPlayList(empty, 1, 0, kAscending);
+    quickSortPlayList(empty, 1, 0, kAscending);
     EXPECT_TRUE(empty.isEmpty());
 }
 
@@ -201,7 +201,7 @@ TEST(Sorting, AMillionEqualKeysNeitherOverflowNorTakeQuadraticTime)
     core::PlayList list;
     for (int i = 0; i < n; ++i)
         list.add(i % 2 ? QStringLiteral("/same.jpg") : QStringLiteral("/SAME.jpg"));
-    QuickSortPlayList(list, 1, n, kAscending);
+    quickSortPlayList(list, 1, n, kAscending);
     EXPECT_EQ(list.count(), n);
     // The middle of the range comes to its front: position (1 + n) / 2, which
     // held the lower-case text.
@@ -214,15 +214,15 @@ TEST(Sorting, AMillionEqualKeysNeitherOverflowNorTakeQuadraticTime)
 
 TEST(Sorting, ShuffleIsAUniformPermutation)
 {
-    TestClock clock;
-    StdRandom random;
+    platform::TestClock clock;
+    platform::StdRandom random;
     std::map<QString, int> seen;
     const QStringList input{QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")};
     for (int i = 0; i < 6000; ++i) {
         clock.set(static_cast<float>(i));
         core::PlayList list = playList(input);
         // Reseeding from a test clock that moves gives a new sequence each time.
-        ShufflePlayList(list, random, clock);
+        shufflePlayList(list, random, clock);
         QStringList out = paths(list);
         ASSERT_EQ(QSet<QString>(out.begin(), out.end()).size(), 3);
         ++seen[out.join(QString())];
@@ -236,18 +236,18 @@ TEST(Sorting, ShuffleIsAUniformPermutation)
 
 TEST(Sorting, ShuffleReseedsAndKeepsEveryEntry)
 {
-    TestClock clock;
-    SequenceRandom zeros{{0.0}};
+    platform::TestClock clock;
+    platform::SequenceRandom zeros{{0.0}};
     core::PlayList list = playList({QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")});
-    ShufflePlayList(list, zeros, clock);
+    shufflePlayList(list, zeros, clock);
     EXPECT_EQ(zeros.seeds, 1);
     EXPECT_EQ(paths(list), (QStringList{QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")}))
         << "drawing 0 each time takes the first remaining entry";
-    SequenceRandom high{{0.999999}};
-    ShufflePlayList(list, high, clock);
+    platform::SequenceRandom high{{0.999999}};
+    shufflePlayList(list, high, clock);
     EXPECT_EQ(list.count(), 3);
     core::PlayList empty;
-    ShufflePlayList(empty, zeros, clock);
+    shufflePlayList(empty, zeros, clock);
     EXPECT_TRUE(empty.isEmpty());
 }
 
@@ -262,7 +262,7 @@ TEST(Sorting, ListBoxSortIsAscendingWithTheBusyPointer)
     QStringList lines{QStringLiteral("/p/c.jpg"), QStringLiteral("/p/B.jpg"), QStringLiteral("/p/a.jpg"),
                       QStringLiteral("/p/b.JPG"), QStringLiteral("/p/A.jpg")};
     CountingPointer pointer;
-    SortListBox(lines, &pointer);
+    sortListBox(lines, &pointer);
     EXPECT_EQ(pointer.states, (QList<bool>{true, false}));
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(QSet<QString>(lines.begin(), lines.begin() + 2),
@@ -271,7 +271,7 @@ TEST(Sorting, ListBoxSortIsAscendingWithTheBusyPointer)
               (QSet<QString>{QStringLiteral("/p/B.jpg"), QStringLiteral("/p/b.JPG")}));
     EXPECT_EQ(lines[4], QStringLiteral("/p/c.jpg"));
     QStringList none;
-    SortListBox(none, nullptr);
+    sortListBox(none, nullptr);
     EXPECT_TRUE(none.isEmpty());
 }
 
@@ -301,9 +301,9 @@ TEST(Sorting, OrderingPolicy)
         options.setCheckState(opt::chkSortFolderDepth, c.folderDepth);
         options.setCheckState(opt::chkSortRandom, c.randomOnce);
         core::PlayList list = playList(input);
-        TestClock clock;
-        SequenceRandom random{{0.9}};
-        OrderPlayList(list, options, random, clock);
+        platform::TestClock clock;
+        platform::SequenceRandom random{{0.9}};
+        orderPlayList(list, options, random, clock);
         QStringList expected = input;
         if (c.expect == Sorted)
             expected = c.descending ? QStringList{QStringLiteral("/c"), QStringLiteral("/b"), QStringLiteral("/a")}
@@ -316,7 +316,7 @@ TEST(Sorting, OrderingPolicy)
                 << c.option.c_str() << " " << c.descending << c.folderDepth << c.randomOnce;
             EXPECT_EQ(random.seeds, 0);
         }
-        EXPECT_EQ(IsFolderDepthMode(options),
+        EXPECT_EQ(isFolderDepthMode(options),
                   c.option.name() == soramine::opt::optSortByFileName.name() && c.folderDepth > 0);
     }
 }

@@ -28,24 +28,24 @@ TEST(SourceProperty, KindsByExtension)
         {"/p/a.jpg", "画像/動画ﾌｧｲﾙ"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(FilePropertyText(QString::fromUtf8(c.path)), QString::fromUtf8(c.property)) << c.path;
+        EXPECT_EQ(filePropertyText(QString::fromUtf8(c.path)), QString::fromUtf8(c.property)) << c.path;
 }
 
 TEST(SourceProperty, FolderTextsAndHowTheyAreRead)
 {
-    EXPECT_EQ(FolderPropertyText(QStringLiteral("*.*"), false), QStringLiteral("ﾌｫﾙﾀﾞ(*.*)"));
-    EXPECT_EQ(FolderPropertyText(QStringLiteral("*.jpg;*.png"), true),
+    EXPECT_EQ(folderPropertyText(QStringLiteral("*.*"), false), QStringLiteral("ﾌｫﾙﾀﾞ(*.*)"));
+    EXPECT_EQ(folderPropertyText(QStringLiteral("*.jpg;*.png"), true),
               QStringLiteral("ﾌｫﾙﾀﾞ(*.jpg;*.png) ｻﾌﾞﾌｫﾙﾀﾞを検索"));
-    const QString withParen = FolderPropertyText(QStringLiteral("a)b*.jpg"), true);
-    EXPECT_EQ(MaskOfProperty(withParen), QStringLiteral("a")) << "the mask ends at the first ')'";
-    EXPECT_TRUE(HasSubFolders(withParen));
-    EXPECT_EQ(KindOfProperty(withParen), SourceKind::Folder);
-    EXPECT_EQ(KindOfProperty(QStringLiteral("画像/動画ﾌｧｲﾙ")), SourceKind::File);
-    EXPECT_EQ(KindOfProperty(QStringLiteral("ﾌｧｲﾙﾘｽﾄ")), SourceKind::FileList);
-    EXPECT_EQ(KindOfProperty(QStringLiteral("何か")), SourceKind::Folder) << "anything else is a folder";
-    EXPECT_FALSE(IsFolderProperty(QStringLiteral("ﾌｧｲﾙﾘｽﾄ")));
-    EXPECT_TRUE(IsFolderProperty(QStringLiteral("ﾌｫﾙﾀﾞ()")));
-    EXPECT_EQ(MaskOfProperty(QStringLiteral("ﾌｫﾙﾀﾞ()")), QString());
+    const QString withParen = folderPropertyText(QStringLiteral("a)b*.jpg"), true);
+    EXPECT_EQ(maskOfProperty(withParen), QStringLiteral("a")) << "the mask ends at the first ')'";
+    EXPECT_TRUE(hasSubFolders(withParen));
+    EXPECT_EQ(kindOfProperty(withParen), SourceKind::Folder);
+    EXPECT_EQ(kindOfProperty(QStringLiteral("画像/動画ﾌｧｲﾙ")), SourceKind::File);
+    EXPECT_EQ(kindOfProperty(QStringLiteral("ﾌｧｲﾙﾘｽﾄ")), SourceKind::FileList);
+    EXPECT_EQ(kindOfProperty(QStringLiteral("何か")), SourceKind::Folder) << "anything else is a folder";
+    EXPECT_FALSE(isFolderProperty(QStringLiteral("ﾌｧｲﾙﾘｽﾄ")));
+    EXPECT_TRUE(isFolderProperty(QStringLiteral("ﾌｫﾙﾀﾞ()")));
+    EXPECT_EQ(maskOfProperty(QStringLiteral("ﾌｫﾙﾀﾞ()")), QString());
 }
 
 class SourceListTest : public ::testing::Test {
@@ -73,7 +73,7 @@ protected:
         return result;
     }
     TempTree tree;
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     settings::MemorySettingsStore store;
 };
 
@@ -81,20 +81,20 @@ TEST_F(SourceListTest, StoredListRoundTrip)
 {
     SourceList list;
     const QString folder = tree.folder(QStringLiteral("pictures")).chopped(1);
-    ASSERT_TRUE(list.AddFolderEntry(folder, true, QStringLiteral("*.jpg"), 1));
-    ASSERT_TRUE(list.AddFileEntry(QStringLiteral("/x.txt"), 2));
+    ASSERT_TRUE(list.addFolderEntry(folder, true, QStringLiteral("*.jpg"), 1));
+    ASSERT_TRUE(list.addFileEntry(QStringLiteral("/x.txt"), 2));
     list.row(2).checked = false;
-    SaveSourceList(store, QStringLiteral("（標準）"), list);
+    saveSourceList(store, QStringLiteral("（標準）"), list);
     EXPECT_EQ(store.getSection(QStringLiteral("List")),
               (QList<settings::KeyValue>{{QStringLiteral("File1"), folder + QLatin1Char('/')},
                                          {QStringLiteral("Describe1"), QStringLiteral("T ﾌｫﾙﾀﾞ(*.jpg) ｻﾌﾞﾌｫﾙﾀﾞを検索")},
                                          {QStringLiteral("File2"), QStringLiteral("/x.txt")},
                                          {QStringLiteral("Describe2"), QStringLiteral("F ﾌｧｲﾙﾘｽﾄ")}}));
     SourceList back = rows({"old"});
-    LoadSourceList(store, QStringLiteral("（標準）"), back);
+    loadSourceList(store, QStringLiteral("（標準）"), back);
     EXPECT_EQ(back.rows(), list.rows());
 
-    SaveSourceList(store, QStringLiteral("旅行"), list);
+    saveSourceList(store, QStringLiteral("旅行"), list);
     EXPECT_TRUE(store.hasSection(QStringLiteral("List_旅行")));
 }
 
@@ -107,7 +107,7 @@ TEST_F(SourceListTest, LoadingStopsAtTheFirstIncompleteRow)
             store.setValue(s, QStringLiteral("Describe%1").arg(i), QStringLiteral("T 画像/動画ﾌｧｲﾙ"));
     }
     SourceList list;
-    LoadSourceList(store, QStringLiteral("p"), list);
+    loadSourceList(store, QStringLiteral("p"), list);
     EXPECT_EQ(paths(list), (QStringList{QStringLiteral("/f1.jpg"), QStringLiteral("/f2.jpg")}));
 }
 
@@ -118,9 +118,9 @@ TEST_F(SourceListTest, SavingRemovesOldRowsFirst)
     store.setValue(s, QStringLiteral("Describe1"), QStringLiteral("T 画像/動画ﾌｧｲﾙ"));
     store.setValue(s, QStringLiteral("File2"), QStringLiteral("/b"));
     store.setValue(s, QStringLiteral("Describe2"), QStringLiteral("T 画像/動画ﾌｧｲﾙ"));
-    SaveSourceList(store, QStringLiteral("p"), rows({"/c"}));
+    saveSourceList(store, QStringLiteral("p"), rows({"/c"}));
     EXPECT_EQ(store.getSection(s).size(), 2) << "row 2 is gone";
-    SaveSourceList(store, QStringLiteral("p"), SourceList());
+    saveSourceList(store, QStringLiteral("p"), SourceList());
     EXPECT_FALSE(store.hasSection(s)) << "an empty list leaves no section behind";
 }
 
@@ -130,13 +130,13 @@ TEST_F(SourceListTest, AddingFilesAndFolders)
     const QString file = tree.file(QStringLiteral("a.jpg"));
     const QString folder = tree.folder(QStringLiteral("f"));
     const QString missing = tree.path(QStringLiteral("missing"));
-    EXPECT_FALSE(list.AddFileEntry(QString(), 1));
-    EXPECT_FALSE(list.AddFileEntry(folder, 1));
-    EXPECT_TRUE(list.AddFileEntry(missing + QStringLiteral(".jpg"), 1)) << "the file need not exist";
-    EXPECT_FALSE(list.AddFolderEntry(file, false, QStringLiteral("*.*"), 1)) << "an existing file is no folder";
-    EXPECT_FALSE(list.AddFolderEntry(QString(), false, QStringLiteral("*.*"), 1));
-    EXPECT_TRUE(list.AddFolderEntry(missing, false, QStringLiteral("*.*"), 1));
-    EXPECT_TRUE(list.AddFolderEntry(folder, false, QStringLiteral("*.*"), 99)) << "beyond the end: appended";
+    EXPECT_FALSE(list.addFileEntry(QString(), 1));
+    EXPECT_FALSE(list.addFileEntry(folder, 1));
+    EXPECT_TRUE(list.addFileEntry(missing + QStringLiteral(".jpg"), 1)) << "the file need not exist";
+    EXPECT_FALSE(list.addFolderEntry(file, false, QStringLiteral("*.*"), 1)) << "an existing file is no folder";
+    EXPECT_FALSE(list.addFolderEntry(QString(), false, QStringLiteral("*.*"), 1));
+    EXPECT_TRUE(list.addFolderEntry(missing, false, QStringLiteral("*.*"), 1));
+    EXPECT_TRUE(list.addFolderEntry(folder, false, QStringLiteral("*.*"), 99)) << "beyond the end: appended";
     EXPECT_EQ(paths(list), (QStringList{missing + QLatin1Char('/'), missing + QStringLiteral(".jpg"), folder}));
     for (const SourceEntry &e : list.rows())
         EXPECT_TRUE(e.checked);
@@ -148,14 +148,14 @@ TEST_F(SourceListTest, DroppedPathsLandOnTopInReverseOrder)
     SourceList list = rows({"/old"});
     const QString a = tree.file(QStringLiteral("A.jpg")), b = tree.file(QStringLiteral("B.lst"));
     const QString c = tree.folder(QStringLiteral("C")).chopped(1);
-    list.DropSources({a, tree.path(QStringLiteral("gone.jpg")), b, c}, prompt);
+    list.dropSources({a, tree.path(QStringLiteral("gone.jpg")), b, c}, prompt);
     EXPECT_EQ(paths(list), (QStringList{c + QLatin1Char('/'), b, a, QStringLiteral("/old")}));
     EXPECT_EQ(list.row(1).property, QStringLiteral("ﾌｫﾙﾀﾞ(*.*)"));
     EXPECT_EQ(list.row(2).property, QStringLiteral("ﾌｧｲﾙﾘｽﾄ"));
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("指定されたファイル又はフォルダは存在しません。"));
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::None);
-    EXPECT_EQ(prompt.boxes()[0].buttons, PromptButtons::Ok);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::None);
+    EXPECT_EQ(prompt.boxes()[0].buttons, platform::PromptButtons::Ok);
 }
 
 TEST_F(SourceListTest, MovingTheSelection)
@@ -194,19 +194,19 @@ TEST_F(SourceListTest, EditingReplacesTheRow)
 {
     SourceList list = rows({"/1", "/2", "/3"});
     const QString file = tree.file(QStringLiteral("exists.jpg"));
-    EXPECT_FALSE(list.ReplaceWithFolder(2, file, false, QStringLiteral("*.*")));
+    EXPECT_FALSE(list.replaceWithFolder(2, file, false, QStringLiteral("*.*")));
     EXPECT_EQ(paths(list), (QStringList{QStringLiteral("/1"), QStringLiteral("/2"), QStringLiteral("/3")}));
     const QString missing = tree.path(QStringLiteral("new-folder"));
-    EXPECT_TRUE(list.ReplaceWithFolder(2, missing, true, QStringLiteral("*.png")));
+    EXPECT_TRUE(list.replaceWithFolder(2, missing, true, QStringLiteral("*.png")));
     EXPECT_EQ(paths(list), (QStringList{QStringLiteral("/1"), missing + QLatin1Char('/'), QStringLiteral("/3")}));
     EXPECT_EQ(list.row(2).property, QStringLiteral("ﾌｫﾙﾀﾞ(*.png) ｻﾌﾞﾌｫﾙﾀﾞを検索"));
 
-    list.ReplaceWithFiles(3, {QStringLiteral("/a.jpg"), tree.root(), QStringLiteral("/b.txt")});
+    list.replaceWithFiles(3, {QStringLiteral("/a.jpg"), tree.root(), QStringLiteral("/b.txt")});
     EXPECT_EQ(paths(list),
               (QStringList{QStringLiteral("/1"), missing + QLatin1Char('/'), QStringLiteral("/a.jpg"),
                            QStringLiteral("/b.txt")}))
         << "the folder among the chosen paths is skipped and the old row removed once";
-    list.ReplaceWithFiles(1, {});
+    list.replaceWithFiles(1, {});
     EXPECT_EQ(list.count(), 4) << "nothing chosen: nothing changes";
 }
 
@@ -216,10 +216,10 @@ TEST_F(SourceListTest, RemovingAndColumnsByKey)
     list.row(1).selected = list.row(3).selected = true;
     list.removeSelected();
     EXPECT_EQ(paths(list), QStringList{QStringLiteral("/2")});
-    list.SetEntryProperty(1, kPropertyColumn, QStringLiteral("ﾌｧｲﾙﾘｽﾄ"));
-    list.SetEntryProperty(1, kNameColumn, QStringLiteral("ignored"));
-    EXPECT_EQ(list.GetEntryProperty(1, kPropertyColumn), QStringLiteral("ﾌｧｲﾙﾘｽﾄ"));
-    EXPECT_EQ(list.GetEntryProperty(1, kNameColumn), QString());
+    list.setEntryProperty(1, kPropertyColumn, QStringLiteral("ﾌｧｲﾙﾘｽﾄ"));
+    list.setEntryProperty(1, kNameColumn, QStringLiteral("ignored"));
+    EXPECT_EQ(list.getEntryProperty(1, kPropertyColumn), QStringLiteral("ﾌｧｲﾙﾘｽﾄ"));
+    EXPECT_EQ(list.getEntryProperty(1, kNameColumn), QString());
     EXPECT_EQ(list.row(1).path, QStringLiteral("/2"));
 }
 

@@ -46,13 +46,13 @@
 #include <memory>
 
 using namespace soramine;
-using soramine::testing::WithModalDialog;
+using soramine::testing::withModalDialog;
 
 namespace {
 
 // A caption as a reader sees it: without its access key and the dots that
 // say a dialog follows.
-QString Plain(QString caption)
+QString plainCaption(QString caption)
 {
     static const QRegularExpression accessKey(QStringLiteral("\\(&.\\)"));
     caption.remove(accessKey);
@@ -70,16 +70,16 @@ QString Plain(QString caption)
 // Captions by the window they were found in.
 using Captions = std::map<QString, QString>;
 
-void Add(Captions &out, const QString &where, const QString &caption)
+void add(Captions &out, const QString &where, const QString &caption)
 {
-    const QString plain = Plain(caption);
+    const QString plain = plainCaption(caption);
     // Buttons that are only dots or a wave dash name nothing to look up.
     static const QRegularExpression word(QStringLiteral("[\\p{L}\\p{N}↑↓]"));
     if (plain.contains(word))
         out.emplace(plain, where);
 }
 
-void Collect(Captions &out, const QString &where, QObject *root)
+void collect(Captions &out, const QString &where, QObject *root)
 {
     QSet<QAction *> internal;
     // A toolbar's own show/hide item, and the titles of menus that are only
@@ -92,27 +92,27 @@ void Collect(Captions &out, const QString &where, QObject *root)
     for (QAction *a : root->findChildren<QAction *>()) {
         if (a->objectName().startsWith(QLatin1String("qt_")) || internal.contains(a))
             continue;
-        Add(out, where, a->text().isEmpty() ? a->toolTip() : a->text());
+        add(out, where, a->text().isEmpty() ? a->toolTip() : a->text());
     }
     for (QMenu *m : root->findChildren<QMenu *>())
         if (!internal.contains(m->menuAction()))
-            Add(out, where, m->title());
+            add(out, where, m->title());
     for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
         if (b->objectName().startsWith(QLatin1String("qt_")))
             continue;
-        Add(out, where, b->text().isEmpty() ? b->toolTip() : b->text());
+        add(out, where, b->text().isEmpty() ? b->toolTip() : b->text());
     }
     for (QGroupBox *g : root->findChildren<QGroupBox *>())
-        Add(out, where, g->title());
+        add(out, where, g->title());
     for (QLabel *l : root->findChildren<QLabel *>())
         if (l->buddy())
-            Add(out, where, l->text());
+            add(out, where, l->text());
     for (QTabWidget *t : root->findChildren<QTabWidget *>())
         for (int i = 0; i < t->count(); ++i)
-            Add(out, where, t->tabText(i));
+            add(out, where, t->tabText(i));
 }
 
-QString ManualHtml()
+QString manualHtml()
 {
     QFile file(qEnvironmentVariable("SORAMINE_SOURCE_DIR") + QStringLiteral("/help/Soramine.html"));
     if (!file.open(QIODevice::ReadOnly))
@@ -120,19 +120,19 @@ QString ManualHtml()
     return QString::fromUtf8(file.readAll());
 }
 
-QString ManualText()
+QString manualText()
 {
     QTextDocument doc;
-    doc.setHtml(ManualHtml());
+    doc.setHtml(manualHtml());
     return doc.toPlainText();
 }
 
 TEST(Manual, NamesEveryControlAndMenuItemOfTheProgram)
 {
-    const QString manual = ManualText();
+    const QString manual = manualText();
     ASSERT_FALSE(manual.isEmpty()) << "help/Soramine.html cannot be read";
 
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     ui::MainWindow &main = application.mainWindow();
@@ -140,20 +140,20 @@ TEST(Manual, NamesEveryControlAndMenuItemOfTheProgram)
     ASSERT_EQ(main.optionPages()->count(), 8) << "the plug-in kit did not load: the Susie page is missing";
 
     Captions captions;
-    Collect(captions, QStringLiteral("main window"), &main);
-    Collect(captions, QStringLiteral("viewer"), &application.viewer());
+    collect(captions, QStringLiteral("main window"), &main);
+    collect(captions, QStringLiteral("viewer"), &application.viewer());
     auto jump =
         std::make_unique<ui::JumpDialog>(application.engine(), prompt, application.store(), &application.viewer());
-    Collect(captions, QStringLiteral("jump dialog"), jump.get());
+    collect(captions, QStringLiteral("jump dialog"), jump.get());
     ui::AddFolderDialog folder(application.store(), prompt);
-    Collect(captions, QStringLiteral("add-folder dialog"), &folder);
+    collect(captions, QStringLiteral("add-folder dialog"), &folder);
     ui::FileListEditorServices services;
     services.store = &application.store();
     services.prompt = &prompt;
     ui::FileListEditor editor(services);
-    Collect(captions, QStringLiteral("file-list editor"), &editor);
+    collect(captions, QStringLiteral("file-list editor"), &editor);
     media::PlayerOptionsDialog player(QStringLiteral("Media Player"));
-    Collect(captions, QStringLiteral("player options"), &player);
+    collect(captions, QStringLiteral("player options"), &player);
     ASSERT_GT(captions.size(), 150u) << "the walk found too few captions to be the whole program";
 
     for (const auto &[caption, where] : captions)
@@ -165,12 +165,12 @@ TEST(Manual, NamesEveryControlAndMenuItemOfTheProgram)
 // click on such a link opens the manual there.
 TEST(Manual, WhatsThisLinksOpenTheManualAtTheirSection)
 {
-    const QString html = ManualHtml();
+    const QString html = manualHtml();
     ASSERT_FALSE(html.isEmpty());
-    for (const QString &section : ui::ManualSections())
+    for (const QString &section : ui::manualSections())
         EXPECT_TRUE(html.contains(QStringLiteral("id=\"%1\"").arg(section))) << "no anchor #" << section.toStdString();
 
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     ui::MainWindow &main = application.mainWindow();
@@ -186,7 +186,7 @@ TEST(Manual, WhatsThisLinksOpenTheManualAtTheirSection)
     QWidget *loop = pages->control(QStringLiteral("chkLoop"));
     ASSERT_NE(loop, nullptr);
     // The manual where the program looks for it (beside the test program).
-    const QString manual = ui::MainWindow::ManualPath();
+    const QString manual = ui::MainWindow::manualPath();
     // Every run of this test program puts its manual there: one at a time,
     // or one removes the manual another is about to open.
     QLockFile lock(QFileInfo(manual).path() + QStringLiteral(".lock"));
@@ -229,7 +229,7 @@ TEST(Manual, WhatsThisLinksOpenTheManualAtTheirSection)
 // other screenshots.
 TEST(Manual, EveryPictureItNamesIsBuiltAndEveryTaskHasOne)
 {
-    const QString html = ManualHtml();
+    const QString html = manualHtml();
     ASSERT_FALSE(html.isEmpty());
     const QString images = qEnvironmentVariable("SORAMINE_MANUAL_IMAGES");
     ASSERT_FALSE(images.isEmpty()) << "SORAMINE_MANUAL_IMAGES is not set";
@@ -267,7 +267,7 @@ TEST(Manual, EveryPictureItNamesIsBuiltAndEveryTaskHasOne)
 }
 
 // The rows of a table of the manual's section: the plain text of each cell.
-QList<QStringList> ManualTableRows(const QString &html, const QString &anchor)
+QList<QStringList> manualTableRows(const QString &html, const QString &anchor)
 {
     const qsizetype start = html.indexOf(QStringLiteral("id=\"%1\"").arg(anchor));
     if (start < 0)
@@ -297,14 +297,14 @@ QList<QStringList> ManualTableRows(const QString &html, const QString &anchor)
 // open it.
 TEST(Manual, TheAddFolderDialogOpensWithTheValuesTheManualGives)
 {
-    const QString html = ManualHtml();
+    const QString html = manualHtml();
     std::map<QString, QString> manual; // item -> its value in the last column
-    for (const QStringList &cells : ManualTableRows(html, QStringLiteral("addfolder")))
+    for (const QStringList &cells : manualTableRows(html, QStringLiteral("addfolder")))
         if (cells.size() >= 3)
             manual[cells.first()] = cells.last();
     ASSERT_FALSE(manual.empty()) << "the manual's add-folder section has no table of values";
 
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     const auto onOff = [](ui::AddFolderDialog &d, const char *name) {
@@ -367,7 +367,7 @@ TEST(Manual, TheAddFolderDialogOpensWithTheValuesTheManualGives)
 
     auto *panel = application.mainWindow().findChild<ui::SourceListPanel *>();
     ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(WithModalDialog<ui::AddFolderDialog>([&] { panel->AddFolderCommand(); },
+    EXPECT_TRUE(withModalDialog<ui::AddFolderDialog>([&] { panel->addFolderCommand(); },
                                                      [&](ui::AddFolderDialog &d) { check(d, basic, 1); }))
         << "the list page's 追加 → ﾌｫﾙﾀﾞの追加 opened no dialog";
 
@@ -375,7 +375,7 @@ TEST(Manual, TheAddFolderDialogOpensWithTheValuesTheManualGives)
     services.store = &application.store();
     services.prompt = &prompt;
     ui::FileListEditor editor(services);
-    EXPECT_TRUE(WithModalDialog<ui::AddFolderDialog>([&] { editor.AddFolderWithDialog(QString()); },
+    EXPECT_TRUE(withModalDialog<ui::AddFolderDialog>([&] { editor.addFolderWithDialog(QString()); },
                                                      [&](ui::AddFolderDialog &d) {
                                                          check(d, basic, 2);
                                                          check(d, extended, 2);

@@ -28,10 +28,10 @@ using media::VideoRenderer;
 
 namespace {
 
-void WriteSettings(const QByteArray &text)
+void writeSettings(const QByteArray &text)
 {
-    QDir().mkpath(settingsFolder());
-    QFile f(settingsFilePath());
+    QDir().mkpath(platform::settingsFolder());
+    QFile f(platform::settingsFilePath());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(text);
 }
@@ -47,30 +47,30 @@ TEST(ApplicationPlayers, TheStoredRendererIsAppliedWhenTheSettingsLoad)
         {"[Main]\nTab=0\n; end\n", VideoRenderer::Software},
     };
     for (const auto &c : cases) {
-        WriteSettings(c.stored);
-        ScriptedPrompt prompt;
+        writeSettings(c.stored);
+        platform::ScriptedPrompt prompt;
         app::Application application(prompt);
         application.load();
-        EXPECT_EQ(media::PreferredVideoRenderer(), c.preferred) << c.stored.constData();
+        EXPECT_EQ(media::preferredVideoRenderer(), c.preferred) << c.stored.constData();
         // OpenGL where the platform can make a context, else software.
-        const VideoRenderer expected = c.preferred == VideoRenderer::OpenGl && media::ProbeOpenGl().available
+        const VideoRenderer expected = c.preferred == VideoRenderer::OpenGl && media::probeOpenGl().available
             ? VideoRenderer::OpenGl
             : VideoRenderer::Software;
         EXPECT_EQ(application.moviePlayback().mediaPlayer().renderer(), expected) << c.stored.constData();
         EXPECT_EQ(application.moviePlayback().realPlayer().renderer(), expected) << c.stored.constData();
         EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char(' ')).toStdString();
     }
-    media::SetPreferredVideoRenderer(VideoRenderer::Software);
-    QFile::remove(settingsFilePath());
+    media::setPreferredVideoRenderer(VideoRenderer::Software);
+    QFile::remove(platform::settingsFilePath());
 }
 
 // The players make their mpv cores on first use: a loaded program holds
 // none, and what the settings gave the players before reaches the core.
 TEST(ApplicationPlayers, ThePlayersTakeTheirStoredSettingsWhenTheSettingsLoad)
 {
-    WriteSettings("[Player]\nMediaPlayerVolume=35\nMediaPlayerMute=True\nMediaPlayerHardwareDecoding=False\n"
+    writeSettings("[Player]\nMediaPlayerVolume=35\nMediaPlayerMute=True\nMediaPlayerHardwareDecoding=False\n"
                   "RealPlayerVolume=60\n; end\n");
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     media::MediaPlayer &mp = application.moviePlayback().mediaPlayer();
@@ -89,12 +89,12 @@ TEST(ApplicationPlayers, ThePlayersTakeTheirStoredSettingsWhenTheSettingsLoad)
     EXPECT_TRUE(mp.isMuted());
     EXPECT_FALSE(mp.hardwareDecoding());
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char(' ')).toStdString();
-    QFile::remove(settingsFilePath());
+    QFile::remove(platform::settingsFilePath());
 }
 
 TEST(ApplicationPlayers, TheMoviePageButtonsOpenThePlayersDialogs)
 {
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     ui::MainWindow &main = application.mainWindow();
     const struct {

@@ -18,7 +18,7 @@
 namespace soramine::testing {
 
 // The test program's one application (see support/qt_application.h).
-inline QApplication &EnsureApp()
+inline QApplication &ensureApp()
 {
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (!app)
@@ -27,11 +27,11 @@ inline QApplication &EnsureApp()
 }
 
 // Lets the event loop run for this long.
-inline void RunEvents(int ms)
+inline void runEvents(int ms)
 {
     QElapsedTimer timer;
     timer.start();
-    WaitUntil([&] { return timer.elapsed() >= ms; }, ms + 1000);
+    waitUntil([&] { return timer.elapsed() >= ms; }, ms + 1000);
 }
 
 class Clips {
@@ -118,7 +118,7 @@ private:
 };
 
 // The path of a test clip (made on first use).
-inline QString Clip(const char *name) { return Clips::get().path(QString::fromLatin1(name)); }
+inline QString clipPath(const char *name) { return Clips::get().path(QString::fromLatin1(name)); }
 
 // A fresh player component for each test, and the test clips' paths.
 template <class Player>
@@ -126,10 +126,10 @@ class PlayerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureApp();
+        ensureApp();
         player = std::make_unique<Player>();
     }
-    static QString clip(const char *name) { return Clip(name); }
+    static QString clip(const char *name) { return clipPath(name); }
 
     std::unique_ptr<Player> player;
 };

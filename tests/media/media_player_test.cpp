@@ -17,10 +17,10 @@
 #include <QTimer>
 
 using namespace soramine::media;
-using soramine::testing::EnsureApp;
-using soramine::testing::RunEvents;
+using soramine::testing::ensureApp;
+using soramine::testing::runEvents;
 using soramine::testing::StoppedPlayerTest;
-using soramine::testing::WaitUntil;
+using soramine::testing::waitUntil;
 
 namespace {
 
@@ -105,22 +105,22 @@ TEST_F(MediaPlayerTest, PlayPauseStopStatesAndPosition)
     player->setFileName(clip("h264.mp4"));
     player->play();
     EXPECT_EQ(player->playState(), MediaPlayState::Playing);
-    ASSERT_TRUE(WaitUntil([&] { return player->currentPosition() > 0.3; }));
+    ASSERT_TRUE(waitUntil([&] { return player->currentPosition() > 0.3; }));
 
     player->pause();
     EXPECT_EQ(player->playState(), MediaPlayState::Paused);
-    RunEvents(100);
+    runEvents(100);
     const double paused = player->currentPosition();
-    RunEvents(400);
+    runEvents(400);
     EXPECT_NEAR(player->currentPosition(), paused, 0.05); // a paused movie stays where it is
 
     player->play();
     EXPECT_EQ(player->playState(), MediaPlayState::Playing);
-    ASSERT_TRUE(WaitUntil([&] { return player->currentPosition() > paused + 0.2; }));
+    ASSERT_TRUE(waitUntil([&] { return player->currentPosition() > paused + 0.2; }));
 
     player->stop();
     EXPECT_EQ(player->playState(), MediaPlayState::Stopped);
-    RunEvents(200);
+    runEvents(200);
     EXPECT_LT(player->currentPosition(), 0.1);
 
     QList<std::pair<int, int>> seen;
@@ -138,7 +138,7 @@ TEST_F(MediaPlayerTest, PositionCanBeSetAndRateChanged)
 {
     player->setFileName(clip("h264.mp4"));
     player->setCurrentPosition(1.5);
-    ASSERT_TRUE(WaitUntil([&] { return player->currentPosition() > 1.3; }));
+    ASSERT_TRUE(waitUntil([&] { return player->currentPosition() > 1.3; }));
     player->setRate(2.0);
     EXPECT_EQ(player->rate(), 2.0);
     player->setRate(-1);
@@ -152,7 +152,7 @@ TEST_F(MediaPlayerTest, EndOfStreamStopsThePlayerAndPlayStartsAgain)
     player->setFileName(clip("h264.mp4"));
     player->setCurrentPosition(1.4);
     player->play();
-    ASSERT_TRUE(WaitUntil([&] { return ends.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return ends.count() == 1; }));
     EXPECT_EQ(player->playState(), MediaPlayState::Stopped);
     EXPECT_EQ(errors.count(), 0);
     // The sizes stay readable after the end.
@@ -160,7 +160,7 @@ TEST_F(MediaPlayerTest, EndOfStreamStopsThePlayerAndPlayStartsAgain)
 
     player->play();
     EXPECT_EQ(player->playState(), MediaPlayState::Playing);
-    ASSERT_TRUE(WaitUntil([&] { return player->currentPosition() > 0.1; }));
+    ASSERT_TRUE(waitUntil([&] { return player->currentPosition() > 0.1; }));
     EXPECT_LT(player->currentPosition(), 1.4); // from the beginning
 }
 
@@ -169,7 +169,7 @@ TEST_F(MediaPlayerTest, TheVideoIsDrawnInTheComponent)
     player->setFileName(clip("h264.mp4"));
     player->show();
     player->play();
-    ASSERT_TRUE(WaitUntil([&] { return !player->currentFrame().isNull() && player->currentPosition() > 0.2; }));
+    ASSERT_TRUE(waitUntil([&] { return !player->currentFrame().isNull() && player->currentPosition() > 0.2; }));
     const QImage frame = player->currentFrame();
     EXPECT_EQ(frame.size(), QSize(160, 120));
     // The test picture has coloured bars: the frame is not one flat colour.
@@ -182,7 +182,7 @@ TEST_F(MediaPlayerTest, TheVideoIsDrawnInTheComponent)
     player->setAutoSize(false);
     player->setDisplaySize(MediaDisplaySize::FitToSize);
     player->resize(320, 200);
-    ASSERT_TRUE(WaitUntil([&] { return player->currentFrame().size() == QSize(320, 200); }));
+    ASSERT_TRUE(waitUntil([&] { return player->currentFrame().size() == QSize(320, 200); }));
 }
 
 TEST_F(MediaPlayerTest, PlayCountRepeatsAndZeroLoops)
@@ -193,7 +193,7 @@ TEST_F(MediaPlayerTest, PlayCountRepeatsAndZeroLoops)
     QElapsedTimer timer;
     timer.start();
     player->play();
-    ASSERT_TRUE(WaitUntil([&] { return ends.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return ends.count() == 1; }));
     EXPECT_GE(timer.elapsed(), 1300); // three times 0.5 s
     EXPECT_EQ(player->playState(), MediaPlayState::Stopped);
 
@@ -201,7 +201,7 @@ TEST_F(MediaPlayerTest, PlayCountRepeatsAndZeroLoops)
     player->setPlayCount(0);
     player->setFileName(clip("short.wav"));
     player->play();
-    RunEvents(1800);
+    runEvents(1800);
     EXPECT_EQ(ends.count(), 0);
     EXPECT_EQ(player->playState(), MediaPlayState::Playing);
 }
@@ -219,16 +219,16 @@ TEST_F(MediaPlayerTest, PlaylistEntries)
     EXPECT_EQ(player->currentEntry(), 1);
 
     player->nextEntry();
-    ASSERT_TRUE(WaitUntil([&] { return player->currentEntry() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return player->currentEntry() == 2; }));
     player->previousEntry();
-    ASSERT_TRUE(WaitUntil([&] { return player->currentEntry() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return player->currentEntry() == 1; }));
     player->selectEntry(2);
-    ASSERT_TRUE(WaitUntil([&] { return player->currentEntry() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return player->currentEntry() == 2; }));
     player->selectEntry(3); // beyond the list: ignored
     EXPECT_EQ(player->currentEntry(), 2);
 
     // The end of stream comes once, after the last entry.
-    ASSERT_TRUE(WaitUntil([&] { return ends.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return ends.count() == 1; }));
     EXPECT_EQ(errors.count(), 0);
     EXPECT_EQ(player->playState(), MediaPlayState::Stopped);
 }
@@ -242,7 +242,7 @@ TEST_F(MediaPlayerTest, PlaylistPlayCountPlaysEveryEntryEachPass)
     timer.start();
     player->setFileName(clip("list.m3u"));
     EXPECT_TRUE(player->hasMultipleEntries());
-    ASSERT_TRUE(WaitUntil([&] { return ends.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return ends.count() == 1; }, 10000));
     EXPECT_GE(timer.elapsed(), 3600); // two passes of two 1-second entries
 }
 
@@ -255,7 +255,7 @@ TEST_F(MediaPlayerTest, ChaptersAreMarkers)
     EXPECT_EQ(player->markerCount(), 3);
     EXPECT_EQ(player->currentMarker(), 1);
     player->setCurrentMarker(3);
-    ASSERT_TRUE(WaitUntil([&] { return player->currentMarker() == 3 && player->currentPosition() >= 1.9; }));
+    ASSERT_TRUE(waitUntil([&] { return player->currentMarker() == 3 && player->currentPosition() >= 1.9; }));
     player->setCurrentMarker(4); // no such marker
     EXPECT_EQ(player->currentMarker(), 3);
 
@@ -272,7 +272,7 @@ TEST_F(MediaPlayerTest, HardwareDecodingFallsBackAndStillDraws)
     player->setFileName(clip("h264.mp4"));
     player->show();
     player->play();
-    ASSERT_TRUE(WaitUntil([&] { return player->framesRendered() > 5; }));
+    ASSERT_TRUE(waitUntil([&] { return player->framesRendered() > 5; }));
     player->setHardwareDecoding(false);
     EXPECT_FALSE(player->hardwareDecoding());
 }
@@ -286,10 +286,10 @@ TEST_F(MediaPlayerTest, OpenPlaysAtOnce)
 
 TEST(MediaSource, CdAudioAndUrls)
 {
-    EXPECT_EQ(MediaSourceUrl(QStringLiteral("/x/a.mp4")), QStringLiteral("/x/a.mp4"));
-    EXPECT_EQ(MediaSourceUrl(QStringLiteral("file:///x/a%20b.mp4")), QStringLiteral("/x/a b.mp4"));
+    EXPECT_EQ(mediaSourceUrl(QStringLiteral("/x/a.mp4")), QStringLiteral("/x/a.mp4"));
+    EXPECT_EQ(mediaSourceUrl(QStringLiteral("file:///x/a%20b.mp4")), QStringLiteral("/x/a b.mp4"));
     const bool drive = QFile::exists(QStringLiteral("/dev/cdrom")) || QFile::exists(QStringLiteral("/dev/sr0"));
-    EXPECT_EQ(MediaSourceUrl(QStringLiteral("cdaudio:")), drive ? QStringLiteral("cdda://") : QString());
+    EXPECT_EQ(mediaSourceUrl(QStringLiteral("cdaudio:")), drive ? QStringLiteral("cdda://") : QString());
 }
 
 TEST_F(MediaPlayerTest, CdWithoutDriveIsAnError)
@@ -338,12 +338,12 @@ TEST_F(MediaPlayerTest, OpenGlAskedForWithoutOpenGlFallsBackToSoftware)
 {
     // The offscreen platform has no OpenGL here; where it has, OpenGL is used.
     MediaPlayer gl(nullptr, VideoRenderer::OpenGl);
-    const VideoRenderer expected = ProbeOpenGl().available ? VideoRenderer::OpenGl : VideoRenderer::Software;
+    const VideoRenderer expected = probeOpenGl().available ? VideoRenderer::OpenGl : VideoRenderer::Software;
     EXPECT_EQ(gl.renderer(), expected);
     EXPECT_EQ(gl.setRenderer(VideoRenderer::OpenGl), expected == VideoRenderer::OpenGl);
     gl.setFileName(clip("h264.mp4"));
     gl.play();
-    ASSERT_TRUE(WaitUntil([&] { return gl.framesRendered() > 3; }));
+    ASSERT_TRUE(waitUntil([&] { return gl.framesRendered() > 3; }));
     EXPECT_FALSE(gl.currentFrame().isNull());
 }
 
@@ -388,8 +388,8 @@ TEST_F(MediaPlayerTest, TheRendererChosenInTheOptionsDialogIsKeptForTheNextStart
 {
     soramine::settings::MemorySettingsStore store;
     player->setSettingsStore(&store);
-    SetPreferredVideoRenderer(VideoRenderer::Software);
-    const bool gpu = ProbeOpenGl().hardware;
+    setPreferredVideoRenderer(VideoRenderer::Software);
+    const bool gpu = probeOpenGl().hardware;
     QTimer::singleShot(0, [gpu] {
         auto *dialog = qobject_cast<PlayerOptionsDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -411,8 +411,8 @@ TEST_F(MediaPlayerTest, TheRendererChosenInTheOptionsDialogIsKeptForTheNextStart
         dialog->accept();
     });
     player->showOptionsDialog();
-    EXPECT_EQ(LoadVideoRenderer(store), VideoRenderer::OpenGl);
-    EXPECT_EQ(PreferredVideoRenderer(), VideoRenderer::OpenGl);
+    EXPECT_EQ(loadVideoRenderer(store), VideoRenderer::OpenGl);
+    EXPECT_EQ(preferredVideoRenderer(), VideoRenderer::OpenGl);
     // The player on display keeps drawing as it did.
     EXPECT_EQ(player->renderer(), VideoRenderer::Software);
 
@@ -426,8 +426,8 @@ TEST_F(MediaPlayerTest, TheRendererChosenInTheOptionsDialogIsKeptForTheNextStart
         dialog->accept();
     });
     player->showOptionsDialog();
-    EXPECT_EQ(LoadVideoRenderer(store), VideoRenderer::Software);
-    EXPECT_EQ(PreferredVideoRenderer(), VideoRenderer::Software);
+    EXPECT_EQ(loadVideoRenderer(store), VideoRenderer::Software);
+    EXPECT_EQ(preferredVideoRenderer(), VideoRenderer::Software);
 }
 
 } // namespace
@@ -447,7 +447,7 @@ protected:
 
 TEST(VideoMouse, ReportedAndPassedOnToTheHost)
 {
-    EnsureApp();
+    ensureApp();
     Host host;
     host.resize(300, 200);
     auto *player = new MediaPlayer(&host);
@@ -465,8 +465,8 @@ TEST(VideoMouse, ReportedAndPassedOnToTheHost)
     ASSERT_EQ(host.presses.size(), 1);
     EXPECT_EQ(host.presses.at(0), QPoint(60, 60));
 
-    EXPECT_EQ(MouseButtonCode(Qt::LeftButton | Qt::MiddleButton), 5);
-    EXPECT_EQ(ShiftCode(Qt::ControlModifier | Qt::AltModifier), 6);
+    EXPECT_EQ(mouseButtonCode(Qt::LeftButton | Qt::MiddleButton), 5);
+    EXPECT_EQ(shiftCode(Qt::ControlModifier | Qt::AltModifier), 6);
 }
 
 } // namespace

@@ -27,8 +27,8 @@
 
 using namespace soramine;
 using soramine::testing::Clips;
-using soramine::testing::EnsureApp;
-using soramine::testing::WaitUntil;
+using soramine::testing::ensureApp;
+using soramine::testing::waitUntil;
 
 namespace {
 
@@ -36,7 +36,7 @@ class MovieBarTest : public ::testing::Test {
 protected:
     MovieBarTest()
     {
-        EnsureApp();
+        ensureApp();
         engine =
             std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
         engine->setViewer(&viewer);
@@ -53,11 +53,11 @@ protected:
     }
     bool enabled(const char *name) const { return window->action(QString::fromLatin1(name))->isEnabled(); }
 
-    bool appReady = (EnsureApp(), true); // before the widgets below
-    TestClock clock;
-    SequenceRandom random;
-    TestEventPump events;
-    ScriptedPrompt prompt;
+    bool appReady = (ensureApp(), true); // before the widgets below
+    platform::TestClock clock;
+    platform::SequenceRandom random;
+    platform::TestEventPump events;
+    platform::ScriptedPrompt prompt;
     core::RunModel model;
     core::commands::CommandBus bus;
     core::MovieState movie;
@@ -135,17 +135,17 @@ TEST_F(MovieBarTest, HidingAndShowingTheBandKeepsItWorking)
     movie.movieLength = 120;
     bar->moviebarEnable(true);
     bar->setSliderMaximum(120);
-    soramine::testing::RunEvents(50);
+    soramine::testing::runEvents(50);
     const int width = bar->slider()->width();
     ASSERT_GT(width, window->width() / 2);
     QAction *moviebar = window->action(QStringLiteral("mnuView_Moviebar"));
     for (int round = 0; round < 2; ++round) {
         moviebar->trigger();
         ASSERT_EQ(window->layoutLevel(), 1);
-        soramine::testing::RunEvents(50);
+        soramine::testing::runEvents(50);
         moviebar->trigger();
         ASSERT_EQ(window->layoutLevel(), 2);
-        soramine::testing::RunEvents(50);
+        soramine::testing::runEvents(50);
         EXPECT_TRUE(window->movieBar()->isEnabled()) << round;
         EXPECT_TRUE(bar->slider()->isEnabled()) << round;
         EXPECT_TRUE(bar->button(QStringLiteral("play"))->isEnabled()) << round;
@@ -268,12 +268,12 @@ TEST_F(MovieBarTest, ANewShorterLengthDoesNotMoveTheMovie)
     EXPECT_EQ(bar->slider()->maximum(), 2);
     EXPECT_EQ(bar->slider()->value(), 0);
     EXPECT_EQ(bar->slider()->toolTip(), QStringLiteral("0/2秒"));
-    soramine::testing::RunEvents(300);
+    soramine::testing::runEvents(300);
     EXPECT_LT(mp.currentPosition(), 0.5);
 
     // A value the user sets does move it.
     bar->slider()->setValue(1);
-    ASSERT_TRUE(WaitUntil([&] { return mp.currentPosition() > 0.9; }));
+    ASSERT_TRUE(waitUntil([&] { return mp.currentPosition() > 0.9; }));
 }
 
 // Writes a picture of the main window with the movie bar and the BGM band
@@ -297,14 +297,14 @@ TEST_F(MovieBarTest, ScreenshotOfTheBands)
     bar->moviebarPlaying();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    soramine::testing::RunEvents(400);
+    soramine::testing::runEvents(400);
     const QString file = out + QStringLiteral("/main-window-media-bands.png");
     EXPECT_TRUE(window->grab().save(file)) << qPrintable(file);
 }
 
 TEST(BgmBand, ControlsFollowThePlayer)
 {
-    EnsureApp();
+    ensureApp();
     settings::OptionsModel options;
     ui::BgmBand band(options);
     EXPECT_FALSE(band.button(QStringLiteral("stop"))->isEnabled());
@@ -330,14 +330,14 @@ TEST(BgmBand, ControlsFollowThePlayer)
     EXPECT_EQ(iconKey(), playIcon);
     EXPECT_FALSE(band.watchesPosition()) << "paused music does not move";
     band.button(QStringLiteral("forward"))->click();
-    ASSERT_TRUE(WaitUntil([&] { return band.player().currentMarker() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return band.player().currentMarker() == 2; }));
     band.volumeSlider()->setValue(30);
     EXPECT_EQ(band.player().volume(), 30);
     band.button(QStringLiteral("stop"))->click();
     EXPECT_EQ(band.player().playState(), media::MediaPlayState::Stopped);
 
-    EXPECT_EQ(ui::BgmTimeText(65, 200), QStringLiteral("1:05 / 3:20"));
-    EXPECT_EQ(ui::BgmTimeText(3725, 4000), QStringLiteral("1:02:05 / 1:06:40"));
+    EXPECT_EQ(ui::bgmTimeText(65, 200), QStringLiteral("1:05 / 3:20"));
+    EXPECT_EQ(ui::bgmTimeText(3725, 4000), QStringLiteral("1:02:05 / 1:06:40"));
 }
 
 } // namespace

@@ -32,9 +32,9 @@ using namespace soramine;
 using media::MediaPlayState;
 using media::RealPlayState;
 using soramine::testing::Clips;
-using soramine::testing::EnsureApp;
-using soramine::testing::RunEvents;
-using soramine::testing::WaitUntil;
+using soramine::testing::ensureApp;
+using soramine::testing::runEvents;
+using soramine::testing::waitUntil;
 
 namespace {
 
@@ -64,7 +64,7 @@ public:
     QList<bool> enables;
 };
 
-QString Picture(const QString &name, QColor colour)
+QString picture(const QString &name, QColor colour)
 {
     const QString path = Clips::get().path(name);
     if (!QFile::exists(path)) {
@@ -79,7 +79,7 @@ class MovieRun : public ::testing::Test {
 protected:
     MovieRun()
     {
-        EnsureApp();
+        ensureApp();
         engine =
             std::make_unique<core::Engine>(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
         viewer = std::make_unique<ui::ViewerWindow>(*engine, options);
@@ -130,13 +130,13 @@ protected:
     QString shown() const { return model.playList.path(model.page); }
     media::MediaPlayer &mp() { return *movies->mpView(); }
     media::RealPlayer &ra() { return *movies->raView(); }
-    QString clip(const char *n) { return soramine::testing::Clip(n); }
+    QString clip(const char *n) { return soramine::testing::clipPath(n); }
 
-    TestClock clock;
-    SystemClock wallClock;
-    SequenceRandom random;
-    QtEventPump events;
-    ScriptedPrompt prompt;
+    platform::TestClock clock;
+    platform::SystemClock wallClock;
+    platform::SequenceRandom random;
+    platform::QtEventPump events;
+    platform::ScriptedPrompt prompt;
     core::RunModel model;
     core::MovieState movie;
     settings::OptionsModel options;
@@ -155,7 +155,7 @@ protected:
 
 TEST_F(MovieRun, PictureClipPictureChangeAtTheInterval)
 {
-    const QString a = Picture(QStringLiteral("a.png"), Qt::red), b = Picture(QStringLiteral("b.png"), Qt::blue);
+    const QString a = picture(QStringLiteral("a.png"), Qt::red), b = picture(QStringLiteral("b.png"), Qt::blue);
     start({a, clip("h264.mp4"), b});
     EXPECT_EQ(model.displayKind, core::DisplayKind::Picture);
     EXPECT_FALSE(controls.enabled);
@@ -189,9 +189,9 @@ TEST_F(MovieRun, AMoviePlaysInFullScreenAndZooms)
     ASSERT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
     viewer->fullScreen().setOn(true);
     const QRect screen = viewer->fullScreen().screenRect();
-    ASSERT_TRUE(WaitUntil([&] { return viewer->geometry() == screen; }));
+    ASSERT_TRUE(waitUntil([&] { return viewer->geometry() == screen; }));
     ui::ViewerContent &content = movies->mediaPlayerContent();
-    ASSERT_TRUE(WaitUntil([&] { return content.contentRect().size() == QSize(160, 120); }));
+    ASSERT_TRUE(waitUntil([&] { return content.contentRect().size() == QSize(160, 120); }));
     EXPECT_EQ(content.contentRect().topLeft(), QPoint((screen.width() - 160) / 2, (screen.height() - 120) / 2));
     viewer->viewTransform().zoom(1);
     EXPECT_EQ(content.contentRect().size(), QSize(200, 150));
@@ -203,14 +203,14 @@ TEST_F(MovieRun, AMoviePlaysInFullScreenAndZooms)
 TEST_F(MovieRun, PlayAllWaitsForTheEndOfALongerClip)
 {
     options.setChecked(opt::chkMp_PlayAll, true);
-    const QString b = Picture(QStringLiteral("b.png"), Qt::blue);
+    const QString b = picture(QStringLiteral("b.png"), Qt::blue);
     start({clip("h264.mp4"), b});
     ASSERT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
     passSeconds(1.1f);
     EXPECT_EQ(shown(), clip("h264.mp4")); // the interval passed, the clip plays on
     EXPECT_TRUE(model.waitMovieEnd);
     // The viewer's own tick moves on when the clip has ended.
-    ASSERT_TRUE(WaitUntil([&] { return shown() == b; }, 6000));
+    ASSERT_TRUE(waitUntil([&] { return shown() == b; }, 6000));
     EXPECT_EQ(model.displayKind, core::DisplayKind::Picture);
 }
 
@@ -218,15 +218,15 @@ TEST_F(MovieRun, NextImmediatelyComesWhenTheClipEnds)
 {
     options.setChecked(opt::chkMp_NextImmediately, true);
     options.setText(opt::txtMinutes, QStringLiteral("60"));
-    const QString b = Picture(QStringLiteral("b.png"), Qt::blue);
+    const QString b = picture(QStringLiteral("b.png"), Qt::blue);
     start({clip("h264.mp4"), b});
     ASSERT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
-    ASSERT_TRUE(WaitUntil([&] { return shown() == b; }, 6000)); // long before the 60 seconds
+    ASSERT_TRUE(waitUntil([&] { return shown() == b; }, 6000)); // long before the 60 seconds
 }
 
 TEST_F(MovieRun, SoundOnlyAndCorruptFilesAreDropped)
 {
-    const QString a = Picture(QStringLiteral("a.png"), Qt::red);
+    const QString a = picture(QStringLiteral("a.png"), Qt::red);
     start({clip("tone.wav"), clip("corrupt.mp4"), clip("text.txt"), a});
     EXPECT_EQ(shown(), a);
     EXPECT_EQ(model.playList.count(), 1);
@@ -237,7 +237,7 @@ TEST_F(MovieRun, SoundOnlyAndCorruptFilesAreDropped)
 
 TEST_F(MovieRun, RealMediaGoesThroughTheRealPlayerUnlessItIsSwitchedOff)
 {
-    const QString a = Picture(QStringLiteral("a.png"), Qt::red);
+    const QString a = picture(QStringLiteral("a.png"), Qt::red);
     start({clip("real.rm"), a, clip("real.rm")});
     ASSERT_EQ(model.displayKind, core::DisplayKind::RealPlayerMovie);
     EXPECT_TRUE(movie.realOpened);
@@ -246,7 +246,7 @@ TEST_F(MovieRun, RealMediaGoesThroughTheRealPlayerUnlessItIsSwitchedOff)
     EXPECT_TRUE(viewer->isEnabled()); // enabled again after the wait
     EXPECT_FALSE(ra().isOpening());
     EXPECT_NEAR(movie.movieLength, 2.0, 0.15);
-    ASSERT_TRUE(WaitUntil([&] { return ra().playState() == RealPlayState::Playing; }));
+    ASSERT_TRUE(waitUntil([&] { return ra().playState() == RealPlayState::Playing; }));
 
     passSeconds(1.1f); // to the picture: the clip is stopped first, its end not taken for the picture's
     EXPECT_EQ(model.displayKind, core::DisplayKind::Picture);
@@ -263,17 +263,17 @@ TEST_F(MovieRun, PausingTheRunPausesTheClipAndResumingPlaysOn)
 {
     start({clip("h264.mp4")});
     ASSERT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
-    ASSERT_TRUE(WaitUntil([&] { return mp().currentPosition() > 0.4; }));
+    ASSERT_TRUE(waitUntil([&] { return mp().currentPosition() > 0.4; }));
     engine->pauseShow();
     EXPECT_EQ(mp().playState(), MediaPlayState::Paused);
     EXPECT_EQ(controls.state, QStringLiteral("paused"));
-    RunEvents(100);
+    runEvents(100);
     const double at = mp().currentPosition();
-    RunEvents(300);
+    runEvents(300);
     EXPECT_NEAR(mp().currentPosition(), at, 0.05);
     engine->resumeShow();
     EXPECT_EQ(mp().playState(), MediaPlayState::Playing);
-    ASSERT_TRUE(WaitUntil([&] { return mp().currentPosition() > at + 0.1; }));
+    ASSERT_TRUE(waitUntil([&] { return mp().currentPosition() > at + 0.1; }));
     EXPECT_LT(mp().currentPosition(), at + 1.0); // on from the same place, not from the start
 }
 
@@ -281,13 +281,13 @@ TEST_F(MovieRun, PausingAndResumingARealPlayerClip)
 {
     start({clip("real.rm")});
     ASSERT_EQ(model.displayKind, core::DisplayKind::RealPlayerMovie);
-    ASSERT_TRUE(WaitUntil([&] { return ra().position() > 300; }));
+    ASSERT_TRUE(waitUntil([&] { return ra().position() > 300; }));
     engine->pauseShow();
     EXPECT_EQ(ra().playState(), RealPlayState::Paused);
     const qint64 at = ra().position();
     engine->resumeShow();
     EXPECT_EQ(ra().playState(), RealPlayState::Playing);
-    ASSERT_TRUE(WaitUntil([&] { return ra().position() > at + 100; }));
+    ASSERT_TRUE(waitUntil([&] { return ra().position() > at + 100; }));
     EXPECT_LT(ra().position(), at + 1000);
 
     // Stopping a paused clip resumes it first, then stops it.
@@ -300,7 +300,7 @@ TEST_F(MovieRun, PausingAndResumingARealPlayerClip)
 TEST_F(MovieRun, SliderFollowsThePositionAndDraggingPausesUntilRelease)
 {
     start({clip("h264.mp4")});
-    ASSERT_TRUE(WaitUntil([&] { return mp().currentPosition() > 0.6; }));
+    ASSERT_TRUE(waitUntil([&] { return mp().currentPosition() > 0.6; }));
     engine->tick();
     EXPECT_EQ(controls.value, 1); // 0.6 s and more rounds to 1
 
@@ -312,7 +312,7 @@ TEST_F(MovieRun, SliderFollowsThePositionAndDraggingPausesUntilRelease)
     EXPECT_EQ(controls.writes, writes); // a drag is not overwritten
     playback->sliderValueChanged(0, 2);
     EXPECT_EQ(playback->currentSliderToolTip(), QStringLiteral("0/2秒"));
-    ASSERT_TRUE(WaitUntil([&] { return mp().currentPosition() < 0.3; }));
+    ASSERT_TRUE(waitUntil([&] { return mp().currentPosition() < 0.3; }));
     playback->sliderReleased(std::exchange(controls.drag, media::SliderDrag::None));
     EXPECT_EQ(mp().playState(), MediaPlayState::Playing);
 
@@ -323,7 +323,7 @@ TEST_F(MovieRun, SliderFollowsThePositionAndDraggingPausesUntilRelease)
     playback->sliderReleased(std::exchange(controls.drag, media::SliderDrag::None));
     EXPECT_EQ(mp().playState(), MediaPlayState::Paused);
 
-    EXPECT_EQ(media::MoviePlayback::SliderToolTip(35, 120), QStringLiteral("35/120秒"));
+    EXPECT_EQ(media::MoviePlayback::sliderToolTip(35, 120), QStringLiteral("35/120秒"));
 }
 
 TEST_F(MovieRun, MovieCommandsSetTheRateOnlyForTheMediaPlayer)
@@ -345,7 +345,7 @@ TEST_F(MovieRun, MovieCommandsSetTheRateOnlyForTheMediaPlayer)
 
 TEST_F(MovieRun, RealPlayerErrorIsShownAsTheCaption)
 {
-    const QString a = Picture(QStringLiteral("a.png"), Qt::red);
+    const QString a = picture(QStringLiteral("a.png"), Qt::red);
     start({clip("corrupt.rm"), a});
     EXPECT_EQ(shown(), a); // neither route could show it
     EXPECT_EQ(model.playList.count(), 1);
@@ -354,7 +354,7 @@ TEST_F(MovieRun, RealPlayerErrorIsShownAsTheCaption)
 
 TEST_F(MovieRun, MusicStartsAtItsEntryPausesWithTheRunAndIsRemembered)
 {
-    const QString a = Picture(QStringLiteral("a.png"), Qt::red);
+    const QString a = picture(QStringLiteral("a.png"), Qt::red);
     options.setChecked(opt::chkBGM_Enable, true);
     options.setChecked(opt::chkBGM_AutoPause, true);
     options.setChecked(opt::chkBGM_RememberLastEntry, true);
@@ -363,7 +363,7 @@ TEST_F(MovieRun, MusicStartsAtItsEntryPausesWithTheRunAndIsRemembered)
     options.setText(opt::txtBGM_StartingEntry, QStringLiteral("2"));
     start({a});
     EXPECT_EQ(bgmPlayer->playState(), MediaPlayState::Playing);
-    ASSERT_TRUE(WaitUntil([&] { return bgmPlayer->currentEntry() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return bgmPlayer->currentEntry() == 2; }));
     engine->rememberBgmEntry();
     EXPECT_EQ(options.text(opt::txtBGM_StartingEntry), QStringLiteral("2"));
 
@@ -373,7 +373,7 @@ TEST_F(MovieRun, MusicStartsAtItsEntryPausesWithTheRunAndIsRemembered)
     EXPECT_EQ(bgmPlayer->playState(), MediaPlayState::Playing);
 
     // Play count 0 loops: past the last entry the list starts again.
-    ASSERT_TRUE(WaitUntil([&] { return bgmPlayer->currentEntry() == 1; }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return bgmPlayer->currentEntry() == 1; }, 4000));
     EXPECT_EQ(bgmPlayer->playState(), MediaPlayState::Playing);
 
     engine->stopShow();
@@ -384,7 +384,7 @@ TEST_F(MovieRun, MusicStartsAtItsEntryPausesWithTheRunAndIsRemembered)
 
 TEST_F(MovieRun, MusicKeepsPlayingWithoutAutoPauseAndIsOptional)
 {
-    const QString a = Picture(QStringLiteral("a.png"), Qt::red);
+    const QString a = picture(QStringLiteral("a.png"), Qt::red);
     options.setChecked(opt::chkBGM_Enable, true);
     start({a});
     EXPECT_TRUE(bgmPlayer->fileName().isEmpty()); // no music named: nothing, and no message
@@ -396,7 +396,7 @@ TEST_F(MovieRun, MusicKeepsPlayingWithoutAutoPauseAndIsOptional)
     options.setChecked(opt::chkBGM_RememberLastEntry, true);
     model.playList.clear();
     start({a});
-    ASSERT_TRUE(WaitUntil([&] { return bgmPlayer->currentMarker() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return bgmPlayer->currentMarker() == 3; }));
     engine->pauseShow();
     EXPECT_EQ(bgmPlayer->playState(), MediaPlayState::Playing);
     engine->resumeShow();
@@ -406,7 +406,7 @@ TEST_F(MovieRun, MusicKeepsPlayingWithoutAutoPauseAndIsOptional)
 
 TEST(BgmCommands, MarkersWrapAround)
 {
-    EnsureApp();
+    ensureApp();
     settings::OptionsModel options;
     media::MediaPlayer player;
     media::BgmController bgm(player, options);
@@ -414,9 +414,9 @@ TEST(BgmCommands, MarkersWrapAround)
     bgm.testPlay();
     EXPECT_EQ(player.playState(), MediaPlayState::Playing);
     bgm.back(); // from marker 1 to the last
-    ASSERT_TRUE(WaitUntil([&] { return player.currentMarker() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return player.currentMarker() == 3; }));
     bgm.forward(); // from the last to marker 1
-    ASSERT_TRUE(WaitUntil([&] { return player.currentMarker() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return player.currentMarker() == 1; }));
     bgm.playOrPause();
     EXPECT_EQ(player.playState(), MediaPlayState::Paused);
     bgm.playOrPause();
@@ -459,7 +459,7 @@ TEST(BgmCommands, ChoosingTheFileKeepsItsFolder)
 namespace {
 
 // A clock that jumps at every reading: every wait times out at once.
-class JumpingClock : public Clock {
+class JumpingClock : public platform::Clock {
 public:
     // Each reading is six seconds after the last: any wait is over at its
     // first check, before an event could end it.
@@ -470,7 +470,7 @@ private:
 };
 
 // Lets the window events run and records whether the windows were enabled meanwhile.
-class RecordingPump : public EventPump {
+class RecordingPump : public platform::EventPump {
 public:
     void letPendingEventsRun() override
     {
@@ -531,7 +531,7 @@ TEST_F(MovieRun, AClipThatDoesNotOpenInTimeGoesToTheMediaPlayer)
     EXPECT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
     EXPECT_EQ(viewer->contentSize(model.displayKind), QSize(176, 144));
     // The abandoned clip does not turn up later.
-    RunEvents(500);
+    runEvents(500);
     EXPECT_EQ(ra().playState(), RealPlayState::Stopped);
     EXPECT_FALSE(movie.realOpened);
     EXPECT_TRUE(viewer->isEnabled());
@@ -540,7 +540,7 @@ TEST_F(MovieRun, AClipThatDoesNotOpenInTimeGoesToTheMediaPlayer)
 TEST_F(MovieRun, AClipThatWillNotStopIsGivenUp)
 {
     ASSERT_EQ(realRoute->accept(clip("real.rm")), core::RouteResult::Shown);
-    ASSERT_TRUE(WaitUntil([&] { return ra().playState() == RealPlayState::Playing; }));
+    ASSERT_TRUE(waitUntil([&] { return ra().playState() == RealPlayState::Playing; }));
     // Every wait for the stop times out at once: six requests, then the run goes on.
     JumpingClock jumping;
     media::MoviePlayback stopping(movie, model, options, mp(), ra(), jumping, events);
@@ -550,7 +550,7 @@ TEST_F(MovieRun, AClipThatWillNotStopIsGivenUp)
     EXPECT_TRUE(viewer->isEnabled());
     EXPECT_FALSE(movie.ignoreMovieEnd);
     // The requests were made: the clip stops once its events are handled.
-    ASSERT_TRUE(WaitUntil([&] { return ra().playState() == RealPlayState::Stopped; }));
+    ASSERT_TRUE(waitUntil([&] { return ra().playState() == RealPlayState::Stopped; }));
 }
 
 } // namespace
@@ -558,7 +558,7 @@ TEST_F(MovieRun, AClipThatWillNotStopIsGivenUp)
 namespace {
 
 // Clips that stall on purpose, made with ffmpeg and then patched.
-QString Patched(const QString &name, const QString &from, const QList<std::pair<QByteArray, QByteArray>> &patches)
+QString patched(const QString &name, const QString &from, const QList<std::pair<QByteArray, QByteArray>> &patches)
 {
     const QString path = Clips::get().path(name);
     if (QFile::exists(path))
@@ -584,12 +584,12 @@ struct StallCase {
 };
 
 // MJPEG frames whose headers claim 65000 x 65000: not one frame decodes.
-QString NoFrameClip()
+QString noFrameClip()
 {
     const QString plain =
         Clips::get().made(QStringLiteral("plain-mjpeg.mkv"),
                           {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=3", "-c:v", "mjpeg"});
-    return Patched(QStringLiteral("no-frame.mkv"), plain,
+    return patched(QStringLiteral("no-frame.mkv"), plain,
                    {{QByteArray("\xff\xc0\x00\x11\x08\x00\x78\x00\xa0", 9),
                      QByteArray("\xff\xc0\x00\x11\x08\xfd\xe8\xfd\xe8", 9)}});
 }
@@ -597,7 +597,7 @@ QString NoFrameClip()
 // One frame every ten minutes: the first shows, then nothing moves. Named
 // as RealMedia, the same clip goes to the RealPlayer (which plays whatever
 // mpv reads).
-QString GapClip(const char *name)
+QString gapClip(const char *name)
 {
     const QString clip = Clips::get().made(
         QStringLiteral("gap.mkv"),
@@ -611,12 +611,12 @@ QString GapClip(const char *name)
 
 // An MP4 whose track and sample entry claim 65535 x 65535 around an
 // ordinary 160 x 120 stream.
-QString HugeClaimClip()
+QString hugeClaimClip()
 {
     const QString plain = Clips::get().made(
         QStringLiteral("plain.mp4"),
         {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p"});
-    return Patched(
+    return patched(
         QStringLiteral("huge-claim.mp4"), plain,
         {{QByteArray("\x00\xa0\x00\x00\x00\x78\x00\x00", 8), QByteArray("\xff\xff\x00\x00\xff\xff\x00\x00", 8)},
          {QByteArray("\x00\xa0\x00\x78\x00\x48\x00\x00", 8), QByteArray("\xff\xff\xff\xff\x00\x48\x00\x00", 8)}});
@@ -628,14 +628,14 @@ QString HugeClaimClip()
 TEST_F(MovieRun, AMovieThatStallsIsDroppedAndTheRunGoesOn)
 {
     const StallCase cases[] = {
-        {"MJPEG frames that never decode", NoFrameClip, true},
-        {"a frame every ten minutes (Media Player)", [] { return GapClip("gap.mkv"); }, true},
-        {"a frame every ten minutes (RealPlayer)", [] { return GapClip("gap.rm"); }, true},
-        {"a track that claims 65535 x 65535", HugeClaimClip, true},
+        {"MJPEG frames that never decode", noFrameClip, true},
+        {"a frame every ten minutes (Media Player)", [] { return gapClip("gap.mkv"); }, true},
+        {"a frame every ten minutes (RealPlayer)", [] { return gapClip("gap.rm"); }, true},
+        {"a track that claims 65535 x 65535", hugeClaimClip, true},
     };
     options.setChecked(opt::chkMp_PlayAll, true);
     playback->setStallSeconds(2);
-    const QString a = Picture(QStringLiteral("a.png"), Qt::red), z = Picture(QStringLiteral("z.png"), Qt::blue);
+    const QString a = picture(QStringLiteral("a.png"), Qt::red), z = picture(QStringLiteral("z.png"), Qt::blue);
     for (const StallCase &c : cases) {
         SCOPED_TRACE(c.what);
         const QString movie = c.make();
@@ -651,12 +651,12 @@ TEST_F(MovieRun, AMovieThatStallsIsDroppedAndTheRunGoesOn)
             // A clip still opening has no length yet, and the run would not
             // wait for its end: the player says what it holds first.
             EXPECT_TRUE(
-                WaitUntil([&] { return state.movieLength > 0 || state.movieFailed || shown() != movie; }, 15000));
+                waitUntil([&] { return state.movieLength > 0 || state.movieFailed || shown() != movie; }, 15000));
             passSeconds(1.1f); // the interval is over: the run waits for the movie's end
             EXPECT_TRUE(model.waitMovieEnd || shown() != movie);
         }
         // The viewer's own tick moves on.
-        EXPECT_TRUE(WaitUntil([&] { return shown() == z; }, 15000)) << shown().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return shown() == z; }, 15000)) << shown().toStdString();
         EXPECT_EQ(model.playList.count(), c.dropped ? 2 : 3);
         EXPECT_EQ(model.displayKind, core::DisplayKind::Picture);
         EXPECT_TRUE(prompt.boxes().isEmpty());
@@ -671,7 +671,7 @@ TEST_F(MovieRun, APausedMovieIsNoStall)
     ASSERT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
     engine->pauseShow();
     ASSERT_EQ(mp().playState(), MediaPlayState::Paused);
-    RunEvents(2500);
+    runEvents(2500);
     engine->resumeShow();
     engine->tick();
     EXPECT_EQ(shown(), clip("h264.mp4"));
@@ -686,7 +686,7 @@ TEST_F(MovieRun, AClickOnTheMovieIsAClickOnTheViewer)
     ASSERT_TRUE(mp().isVisible());
     QTest::mouseClick(&mp(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     // A plain click hides the viewer, once no double click follows it.
-    EXPECT_TRUE(WaitUntil([&] { return model.has(core::Hidden); }));
+    EXPECT_TRUE(waitUntil([&] { return model.has(core::Hidden); }));
 }
 
 } // namespace

@@ -13,9 +13,9 @@
 #include <QSignalSpy>
 
 using namespace soramine::media;
-using soramine::testing::EnsureApp;
+using soramine::testing::ensureApp;
 using soramine::testing::StoppedPlayerTest;
-using soramine::testing::WaitUntil;
+using soramine::testing::waitUntil;
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST_F(NoSoundDevice, MpvPlaysIntoItsNullOutput)
     MpvSession session(VideoRenderer::Software, nullptr);
     ASSERT_TRUE(session.ensureCore());
     ASSERT_EQ(session.command({QStringLiteral("loadfile"), clip("tone.wav")}), 0);
-    ASSERT_TRUE(WaitUntil([&] { return session.doubleProperty("time-pos") > 0.2; }));
+    ASSERT_TRUE(waitUntil([&] { return session.doubleProperty("time-pos") > 0.2; }));
     const QString output = session.stringProperty("current-ao");
     if (output != QLatin1String("null"))
         GTEST_SKIP() << "this machine's sound device is still reachable (" << output.toStdString() << ")";
@@ -50,8 +50,8 @@ TEST_F(NoSoundDevice, MusicAndMoviesPlayToTheirEndSilentlyWithoutAnError)
         timer.start();
         player->play();
         EXPECT_EQ(player->playState(), MediaPlayState::Playing);
-        ASSERT_TRUE(WaitUntil([&] { return player->currentPosition() > 0.3; }));
-        ASSERT_TRUE(WaitUntil([&] { return ends.count() == 1; }, c.lengthMs + 8000));
+        ASSERT_TRUE(waitUntil([&] { return player->currentPosition() > 0.3; }));
+        ASSERT_TRUE(waitUntil([&] { return ends.count() == 1; }, c.lengthMs + 8000));
         // Not rushed through: the position moved with the clock.
         EXPECT_GE(timer.elapsed(), c.lengthMs * 8 / 10);
         EXPECT_EQ(player->playState(), MediaPlayState::Stopped);

@@ -37,7 +37,7 @@ const bool g_mesaKeptLoaded = [] {
 using namespace soramine::media;
 using soramine::settings::MemorySettingsStore;
 using soramine::testing::Clips;
-using soramine::testing::WaitUntil;
+using soramine::testing::waitUntil;
 
 TEST(VideoRendererChoice, ReadFromTheSettingsFile)
 {
@@ -51,14 +51,14 @@ TEST(VideoRendererChoice, ReadFromTheSettingsFile)
     for (const auto &c : cases) {
         MemorySettingsStore store;
         store.setValue(QStringLiteral("Player"), QStringLiteral("VideoRenderer"), QString::fromUtf8(c.text));
-        EXPECT_EQ(LoadVideoRenderer(store), c.expected) << c.text;
+        EXPECT_EQ(loadVideoRenderer(store), c.expected) << c.text;
     }
     MemorySettingsStore empty;
-    EXPECT_EQ(LoadVideoRenderer(empty), VideoRenderer::Software);
+    EXPECT_EQ(loadVideoRenderer(empty), VideoRenderer::Software);
     for (VideoRenderer r : {VideoRenderer::OpenGl, VideoRenderer::Software}) {
         MemorySettingsStore store;
-        StoreVideoRenderer(store, r);
-        EXPECT_EQ(LoadVideoRenderer(store), r);
+        storeVideoRenderer(store, r);
+        EXPECT_EQ(loadVideoRenderer(store), r);
     }
 }
 
@@ -78,11 +78,11 @@ TEST(VideoRendererChoice, SoftwareRasterisersAreNoGpu)
         {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(IsSoftwareRasterizer(QString::fromUtf8(c.renderer)), c.software) << c.renderer;
+        EXPECT_EQ(isSoftwareRasterizer(QString::fromUtf8(c.renderer)), c.software) << c.renderer;
 }
 
 // The share of pixels in a row band whose colour is near `colour`.
-double ShareNear(const QImage &frame, int y0, int y1, QRgb colour)
+double shareNear(const QImage &frame, int y0, int y1, QRgb colour)
 {
     int near = 0, all = 0;
     for (int y = y0; y < y1; ++y)
@@ -99,26 +99,26 @@ class OpenGlRendering : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        soramine::testing::EnsureApp();
+        soramine::testing::ensureApp();
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X server (run under x11_run.sh)";
-        ASSERT_TRUE(ProbeOpenGl().available) << "no OpenGL on the X server (Mesa's libgl1-mesa-dri missing?)";
+        ASSERT_TRUE(probeOpenGl().available) << "no OpenGL on the X server (Mesa's libgl1-mesa-dri missing?)";
     }
-    static QString clip(const char *name) { return soramine::testing::Clip(name); }
+    static QString clip(const char *name) { return soramine::testing::clipPath(name); }
 
     // Plays halves.mp4 and returns a frame from its middle.
     static QImage playHalves(MediaPlayer &player)
     {
         player.setFileName(clip("halves.mp4"));
         player.play();
-        EXPECT_TRUE(WaitUntil([&] { return player.framesRendered() > 3 && player.currentPosition() > 0.3; }));
+        EXPECT_TRUE(waitUntil([&] { return player.framesRendered() > 3 && player.currentPosition() > 0.3; }));
         return player.currentFrame();
     }
 };
 
 TEST_F(OpenGlRendering, TheProbeTellsTheRasteriserUnderXvfb)
 {
-    const OpenGlProbe &probe = ProbeOpenGl();
+    const OpenGlProbe &probe = probeOpenGl();
     EXPECT_FALSE(probe.renderer.isEmpty());
     // Xvfb has no GPU: Mesa renders in software.
     EXPECT_FALSE(probe.hardware) << probe.renderer.toStdString();
@@ -134,15 +134,15 @@ TEST_F(OpenGlRendering, FramesComeUprightAndMatchTheSoftwareRenderer)
     // Never shown: the frames are rendered all the same.
     const QImage glFrame = playHalves(gl);
     ASSERT_EQ(glFrame.size(), QSize(160, 120));
-    EXPECT_GT(ShareNear(glFrame, 5, 55, qRgb(255, 0, 0)), 0.95);
-    EXPECT_GT(ShareNear(glFrame, 65, 115, qRgb(0, 0, 255)), 0.95);
+    EXPECT_GT(shareNear(glFrame, 5, 55, qRgb(255, 0, 0)), 0.95);
+    EXPECT_GT(shareNear(glFrame, 65, 115, qRgb(0, 0, 255)), 0.95);
 
     MediaPlayer sw(nullptr, VideoRenderer::Software);
     ASSERT_EQ(sw.renderer(), VideoRenderer::Software);
     const QImage swFrame = playHalves(sw);
     ASSERT_EQ(swFrame.size(), glFrame.size());
-    EXPECT_GT(ShareNear(swFrame, 5, 55, qRgb(255, 0, 0)), 0.95);
-    EXPECT_GT(ShareNear(swFrame, 65, 115, qRgb(0, 0, 255)), 0.95);
+    EXPECT_GT(shareNear(swFrame, 5, 55, qRgb(255, 0, 0)), 0.95);
+    EXPECT_GT(shareNear(swFrame, 65, 115, qRgb(0, 0, 255)), 0.95);
 }
 
 TEST_F(OpenGlRendering, StretchedFramesFollowTheComponentSize)
@@ -153,10 +153,10 @@ TEST_F(OpenGlRendering, StretchedFramesFollowTheComponentSize)
     player.setAutoSize(false);
     player.setDisplaySize(MediaDisplaySize::FitToSize);
     player.resize(320, 200);
-    ASSERT_TRUE(WaitUntil([&] { return player.currentFrame().size() == QSize(320, 200); }));
+    ASSERT_TRUE(waitUntil([&] { return player.currentFrame().size() == QSize(320, 200); }));
     const QImage frame = player.currentFrame();
-    EXPECT_GT(ShareNear(frame, 10, 90, qRgb(255, 0, 0)), 0.95);
-    EXPECT_GT(ShareNear(frame, 110, 190, qRgb(0, 0, 255)), 0.95);
+    EXPECT_GT(shareNear(frame, 10, 90, qRgb(255, 0, 0)), 0.95);
+    EXPECT_GT(shareNear(frame, 110, 190, qRgb(0, 0, 255)), 0.95);
 }
 
 TEST_F(OpenGlRendering, AnIdlePlayerChangesItsRenderer)
@@ -167,7 +167,7 @@ TEST_F(OpenGlRendering, AnIdlePlayerChangesItsRenderer)
     EXPECT_TRUE(player.setRenderer(VideoRenderer::Software));
     EXPECT_TRUE(player.setRenderer(VideoRenderer::OpenGl));
     const QImage frame = playHalves(player);
-    EXPECT_GT(ShareNear(frame, 5, 55, qRgb(255, 0, 0)), 0.95);
+    EXPECT_GT(shareNear(frame, 5, 55, qRgb(255, 0, 0)), 0.95);
     // Closing and opening again after a change of renderer still draws.
     player.setFileName(QString());
     EXPECT_TRUE(player.setRenderer(VideoRenderer::Software));

@@ -9,5 +9,6 @@ int main(int argc, char **argv)
 {
     if (argc != 3)
         return 2;
-    return soramine::SingleInstance::handOver(QString::fromLocal8Bit(argv[1]), QByteArray(argv[2]), 3000) ? 0 : 1;
+    return soramine::platform::SingleInstance::handOver(QString::fromLocal8Bit(argv[1]), QByteArray(argv[2]), 3000) ? 0
+                                                                                                                    : 1;
 }

@@ -1,5 +1,5 @@
 // The per-window message registry: hooking and unhooking, the order of the
-// handlers, booReturn, the child entries, the re-entry guard, and the word
+// handlers, answered, the child entries, the re-entry guard, and the word
 // helpers.
 #include "platform/message_hooks.h"
 
@@ -12,33 +12,36 @@ using namespace soramine;
 
 namespace {
 
-constexpr WindowId kWindow = 4711;
-constexpr WindowId kOther = 4712;
+constexpr platform::WindowId kWindow = 4711;
+constexpr platform::WindowId kOther = 4712;
 constexpr quint32 kSomeMessage = 0x200;
 
 // A window whose own procedure records what reaches it.
 struct Window {
-    explicit Window(WindowId id) : id(id)
+    explicit Window(platform::WindowId id) : id(id)
     {
-        SetWindowProcedure(id, [this](WindowId, quint32 m, MessageParam, MessageParam) -> MessageParam {
-            own.push_back(m);
-            return 7;
-        });
+        platform::setWindowProcedure(id,
+                                     [this](platform::WindowId, quint32 m, platform::MessageParam,
+                                            platform::MessageParam) -> platform::MessageParam {
+                                         own.push_back(m);
+                                         return 7;
+                                     });
     }
-    ~Window() { SetWindowProcedure(id, nullptr); }
-    WindowId id;
+    ~Window() { platform::setWindowProcedure(id, nullptr); }
+    platform::WindowId id;
     std::vector<quint32> own;
 };
 
-struct Handler : MessageHandler {
+struct Handler : platform::MessageHandler {
     Handler(std::string name, std::vector<std::string> &log) : name(std::move(name)), log(log) {}
-    MessageParam callBackWindow(WindowId &, quint32 &message, MessageParam &, MessageParam &, bool &booReturn) override
+    platform::MessageParam callBackWindow(platform::WindowId &, quint32 &message, platform::MessageParam &,
+                                          platform::MessageParam &, bool &answered) override
     {
         log.push_back(name);
         if (onCall)
             onCall(message);
         if (answers)
-            booReturn = true;
+            answered = true;
         if (throws)
             throw std::runtime_error("handler failed");
         return result;
@@ -47,7 +50,7 @@ struct Handler : MessageHandler {
     std::vector<std::string> &log;
     bool answers = false;
     bool throws = false;
-    MessageParam result = 0;
+    platform::MessageParam result = 0;
     std::function<void(quint32)> onCall;
 };
 
@@ -65,17 +68,17 @@ TEST(MessageHooks, WordAndByteHelpers)
         {-1, -1, -1, 0xFF, 0xFF},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(HiWord(c.value), c.hiWord) << std::hex << c.value;
-        EXPECT_EQ(LoWord(c.value), c.loWord) << std::hex << c.value;
-        EXPECT_EQ(HiByte(c.value), c.hiByte) << std::hex << c.value;
-        EXPECT_EQ(LoByte(c.value), c.loByte) << std::hex << c.value;
+        EXPECT_EQ(platform::hiWord(c.value), c.hiWord) << std::hex << c.value;
+        EXPECT_EQ(platform::loWord(c.value), c.loWord) << std::hex << c.value;
+        EXPECT_EQ(platform::hiByte(c.value), c.hiByte) << std::hex << c.value;
+        EXPECT_EQ(platform::loByte(c.value), c.loByte) << std::hex << c.value;
     }
-    EXPECT_EQ(MakeWord(0x34, 0x12), 0x1234);
-    EXPECT_EQ(MakeLong(0x5678, 0x1234), 0x12345678);
+    EXPECT_EQ(platform::makeWord(0x34, 0x12), 0x1234);
+    EXPECT_EQ(platform::makeLong(0x5678, 0x1234), 0x12345678);
     // Only the low word of the low part counts.
-    EXPECT_EQ(MakeLong(-1, 1), 0x1FFFF);
-    EXPECT_EQ(LoWord(MakeLong(3, 65)), 3);
-    EXPECT_EQ(HiWord(MakeLong(3, 65)), 65);
+    EXPECT_EQ(platform::makeLong(-1, 1), 0x1FFFF);
+    EXPECT_EQ(platform::loWord(platform::makeLong(3, 65)), 3);
+    EXPECT_EQ(platform::hiWord(platform::makeLong(3, 65)), 65);
 }
 
 TEST(MessageHooks, TheFirstHandlerHooksAndTheLastOneUnhooks)
@@ -83,22 +86,22 @@ TEST(MessageHooks, TheFirstHandlerHooksAndTheLastOneUnhooks)
     Window window(kWindow);
     std::vector<std::string> log;
     Handler a("a", log);
-    MessageHooks hooks;
-    EXPECT_EQ(MessageHooks::messageClass(kWindow), nullptr);
+    platform::MessageHooks hooks;
+    EXPECT_EQ(platform::MessageHooks::messageClass(kWindow), nullptr);
     ASSERT_TRUE(hooks.addMessage(&a, kWindow, true));
-    EXPECT_EQ(MessageHooks::messageClass(kWindow), &hooks);
+    EXPECT_EQ(platform::MessageHooks::messageClass(kWindow), &hooks);
     EXPECT_EQ(hooks.hookedWindow(), kWindow);
 
-    EXPECT_EQ(SendWindowMessage(kWindow, kSomeMessage, 0, 0), 7); // the window's own answer
+    EXPECT_EQ(platform::sendWindowMessage(kWindow, kSomeMessage, 0, 0), 7); // the window's own answer
     EXPECT_EQ(log, std::vector<std::string>{"a"});
     EXPECT_EQ(window.own, std::vector<quint32>{kSomeMessage});
 
     EXPECT_TRUE(hooks.deleteMessage(&a, kWindow));
     EXPECT_FALSE(hooks.deleteMessage(&a, kWindow));
-    EXPECT_EQ(MessageHooks::messageClass(kWindow), nullptr);
+    EXPECT_EQ(platform::MessageHooks::messageClass(kWindow), nullptr);
     EXPECT_EQ(hooks.hookedWindow(), 0u);
     // The window's own procedure is back in place: the handler sees nothing.
-    SendWindowMessage(kWindow, kSomeMessage, 0, 0);
+    platform::sendWindowMessage(kWindow, kSomeMessage, 0, 0);
     EXPECT_EQ(log.size(), 1u);
     EXPECT_EQ(window.own.size(), 2u);
 }
@@ -108,7 +111,7 @@ TEST(MessageHooks, RegistrationRules)
     Window window(kWindow);
     std::vector<std::string> log;
     Handler a("a", log), b("b", log);
-    MessageHooks hooks;
+    platform::MessageHooks hooks;
     ASSERT_TRUE(hooks.addMessage(&a, kWindow, true));
     // One registry serves one window.
     EXPECT_FALSE(hooks.addMessage(&b, kOther, true));
@@ -116,21 +119,21 @@ TEST(MessageHooks, RegistrationRules)
     EXPECT_TRUE(hooks.addMessage(&a, kWindow, true));
     EXPECT_TRUE(hooks.addMessage(&b, kWindow, false));
     EXPECT_EQ(hooks.messageCount(), 3);
-    SendWindowMessage(kWindow, kSomeMessage, 0, 0);
+    platform::sendWindowMessage(kWindow, kSomeMessage, 0, 0);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "a"}));
     // Deleting a handler removes all of its entries; the others stay hooked.
     EXPECT_TRUE(hooks.deleteMessage(&a, kWindow));
     EXPECT_EQ(hooks.messageCount(), 1);
-    EXPECT_EQ(MessageHooks::messageClass(kWindow), &hooks);
+    EXPECT_EQ(platform::MessageHooks::messageClass(kWindow), &hooks);
     EXPECT_TRUE(hooks.deleteMessage(&b, kWindow));
-    EXPECT_EQ(MessageHooks::messageClass(kWindow), nullptr);
+    EXPECT_EQ(platform::MessageHooks::messageClass(kWindow), nullptr);
 }
 
 TEST(MessageHooks, BooReturnDecidesWhetherTheWindowsOwnProcedureRuns)
 {
     const struct {
         bool firstAnswers, secondAnswers;
-        MessageParam result;
+        platform::MessageParam result;
         size_t ownCalls;
     } cases[] = {
         {false, false, 7, 1}, // nobody answers: the window's own procedure does
@@ -146,10 +149,10 @@ TEST(MessageHooks, BooReturnDecidesWhetherTheWindowsOwnProcedureRuns)
         a.result = 1;
         b.answers = c.secondAnswers;
         b.result = 2;
-        MessageHooks hooks;
+        platform::MessageHooks hooks;
         hooks.addMessage(&a, kWindow, true);
         hooks.addMessage(&b, kWindow, true);
-        EXPECT_EQ(SendWindowMessage(kWindow, kSomeMessage, 0, 0), c.result);
+        EXPECT_EQ(platform::sendWindowMessage(kWindow, kSomeMessage, 0, 0), c.result);
         EXPECT_EQ(window.own.size(), c.ownCalls);
         EXPECT_EQ(log, (std::vector<std::string>{"a", "b"})) << "every handler runs, in order";
         hooks.deleteMessage(&a, kWindow);
@@ -162,9 +165,9 @@ TEST(MessageHooks, ChildEntriesComeFirstForCommandsAndNotifications)
     Window window(kWindow);
     std::vector<std::string> log;
     Handler a("a", log), child("child", log), silent("silent", log), second("second", log);
-    MessageHooks hooks;
+    platform::MessageHooks hooks;
     hooks.addMessage(&a, kWindow, true);
-    constexpr WindowId kButton = 99, kList = 100;
+    constexpr platform::WindowId kButton = 99, kList = 100;
     EXPECT_TRUE(hooks.addChildMessage(&child, kButton, true));
     EXPECT_FALSE(hooks.addChildMessage(&second, kButton, true)) << "one entry per child";
     EXPECT_TRUE(hooks.addChildMessage(&silent, kList, false));
@@ -172,25 +175,25 @@ TEST(MessageHooks, ChildEntriesComeFirstForCommandsAndNotifications)
 
     const struct {
         quint32 message;
-        MessageParam lParam;
+        platform::MessageParam lParam;
         std::vector<std::string> expected;
     } cases[] = {
-        {kWmCommand, MessageParam(kButton), {"child", "a"}},
-        {kWmCommand, MessageParam(kList), {"a"}}, // booMessage false
-        {kWmCommand, 12345, {"a"}},               // no entry for that control
-        {kSomeMessage, MessageParam(kButton), {"a"}},
+        {platform::kWmCommand, platform::MessageParam(kButton), {"child", "a"}},
+        {platform::kWmCommand, platform::MessageParam(kList), {"a"}}, // active false
+        {platform::kWmCommand, 12345, {"a"}},                         // no entry for that control
+        {kSomeMessage, platform::MessageParam(kButton), {"a"}},
     };
     for (const auto &c : cases) {
         log.clear();
-        SendWindowMessage(kWindow, c.message, 0, c.lParam);
+        platform::sendWindowMessage(kWindow, c.message, 0, c.lParam);
         EXPECT_EQ(log, c.expected) << c.message << " " << c.lParam;
     }
-    NotifyHeader header{kButton, 1, 2};
+    platform::NotifyHeader header{kButton, 1, 2};
     log.clear();
-    SendWindowMessage(kWindow, kWmNotify, 0, reinterpret_cast<MessageParam>(&header));
+    platform::sendWindowMessage(kWindow, platform::kWmNotify, 0, reinterpret_cast<platform::MessageParam>(&header));
     EXPECT_EQ(log, (std::vector<std::string>{"child", "a"}));
     log.clear();
-    SendWindowMessage(kWindow, kWmNotify, 0, 0); // no header: only the window's handlers
+    platform::sendWindowMessage(kWindow, platform::kWmNotify, 0, 0); // no header: only the window's handlers
     EXPECT_EQ(log, std::vector<std::string>{"a"});
 
     // Deleting a child's entry does so whichever handler it names.
@@ -207,16 +210,16 @@ TEST(MessageHooks, MessagesSentWhileHandlersRunAreNotDispatchedAgain)
     Handler a("a", log);
     a.onCall = [](quint32 m) {
         if (m == kSomeMessage)
-            SendWindowMessage(kWindow, kSomeMessage + 1, 0, 0);
+            platform::sendWindowMessage(kWindow, kSomeMessage + 1, 0, 0);
     };
-    MessageHooks hooks;
+    platform::MessageHooks hooks;
     hooks.addMessage(&a, kWindow, true);
-    SendWindowMessage(kWindow, kSomeMessage, 0, 0);
+    platform::sendWindowMessage(kWindow, kSomeMessage, 0, 0);
     EXPECT_EQ(log, std::vector<std::string>{"a"});
     // The inner message went straight to the window's own procedure.
     EXPECT_EQ(window.own, (std::vector<quint32>{kSomeMessage + 1, kSomeMessage}));
     // And the guard is lifted afterwards.
-    SendWindowMessage(kWindow, kSomeMessage + 2, 0, 0);
+    platform::sendWindowMessage(kWindow, kSomeMessage + 2, 0, 0);
     EXPECT_EQ(log.size(), 2u);
     hooks.deleteMessage(&a, kWindow);
 }
@@ -227,10 +230,10 @@ TEST(MessageHooks, AFailingHandlerDoesNotStopTheOthers)
     std::vector<std::string> log;
     Handler a("a", log), b("b", log);
     a.throws = true;
-    MessageHooks hooks;
+    platform::MessageHooks hooks;
     hooks.addMessage(&a, kWindow, true);
     hooks.addMessage(&b, kWindow, true);
-    EXPECT_EQ(SendWindowMessage(kWindow, kSomeMessage, 0, 0), 7);
+    EXPECT_EQ(platform::sendWindowMessage(kWindow, kSomeMessage, 0, 0), 7);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
     hooks.deleteMessage(&a, kWindow);
     hooks.deleteMessage(&b, kWindow);
@@ -240,12 +243,12 @@ TEST(MessageHooks, AWindowWithoutAProcedureCanStillBeHooked)
 {
     std::vector<std::string> log;
     Handler a("a", log);
-    MessageHooks hooks;
+    platform::MessageHooks hooks;
     EXPECT_TRUE(hooks.addMessage(&a, kOther, true));
-    EXPECT_EQ(SendWindowMessage(kOther, kSomeMessage, 0, 0), 0);
+    EXPECT_EQ(platform::sendWindowMessage(kOther, kSomeMessage, 0, 0), 0);
     EXPECT_EQ(log, std::vector<std::string>{"a"});
     hooks.deleteMessage(&a, kOther);
-    EXPECT_EQ(SendWindowMessage(kOther, kSomeMessage, 0, 0), 0);
+    EXPECT_EQ(platform::sendWindowMessage(kOther, kSomeMessage, 0, 0), 0);
     EXPECT_EQ(log.size(), 1u);
 }
 
@@ -254,20 +257,20 @@ TEST(MessageHooks, HookWindowMakesARegistryThatEndsWithItsLastEntry)
     Window window(kWindow);
     std::vector<std::string> log;
     Handler a("a", log), b("b", log);
-    ASSERT_TRUE(HookWindow(&a, kWindow));
-    MessageHooks *hooks = MessageHooks::messageClass(kWindow);
+    ASSERT_TRUE(platform::hookWindow(&a, kWindow));
+    platform::MessageHooks *hooks = platform::MessageHooks::messageClass(kWindow);
     ASSERT_NE(hooks, nullptr);
-    ASSERT_TRUE(HookWindow(&b, kWindow));
-    EXPECT_EQ(MessageHooks::messageClass(kWindow), hooks) << "the second handler joins the same registry";
+    ASSERT_TRUE(platform::hookWindow(&b, kWindow));
+    EXPECT_EQ(platform::MessageHooks::messageClass(kWindow), hooks) << "the second handler joins the same registry";
     EXPECT_EQ(hooks->messageCount(), 2);
-    UnhookWindow(&a, kWindow);
-    EXPECT_EQ(MessageHooks::messageClass(kWindow), hooks);
+    platform::unhookWindow(&a, kWindow);
+    EXPECT_EQ(platform::MessageHooks::messageClass(kWindow), hooks);
     // A handler that unhooks itself while it runs ends the registry safely.
-    b.onCall = [&b](quint32) { UnhookWindow(&b, kWindow); };
-    EXPECT_EQ(SendWindowMessage(kWindow, kSomeMessage, 0, 0), 7);
-    EXPECT_EQ(MessageHooks::messageClass(kWindow), nullptr);
+    b.onCall = [&b](quint32) { platform::unhookWindow(&b, kWindow); };
+    EXPECT_EQ(platform::sendWindowMessage(kWindow, kSomeMessage, 0, 0), 7);
+    EXPECT_EQ(platform::MessageHooks::messageClass(kWindow), nullptr);
     EXPECT_EQ(window.own.size(), 1u);
-    UnhookWindow(&b, kWindow); // nothing left: no error
+    platform::unhookWindow(&b, kWindow); // nothing left: no error
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 
-using soramine::QuitSignals;
+using soramine::platform::QuitSignals;
 
 namespace {
 

@@ -71,11 +71,11 @@ protected:
 
 TEST_F(HandOverTest, TheUsersOwnLaterStartIsHeardOthersAreRefused)
 {
-    SingleInstance running(dir.filePath(QStringLiteral("lock")), socket);
+    platform::SingleInstance running(dir.filePath(QStringLiteral("lock")), socket);
     ASSERT_TRUE(running.acquire());
     ASSERT_TRUE(running.listening());
     QByteArrayList heard;
-    QObject::connect(&running, &SingleInstance::received, [&](const QByteArray &m) { heard << m; });
+    QObject::connect(&running, &platform::SingleInstance::received, [&](const QByteArray &m) { heard << m; });
 
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(socket).constData(), &st), 0);
@@ -108,12 +108,12 @@ TEST_F(HandOverTest, TheUsersOwnLaterStartIsHeardOthersAreRefused)
 // A program that is ending answers nothing: the later start is told so.
 TEST_F(HandOverTest, AProgramThatIsEndingGivesNoAnswer)
 {
-    SingleInstance running(dir.filePath(QStringLiteral("lock")), socket);
+    platform::SingleInstance running(dir.filePath(QStringLiteral("lock")), socket);
     ASSERT_TRUE(running.acquire());
     bool ending = false;
     running.setWilling([&ending] { return !ending; });
     QByteArrayList heard;
-    QObject::connect(&running, &SingleInstance::received, [&](const QByteArray &m) { heard << m; });
+    QObject::connect(&running, &platform::SingleInstance::received, [&](const QByteArray &m) { heard << m; });
     EXPECT_EQ(handOverFrom(-1, "first"), 0);
     ending = true;
     EXPECT_EQ(handOverFrom(-1, "too late"), 1);
@@ -124,7 +124,7 @@ TEST_F(HandOverTest, NobodyListeningMeansNoAnswer)
 {
     EXPECT_EQ(handOverFrom(-1, "x"), 1) << "no socket";
     {
-        SingleInstance gone(dir.filePath(QStringLiteral("lock")), socket);
+        platform::SingleInstance gone(dir.filePath(QStringLiteral("lock")), socket);
         ASSERT_TRUE(gone.acquire());
     }
     EXPECT_FALSE(QFile::exists(socket)) << "the program removes its socket as it ends";
@@ -146,7 +146,7 @@ TEST_F(HandOverTest, ALeftSocketIsReplacedAnythingElseStays)
         ASSERT_TRUE(QFile::exists(socket));
     }
     {
-        SingleInstance running(dir.filePath(QStringLiteral("lock")), socket);
+        platform::SingleInstance running(dir.filePath(QStringLiteral("lock")), socket);
         ASSERT_TRUE(running.acquire());
         EXPECT_TRUE(running.listening());
         EXPECT_EQ(handOverFrom(-1, "again"), 0);
@@ -156,7 +156,7 @@ TEST_F(HandOverTest, ALeftSocketIsReplacedAnythingElseStays)
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.write("the user's");
     other.close();
-    SingleInstance running(dir.filePath(QStringLiteral("lock")), socket);
+    platform::SingleInstance running(dir.filePath(QStringLiteral("lock")), socket);
     EXPECT_TRUE(running.acquire()) << "the program still runs";
     EXPECT_FALSE(running.listening());
     ASSERT_TRUE(other.open(QIODevice::ReadOnly));

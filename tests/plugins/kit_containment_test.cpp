@@ -38,7 +38,7 @@ namespace {
 
 // Waits (without a limit the test would notice otherwise) until done() holds; false after 20 s.
 template <typename Done>
-bool WaitUntil(Done done)
+bool waitUntil(Done done)
 {
     for (int i = 0; i < 2000; ++i) {
         if (done())
@@ -48,9 +48,9 @@ bool WaitUntil(Done done)
     return done();
 }
 
-QByteArray Spi(const char *name) { return QFile::encodeName(soramine::testing::Spi(name)); }
+QByteArray spi(const char *name) { return QFile::encodeName(soramine::testing::spi(name)); }
 
-void WriteFile(const QString &path, const QByteArray &content)
+void writeFile(const QString &path, const QByteArray &content)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -58,7 +58,7 @@ void WriteFile(const QString &path, const QByteArray &content)
 }
 
 // A process that is there and not a zombie.
-bool Alive(pid_t pid)
+bool alive(pid_t pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
@@ -69,7 +69,7 @@ bool Alive(pid_t pid)
 }
 
 // The parent of a process, -1 when it has gone.
-pid_t ParentOf(pid_t pid)
+pid_t parentOf(pid_t pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
@@ -79,7 +79,7 @@ pid_t ParentOf(pid_t pid)
     return fields.size() > 1 ? pid_t(fields.at(1).toInt()) : -1;
 }
 
-pid_t ChildNoted(const QString &picture)
+pid_t childNoted(const QString &picture)
 {
     QFile note(picture + QStringLiteral(".child"));
     return note.open(QIODevice::ReadOnly) ? pid_t(note.readAll().trimmed().toInt()) : pid_t(-1);
@@ -89,7 +89,7 @@ pid_t ChildNoted(const QString &picture)
 struct OwnKit {
     OwnKit() : copy(QStringLiteral(SORAMINE_TEST_KIT), fakes::FakeWine::Start::Ready, true)
     {
-        kit = Kit::Load(QFile::encodeName(copy.kit()));
+        kit = Kit::load(QFile::encodeName(copy.kit()));
     }
     fakes::FakeWine copy;
     std::unique_ptr<Kit> kit;
@@ -117,22 +117,22 @@ TEST(KitContainment, APluginsChildEndsWithItsHostHoweverTheHostEnds)
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("picture.good"));
-        ASSERT_NO_FATAL_FAILURE(WriteFile(file, c.content));
+        ASSERT_NO_FATAL_FAILURE(writeFile(file, c.content));
         const QByteArray path = QFile::encodeName(file);
         OwnKit own;
         ASSERT_NE(own.kit, nullptr);
         const KitFunctions &kit = own.kit->functions();
         kit.setTimeout(c.end == End::Hangs ? 1500 : 60000);
-        intptr_t handle = kit.load(Spi("forks").constData());
+        intptr_t handle = kit.load(spi("forks").constData());
         ASSERT_NE(handle, 0);
         const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(fd, 0);
         EXPECT_EQ(kit.isSupported(handle, path.constData(), fd), 1);
         close(fd);
-        const pid_t child = ChildNoted(file);
+        const pid_t child = childNoted(file);
         ASSERT_GT(child, 0);
-        ASSERT_TRUE(Alive(child));
-        const pid_t host = ParentOf(child);
+        ASSERT_TRUE(alive(child));
+        const pid_t host = parentOf(child);
         ASSERT_GT(host, 0);
         if (c.end == End::IsKilled) {
             kill(host, SIGKILL);
@@ -141,8 +141,8 @@ TEST(KitContainment, APluginsChildEndsWithItsHostHoweverTheHostEnds)
             EXPECT_NE(kit.picture(handle, path.constData(), 0, 0, &info, &bits, nullptr, 0), SPI_ALL_RIGHT);
             EXPECT_EQ(own.kit->lastCallFailure(), c.failure);
         }
-        EXPECT_TRUE(WaitUntil([&] { return !Alive(child); })) << "the child has ended";
-        EXPECT_FALSE(Alive(host));
+        EXPECT_TRUE(waitUntil([&] { return !alive(child); })) << "the child has ended";
+        EXPECT_FALSE(alive(host));
         kit.free(&handle);
     }
 }
@@ -151,7 +151,7 @@ TEST(KitContainment, TheHostsOutputStaysOutOfTheProgramsAndItsEndIsKept)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("picture.good"));
-    ASSERT_NO_FATAL_FAILURE(WriteFile(file, "GOOD picture"));
+    ASSERT_NO_FATAL_FAILURE(writeFile(file, "GOOD picture"));
     const QByteArray path = QFile::encodeName(file);
     OwnKit own;
     ASSERT_NE(own.kit, nullptr);
@@ -165,7 +165,7 @@ TEST(KitContainment, TheHostsOutputStaysOutOfTheProgramsAndItsEndIsKept)
     ASSERT_GE(into, 0);
     dup2(into, 1);
     dup2(into, 2);
-    intptr_t handle = kit.load(Spi("noisy").constData());
+    intptr_t handle = kit.load(spi("noisy").constData());
     void *info = nullptr, *bits = nullptr;
     const int32_t result = handle ? kit.picture(handle, path.constData(), 0, 0, &info, &bits, nullptr, 0) : -99;
     dup2(saved[0], 1);
@@ -196,13 +196,13 @@ TEST(KitContainment, ThreadsOfOtherSlotsDecodeAtOnceEachInAHostOfItsOwn)
     kit.setTimeout(600000);
     const QString files[2] = {dir.filePath(QStringLiteral("a.good")), dir.filePath(QStringLiteral("b.good"))};
     for (const QString &f : files)
-        ASSERT_NO_FATAL_FAILURE(WriteFile(f, "GOOD picture"));
+        ASSERT_NO_FATAL_FAILURE(writeFile(f, "GOOD picture"));
     std::atomic<int> decoded{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < 2; ++i) {
         threads.emplace_back([&, i] {
             own.kit->setThreadHost(i + 1);
-            intptr_t handle = kit.load(Spi("gated").constData());
+            intptr_t handle = kit.load(spi("gated").constData());
             void *info = nullptr, *bits = nullptr;
             const QByteArray path = QFile::encodeName(files[i]);
             if (handle && kit.picture(handle, path.constData(), 0, 0, &info, &bits, nullptr, 0) == SPI_ALL_RIGHT)
@@ -213,11 +213,11 @@ TEST(KitContainment, ThreadsOfOtherSlotsDecodeAtOnceEachInAHostOfItsOwn)
         });
     }
     // Both plug-ins are inside GetPicture at once.
-    EXPECT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(waitUntil([&] {
         return QFile::exists(files[0] + QStringLiteral(".in")) && QFile::exists(files[1] + QStringLiteral(".in"));
     }));
     for (const QString &f : files)
-        ASSERT_NO_FATAL_FAILURE(WriteFile(f + QStringLiteral(".go"), ""));
+        ASSERT_NO_FATAL_FAILURE(writeFile(f + QStringLiteral(".go"), ""));
     for (std::thread &t : threads)
         t.join();
     EXPECT_EQ(decoded, 2);
@@ -243,16 +243,16 @@ TEST(PluginSetAside, APluginThatHangsWhileItLoadsOrLooksCostsOneTimeOutPerSessio
         OwnKit own;
         ASSERT_NE(own.kit, nullptr);
         own.kit->functions().setTimeout(1000);
-        ScriptedPrompt prompt;
-        const QStringList list{soramine::testing::Spi(c.first), soramine::testing::Spi("good")};
+        platform::ScriptedPrompt prompt;
+        const QStringList list{soramine::testing::spi(c.first), soramine::testing::spi("good")};
         Susie susie(*own.kit, list, prompt);
         QStringList reported;
         susie.setSetAsideReport([&](const QString &plugin, const QString &) { reported << plugin; });
         int decoded = 0;
         for (const char *name : {"a.good", "b.good", "c.good"}) {
             const QString file = dir.filePath(QLatin1String(name));
-            ASSERT_NO_FATAL_FAILURE(WriteFile(file, "GOOD picture"));
-            decoded += !susie.DecodeWithPlugins(list, file, 0).isNull();
+            ASSERT_NO_FATAL_FAILURE(writeFile(file, "GOOD picture"));
+            decoded += !susie.decodeWithPlugins(list, file, 0).isNull();
         }
         EXPECT_EQ(decoded, c.decoded);
         EXPECT_EQ(reported, c.setAside ? QStringList{list.at(0)} : QStringList()) << "one report, naming the file";

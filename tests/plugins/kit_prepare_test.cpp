@@ -32,7 +32,7 @@ TEST(KitPreparation, ReportsWhileANewPrefixIsMade)
         fakes::FakeWine wine(QStringLiteral(SORAMINE_TEST_KIT), c.start, c.prefixMade);
         if (!c.reported)
             wine.go(); // nobody would let it go on
-        std::unique_ptr<Kit> kit = Kit::Load(QFile::encodeName(wine.kit()));
+        std::unique_ptr<Kit> kit = Kit::load(QFile::encodeName(wine.kit()));
         ASSERT_NE(kit, nullptr) << c.name;
         kit->functions().setTimeout(10000);
         const QByteArray plugin = QFile::encodeName(wine.plugin());

@@ -23,7 +23,7 @@ using namespace soramine::plugins;
 
 namespace {
 
-QByteArray Spi(const char *name) { return QFile::encodeName(soramine::testing::Spi(name)); }
+QByteArray spi(const char *name) { return QFile::encodeName(soramine::testing::spi(name)); }
 
 struct Recorded {
     std::vector<CallWait> states;
@@ -54,10 +54,10 @@ TEST(KitCallWaits, ALongCallReportsItsWaitAndAShortOneNothing)
     for (const Case &c : cases) {
         // A copy of the kit: its own state, its own host.
         fakes::FakeWine copy(QStringLiteral(SORAMINE_TEST_KIT), fakes::FakeWine::Start::Ready, true);
-        std::unique_ptr<Kit> kit = Kit::Load(QFile::encodeName(copy.kit()));
+        std::unique_ptr<Kit> kit = Kit::load(QFile::encodeName(copy.kit()));
         ASSERT_NE(kit, nullptr);
         kit->functions().setTimeout(1500);
-        const intptr_t handle = kit->functions().load(Spi(c.plugin).constData());
+        const intptr_t handle = kit->functions().load(spi(c.plugin).constData());
         ASSERT_NE(handle, 0) << c.plugin;
         Recorded r;
         const std::thread::id caller = std::this_thread::get_id();
@@ -68,7 +68,7 @@ TEST(KitCallWaits, ALongCallReportsItsWaitAndAShortOneNothing)
                 if (state == CallWait::Begin) {
                     r.beganAfter =
                         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-                    r.nested = kit->functions().load(Spi("good").constData());
+                    r.nested = kit->functions().load(spi("good").constData());
                 }
                 r.states.push_back(state);
             },
@@ -94,7 +94,7 @@ TEST(KitCallWaits, ALongCallReportsItsWaitAndAShortOneNothing)
         EXPECT_EQ(r.nested, 0) << c.plugin << ": a call from inside the report fails";
         // The next call starts a new host and answers at once: no report.
         r.states.clear();
-        const intptr_t again = kit->functions().load(Spi("good").constData());
+        const intptr_t again = kit->functions().load(spi("good").constData());
         EXPECT_NE(again, 0);
         EXPECT_TRUE(r.states.empty());
         kit->setCallWaits({}, 0);
@@ -106,7 +106,7 @@ TEST(KitCallWaits, TheStartOfTheWindowsHostIsAWaitItsFirstPreparationIsNot)
     for (const bool prefixMade : {true, false}) {
         const char *name = prefixMade ? "a prefix made before" : "a new prefix";
         fakes::FakeWine wine(QStringLiteral(SORAMINE_TEST_KIT), fakes::FakeWine::Start::Ready, prefixMade);
-        std::unique_ptr<Kit> kit = Kit::Load(QFile::encodeName(wine.kit()));
+        std::unique_ptr<Kit> kit = Kit::load(QFile::encodeName(wine.kit()));
         ASSERT_NE(kit, nullptr);
         kit->functions().setTimeout(10000);
         // What was heard, in order: the waits, and the preparation in brackets.

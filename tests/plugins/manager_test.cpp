@@ -19,13 +19,13 @@
 
 using namespace soramine;
 using namespace soramine::plugins;
-using soramine::testing::Spi;
+using soramine::testing::spi;
 
 namespace {
 
 class ManagerTest : public soramine::testing::KitTest {
 protected:
-    static void SetUpTestSuite() { LoadKit(kTimeoutMs); }
+    static void SetUpTestSuite() { loadKit(kTimeoutMs); }
     void SetUp() override
     {
         KitTest::SetUp();
@@ -45,9 +45,9 @@ protected:
 TEST_F(ManagerTest, KitIsUsableAndItsAbsenceIsNoKit)
 {
     EXPECT_EQ(susie.GetSplayVersion(), 1);
-    EXPECT_EQ(Kit::Load("/nonexistent/libsoramine_spikit.so"), nullptr);
+    EXPECT_EQ(Kit::load("/nonexistent/libsoramine_spikit.so"), nullptr);
     // A library without the kit's operations is no kit either.
-    EXPECT_EQ(Kit::Load(Spi("good").toUtf8()), nullptr);
+    EXPECT_EQ(Kit::load(spi("good").toUtf8()), nullptr);
 }
 
 TEST_F(ManagerTest, ApiVersionIsTrimmedAndUpperCasedAndEmptyForWhatCannotLoad)
@@ -57,10 +57,10 @@ TEST_F(ManagerTest, ApiVersionIsTrimmedAndUpperCasedAndEmptyForWhatCannotLoad)
         QString path;
         const char *version;
     } cases[] = {
-        {Spi("good"), "00IN"},
-        {Spi("archive"), "00AM"},
+        {spi("good"), "00IN"},
+        {spi("archive"), "00AM"},
         {text, ""},
-        {Spi("unresolved"), ""},
+        {spi("unresolved"), ""},
         {dir.filePath(QStringLiteral("missing.spi")), ""},
         {dir.path(), ""},
         {QString(), ""},
@@ -77,15 +77,15 @@ TEST_F(ManagerTest, FolderListingKeepsLoadablePluginsOnly)
     ASSERT_TRUE(d.mkdir(QStringLiteral("folder")));
     const QString folder = dir.filePath(QStringLiteral("folder"));
     for (const char *name : {"good", "archive", "unresolved"})
-        ASSERT_TRUE(QFile::copy(Spi(name), folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".spi")));
+        ASSERT_TRUE(QFile::copy(spi(name), folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".spi")));
     // More of them, made in an order unlike their names'.
     for (const char *name : {"zeta", "Beta", "_under", "alpha"})
-        ASSERT_TRUE(QFile::copy(Spi("good"), folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".spi")));
+        ASSERT_TRUE(QFile::copy(spi("good"), folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".spi")));
     QFile text(folder + QStringLiteral("/text.spi"));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("text");
     text.close();
-    ASSERT_TRUE(QFile::copy(Spi("good"), folder + QStringLiteral("/good.so")));
+    ASSERT_TRUE(QFile::copy(spi("good"), folder + QStringLiteral("/good.so")));
     ASSERT_TRUE(d.mkdir(QStringLiteral("folder/sub.spi")));
     ASSERT_EQ(mkfifo(QFile::encodeName(folder + QStringLiteral("/fifo.spi")).constData(), 0600), 0);
 
@@ -105,23 +105,23 @@ TEST_F(ManagerTest, FolderListingKeepsLoadablePluginsOnly)
 TEST_F(ManagerTest, CorrespondExtensionsArePatternAndDescriptionPairs)
 {
     QStringList extensions, types;
-    EXPECT_EQ(susie.GetPluginCorrespondExtension(Spi("good"), extensions, types), 2);
+    EXPECT_EQ(susie.GetPluginCorrespondExtension(spi("good"), extensions, types), 2);
     EXPECT_EQ(extensions, (QStringList{QStringLiteral("*.good"), QStringLiteral("*.test;*.tst")}));
     EXPECT_EQ(types, (QStringList{QStringLiteral("Good pictures"), QStringLiteral("Test pictures")}));
-    EXPECT_EQ(susie.GetPluginCorrespondExtension(Spi("unresolved"), extensions, types), 0);
+    EXPECT_EQ(susie.GetPluginCorrespondExtension(spi("unresolved"), extensions, types), 0);
     EXPECT_TRUE(extensions.isEmpty());
 }
 
 TEST_F(ManagerTest, AboutShowsInformationOneOrNothing)
 {
-    EXPECT_EQ(susie.ShowAbout(Spi("good")), QStringLiteral("Test plug-in good 1.0"));
+    EXPECT_EQ(susie.ShowAbout(spi("good")), QStringLiteral("Test plug-in good 1.0"));
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes().first().title, QStringLiteral("Susie Plugin情報"));
     EXPECT_EQ(prompt.boxes().first().text, QStringLiteral("Test plug-in good 1.0"));
-    EXPECT_EQ(prompt.boxes().first().buttons, PromptButtons::Ok);
+    EXPECT_EQ(prompt.boxes().first().buttons, platform::PromptButtons::Ok);
     prompt.clear();
-    EXPECT_EQ(susie.ShowAbout(Spi("noabout")), QString());
-    EXPECT_EQ(susie.ShowAbout(Spi("unresolved")), QString());
+    EXPECT_EQ(susie.ShowAbout(spi("noabout")), QString());
+    EXPECT_EQ(susie.ShowAbout(spi("unresolved")), QString());
     EXPECT_EQ(susie.ShowAbout(QString()), QString());
     EXPECT_TRUE(prompt.boxes().isEmpty());
 }
@@ -129,24 +129,24 @@ TEST_F(ManagerTest, AboutShowsInformationOneOrNothing)
 TEST_F(ManagerTest, ConfigurationResults)
 {
     EXPECT_EQ(susie.ShowConfigurationDlg(QString(), 0, 0), -2);
-    EXPECT_EQ(susie.ShowConfigurationDlg(Spi("unresolved"), 0, 0), -2);
-    EXPECT_EQ(susie.ShowConfigurationDlg(Spi("noabout"), 0, 0), -1) << "no ConfigurationDlg";
-    EXPECT_EQ(susie.ShowConfigurationDlg(Spi("good"), 0, 0), 0);
-    EXPECT_EQ(susie.ShowConfigurationDlg(Spi("good"), 1, 0), -1) << "the plug-in's own answer";
+    EXPECT_EQ(susie.ShowConfigurationDlg(spi("unresolved"), 0, 0), -2);
+    EXPECT_EQ(susie.ShowConfigurationDlg(spi("noabout"), 0, 0), -1) << "no ConfigurationDlg";
+    EXPECT_EQ(susie.ShowConfigurationDlg(spi("good"), 0, 0), 0);
+    EXPECT_EQ(susie.ShowConfigurationDlg(spi("good"), 1, 0), -1) << "the plug-in's own answer";
 }
 
 TEST_F(ManagerTest, FirstListedPluginThatAcceptsTheFileDecodesIt)
 {
-    list = {Spi("unresolved"), Spi("good"), Spi("all")};
-    EXPECT_EQ(susie.GetSupportPlugin(good), Spi("good"));
-    EXPECT_EQ(susie.GetSupportPlugin(other), Spi("all"));
-    list = {Spi("all"), Spi("good")};
-    EXPECT_EQ(susie.GetSupportPlugin(good), Spi("all"));
+    list = {spi("unresolved"), spi("good"), spi("all")};
+    EXPECT_EQ(susie.GetSupportPlugin(good), spi("good"));
+    EXPECT_EQ(susie.GetSupportPlugin(other), spi("all"));
+    list = {spi("all"), spi("good")};
+    EXPECT_EQ(susie.GetSupportPlugin(good), spi("all"));
 
     ASSERT_TRUE(susie.LoadPicture(good));
     EXPECT_EQ(shown.size(), QSize(1, 1));
     EXPECT_EQ(shown.pixel(0, 0), qRgb(0, 255, 0)) << "the upper one (all) decoded it";
-    list = {Spi("good"), Spi("all")};
+    list = {spi("good"), spi("all")};
     ASSERT_TRUE(susie.LoadPicture(good));
     EXPECT_EQ(shownPath, good);
     // 8 bits with a palette, rows of 3 bytes padded to 4, bottom row first.
@@ -158,7 +158,7 @@ TEST_F(ManagerTest, FirstListedPluginThatAcceptsTheFileDecodesIt)
     EXPECT_EQ(shown.pixel(1, 1), qRgb(0, 0, 0)) << "an index past the colour table";
     EXPECT_EQ(shown.pixel(2, 1), qRgb(255, 0, 0));
 
-    list = {Spi("good")};
+    list = {spi("good")};
     EXPECT_EQ(susie.GetSupportPlugin(other), QString());
     EXPECT_FALSE(susie.LoadPicture(other));
     list.clear();
@@ -167,7 +167,7 @@ TEST_F(ManagerTest, FirstListedPluginThatAcceptsTheFileDecodesIt)
 
 TEST_F(ManagerTest, FilesThatCannotBeOpenedExclusivelyGoToNoPlugin)
 {
-    list = {Spi("all")};
+    list = {spi("all")};
     // Held locked by someone else (another open file description).
     const int holder = open(QFile::encodeName(good).constData(), O_RDONLY);
     ASSERT_GE(holder, 0);
@@ -175,7 +175,7 @@ TEST_F(ManagerTest, FilesThatCannotBeOpenedExclusivelyGoToNoPlugin)
     EXPECT_EQ(susie.GetSupportPlugin(good), QString());
     EXPECT_FALSE(susie.LoadPicture(good));
     close(holder);
-    EXPECT_EQ(susie.GetSupportPlugin(good), Spi("all")) << "free again";
+    EXPECT_EQ(susie.GetSupportPlugin(good), spi("all")) << "free again";
 
     const QString fifo = dir.filePath(QStringLiteral("pipe.good"));
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -188,14 +188,14 @@ TEST_F(ManagerTest, FilesThatCannotBeOpenedExclusivelyGoToNoPlugin)
 
 TEST_F(ManagerTest, ABrokenPluginCostsOnlyThatFile)
 {
-    expectEachCostsOnlyThatFile(Spi, {"failing", "oversized", "nopicture", "crash", "hang"}, good, QSize(3, 2));
+    expectEachCostsOnlyThatFile(spi, {"failing", "oversized", "nopicture", "crash", "hang"}, good, QSize(3, 2));
 }
 
 TEST_F(ManagerTest, KitResultsForBrokenPlugins)
 {
     const KitFunctions &kit = s_kit->functions();
     const auto picture = [&](const char *name) {
-        intptr_t handle = kit.load(Spi(name).toUtf8().constData());
+        intptr_t handle = kit.load(spi(name).toUtf8().constData());
         EXPECT_NE(handle, 0) << name;
         void *info = reinterpret_cast<void *>(1);
         void *bits = reinterpret_cast<void *>(1);
@@ -212,14 +212,14 @@ TEST_F(ManagerTest, KitResultsForBrokenPlugins)
     EXPECT_EQ(picture("crash"), SPI_OTHER_ERROR);
 
     // A handle of a host that is gone answers nothing; a fresh one works.
-    intptr_t stale = kit.load(Spi("good").toUtf8().constData());
+    intptr_t stale = kit.load(spi("good").toUtf8().constData());
     ASSERT_NE(stale, 0);
     EXPECT_EQ(picture("crash"), SPI_OTHER_ERROR);
     char text[64];
     EXPECT_EQ(kit.info(stale, 0, text, sizeof text), 0);
     kit.free(&stale);
     EXPECT_EQ(stale, 0);
-    intptr_t fresh = kit.load(Spi("good").toUtf8().constData());
+    intptr_t fresh = kit.load(spi("good").toUtf8().constData());
     EXPECT_EQ(kit.info(fresh, 0, text, sizeof text), 6);
     EXPECT_STREQ(text, " 00in ");
     EXPECT_EQ(kit.info(fresh, 0, text, 3), 2) << "cut to the buffer";
@@ -227,7 +227,7 @@ TEST_F(ManagerTest, KitResultsForBrokenPlugins)
     kit.free(&fresh);
     intptr_t none = 0;
     kit.free(&none);
-    EXPECT_EQ(kit.load(Spi("unresolved").toUtf8().constData()), 0);
+    EXPECT_EQ(kit.load(spi("unresolved").toUtf8().constData()), 0);
 }
 
 TEST_F(ManagerTest, ProgressCaptions)
@@ -250,9 +250,9 @@ TEST_F(ManagerTest, PluginFoldersAreTheProgramsOwnAndTheUsers)
     const QByteArray saved = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path()));
     const QString shipped = QDir(QStringLiteral(SORAMINE_SHIPPED_SPI_DIR)).absolutePath() + QLatin1Char('/');
-    EXPECT_EQ(PluginFolders(*s_kit), QStringList{shipped}) << "the user's folder does not exist";
+    EXPECT_EQ(pluginFoldersOf(*s_kit), QStringList{shipped}) << "the user's folder does not exist";
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("soramine/plugins")));
-    EXPECT_EQ(PluginFolders(*s_kit), (QStringList{shipped, dir.path() + QStringLiteral("/soramine/plugins/")}));
+    EXPECT_EQ(pluginFoldersOf(*s_kit), (QStringList{shipped, dir.path() + QStringLiteral("/soramine/plugins/")}));
     qputenv("XDG_DATA_HOME", saved);
     EXPECT_EQ(susie.GetSusiePluginFolder(), shipped);
     susie.setPluginFolders({});
@@ -261,7 +261,7 @@ TEST_F(ManagerTest, PluginFoldersAreTheProgramsOwnAndTheUsers)
 
 TEST_F(ManagerTest, TheDocumentedExampleDecodesItsFormat)
 {
-    const QString ppm = Spi("ppm");
+    const QString ppm = spi("ppm");
     EXPECT_EQ(susie.GetPluginAPIVersion(ppm), QStringLiteral("00IN"));
     // 3 x 2: red, green, blue over white, black, red; a comment in the header.
     QByteArray bytes("P6\n# made by the test\n3 2\n255\n");
@@ -272,7 +272,7 @@ TEST_F(ManagerTest, TheDocumentedExampleDecodesItsFormat)
                                  "000000"
                                  "ff0000");
     const QString picture = write(QStringLiteral("small.ppm"), bytes);
-    list = {Spi("good"), ppm};
+    list = {spi("good"), ppm};
     ASSERT_EQ(susie.GetSupportPlugin(picture), ppm);
     ASSERT_TRUE(susie.LoadPicture(picture));
     ASSERT_EQ(shown.size(), QSize(3, 2));
@@ -292,9 +292,9 @@ TEST_F(ManagerTest, ANameThatIsNotUtf8StillGoesToThePlugin)
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::write(fd, "GOOD", 4), 4);
     close(fd);
-    list = {Spi("good")};
-    const QString path = platform::DecodeName(bytes);
-    EXPECT_EQ(susie.GetSupportPlugin(path), Spi("good"));
+    list = {spi("good")};
+    const QString path = platform::decodeName(bytes);
+    EXPECT_EQ(susie.GetSupportPlugin(path), spi("good"));
     EXPECT_TRUE(susie.LoadPicture(path));
     EXPECT_EQ(shownPath, path);
 }

@@ -62,23 +62,23 @@ TEST_F(PluginListFormTest, AProfileWithoutAListOfItsOwnTakesTheShippedOnesSwitch
 {
     const plugins::ShippedPluginForm form(own);
     ASSERT_FALSE(options.isChecked(opt::chkUseSusiePlugin)) << "off by design";
-    settings::LoadOptions(store, sec, options, plugins, form);
+    settings::loadOptions(store, sec, options, plugins, form);
     EXPECT_EQ(plugins,
               (QStringList{own + QStringLiteral("gif.spi"), own + QStringLiteral("heif.spi"),
                            own + QStringLiteral("jxl.spi")}));
     EXPECT_TRUE(options.isChecked(opt::chkUseSusiePlugin));
 
-    settings::SaveOptions(store, sec, options, plugins, form);
+    settings::saveOptions(store, sec, options, plugins, form);
     EXPECT_EQ(storedList(),
               (QStringList{QStringLiteral("gif.spi"), QStringLiteral("heif.spi"), QStringLiteral("jxl.spi")}))
         << "stored by name";
 
     // The user's choice stays: plug-ins off, and an emptied list.
     options.setChecked(opt::chkUseSusiePlugin, false);
-    settings::SaveOptions(store, sec, options, {}, form);
+    settings::saveOptions(store, sec, options, {}, form);
     EXPECT_EQ(storedList(), QStringList{QString()});
     plugins = QStringList{QStringLiteral("shown before")};
-    settings::LoadOptions(store, sec, options, plugins, form);
+    settings::loadOptions(store, sec, options, plugins, form);
     EXPECT_EQ(plugins, QStringList());
     EXPECT_FALSE(options.isChecked(opt::chkUseSusiePlugin));
 }
@@ -103,7 +103,7 @@ TEST_F(PluginListFormTest, StoredEntriesAreFoundWhereverTheProgramIsNow)
         store.deleteSection(sec);
         store.setValue(sec, QStringLiteral("SusiePlugin1"), c.stored);
         store.setValue(sec, QStringLiteral("SusiePlugin2"), other + QStringLiteral("win.spi"));
-        settings::LoadOptions(store, sec, options, plugins, form);
+        settings::loadOptions(store, sec, options, plugins, form);
         QStringList expected;
         if (!c.loaded.isEmpty())
             expected << c.loaded;
@@ -112,7 +112,7 @@ TEST_F(PluginListFormTest, StoredEntriesAreFoundWhereverTheProgramIsNow)
         EXPECT_EQ(plugins, expected) << c.what;
     }
 
-    settings::SaveOptions(store, sec, options, {own + QStringLiteral("gif.spi"), other + QStringLiteral("win.spi")},
+    settings::saveOptions(store, sec, options, {own + QStringLiteral("gif.spi"), other + QStringLiteral("win.spi")},
                           form);
     EXPECT_EQ(storedList(), (QStringList{QStringLiteral("gif.spi"), other + QStringLiteral("win.spi")}))
         << "only the program's own by name";
@@ -125,13 +125,13 @@ TEST_F(PluginListFormTest, WithoutTheOwnFolderTheListIsKeptAsStored)
     const plugins::ShippedPluginForm form{QString()};
     store.setValue(sec, QStringLiteral("SusiePlugin1"), QStringLiteral("gif.spi"));
     store.setValue(sec, QStringLiteral("SusiePlugin2"), QStringLiteral("/gone/x.spi"));
-    settings::LoadOptions(store, sec, options, plugins, form);
+    settings::loadOptions(store, sec, options, plugins, form);
     EXPECT_EQ(plugins, (QStringList{QStringLiteral("gif.spi"), QStringLiteral("/gone/x.spi")}));
-    settings::SaveOptions(store, sec, options, plugins, form);
+    settings::saveOptions(store, sec, options, plugins, form);
     EXPECT_EQ(storedList(), (QStringList{QStringLiteral("gif.spi"), QStringLiteral("/gone/x.spi")}));
 
     store.deleteSection(sec);
-    settings::LoadOptions(store, sec, options, plugins, form);
+    settings::loadOptions(store, sec, options, plugins, form);
     EXPECT_EQ(plugins, QStringList());
     EXPECT_FALSE(options.isChecked(opt::chkUseSusiePlugin)) << "nothing shipped: left as it was";
 }
@@ -140,7 +140,7 @@ TEST_F(PluginListFormTest, WithoutTheOwnFolderTheListIsKeptAsStored)
 TEST(OwnPluginFolder, IsBesideTheKit)
 {
     qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
-    const QString folder = plugins::ShippedPluginForm::OwnPluginFolder();
+    const QString folder = plugins::ShippedPluginForm::ownPluginFolder();
     qunsetenv("SORAMINE_PLUGIN_KIT");
     EXPECT_EQ(folder, QFileInfo(QStringLiteral(SORAMINE_TEST_KIT)).absolutePath() + QStringLiteral("/plugins/"));
 }

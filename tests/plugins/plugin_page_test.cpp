@@ -22,7 +22,7 @@
 using namespace soramine;
 using namespace soramine::plugins;
 using namespace soramine::ui;
-using soramine::testing::Spi;
+using soramine::testing::spi;
 
 namespace {
 
@@ -59,7 +59,7 @@ protected:
     QString copy(const char *name, const QString &as = QString())
     {
         const QString target = folder + (as.isEmpty() ? QLatin1String(name) + QStringLiteral(".spi") : as);
-        EXPECT_TRUE(QFile::copy(Spi(name), target));
+        EXPECT_TRUE(QFile::copy(spi(name), target));
         return target;
     }
 
@@ -76,14 +76,14 @@ protected:
 TEST_F(PluginPageTest, AddsPictureFiltersOnceWhateverTheLetterCase)
 {
     const QString good = copy("good", QStringLiteral("Good.spi"));
-    EXPECT_TRUE(page->AddSusiePlugin(good));
-    EXPECT_FALSE(page->AddSusiePlugin(good));
-    EXPECT_FALSE(page->AddSusiePlugin(good.toUpper())) << "the same path in other letter case";
-    EXPECT_FALSE(page->AddSusiePlugin(good.toLower()));
-    EXPECT_FALSE(page->AddSusiePlugin(Spi("archive"))) << "an archive plug-in";
-    EXPECT_FALSE(page->AddSusiePlugin(Spi("unresolved")));
-    EXPECT_TRUE(page->AddSusiePlugin(Spi("all")));
-    EXPECT_EQ(items(), (QStringList{good, Spi("all")}));
+    EXPECT_TRUE(page->addSusiePlugin(good));
+    EXPECT_FALSE(page->addSusiePlugin(good));
+    EXPECT_FALSE(page->addSusiePlugin(good.toUpper())) << "the same path in other letter case";
+    EXPECT_FALSE(page->addSusiePlugin(good.toLower()));
+    EXPECT_FALSE(page->addSusiePlugin(spi("archive"))) << "an archive plug-in";
+    EXPECT_FALSE(page->addSusiePlugin(spi("unresolved")));
+    EXPECT_TRUE(page->addSusiePlugin(spi("all")));
+    EXPECT_EQ(items(), (QStringList{good, spi("all")}));
     EXPECT_EQ(list, items()) << "the profile's list follows the page";
     EXPECT_EQ(page->list()->item(0)->sizeHint().width(), kPluginListExtent);
     EXPECT_TRUE(prompt.boxes().isEmpty());
@@ -98,17 +98,17 @@ TEST_F(PluginPageTest, AddDialogTakesSeveralFilesAndRemembersTheFolder)
     const ChooserRequest &r = requests.first();
     EXPECT_EQ(r.title, QStringLiteral("Susie Pluginを開く"));
     EXPECT_EQ(r.folder, folder) << "no stored folder: the plug-in folder";
-    EXPECT_EQ(r.filters, ToDialogFilters(QStringLiteral("Susie Plugin Files(*.spi)|*.spi|All Files(*.*)|*.*")));
+    EXPECT_EQ(r.filters, toDialogFilters(QStringLiteral("Susie Plugin Files(*.spi)|*.spi|All Files(*.*)|*.*")));
     EXPECT_TRUE(r.fileName.isEmpty());
     EXPECT_EQ(items(), (QStringList{good, all})) << "the archive plug-in is refused";
     EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Susie_Open")), folder);
 
     // One file; the stored folder is where the dialog starts.
     store.setValue(QStringLiteral("InitDir"), QStringLiteral("Susie_Open"), QStringLiteral("/elsewhere/"));
-    answers << QStringList{Spi("noabout")};
+    answers << QStringList{spi("noabout")};
     page->button(0)->click();
     EXPECT_EQ(requests.last().folder, QStringLiteral("/elsewhere/"));
-    EXPECT_EQ(items().last(), Spi("noabout"));
+    EXPECT_EQ(items().last(), spi("noabout"));
     EXPECT_EQ(store.getValue(QStringLiteral("InitDir"), QStringLiteral("Susie_Open")),
               QStringLiteral(SORAMINE_TEST_SPI_DIR "/"));
 
@@ -128,11 +128,11 @@ TEST_F(PluginPageTest, AutomaticSearchAppendsNewPictureFiltersOnly)
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("no plug-in");
     text.close();
-    ASSERT_TRUE(page->AddSusiePlugin(Spi("good")));
-    ASSERT_TRUE(page->AddSusiePlugin(all));
+    ASSERT_TRUE(page->addSusiePlugin(spi("good")));
+    ASSERT_TRUE(page->addSusiePlugin(all));
     const QString noabout = copy("noabout");
     page->button(6)->click();
-    EXPECT_EQ(items(), (QStringList{Spi("good"), all, noabout})) << "listed ones stay where they are";
+    EXPECT_EQ(items(), (QStringList{spi("good"), all, noabout})) << "listed ones stay where they are";
     page->button(6)->click();
     EXPECT_EQ(items().size(), 3);
 
@@ -151,27 +151,27 @@ TEST_F(PluginPageTest, TheUpperOfTwoAcceptingPluginsDecodesUntilItMovesDown)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("GOOD");
     f.close();
-    ASSERT_TRUE(page->AddSusiePlugin(Spi("good")));
-    ASSERT_TRUE(page->AddSusiePlugin(Spi("all")));
+    ASSERT_TRUE(page->addSusiePlugin(spi("good")));
+    ASSERT_TRUE(page->addSusiePlugin(spi("all")));
     ASSERT_TRUE(susie.LoadPicture(picture));
     EXPECT_EQ(shown.size(), QSize(3, 2));
 
     select(0);
     page->button(3)->click(); // ↓(&D)
-    EXPECT_EQ(items(), (QStringList{Spi("all"), Spi("good")}));
+    EXPECT_EQ(items(), (QStringList{spi("all"), spi("good")}));
     EXPECT_TRUE(page->list()->item(1)->isSelected());
     EXPECT_EQ(list, items());
     ASSERT_TRUE(susie.LoadPicture(picture));
     EXPECT_EQ(shown.size(), QSize(1, 1));
 
     page->button(2)->click(); // ↑(&U) on the same one
-    EXPECT_EQ(items(), (QStringList{Spi("good"), Spi("all")}));
+    EXPECT_EQ(items(), (QStringList{spi("good"), spi("all")}));
     page->button(2)->click(); // at the top already
-    EXPECT_EQ(items(), (QStringList{Spi("good"), Spi("all")}));
+    EXPECT_EQ(items(), (QStringList{spi("good"), spi("all")}));
     EXPECT_TRUE(page->list()->item(0)->isSelected());
 
     page->button(1)->click(); // 削除(&R)
-    EXPECT_EQ(items(), QStringList{Spi("all")});
+    EXPECT_EQ(items(), QStringList{spi("all")});
     EXPECT_EQ(list, items());
 }
 
@@ -215,8 +215,8 @@ TEST_F(PluginPageTest, UpAndDownMoveTheSelectionAsTheFileListEditorDoes)
 
 TEST_F(PluginPageTest, SettingsAndAboutButtons)
 {
-    ASSERT_TRUE(page->AddSusiePlugin(Spi("good")));
-    ASSERT_TRUE(page->AddSusiePlugin(Spi("noabout")));
+    ASSERT_TRUE(page->addSusiePlugin(spi("good")));
+    ASSERT_TRUE(page->addSusiePlugin(spi("noabout")));
     page->list()->clearSelection();
     page->button(4)->click();
     ASSERT_EQ(prompt.boxes().size(), 1) << "nothing selected";
@@ -263,14 +263,14 @@ TEST_F(PluginPageTest, APageFollowsTheProfileThatLoads)
     settings::Profiles profiles(store, options, prompt, [] { return false; });
     profiles.setPluginList(&list);
     QObject::connect(&profiles, &settings::Profiles::pluginsLoaded, page.get(), &PluginPage::reloadList);
-    store.setValue(QStringLiteral("Options"), QStringLiteral("SusiePlugin1"), Spi("all"));
-    store.setValue(QStringLiteral("Options"), QStringLiteral("SusiePlugin2"), Spi("good"));
-    profiles.SetSetting(settings::kDefaultProfile, false);
-    EXPECT_EQ(items(), (QStringList{Spi("all"), Spi("good")}));
+    store.setValue(QStringLiteral("Options"), QStringLiteral("SusiePlugin1"), spi("all"));
+    store.setValue(QStringLiteral("Options"), QStringLiteral("SusiePlugin2"), spi("good"));
+    profiles.setSetting(settings::kDefaultProfile, false);
+    EXPECT_EQ(items(), (QStringList{spi("all"), spi("good")}));
     select(1);
     page->button(1)->click();
-    profiles.LoadSaveSourceList(false, settings::kDefaultProfile);
-    EXPECT_EQ(store.getValue(QStringLiteral("Options"), QStringLiteral("SusiePlugin1")), Spi("all"));
+    profiles.loadSaveSourceList(false, settings::kDefaultProfile);
+    EXPECT_EQ(store.getValue(QStringLiteral("Options"), QStringLiteral("SusiePlugin1")), spi("all"));
     EXPECT_EQ(store.getValue(QStringLiteral("Options"), QStringLiteral("SusiePlugin2"), QStringLiteral("-")),
               QStringLiteral("-"));
 }
@@ -281,7 +281,7 @@ namespace {
 // the kit's time-out, which this suite keeps short.
 class PluginPageWaitTest : public PluginPageTest {
 protected:
-    static void SetUpTestSuite() { LoadKit(1000); }
+    static void SetUpTestSuite() { loadKit(1000); }
 };
 
 // Paint events of a widget.
@@ -363,5 +363,5 @@ TEST_F(PluginPageWaitTest, CallsIntoAHangingPluginLeaveTheWindowsLive)
     }
     // The host the page used serves the next call.
     page->list()->clear();
-    EXPECT_TRUE(page->AddSusiePlugin(Spi("good")));
+    EXPECT_TRUE(page->addSusiePlugin(spi("good")));
 }

@@ -58,7 +58,7 @@ protected:
     void start(const QByteArray &kit)
     {
         qputenv("SORAMINE_PLUGIN_KIT", kit);
-        app::LoadMainForm(store, profiles, *form);
+        app::loadMainForm(store, profiles, *form);
     }
 
     settings::MemorySettingsStore store;

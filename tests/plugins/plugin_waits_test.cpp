@@ -5,7 +5,9 @@
 // the call has returned. While a plug-in takes long over the next picture,
 // the viewer goes on showing the last one, where it was, until the new one
 // is there. A slow plug-in's pictures are decoded ahead, so they are shown
-// at the interval, and a plug-in set aside is named once.
+// at the interval, and a plug-in set aside is named once. While plug-ins
+// are off and one hangs over whether it would take a file, the keys the
+// user types are taken.
 #include "support/qt_application.h"
 
 #include "app/application.h"
@@ -26,9 +28,12 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 #include <gtest/gtest.h>
 
 using namespace soramine;
@@ -47,16 +52,26 @@ public:
 };
 
 // Writes the settings of a run of the folder that offers pictures to the
-// one test plug-in PLUGIN first, with the options EXTRA.
-void WriteRunSettings(const char *plugin, const QByteArray &extra)
+// one test plug-in PLUGIN first (or, with plug-ins off, lists it only), with
+// the options EXTRA.
+void writeRunSettings(const char *plugin, const QByteArray &extra, bool pluginsOn = true)
 {
-    QDir().mkpath(settingsFolder());
-    QFile settings(settingsFilePath());
+    QDir().mkpath(platform::settingsFolder());
+    QFile settings(platform::settingsFilePath());
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    settings.write("[Main]\nSettingList=（標準）\nSettingName=（標準）\n[Options]\nchkUseSusiePlugin=1\n"
-                   "SusiePlugin1=" SORAMINE_TEST_SPI_DIR "/"
+    settings.write("[Main]\nSettingList=（標準）\nSettingName=（標準）\n[Options]\nchkUseSusiePlugin="
+                   + QByteArray(pluginsOn ? "1" : "0") + "\nSusiePlugin1=" SORAMINE_TEST_SPI_DIR "/"
                    + QByteArray(plugin) + ".spi\noptNoSort=False\noptSortByFileName=True\n" + extra + "; end\n");
 }
+
+// A window that counts the keys the window system gives it.
+class KeyWindow : public QWindow {
+public:
+    int keys = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *) override { ++keys; }
+};
 
 TEST(PluginWaits, WhileAPluginHangsTheWindowsAreDrawnAndTheRunWaitsForIt)
 {
@@ -70,11 +85,11 @@ TEST(PluginWaits, WhileAPluginHangsTheWindowsAreDrawnAndTheRunWaitsForIt)
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     ASSERT_TRUE(picture.save(pictures.filePath(QStringLiteral("b.png"))));
-    ASSERT_NO_FATAL_FAILURE(WriteRunSettings("hang", "txtMinutes=0.01\n"));
+    ASSERT_NO_FATAL_FAILURE(writeRunSettings("hang", "txtMinutes=0.01\n"));
     qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
     qputenv("SORAMINE_PLUGIN_TIMEOUT_MS", "1500");
 
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     ASSERT_NE(application.pluginParts().route(), nullptr) << "the kit is there";
@@ -116,7 +131,7 @@ TEST(PluginWaits, WhileAPluginHangsTheWindowsAreDrawnAndTheRunWaitsForIt)
             pausedAfter = true;
     });
 
-    application.ActOnCommandLine(pictures.path());
+    application.actOnCommandLine(pictures.path());
     EXPECT_GE(during, 3) << "the timer ran while the plug-in hung";
     EXPECT_GT(paintsAtLast, paintsAtFirst) << "the main window was drawn meanwhile";
     EXPECT_TRUE(cursorBusy);
@@ -126,13 +141,13 @@ TEST(PluginWaits, WhileAPluginHangsTheWindowsAreDrawnAndTheRunWaitsForIt)
     EXPECT_FALSE(exitedEarly) << "the quit waited for the call";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor is back";
     // The call has returned; what was asked meanwhile runs from the event loop.
-    EXPECT_TRUE(soramine::testing::WaitUntil([&] { return application.isExiting(); }));
+    EXPECT_TRUE(soramine::testing::waitUntil([&] { return application.isExiting(); }));
     EXPECT_TRUE(pausedAfter);
     EXPECT_EQ(application.callHold().deferred(), 0);
 
     qunsetenv("SORAMINE_PLUGIN_KIT");
     qunsetenv("SORAMINE_PLUGIN_TIMEOUT_MS");
-    QFile::remove(settingsFilePath());
+    QFile::remove(platform::settingsFilePath());
 }
 
 TEST(PluginWaits, TheViewerShowsTheLastPictureUntilThePluginHasTheNextOne)
@@ -148,17 +163,17 @@ TEST(PluginWaits, TheViewerShowsTheLastPictureUntilThePluginHasTheNextOne)
         ASSERT_TRUE(gated.open(QIODevice::WriteOnly));
         gated.write("GOOD picture");
     }
-    ASSERT_NO_FATAL_FAILURE(WriteRunSettings("gated", "txtMinutes=1000\ntxtBackColor=FFFFFF\n"));
+    ASSERT_NO_FATAL_FAILURE(writeRunSettings("gated", "txtMinutes=1000\ntxtBackColor=FFFFFF\n"));
     qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
     qputenv("SORAMINE_PLUGIN_TIMEOUT_MS", "60000"); // the gate opens long before
 
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     ASSERT_NE(application.pluginParts().route(), nullptr) << "the kit is there";
     ui::ViewerWindow &viewer = application.viewer();
     const core::RunModel &model = application.engine().model();
-    application.ActOnCommandLine(pictures.path());
+    application.actOnCommandLine(pictures.path());
     ASSERT_EQ(model.page, 1);
     ASSERT_EQ(model.displayKind, core::DisplayKind::Picture);
     ASSERT_TRUE(viewer.isVisible());
@@ -214,7 +229,7 @@ TEST(PluginWaits, TheViewerShowsTheLastPictureUntilThePluginHasTheNextOne)
 
     qunsetenv("SORAMINE_PLUGIN_KIT");
     qunsetenv("SORAMINE_PLUGIN_TIMEOUT_MS");
-    QFile::remove(settingsFilePath());
+    QFile::remove(platform::settingsFilePath());
 }
 
 TEST(PluginWaits, ASlowPluginsPicturesAreDecodedAheadAndShownAtTheInterval)
@@ -231,10 +246,10 @@ TEST(PluginWaits, ASlowPluginsPicturesAreDecodedAheadAndShownAtTheInterval)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("GOOD picture");
     }
-    ASSERT_NO_FATAL_FAILURE(WriteRunSettings("slow", "txtMinutes=2\n"));
+    ASSERT_NO_FATAL_FAILURE(writeRunSettings("slow", "txtMinutes=2\n"));
     qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
 
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     ASSERT_NE(application.pluginParts().route(), nullptr) << "the kit is there";
@@ -248,8 +263,8 @@ TEST(PluginWaits, ASlowPluginsPicturesAreDecodedAheadAndShownAtTheInterval)
             sizes << application.viewer().surface()->contentRect().size();
         }
     });
-    application.ActOnCommandLine(pictures.path());
-    EXPECT_TRUE(soramine::testing::WaitUntil([&] { return model.isStopped(); }, 30000));
+    application.actOnCommandLine(pictures.path());
+    EXPECT_TRUE(soramine::testing::waitUntil([&] { return model.isStopped(); }, 30000));
     EXPECT_EQ(shown, (QList<int>{1, 2, 3, 4}));
     EXPECT_EQ(sizes, QList<QSize>(4, QSize(3, 2))) << "each the plug-in's picture";
     EXPECT_EQ(route.pluginWaits(), 1) << "only the first step waited for the plug-in";
@@ -257,7 +272,7 @@ TEST(PluginWaits, ASlowPluginsPicturesAreDecodedAheadAndShownAtTheInterval)
     EXPECT_TRUE(prompt.boxes().isEmpty());
 
     qunsetenv("SORAMINE_PLUGIN_KIT");
-    QFile::remove(settingsFilePath());
+    QFile::remove(platform::settingsFilePath());
 }
 
 TEST(PluginWaits, APluginThatHangsWhileItLoadsIsNamedOnceAndTheRunGoesOnWithoutIt)
@@ -269,8 +284,8 @@ TEST(PluginWaits, APluginThatHangsWhileItLoadsIsNamedOnceAndTheRunGoesOnWithoutI
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("GOOD picture");
     }
-    QDir().mkpath(settingsFolder());
-    QFile settings(settingsFilePath());
+    QDir().mkpath(platform::settingsFolder());
+    QFile settings(platform::settingsFilePath());
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
     settings.write("[Main]\nSettingList=（標準）\nSettingName=（標準）\n[Options]\nchkUseSusiePlugin=1\n"
                    "SusiePlugin1=" SORAMINE_TEST_SPI_DIR "/stuckload.spi\n"
@@ -280,23 +295,84 @@ TEST(PluginWaits, APluginThatHangsWhileItLoadsIsNamedOnceAndTheRunGoesOnWithoutI
     qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
     qputenv("SORAMINE_PLUGIN_TIMEOUT_MS", "1000");
 
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     const core::RunModel &model = application.engine().model();
     int shown = 0;
     QObject::connect(&application.engine(), &core::Engine::stateChanged,
                      [&] { shown += model.displayKind == core::DisplayKind::Picture; });
-    application.ActOnCommandLine(pictures.path());
-    EXPECT_TRUE(soramine::testing::WaitUntil([&] { return model.isStopped(); }, 30000));
-    EXPECT_TRUE(soramine::testing::WaitUntil([&] { return !prompt.boxes().isEmpty(); }));
+    application.actOnCommandLine(pictures.path());
+    EXPECT_TRUE(soramine::testing::waitUntil([&] { return model.isStopped(); }, 30000));
+    EXPECT_TRUE(soramine::testing::waitUntil([&] { return !prompt.boxes().isEmpty(); }));
     EXPECT_GE(shown, 3) << "every file shown by the next plug-in";
     ASSERT_EQ(prompt.boxes().size(), 1) << prompt.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(prompt.boxes().at(0).text.contains(QStringLiteral("stuckload.spi")));
 
     qunsetenv("SORAMINE_PLUGIN_KIT");
     qunsetenv("SORAMINE_PLUGIN_TIMEOUT_MS");
-    QFile::remove(settingsFilePath());
+    QFile::remove(platform::settingsFilePath());
+}
+
+TEST(PluginWaits, WhileAPluginHangsOverWhetherItWouldTakeAFileInputIsTaken)
+{
+    // Plug-ins are off; the file no loader reads is asked of the listed
+    // plug-in for the note at the run's end, and the plug-in hangs in
+    // IsSupported until the time-out.
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    {
+        QFile odd(pictures.filePath(QStringLiteral("a.odd")));
+        ASSERT_TRUE(odd.open(QIODevice::WriteOnly));
+        odd.write("not a picture");
+    }
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(pictures.filePath(QStringLiteral("b.png"))));
+    ASSERT_NO_FATAL_FAILURE(writeRunSettings("stucklook", "txtMinutes=0.01\n", false));
+    qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
+    qputenv("SORAMINE_PLUGIN_TIMEOUT_MS", "1500");
+
+    platform::ScriptedPrompt prompt;
+    app::Application application(prompt);
+    application.load();
+    ASSERT_NE(application.pluginParts().route(), nullptr) << "the kit is there";
+    const core::RunModel &model = application.engine().model();
+
+    // A key typed while the plug-in hangs comes from the window system, as
+    // the user's would: input the program takes only when it runs all
+    // events (a posted event or a timer runs in any wait).
+    KeyWindow window;
+    window.show();
+    int during = 0, keysDuring = 0;
+    bool pausedEarly = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!application.pluginParts().busyWait()->isWaiting())
+            return;
+        ++during;
+        if (during == 1) {
+            QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                &window, QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            application.commands().run(core::commands::CommandId::Pause);
+        }
+        keysDuring = window.keys;
+        pausedEarly |= model.has(core::Paused);
+    });
+    watch.start(20);
+
+    application.actOnCommandLine(pictures.path());
+    EXPECT_TRUE(soramine::testing::waitUntil([&] { return model.has(core::Paused); }, 20000));
+    EXPECT_GE(during, 3) << "the timer ran while the plug-in hung";
+    EXPECT_EQ(keysDuring, 1) << "the key was taken while the plug-in hung";
+    EXPECT_EQ(window.keys, 1);
+    EXPECT_FALSE(pausedEarly) << "the run's command waited for the answer";
+    EXPECT_EQ(application.callHold().deferred(), 0);
+    EXPECT_EQ(model.droppedForPlugins, 0) << "the plug-in did not answer";
+
+    qunsetenv("SORAMINE_PLUGIN_KIT");
+    qunsetenv("SORAMINE_PLUGIN_TIMEOUT_MS");
+    QFile::remove(platform::settingsFilePath());
 }
 
 } // namespace
@@ -318,8 +394,8 @@ TEST(PluginWaits, FilesAPluginSwitchedOffWouldShowAreNotedAtTheRunsEnd)
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     ASSERT_TRUE(picture.save(pictures.filePath(QStringLiteral("b.png"))));
-    QDir().mkpath(settingsFolder());
-    QFile settings(settingsFilePath());
+    QDir().mkpath(platform::settingsFolder());
+    QFile settings(platform::settingsFilePath());
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
     settings.write("[Main]\nSettingList=（標準）\nSettingName=（標準）\n[Options]\nchkUseSusiePlugin=0\n"
                    "SusiePlugin1=" SORAMINE_TEST_SPI_DIR "/good.spi\noptNoSort=False\noptSortByFileName=True\n"
@@ -327,13 +403,13 @@ TEST(PluginWaits, FilesAPluginSwitchedOffWouldShowAreNotedAtTheRunsEnd)
     settings.close();
     qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
 
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     app::Application application(prompt);
     application.load();
     ASSERT_NE(application.pluginParts().route(), nullptr) << "the kit is there";
     const core::RunModel &model = application.engine().model();
-    application.ActOnCommandLine(pictures.path());
-    EXPECT_TRUE(soramine::testing::WaitUntil([&] { return model.isStopped(); }, 20000));
+    application.actOnCommandLine(pictures.path());
+    EXPECT_TRUE(soramine::testing::waitUntil([&] { return model.isStopped(); }, 20000));
     auto *bar = application.mainWindow().findChild<QStatusBar *>(QStringLiteral("stbRunNote"));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->currentMessage(),
@@ -342,5 +418,4 @@ TEST(PluginWaits, FilesAPluginSwitchedOffWouldShowAreNotedAtTheRunsEnd)
     EXPECT_TRUE(prompt.boxes().isEmpty()) << prompt.texts().join(QLatin1Char(' ')).toStdString();
     qunsetenv("SORAMINE_PLUGIN_KIT");
 }
-
 } // namespace

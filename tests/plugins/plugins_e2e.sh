@@ -5,7 +5,7 @@
 # costs only its file: the run goes on. While a plug-in decodes, the viewer's
 # pop-up menu opens and closes. Without the kit there is no "Susie" tab and
 # the GIF is dropped.
-source "$SORAMINE_SOURCE_DIR/tests/viewer/e2e_common.sh"
+source "$SORAMINE_SOURCE_DIR/tests/ui/viewer/e2e_common.sh"
 e2e_setup
 shipped=$SORAMINE_SHIPPED_SPI_DIR
 pics=$E2E_DIR/pictures

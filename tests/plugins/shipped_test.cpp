@@ -21,11 +21,11 @@
 
 using namespace soramine;
 using namespace soramine::plugins;
-using soramine::testing::Shipped;
+using soramine::testing::shipped;
 
 namespace {
 
-bool Near(QRgb a, QRgb b, int tolerance = 48)
+bool near(QRgb a, QRgb b, int tolerance = 48)
 {
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
         && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
@@ -41,8 +41,8 @@ protected:
         if (HasFatalFailure())
             return;
         for (const char *name : {"gif", "heif", "jxl"})
-            if (QFileInfo::exists(Shipped(name)))
-                list << Shipped(name);
+            if (QFileInfo::exists(shipped(name)))
+                list << shipped(name);
     }
     QString path(const QString &name) const { return dir.filePath(name); }
     // Runs a tool of the test machine; false when it is not there or fails.
@@ -69,8 +69,8 @@ protected:
     void expectHalves(const char *what)
     {
         ASSERT_EQ(shown.size(), QSize(64, 48)) << what;
-        EXPECT_TRUE(Near(shown.pixel(8, 24), kRed)) << what << " " << std::hex << shown.pixel(8, 24);
-        EXPECT_TRUE(Near(shown.pixel(56, 24), kBlue)) << what << " " << std::hex << shown.pixel(56, 24);
+        EXPECT_TRUE(near(shown.pixel(8, 24), kRed)) << what << " " << std::hex << shown.pixel(8, 24);
+        EXPECT_TRUE(near(shown.pixel(56, 24), kBlue)) << what << " " << std::hex << shown.pixel(56, 24);
     }
 };
 
@@ -87,18 +87,18 @@ TEST_F(ShippedTest, EachAnswersWithItsPatterns)
         {"jxl", {QStringLiteral("*.jxl")}},
     };
     for (const auto &c : cases) {
-        if (!QFileInfo::exists(Shipped(c.name)))
+        if (!QFileInfo::exists(shipped(c.name)))
             continue;
-        EXPECT_EQ(susie.GetPluginAPIVersion(Shipped(c.name)), QStringLiteral("00IN")) << c.name;
+        EXPECT_EQ(susie.GetPluginAPIVersion(shipped(c.name)), QStringLiteral("00IN")) << c.name;
         QStringList patterns, types;
-        const int pairs = susie.GetPluginCorrespondExtension(Shipped(c.name), patterns, types);
+        const int pairs = susie.GetPluginCorrespondExtension(shipped(c.name), patterns, types);
         EXPECT_EQ(pairs, c.patterns.size()) << c.name;
         EXPECT_EQ(patterns, c.patterns) << c.name;
         for (const QString &t : types)
             EXPECT_FALSE(t.isEmpty()) << c.name;
-        EXPECT_FALSE(susie.ShowAbout(Shipped(c.name)).isEmpty()) << c.name;
+        EXPECT_FALSE(susie.ShowAbout(shipped(c.name)).isEmpty()) << c.name;
     }
-    EXPECT_TRUE(QFileInfo::exists(Shipped("gif")));
+    EXPECT_TRUE(QFileInfo::exists(shipped("gif")));
 }
 
 TEST_F(ShippedTest, GifFirstFrameOnTheBackgroundColour)
@@ -148,33 +148,33 @@ TEST_F(ShippedTest, GifFirstFrameOnTheBackgroundColour)
 
 TEST_F(ShippedTest, TodaysFormatsAtTheirOwnSize)
 {
-    if (!QFileInfo::exists(Shipped("heif")) || !QFileInfo::exists(Shipped("jxl")))
+    if (!QFileInfo::exists(shipped("heif")) || !QFileInfo::exists(shipped("jxl")))
         GTEST_SKIP() << "built without the HEIF or JPEG XL plug-in";
     const QString png = halves();
     for (const char *extension : {"heic", "avif"}) {
         const QString file = path(QStringLiteral("halves.") + QLatin1String(extension));
         ASSERT_TRUE(run(QStringLiteral("convert"), {png, file})) << extension;
-        ASSERT_EQ(susie.GetSupportPlugin(file), Shipped("heif")) << extension;
+        ASSERT_EQ(susie.GetSupportPlugin(file), shipped("heif")) << extension;
         ASSERT_TRUE(susie.LoadPicture(file)) << extension;
         expectHalves(extension);
     }
     const QString jxl = path(QStringLiteral("halves.jxl"));
     ASSERT_TRUE(run(QStringLiteral("cjxl"), {png, jxl, QStringLiteral("-q"), QStringLiteral("95")}));
-    ASSERT_EQ(susie.GetSupportPlugin(jxl), Shipped("jxl"));
+    ASSERT_EQ(susie.GetSupportPlugin(jxl), shipped("jxl"));
     ASSERT_TRUE(susie.LoadPicture(jxl));
     expectHalves("jxl");
 }
 
 TEST_F(ShippedTest, OrientationIsApplied)
 {
-    if (!QFileInfo::exists(Shipped("heif")) || !QFileInfo::exists(Shipped("jxl")))
+    if (!QFileInfo::exists(shipped("heif")) || !QFileInfo::exists(shipped("jxl")))
         GTEST_SKIP() << "built without the HEIF or JPEG XL plug-in";
     // Stored 64 x 48, red left and blue right, to be turned a quarter
     // clockwise: upright it is 48 x 64, red on top.
     const auto expectTurned = [this](const char *what) {
         ASSERT_EQ(shown.size(), QSize(48, 64)) << what;
-        EXPECT_TRUE(Near(shown.pixel(24, 8), kRed)) << what;
-        EXPECT_TRUE(Near(shown.pixel(24, 56), kBlue)) << what;
+        EXPECT_TRUE(near(shown.pixel(24, 8), kRed)) << what;
+        EXPECT_TRUE(near(shown.pixel(24, 56), kBlue)) << what;
     };
 
     // HEIF: the rotation is a transformation of the image item.
@@ -233,14 +233,14 @@ TEST_F(ShippedTest, BrokenFilesAreRefusedWithoutACrash)
 {
     const QString png = halves();
     QStringList wholes;
-    if (QFileInfo::exists(Shipped("gif")) && run(QStringLiteral("convert"), {png, path(QStringLiteral("w.gif"))}))
+    if (QFileInfo::exists(shipped("gif")) && run(QStringLiteral("convert"), {png, path(QStringLiteral("w.gif"))}))
         wholes << path(QStringLiteral("w.gif"));
-    if (QFileInfo::exists(Shipped("heif"))) {
+    if (QFileInfo::exists(shipped("heif"))) {
         for (const char *e : {"w.heic", "w.avif"})
             if (run(QStringLiteral("convert"), {png, path(QLatin1String(e))}))
                 wholes << path(QLatin1String(e));
     }
-    if (QFileInfo::exists(Shipped("jxl")) && run(QStringLiteral("cjxl"), {png, path(QStringLiteral("w.jxl"))}))
+    if (QFileInfo::exists(shipped("jxl")) && run(QStringLiteral("cjxl"), {png, path(QStringLiteral("w.jxl"))}))
         wholes << path(QStringLiteral("w.jxl"));
     ASSERT_FALSE(wholes.isEmpty());
 

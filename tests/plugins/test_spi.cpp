@@ -62,7 +62,7 @@ extern "C" int soramine_test_symbol_nobody_has(void);
 
 namespace {
 
-int32_t Answer(const char *text, char *buf, int32_t buflen)
+int32_t answer(const char *text, char *buf, int32_t buflen)
 {
     if (!text || buflen <= 0)
         return 0;
@@ -72,14 +72,14 @@ int32_t Answer(const char *text, char *buf, int32_t buflen)
     return n;
 }
 
-[[maybe_unused]] bool StartsWithGood(int32_t fd)
+[[maybe_unused]] bool startsWithGood(int32_t fd)
 {
     char head[4] = {};
     return pread(fd, head, 4, 0) == 4 && std::memcmp(head, "GOOD", 4) == 0;
 }
 
 // A picture of width x height at bitCount bits; the rows are left to the caller.
-[[maybe_unused]] SpiBitmapInfoHeader Header(int width, int height, int bitCount, uint32_t colours)
+[[maybe_unused]] SpiBitmapInfoHeader header(int width, int height, int bitCount, uint32_t colours)
 {
     SpiBitmapInfoHeader h{};
     h.biSize = sizeof h;
@@ -94,9 +94,9 @@ int32_t Answer(const char *text, char *buf, int32_t buflen)
 
 // 3 x 2 pixels at 8 bits: rows of 3 bytes padded to 4, the bottom row first.
 // Top row: red, green, blue; bottom row: white, black, red.
-[[maybe_unused]] int32_t GoodPicture(void **info, void **bits)
+[[maybe_unused]] int32_t goodPicture(void **info, void **bits)
 {
-    SpiBitmapInfoHeader h = Header(3, 2, 8, 4);
+    SpiBitmapInfoHeader h = header(3, 2, 8, 4);
     const SpiRgbQuad palette[4] = {{0, 0, 0xff, 0}, {0, 0xff, 0, 0}, {0xff, 0, 0, 0}, {0xff, 0xff, 0xff, 0}};
     auto *block = static_cast<uint8_t *>(std::malloc(sizeof h + sizeof palette));
     std::memcpy(block, &h, sizeof h);
@@ -110,7 +110,7 @@ int32_t Answer(const char *text, char *buf, int32_t buflen)
 }
 
 #if KIND == KIND_stuckload
-__attribute__((constructor)) void NeverReturns()
+__attribute__((constructor)) void neverReturns()
 {
     if (const char *log = std::getenv("SORAMINE_TEST_LOAD_LOG")) {
         const int fd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -122,7 +122,7 @@ __attribute__((constructor)) void NeverReturns()
 }
 #endif
 
-[[maybe_unused]] std::string Content(const char *path)
+[[maybe_unused]] std::string fileContent(const char *path)
 {
     char buffer[64] = {};
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -145,17 +145,17 @@ SPI_EXPORT int32_t GetPluginInfo(int32_t infono, char *buf, int32_t buflen)
 #endif
     switch (infono) {
 #if KIND == KIND_archive
-    case 0: return Answer("00AM", buf, buflen);
+    case 0: return answer("00AM", buf, buflen);
 #else
-    case 0: return Answer(" 00in ", buf, buflen); // trimmed and upper-cased by the program
+    case 0: return answer(" 00in ", buf, buflen); // trimmed and upper-cased by the program
 #endif
 #if KIND != KIND_noabout
-    case 1: return Answer("Test plug-in " SPI_KIND_NAME " 1.0", buf, buflen);
+    case 1: return answer("Test plug-in " SPI_KIND_NAME " 1.0", buf, buflen);
 #endif
-    case 2: return Answer("*.good", buf, buflen);
-    case 3: return Answer("Good pictures", buf, buflen);
-    case 4: return Answer("*.test;*.tst", buf, buflen);
-    case 5: return Answer("Test pictures", buf, buflen);
+    case 2: return answer("*.good", buf, buflen);
+    case 3: return answer("Good pictures", buf, buflen);
+    case 4: return answer("*.test;*.tst", buf, buflen);
+    case 5: return answer("Test pictures", buf, buflen);
     default: return 0;
     }
 }
@@ -183,9 +183,9 @@ SPI_EXPORT int32_t IsSupported(const char *filename, int32_t fd)
         (void)!write(out, number.data(), number.size());
         close(out);
     }
-    return StartsWithGood(fd);
+    return startsWithGood(fd);
 #else
-    return StartsWithGood(fd);
+    return startsWithGood(fd);
 #endif
 }
 
@@ -205,12 +205,12 @@ SPI_EXPORT int32_t GetPicture(const char *buf, int64_t, uint32_t, void **info, v
     for (;;)
         pause();
 #elif KIND == KIND_forks
-    const std::string content = Content(buf);
+    const std::string content = fileContent(buf);
     if (content.find("crash") != std::string::npos)
         raise(SIGSEGV);
     while (content.find("hang") != std::string::npos)
         pause();
-    return GoodPicture(info, bits);
+    return goodPicture(info, bits);
 #elif KIND == KIND_noisy
     const std::string block(65536, 'x');
     for (int i = 0; i < 64; ++i) {
@@ -219,19 +219,19 @@ SPI_EXPORT int32_t GetPicture(const char *buf, int64_t, uint32_t, void **info, v
     }
     const char end[] = "\nnoisy: the end\n";
     (void)!write(2, end, sizeof end - 1);
-    return GoodPicture(info, bits);
+    return goodPicture(info, bits);
 #elif KIND == KIND_slow
     usleep(400 * 1000);
-    return GoodPicture(info, bits);
+    return goodPicture(info, bits);
 #elif KIND == KIND_gated
     const std::string in = std::string(buf) + ".in";
     close(open(in.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
     const std::string gate = std::string(buf) + ".go";
     while (access(gate.c_str(), F_OK) != 0)
         usleep(10000);
-    return GoodPicture(info, bits);
+    return goodPicture(info, bits);
 #elif KIND == KIND_all
-    SpiBitmapInfoHeader h = Header(1, 1, 24, 0);
+    SpiBitmapInfoHeader h = header(1, 1, 24, 0);
     *info = std::malloc(sizeof h);
     std::memcpy(*info, &h, sizeof h);
     auto *row = static_cast<uint8_t *>(std::calloc(1, 4));
@@ -239,14 +239,14 @@ SPI_EXPORT int32_t GetPicture(const char *buf, int64_t, uint32_t, void **info, v
     *bits = row;
     return SPI_ALL_RIGHT;
 #elif KIND == KIND_oversized
-    SpiBitmapInfoHeader h = Header(100, 100, 8, 2);
+    SpiBitmapInfoHeader h = header(100, 100, 8, 2);
     auto *block = static_cast<uint8_t *>(std::calloc(1, sizeof h + 8));
     std::memcpy(block, &h, sizeof h);
     *info = block;
     *bits = std::calloc(1, 16); // 100 rows of 100 bytes promised
     return SPI_ALL_RIGHT;
 #else
-    return GoodPicture(info, bits);
+    return goodPicture(info, bits);
 #endif
 }
 #endif

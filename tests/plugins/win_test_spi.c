@@ -113,7 +113,8 @@ __declspec(dllexport) int __stdcall GetPicture(const char *buf, long len, unsign
     (void)progress;
     (void)data;
 #if KIND(SPI_KIND) == KIND_crash
-    *(volatile int *)(UINT_PTR)16 = 1;
+    /* The access violation a stray write would raise, without the write. */
+    RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, NULL);
 #elif KIND(SPI_KIND) == KIND_hang
     Sleep(INFINITE);
 #endif

@@ -5,7 +5,7 @@
 # the plug-in's format then shows it, decoded by the host under Wine, at its
 # own size and in its colour. Skipped (77) without Wine or without the
 # Windows test plug-ins (no cross compiler).
-source "$SORAMINE_SOURCE_DIR/tests/viewer/e2e_common.sh"
+source "$SORAMINE_SOURCE_DIR/tests/ui/viewer/e2e_common.sh"
 spi=${SORAMINE_TEST_WINSPI_DIR:-/nonexistent}/good.spi
 if ! command -v wine >/dev/null 2>&1 || [ ! -f "$spi" ]; then
   echo "[$E2E_NAME] SKIP: no Wine or no Windows test plug-ins (tools/deps.sh wine)"

@@ -20,20 +20,20 @@
 
 using namespace soramine;
 using namespace soramine::plugins;
-using soramine::testing::Spi;
+using soramine::testing::spi;
 
 namespace {
 
-QString WinSpi(const char *name) { return soramine::testing::SpiIn(SORAMINE_TEST_WINSPI_DIR, name); }
+QString winSpi(const char *name) { return soramine::testing::spiIn(SORAMINE_TEST_WINSPI_DIR, name); }
 
-bool WithoutWine()
+bool withoutWine()
 {
     const char *wine = std::getenv("SORAMINE_WINE");
     return wine && QFile::exists(QFile::decodeName(wine)) == false;
 }
 
 // A picture in the tests' format: "SWPX", width, height, bits, [colours, RGB...], rows top-down.
-QByteArray Swpx(int width, int height, int bits, const QList<QRgb> &palette, const QByteArray &rows)
+QByteArray swpx(int width, int height, int bits, const QList<QRgb> &palette, const QByteArray &rows)
 {
     QByteArray out("SWPX");
     out += char(width & 0xff);
@@ -58,20 +58,20 @@ protected:
     {
         // One prefix for the whole build: it is made once (seconds), then reused.
         setenv("SORAMINE_WINE_PREFIX", SORAMINE_TEST_WINE_PREFIX, 1);
-        LoadKit(kTimeoutMs);
+        loadKit(kTimeoutMs);
     }
     void SetUp() override
     {
         KitTest::SetUp();
         if (HasFatalFailure())
             return;
-        if (WithoutWine()
+        if (withoutWine()
             != (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
                 == "WithoutWineAWindowsPluginIsNoPlugin"))
             GTEST_SKIP() << "for the other run";
         // 8 bits, 5 wide (rows of 5 bytes padded to 8), 3 high.
         eight = write(QStringLiteral("eight.swp"),
-                      Swpx(5, 3, 8, {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)},
+                      swpx(5, 3, 8, {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)},
                            QByteArray("\x00\x01\x02\x00\x01"
                                       "\x01\x01\x01\x01\x01"
                                       "\x02\x02\x02\x02\x00",
@@ -80,7 +80,7 @@ protected:
         QByteArray rows;
         for (int i = 0; i < 6; ++i)
             rows += QByteArray::fromRawData("\x10\x20\x30\xff\x00\x80", 6).mid((i % 2) * 3, 3);
-        truecolour = write(QStringLiteral("true.swp"), Swpx(3, 2, 24, {}, rows));
+        truecolour = write(QStringLiteral("true.swp"), swpx(3, 2, 24, {}, rows));
     }
     void expectEight()
     {
@@ -103,21 +103,21 @@ protected:
 
 TEST_F(WineTest, InformationTextsAlsoInShiftJis)
 {
-    EXPECT_TRUE(susie.IsPlugin(WinSpi("good")));
-    EXPECT_EQ(susie.GetPluginAPIVersion(WinSpi("good")), QStringLiteral("00IN"));
-    EXPECT_EQ(susie.ShowAbout(WinSpi("good")), QStringLiteral("SWPX test plug-in 1.0"));
-    EXPECT_EQ(susie.ShowAbout(WinSpi("japanese")), QStringLiteral("日本語のテスト用プラグイン 1.0"));
+    EXPECT_TRUE(susie.IsPlugin(winSpi("good")));
+    EXPECT_EQ(susie.GetPluginAPIVersion(winSpi("good")), QStringLiteral("00IN"));
+    EXPECT_EQ(susie.ShowAbout(winSpi("good")), QStringLiteral("SWPX test plug-in 1.0"));
+    EXPECT_EQ(susie.ShowAbout(winSpi("japanese")), QStringLiteral("日本語のテスト用プラグイン 1.0"));
     QStringList extensions, types;
-    ASSERT_EQ(susie.GetPluginCorrespondExtension(WinSpi("japanese"), extensions, types), 1);
+    ASSERT_EQ(susie.GetPluginCorrespondExtension(winSpi("japanese"), extensions, types), 1);
     EXPECT_EQ(extensions, QStringList{QStringLiteral("*.swp")});
     EXPECT_EQ(types, QStringList{QStringLiteral("ソラミネ試験画像")});
-    EXPECT_EQ(susie.ShowConfigurationDlg(WinSpi("good"), 0, 0), -1) << "no ConfigurationDlg";
+    EXPECT_EQ(susie.ShowConfigurationDlg(winSpi("good"), 0, 0), -1) << "no ConfigurationDlg";
 }
 
 TEST_F(WineTest, DecodesPalettedAndTrueColourPicturesWithRowPadding)
 {
-    list = {WinSpi("good")};
-    EXPECT_EQ(susie.GetSupportPlugin(eight), WinSpi("good"));
+    list = {winSpi("good")};
+    EXPECT_EQ(susie.GetSupportPlugin(eight), winSpi("good"));
     EXPECT_EQ(susie.GetSupportPlugin(write(QStringLiteral("other.swp"), "not a picture")), QString());
     ASSERT_TRUE(susie.LoadPicture(eight));
     EXPECT_EQ(shownPath, eight);
@@ -127,7 +127,7 @@ TEST_F(WineTest, DecodesPalettedAndTrueColourPicturesWithRowPadding)
     EXPECT_EQ(shown.pixel(0, 0), qRgb(0x10, 0x20, 0x30));
     EXPECT_EQ(shown.pixel(1, 0), qRgb(0xff, 0x00, 0x80));
     EXPECT_EQ(shown.pixel(2, 1), qRgb(0xff, 0x00, 0x80));
-    EXPECT_FALSE(susie.LoadPicture(write(QStringLiteral("cut.swp"), Swpx(5, 3, 24, {}, "short"))));
+    EXPECT_FALSE(susie.LoadPicture(write(QStringLiteral("cut.swp"), swpx(5, 3, 24, {}, "short"))));
 }
 
 // Names the plug-in's code page cannot say go in memory; a plug-in that
@@ -145,30 +145,30 @@ TEST_F(WineTest, APictureWithAJapaneseNameDecodes)
     const QString names[] = {QStringLiteral("写真 ソラミネ.swp"), QStringLiteral("𠮷野家の写真.swp"),
                              QStringLiteral("旅行の写真/𠮷野の夕焼け.swp")};
     for (const char *plugin : {"good", "nomemory"}) {
-        list = {WinSpi(plugin)};
+        list = {winSpi(plugin)};
         for (const QString &name : names) {
             const QString path = plain.filePath(name);
             QFile::remove(path);
             ASSERT_TRUE(QFile::copy(eight, path));
             shown = QImage();
-            EXPECT_EQ(susie.GetSupportPlugin(path), WinSpi(plugin)) << plugin << " " << name.toStdString();
+            EXPECT_EQ(susie.GetSupportPlugin(path), winSpi(plugin)) << plugin << " " << name.toStdString();
             ASSERT_TRUE(susie.LoadPicture(path)) << plugin << " " << name.toStdString();
             expectEight();
         }
         // A broken picture fails by every way in, and the next one still decodes.
         const QString cut = plain.filePath(QStringLiteral("𠮷 欠けた画像.swp"));
         QFile::remove(cut);
-        ASSERT_TRUE(QFile::copy(write(QStringLiteral("cut.swp"), Swpx(5, 3, 24, {}, "short")), cut));
+        ASSERT_TRUE(QFile::copy(write(QStringLiteral("cut.swp"), swpx(5, 3, 24, {}, "short")), cut));
         EXPECT_FALSE(susie.LoadPicture(cut)) << plugin;
         EXPECT_TRUE(susie.LoadPicture(plain.filePath(names[1]))) << plugin;
     }
-    list = {WinSpi("nomemory")};
+    list = {winSpi("nomemory")};
     EXPECT_TRUE(susie.LoadPicture(eight)) << "a plain name is said as it is";
 }
 
 TEST_F(WineTest, ACrashOrAHangCostsOnlyThatFile)
 {
-    expectEachCostsOnlyThatFile(WinSpi, {"crash", "hang"}, eight, QSize(5, 3));
+    expectEachCostsOnlyThatFile(winSpi, {"crash", "hang"}, eight, QSize(5, 3));
 }
 
 // Threads on different hosts of the kit decode Windows plug-ins' pictures at
@@ -181,16 +181,16 @@ TEST_F(WineTest, TwoThreadsInGetPictureAtOnce)
     QImage hung, good;
     std::thread hanging([&] {
         susie.useHost(1);
-        EXPECT_TRUE(susie.IsPlugin(WinSpi("hang"))); // its host is up
+        EXPECT_TRUE(susie.IsPlugin(winSpi("hang"))); // its host is up
         started.arrive_and_wait();
-        hung = susie.DecodeWithPlugins({WinSpi("hang")}, eight, 1);
+        hung = susie.decodeWithPlugins({winSpi("hang")}, eight, 1);
         hangReturned = true;
     });
     std::thread answered([&] {
         susie.useHost(2);
-        EXPECT_TRUE(susie.IsPlugin(WinSpi("good")));
+        EXPECT_TRUE(susie.IsPlugin(winSpi("good")));
         started.arrive_and_wait();
-        good = susie.DecodeWithPlugins({WinSpi("good")}, truecolour, 2);
+        good = susie.decodeWithPlugins({winSpi("good")}, truecolour, 2);
         hangReturnedFirst = hangReturned;
     });
     answered.join();
@@ -203,9 +203,9 @@ TEST_F(WineTest, TwoThreadsInGetPictureAtOnce)
 TEST_F(WineTest, WindowsAndNativePluginsInOneList)
 {
     const QString native = write(QStringLiteral("picture.good"), "GOOD picture");
-    list = {Spi("good"), WinSpi("good")};
-    EXPECT_EQ(susie.GetSupportPlugin(native), Spi("good"));
-    EXPECT_EQ(susie.GetSupportPlugin(eight), WinSpi("good"));
+    list = {spi("good"), winSpi("good")};
+    EXPECT_EQ(susie.GetSupportPlugin(native), spi("good"));
+    EXPECT_EQ(susie.GetSupportPlugin(eight), winSpi("good"));
     ASSERT_TRUE(susie.LoadPicture(native));
     EXPECT_EQ(shown.size(), QSize(3, 2));
     ASSERT_TRUE(susie.LoadPicture(eight));
@@ -214,9 +214,9 @@ TEST_F(WineTest, WindowsAndNativePluginsInOneList)
 
 TEST_F(WineTest, WithoutWineAWindowsPluginIsNoPlugin)
 {
-    EXPECT_FALSE(susie.IsPlugin(WinSpi("good")));
-    EXPECT_EQ(susie.GetPluginAPIVersion(WinSpi("good")), QString());
-    list = {WinSpi("good"), Spi("good")};
+    EXPECT_FALSE(susie.IsPlugin(winSpi("good")));
+    EXPECT_EQ(susie.GetPluginAPIVersion(winSpi("good")), QString());
+    list = {winSpi("good"), spi("good")};
     EXPECT_FALSE(susie.LoadPicture(eight));
     EXPECT_TRUE(susie.LoadPicture(write(QStringLiteral("picture.good"), "GOOD picture"))) << "native ones still work";
 }

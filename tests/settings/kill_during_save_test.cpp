@@ -45,7 +45,7 @@ TEST(KillDuringSave, FileIsAlwaysOneWholeState)
     const QString path = dir.path() + QStringLiteral("/settings.ini");
     int lastGeneration = 0;
     int cutShort = 0;
-    soramine::testing::KillAtRandomMomentsDuringSave(
+    soramine::testing::killAtRandomMomentsDuringSave(
         SAVE_LOOP_HELPER, QFile::encodeName(path), 60, 4711, [&](int round) {
             if (QFileInfo::exists(path + QStringLiteral(".new")))
                 ++cutShort;

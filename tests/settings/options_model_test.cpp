@@ -1,6 +1,7 @@
 // The options model: design values in control order, kinds, and how stored
 // values apply.
 #include "platform/errors.h"
+#include "settings/field_validation.h"
 #include "settings/option_values.h"
 #include "settings/options_model.h"
 #include "support/qt_printers.h"
@@ -162,29 +163,154 @@ TEST(OptionValues, TheShowIntervalIsASinglePrecisionNumberOrItsError)
         {"0", 0.0f, 0},
         {"1e2", 100.0f, 0},
         {"-1", -1.0f, 0},
-        {"", 0.0f, soramine::ErrTypeMismatch},
-        {"10秒", 0.0f, soramine::ErrTypeMismatch},
-        {"1,5", 0.0f, soramine::ErrTypeMismatch},
-        {"1e39", 0.0f, soramine::ErrOverflow},
+        {"", 0.0f, soramine::platform::ErrTypeMismatch},
+        {"10秒", 0.0f, soramine::platform::ErrTypeMismatch},
+        {"1,5", 0.0f, soramine::platform::ErrTypeMismatch},
+        {"1e39", 0.0f, soramine::platform::ErrOverflow},
     };
     OptionsModel options;
-    EXPECT_EQ(ShowSeconds(options), 10.0f) << "the design value";
+    EXPECT_EQ(showSeconds(options), 10.0f) << "the design value";
     for (const auto &c : cases) {
         options.setText(opt::txtMinutes, QString::fromUtf8(c.text));
         if (c.error == 0) {
-            EXPECT_EQ(ShowSeconds(options), c.seconds) << c.text;
+            EXPECT_EQ(showSeconds(options), c.seconds) << c.text;
             continue;
         }
         try {
-            ShowSeconds(options);
+            showSeconds(options);
             ADD_FAILURE() << c.text << " was read";
-        } catch (const soramine::RuntimeError &e) {
+        } catch (const soramine::platform::RuntimeError &e) {
             EXPECT_EQ(e.number, c.error) << c.text;
         }
     }
 }
 
-} // namespace
+// The error a conversion raises, 0 when it raises none.
+template <typename F>
+int errorOf(F read)
+{
+    try {
+        read();
+    } catch (const soramine::platform::RuntimeError &e) {
+        return e.number;
+    }
+    return 0;
+}
+
+// The viewer's sizing numbers: the zoom factor is a real number, the sizes
+// and coordinates whole pixels (halves to even); a text that is none raises
+// the error the run reports.
+TEST(OptionValues, SizingNumbersOrTheirErrors)
+{
+    const struct {
+        const char *text;
+        double zoom;
+        int zoomError;
+        qint32 pixels;
+        int pixelsError;
+    } cases[] = {
+        {"1", 1.0, 0, 1, 0},
+        {" 0.5 ", 0.5, 0, 0, 0},
+        {"1e1", 10.0, 0, 10, 0},
+        {"300.5", 300.5, 0, 300, 0},
+        {"301.5", 301.5, 0, 302, 0},
+        {"-32768", -32768.0, 0, -32768, 0},
+        {"3e9", 3e9, 0, 0, soramine::platform::ErrOverflow},
+        {"", 0, soramine::platform::ErrTypeMismatch, 0, soramine::platform::ErrTypeMismatch},
+        {"2倍", 0, soramine::platform::ErrTypeMismatch, 0, soramine::platform::ErrTypeMismatch},
+        {"1,5", 0, soramine::platform::ErrTypeMismatch, 0, soramine::platform::ErrTypeMismatch},
+        {"inf", 0, soramine::platform::ErrTypeMismatch, 0, soramine::platform::ErrTypeMismatch},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(errorOf([&] { zoomFactorIn(text); }), c.zoomError) << c.text;
+        if (c.zoomError == 0) {
+            EXPECT_EQ(zoomFactorIn(text), c.zoom) << c.text;
+        }
+        EXPECT_EQ(errorOf([&] { pixelsIn(text); }), c.pixelsError) << c.text;
+        if (c.pixelsError == 0) {
+            EXPECT_EQ(pixelsIn(text), c.pixels) << c.text;
+        }
+    }
+}
+
+// The fixed location reads as its item; no item chosen is its own value.
+TEST(OptionValues, TheFixedLocationIsItsItem)
+{
+    const struct {
+        int index;
+        FixedLocation location;
+    } cases[] = {
+        {-1, FixedLocation::None},      {0, FixedLocation::Coordinates}, {1, FixedLocation::TopLeft},
+        {2, FixedLocation::BottomLeft}, {3, FixedLocation::TopRight},    {4, FixedLocation::BottomRight},
+    };
+    OptionsModel options;
+    EXPECT_EQ(fixedLocationOf(options), FixedLocation::Coordinates) << "the design value";
+    for (const auto &c : cases) {
+        options.setComboIndex(opt::cmbFixFormLocation, c.index);
+        EXPECT_EQ(fixedLocationOf(options), c.location) << c.index;
+    }
+    EXPECT_EQ(fixFormLocationEntries().size(), static_cast<int>(FixedLocation::BottomRight) + 1);
+}
+
+// The BGM counts and the movie rates are read by their fields' checks: a
+// text the check accepts gives its number, any other the field's fallback
+// (play once, start at the first piece, leave the rate).
+TEST(OptionValues, BgmCountsAndMovieRatesFollowTheirFieldsChecks)
+{
+    using Read = std::optional<double> (*)(const OptionsModel &);
+    static constexpr Read playCount = [](const OptionsModel &o) -> std::optional<double> { return bgmPlayCount(o); };
+    static constexpr Read startingEntry = [](const OptionsModel &o) -> std::optional<double> {
+        return bgmStartingEntry(o);
+    };
+    const struct {
+        TextKey field;
+        Read read;
+        const char *text; // nullptr: the design value
+        std::optional<double> value;
+    } cases[] = {
+        {opt::txtBGM_PlayCount, playCount, nullptr, 0},
+        {opt::txtBGM_PlayCount, playCount, "3", 3},
+        {opt::txtBGM_PlayCount, playCount, " 4 ", 4},
+        {opt::txtBGM_PlayCount, playCount, "3.0", 3},
+        {opt::txtBGM_PlayCount, playCount, "1e1", 10},
+        {opt::txtBGM_PlayCount, playCount, "32767", 32767},
+        {opt::txtBGM_PlayCount, playCount, "32768", 1},
+        {opt::txtBGM_PlayCount, playCount, "-1", 1},
+        {opt::txtBGM_PlayCount, playCount, "2.5", 1},
+        {opt::txtBGM_PlayCount, playCount, "abc", 1},
+        {opt::txtBGM_PlayCount, playCount, "", 1},
+        {opt::txtBGM_StartingEntry, startingEntry, nullptr, 1},
+        {opt::txtBGM_StartingEntry, startingEntry, "3", 3},
+        {opt::txtBGM_StartingEntry, startingEntry, "32767", 32767},
+        {opt::txtBGM_StartingEntry, startingEntry, "0", 1},
+        {opt::txtBGM_StartingEntry, startingEntry, "40000", 1},
+        {opt::txtBGM_StartingEntry, startingEntry, "二", 1},
+        {opt::txtMp_FastForward, fastForwardRate, nullptr, 2},
+        {opt::txtMp_FastForward, fastForwardRate, "-2", -2},
+        {opt::txtMp_FastForward, fastForwardRate, "0", 0},
+        {opt::txtMp_FastForward, fastForwardRate, " 1.5 ", 1.5},
+        {opt::txtMp_FastForward, fastForwardRate, "1e-1", 0.1},
+        {opt::txtMp_FastForward, fastForwardRate, "abc", std::nullopt},
+        {opt::txtMp_FastForward, fastForwardRate, "", std::nullopt},
+        {opt::txtMp_FastForward, fastForwardRate, "inf", std::nullopt},
+        {opt::txtMp_FastForward, fastForwardRate, "nan", std::nullopt},
+        {opt::txtMp_FastForward, fastForwardRate, "1e400", std::nullopt},
+        {opt::txtMp_FastReverse, fastReverseRate, nullptr, 0.5},
+        {opt::txtMp_FastReverse, fastReverseRate, "-0.25", -0.25},
+        {opt::txtMp_FastReverse, fastReverseRate, "0,5", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        OptionsModel options;
+        if (c.text)
+            options.setText(c.field, QString::fromUtf8(c.text));
+        EXPECT_EQ(c.read(options), c.value) << c.field.c_str() << " \"" << (c.text ? c.text : "(design)") << '"';
+        // The reader and the field's check agree on what is a number.
+        if (c.text && (c.read == fastForwardRate || c.read == fastReverseRate)) {
+            EXPECT_EQ(c.value.has_value(), validateField(c.field, options.text(c.field)).isEmpty()) << c.text;
+        }
+    }
+}
 
 // Each option group reads as the one value of its selected button.
 TEST(OptionValues, GroupsReadAsTheirSelectedButton)
@@ -199,15 +325,17 @@ TEST(OptionValues, GroupsReadAsTheirSelectedButton)
         {opt::optSortRandom, ShowOrder::Random},
     };
     OptionsModel options;
-    EXPECT_EQ(ShowOrderOf(options), ShowOrder::AsListed) << "the design value";
+    EXPECT_EQ(showOrderOf(options), ShowOrder::AsListed) << "the design value";
     for (const auto &c : sorts) {
         options.setSelected(c.button, true);
-        EXPECT_EQ(ShowOrderOf(options), c.order) << c.button.c_str();
+        EXPECT_EQ(showOrderOf(options), c.order) << c.button.c_str();
     }
 
-    EXPECT_EQ(BookmarkAtExitOf(options), BookmarkAtExit::OverWrite) << "the design value";
+    EXPECT_EQ(bookmarkAtExitOf(options), BookmarkAtExit::OverWrite) << "the design value";
     options.setSelected(opt::optNotSave, true);
-    EXPECT_EQ(BookmarkAtExitOf(options), BookmarkAtExit::NotSave);
+    EXPECT_EQ(bookmarkAtExitOf(options), BookmarkAtExit::NotSave);
     options.setSelected(opt::optOverWrite, true);
-    EXPECT_EQ(BookmarkAtExitOf(options), BookmarkAtExit::OverWrite);
+    EXPECT_EQ(bookmarkAtExitOf(options), BookmarkAtExit::OverWrite);
 }
+
+} // namespace

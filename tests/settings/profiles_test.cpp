@@ -1,5 +1,5 @@
 // Setting profiles: their sections, loading and saving the options, the
-// profile list, SetSetting and the three File-menu commands.
+// profile list, setSetting and the three File-menu commands.
 #include "platform/prompt.h"
 #include "settings/options_model.h"
 #include "settings/profiles.h"
@@ -53,12 +53,12 @@ TEST(ProfileSections, DefaultProfileUsesThePlainNamesOthersTheNameUnchanged)
         {QStringLiteral("(標準)"), QStringLiteral("Options_(標準)"), QStringLiteral("List_(標準)")},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(OptionsSection(c.name), c.options);
-        EXPECT_EQ(ListSection(c.name), c.list);
+        EXPECT_EQ(optionsSection(c.name), c.options);
+        EXPECT_EQ(listSection(c.name), c.list);
     }
 }
 
-// ---- LoadOptions / SaveOptions -----------------------------------------
+// ---- loadOptions / saveOptions -----------------------------------------
 
 class OptionsIo : public ::testing::Test {
 protected:
@@ -75,7 +75,7 @@ TEST_F(OptionsIo, SaveWritesEveryControlInControlOrderAndLoadsBack)
     options.setCheckState(opt::chkLoop, 1);
     options.setComboIndex(opt::cmbFixFormLocation, 4);
     options.setText(opt::txtBGM, QStringLiteral("/音楽/a b.mp3"));
-    SaveOptions(store, sec, options, {QStringLiteral("a.spi"), QStringLiteral("b.spi")});
+    saveOptions(store, sec, options, {QStringLiteral("a.spi"), QStringLiteral("b.spi")});
 
     const QList<KeyValue> pairs = store.getSection(sec);
     ASSERT_EQ(pairs.size(), static_cast<qsizetype>(options.controls().size()) + 2);
@@ -90,7 +90,7 @@ TEST_F(OptionsIo, SaveWritesEveryControlInControlOrderAndLoadsBack)
 
     OptionsModel fresh;
     QStringList freshPlugins{QStringLiteral("old.spi")};
-    LoadOptions(store, sec, fresh, freshPlugins);
+    loadOptions(store, sec, fresh, freshPlugins);
     for (const OptionControl &c : options.controls())
         EXPECT_EQ(fresh.storedValue(c.name), options.storedValue(c.name)) << c.name.toStdString();
     EXPECT_EQ(freshPlugins, (QStringList{QStringLiteral("a.spi"), QStringLiteral("b.spi")}));
@@ -98,7 +98,7 @@ TEST_F(OptionsIo, SaveWritesEveryControlInControlOrderAndLoadsBack)
 
 TEST_F(OptionsIo, EmptyStoreLeavesTheDesignValues)
 {
-    LoadOptions(store, sec, options, plugins);
+    loadOptions(store, sec, options, plugins);
     OptionsModel design;
     for (const OptionControl &c : design.controls())
         EXPECT_EQ(options.storedValue(c.name), design.storedValue(c.name)) << c.name.toStdString();
@@ -116,7 +116,7 @@ TEST_F(OptionsIo, EmptyAndUnconvertibleValuesLeaveTheControlAndLoadingGoesOn)
     store.setValue(sec, opt::optSortByFileName, QStringLiteral("vielleicht"));
     store.setValue(sec, opt::chkMp_PlayAll, QStringLiteral("0")); // the last control still loads
     store.setValue(sec, opt::txtMinutes, QStringLiteral(" 5 "));  // a text as stored
-    LoadOptions(store, sec, options, plugins);
+    loadOptions(store, sec, options, plugins);
     EXPECT_EQ(options.text(opt::txtBGM), QStringLiteral("previous.mp3"));
     EXPECT_EQ(options.checkState(opt::chkLoop), 1);
     EXPECT_EQ(options.checkState(opt::chkSortRandom), 0);
@@ -141,7 +141,7 @@ TEST_F(OptionsIo, ComboBoxRule)
         if (c.stored)
             store.setValue(sec, combo, QString::fromLatin1(c.stored));
         options.setComboIndex(combo, c.before);
-        LoadOptions(store, sec, options, plugins);
+        loadOptions(store, sec, options, plugins);
         EXPECT_EQ(options.comboIndex(combo), c.after) << (c.stored ? c.stored : "(missing)");
     }
 }
@@ -167,15 +167,15 @@ TEST_F(OptionsIo, PluginListReadUntilTheFirstMissingOrEmptyKey)
         for (const KeyValue &kv : c.stored)
             store.setValue(sec, kv.first, kv.second);
         plugins = QStringList{QStringLiteral("shown before")};
-        LoadOptions(store, sec, options, plugins);
+        loadOptions(store, sec, options, plugins);
         EXPECT_EQ(plugins, c.loaded);
     }
 }
 
 TEST_F(OptionsIo, ThreePluginsSavedThenOneLeavesExactlyTheFirstKey)
 {
-    SaveOptions(store, sec, options, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-    SaveOptions(store, sec, options, {QStringLiteral("z")});
+    saveOptions(store, sec, options, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    saveOptions(store, sec, options, {QStringLiteral("z")});
     QStringList keys;
     for (const KeyValue &kv : store.getSection(sec))
         if (kv.first.startsWith(QStringLiteral("SusiePlugin")))
@@ -185,7 +185,7 @@ TEST_F(OptionsIo, ThreePluginsSavedThenOneLeavesExactlyTheFirstKey)
     // An empty key in the middle of the surplus does not hide the rest.
     store.setValue(sec, QStringLiteral("SusiePlugin2"), QString());
     store.setValue(sec, QStringLiteral("SusiePlugin3"), QStringLiteral("stale"));
-    SaveOptions(store, sec, options, {});
+    saveOptions(store, sec, options, {});
     EXPECT_EQ(store.getValue(sec, QStringLiteral("SusiePlugin3"), QStringLiteral("-")), QStringLiteral("-"));
     EXPECT_EQ(store.getValue(sec, QStringLiteral("SusiePlugin1"), QStringLiteral("-")), QString())
         << "an empty list is kept as an empty first key: a list of its own";
@@ -200,19 +200,19 @@ protected:
         profiles.setSourceList(&parts);
         profiles.setViewerBars([this](bool t, bool s) { parts.applyViewerBars(t, s); });
         profiles.setList(QStringLiteral("（標準）|A|B"));
-        profiles.SetSetting(kDefaultProfile, false);
+        profiles.setSetting(kDefaultProfile, false);
         parts.calls.clear();
     }
     void saveProfile(const QString &name, const QString &minutes)
     {
         options.setText(opt::txtMinutes, minutes);
-        SaveOptions(store, OptionsSection(name), options, {});
+        saveOptions(store, optionsSection(name), options, {});
     }
     QString minutes() const { return options.text(opt::txtMinutes); }
 
     MemorySettingsStore store;
     OptionsModel options;
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     bool isRunning = false;
     RecordingParts parts;
     Profiles profiles{store, options, prompt, [this] { return isRunning; }};
@@ -242,17 +242,17 @@ TEST_F(ProfilesTest, ListIsBuiltFromTheStoredTextWithTheDefaultFirst)
 TEST_F(ProfilesTest, SetSettingHasThreeOutcomes)
 {
     saveProfile(QStringLiteral("B"), QStringLiteral("7"));
-    EXPECT_TRUE(profiles.SetSetting(QStringLiteral("B"), true));
+    EXPECT_TRUE(profiles.setSetting(QStringLiteral("B"), true));
     EXPECT_EQ(profiles.currentName(), QStringLiteral("B"));
     EXPECT_EQ(minutes(), QStringLiteral("7"));
     EXPECT_EQ(parts.calls, (QStringList{QStringLiteral("load List_B"), QStringLiteral("bars 1 1")}));
 
     parts.calls.clear();
-    EXPECT_FALSE(profiles.SetSetting(QStringLiteral("b"), true)); // exact comparison
+    EXPECT_FALSE(profiles.setSetting(QStringLiteral("b"), true)); // exact comparison
     EXPECT_EQ(profiles.currentName(), QStringLiteral("B"));
     EXPECT_TRUE(parts.calls.isEmpty());
 
-    EXPECT_TRUE(profiles.SetSetting(QStringLiteral("missing"), false));
+    EXPECT_TRUE(profiles.setSetting(QStringLiteral("missing"), false));
     EXPECT_EQ(profiles.currentIndex(), 0);
     EXPECT_EQ(parts.loads(), QStringList{QStringLiteral("load List")});
 }
@@ -263,7 +263,7 @@ TEST_F(ProfilesTest, SelectionLoadsUnlessQuietOrAlreadySelected)
     EXPECT_EQ(parts.loads(), QStringList{QStringLiteral("load List_A")});
     profiles.select(1);
     EXPECT_EQ(parts.loads().size(), 1);
-    profiles.SelectProfileQuietly(2);
+    profiles.selectProfileQuietly(2);
     EXPECT_EQ(profiles.currentIndex(), 2);
     EXPECT_EQ(parts.loads().size(), 1);
     profiles.select(0);
@@ -272,15 +272,15 @@ TEST_F(ProfilesTest, SelectionLoadsUnlessQuietOrAlreadySelected)
 
 TEST_F(ProfilesTest, LoadingAppliesTheViewerBarsEvenWhenUnchanged)
 {
-    store.setValue(OptionsSection(QStringLiteral("A")), opt::chkShowStatusbar, QStringLiteral("0"));
+    store.setValue(optionsSection(QStringLiteral("A")), opt::chkShowStatusbar, QStringLiteral("0"));
     profiles.select(1);
     EXPECT_EQ(parts.calls.last(), QStringLiteral("bars 1 0"));
 }
 
 TEST_F(ProfilesTest, SwitchingBetweenProfilesWithTheSamePluginsShowsEachOnce)
 {
-    SaveOptions(store, OptionsSection(QStringLiteral("A")), options, {QStringLiteral("p.spi")});
-    SaveOptions(store, OptionsSection(QStringLiteral("B")), options, {QStringLiteral("p.spi")});
+    saveOptions(store, optionsSection(QStringLiteral("A")), options, {QStringLiteral("p.spi")});
+    saveOptions(store, optionsSection(QStringLiteral("B")), options, {QStringLiteral("p.spi")});
     profiles.select(1);
     profiles.select(2);
     EXPECT_EQ(profiles.plugins(), QStringList{QStringLiteral("p.spi")});
@@ -289,9 +289,9 @@ TEST_F(ProfilesTest, SwitchingBetweenProfilesWithTheSamePluginsShowsEachOnce)
 TEST_F(ProfilesTest, EmptyStoredTextKeepsThePreviousProfilesValue)
 {
     options.setText(opt::txtBGM, QStringLiteral("a.mp3"));
-    SaveOptions(store, OptionsSection(QStringLiteral("A")), options, {});
+    saveOptions(store, optionsSection(QStringLiteral("A")), options, {});
     options.setText(opt::txtBGM, QString());
-    SaveOptions(store, OptionsSection(QStringLiteral("B")), options, {});
+    saveOptions(store, optionsSection(QStringLiteral("B")), options, {});
     profiles.select(1);
     profiles.select(2);
     EXPECT_EQ(options.text(opt::txtBGM), QStringLiteral("a.mp3"));
@@ -301,7 +301,7 @@ struct RefusedName {
     const char *what;
     QString typed;
     QString message; // empty: ended silently
-    PromptIcon icon;
+    platform::PromptIcon icon;
 };
 
 class NewSettingRefused : public ProfilesTest, public ::testing::WithParamInterface<RefusedName> {};
@@ -311,7 +311,7 @@ TEST_P(NewSettingRefused, WritesNothing)
     const RefusedName &c = GetParam();
     prompt.type(c.typed);
     const QStringList before = store.sections();
-    profiles.NewSettingCommand();
+    profiles.newSettingCommand();
     ASSERT_EQ(prompt.inputs().size(), 1);
     EXPECT_EQ(prompt.inputs()[0].prompt, kNewProfilePrompt);
     EXPECT_EQ(prompt.inputs()[0].title, QStringLiteral("ソラミネ - 新規設定"));
@@ -322,8 +322,8 @@ TEST_P(NewSettingRefused, WritesNothing)
         ASSERT_EQ(prompt.boxes().size(), 1);
         EXPECT_EQ(prompt.boxes()[0].text, c.message);
         EXPECT_EQ(prompt.boxes()[0].icon, c.icon);
-        EXPECT_EQ(prompt.boxes()[0].title, kProgramTitle);
-        EXPECT_EQ(prompt.boxes()[0].buttons, PromptButtons::Ok);
+        EXPECT_EQ(prompt.boxes()[0].title, platform::kProgramTitle);
+        EXPECT_EQ(prompt.boxes()[0].buttons, platform::PromptButtons::Ok);
     }
     EXPECT_EQ(store.sections(), before);
     EXPECT_EQ(store.saves, 0);
@@ -333,15 +333,17 @@ TEST_P(NewSettingRefused, WritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, NewSettingRefused,
-    ::testing::Values(RefusedName{"cancelled", QString(), QString(), PromptIcon::None},
+    ::testing::Values(RefusedName{"cancelled", QString(), QString(), platform::PromptIcon::None},
                       RefusedName{"bar", QStringLiteral("a|b"), QStringLiteral("設定名に'|'を含めないでください。"),
-                                  PromptIcon::Error},
+                                  platform::PromptIcon::Error},
                       RefusedName{"only a bar", QStringLiteral("|"),
-                                  QStringLiteral("設定名に'|'を含めないでください。"), PromptIcon::Error},
+                                  QStringLiteral("設定名に'|'を含めないでください。"), platform::PromptIcon::Error},
                       RefusedName{"the default", QStringLiteral("（標準）"),
-                                  QStringLiteral("同じ名前の設定がすでに存在しています。"), PromptIcon::Exclamation},
+                                  QStringLiteral("同じ名前の設定がすでに存在しています。"),
+                                  platform::PromptIcon::Exclamation},
                       RefusedName{"existing", QStringLiteral("A"),
-                                  QStringLiteral("同じ名前の設定がすでに存在しています。"), PromptIcon::Exclamation}),
+                                  QStringLiteral("同じ名前の設定がすでに存在しています。"),
+                                  platform::PromptIcon::Exclamation}),
     [](const ::testing::TestParamInfo<RefusedName> &info) {
         std::string s = info.param.what;
         for (char &ch : s)
@@ -355,7 +357,7 @@ TEST_F(ProfilesTest, NamesDifferingInCaseWidthOrBlanksAreDifferentProfiles)
     for (const QString &name :
          {QStringLiteral("a"), QStringLiteral("Ａ"), QStringLiteral("A "), QStringLiteral("a]b=c")}) {
         prompt.type(name);
-        profiles.NewSettingCommand();
+        profiles.newSettingCommand();
     }
     EXPECT_TRUE(prompt.boxes().isEmpty());
     EXPECT_EQ(profiles.names(),
@@ -370,7 +372,7 @@ TEST_F(ProfilesTest, NewProfileCopiesTheScreenAndIsSelectedWithoutLoading)
     options.setText(opt::txtMinutes, QStringLiteral("42")); // unsaved change
     parts.calls.clear();
     prompt.type(QStringLiteral("X"));
-    profiles.NewSettingCommand();
+    profiles.newSettingCommand();
 
     EXPECT_TRUE(prompt.boxes().isEmpty());
     EXPECT_EQ(profiles.names().last(), QStringLiteral("X"));
@@ -393,7 +395,7 @@ TEST_F(ProfilesTest, SaveWritesTheSelectedProfile)
     profiles.select(1);
     options.setText(opt::txtMinutes, QStringLiteral("3"));
     parts.calls.clear();
-    profiles.SaveSettingCommand();
+    profiles.saveSettingCommand();
     EXPECT_TRUE(prompt.boxes().isEmpty());
     EXPECT_EQ(parts.calls, QStringList{QStringLiteral("save List_A")});
     EXPECT_EQ(store.getValue(QStringLiteral("Options_A"), opt::txtMinutes), QStringLiteral("3"));
@@ -409,14 +411,14 @@ TEST_F(ProfilesTest, DeleteRemovesBothSectionsAndLoadsTheDefault)
     ASSERT_EQ(minutes(), QStringLiteral("5"));
     parts.calls.clear();
 
-    prompt.answer(PromptAnswer::Ok);
-    profiles.DeleteSettingCommand();
+    prompt.answer(platform::PromptAnswer::Ok);
+    profiles.deleteSettingCommand();
     ASSERT_EQ(prompt.boxes().size(), 1);
-    const PromptBox &box = prompt.boxes()[0];
+    const platform::PromptBox &box = prompt.boxes()[0];
     EXPECT_EQ(box.text, QStringLiteral("本当に削除してもよろしいですか？"));
-    EXPECT_EQ(box.icon, PromptIcon::Question);
-    EXPECT_EQ(box.buttons, PromptButtons::OkCancel);
-    EXPECT_EQ(box.defaultAnswer, PromptAnswer::Cancel);
+    EXPECT_EQ(box.icon, platform::PromptIcon::Question);
+    EXPECT_EQ(box.buttons, platform::PromptButtons::OkCancel);
+    EXPECT_EQ(box.defaultAnswer, platform::PromptAnswer::Cancel);
     EXPECT_FALSE(store.hasSection(QStringLiteral("Options_A")));
     EXPECT_FALSE(store.hasSection(QStringLiteral("List_A")));
     EXPECT_EQ(profiles.names(), (QStringList{kDefaultProfile, QStringLiteral("B")}));
@@ -428,22 +430,22 @@ TEST_F(ProfilesTest, DeleteRemovesBothSectionsAndLoadsTheDefault)
 
     // A profile with no sections at all is deleted just as well.
     profiles.select(1);
-    prompt.answer(PromptAnswer::Ok);
-    profiles.DeleteSettingCommand();
+    prompt.answer(platform::PromptAnswer::Ok);
+    profiles.deleteSettingCommand();
     EXPECT_EQ(profiles.names(), QStringList{kDefaultProfile});
 }
 
 TEST_F(ProfilesTest, DeleteIsRefusedForTheDefaultAndEndsOnCancel)
 {
-    profiles.DeleteSettingCommand();
+    profiles.deleteSettingCommand();
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("標準の設定は削除できません。"));
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Error);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Error);
 
     saveProfile(QStringLiteral("A"), QStringLiteral("5"));
     profiles.select(1);
     prompt.clear();
-    profiles.DeleteSettingCommand(); // no scripted answer: the default button, Cancel
+    profiles.deleteSettingCommand(); // no scripted answer: the default button, Cancel
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_TRUE(store.hasSection(QStringLiteral("Options_A")));
     EXPECT_EQ(profiles.currentName(), QStringLiteral("A"));
@@ -456,16 +458,16 @@ TEST_F(ProfilesTest, CommandsAreRefusedDuringARun)
     isRunning = true;
     const QStringList before = store.sections();
     prompt.type(QStringLiteral("X"));
-    prompt.answer(PromptAnswer::Ok);
-    profiles.NewSettingCommand();
-    profiles.SaveSettingCommand();
-    profiles.DeleteSettingCommand();
+    prompt.answer(platform::PromptAnswer::Ok);
+    profiles.newSettingCommand();
+    profiles.saveSettingCommand();
+    profiles.deleteSettingCommand();
     EXPECT_EQ(prompt.texts(),
               (QStringList{QStringLiteral("自動表示中は設定の作成ができません。"),
                            QStringLiteral("自動表示中は設定の保存ができません。"),
                            QStringLiteral("自動表示中は設定の削除ができません。")}));
-    for (const PromptBox &b : prompt.boxes())
-        EXPECT_EQ(b.icon, PromptIcon::Exclamation);
+    for (const platform::PromptBox &b : prompt.boxes())
+        EXPECT_EQ(b.icon, platform::PromptIcon::Exclamation);
     EXPECT_TRUE(prompt.inputs().isEmpty());
     EXPECT_EQ(store.sections(), before);
     EXPECT_EQ(profiles.count(), 3);
@@ -475,13 +477,13 @@ TEST(ProfilesSaveFailure, IsReported)
 {
     FailingStore store;
     OptionsModel options;
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     Profiles profiles(store, options, prompt, [] { return false; });
-    profiles.SetSetting(kDefaultProfile, false);
-    profiles.SaveSettingCommand();
+    profiles.setSetting(kDefaultProfile, false);
+    profiles.saveSettingCommand();
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("設定を保存できませんでした。\ndisk full"));
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Exclamation);
 }
 
 } // namespace

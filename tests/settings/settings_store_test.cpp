@@ -316,8 +316,8 @@ TEST_F(IniFile, MissingFileGivesAnEmptyStoreAndSaveCreatesFolderAndFile)
     IniSettingsStore s(path);
     const auto r = s.load();
     EXPECT_EQ(r.status, IniSettingsStore::LoadStatus::Missing);
-    ScriptedPrompt prompt;
-    WarnIfSettingsDamaged(r, path, prompt);
+    platform::ScriptedPrompt prompt;
+    warnIfSettingsDamaged(r, path, prompt);
     EXPECT_TRUE(prompt.boxes().isEmpty());
 
     fillTypical(s, 3);
@@ -347,11 +347,11 @@ TEST_F(IniFile, DamagedFileIsPutAsideAndReportedOnce)
     EXPECT_EQ(readFile(r.backupPath), junk); // kept byte for byte
     EXPECT_FALSE(QFileInfo::exists(path));
 
-    ScriptedPrompt prompt;
-    WarnIfSettingsDamaged(r, path, prompt);
+    platform::ScriptedPrompt prompt;
+    warnIfSettingsDamaged(r, path, prompt);
     ASSERT_EQ(prompt.boxes().size(), 1);
-    EXPECT_EQ(prompt.boxes()[0].icon, PromptIcon::Exclamation);
-    EXPECT_EQ(prompt.boxes()[0].title, kProgramTitle);
+    EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Exclamation);
+    EXPECT_EQ(prompt.boxes()[0].title, platform::kProgramTitle);
     EXPECT_TRUE(prompt.boxes()[0].text.startsWith(
         QStringLiteral("設定ファイルが壊れているため読み込めませんでした。\n標準の設定で起動します。")));
     EXPECT_TRUE(prompt.boxes()[0].text.contains(r.backupPath));
@@ -413,8 +413,8 @@ TEST_F(IniFile, FailedSaveReportsAndKeepsTheOldFile)
     writeFile(dir.path() + QStringLiteral("/plainfile"), "x");
     IniSettingsStore c(dir.path() + QStringLiteral("/plainfile/settings.ini"));
     EXPECT_FALSE(c.save());
-    ScriptedPrompt prompt;
-    WarnSettingsNotSaved(c, prompt);
+    platform::ScriptedPrompt prompt;
+    warnSettingsNotSaved(c, prompt);
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_TRUE(prompt.boxes()[0].text.startsWith(QStringLiteral("設定を保存できませんでした。\n")));
     EXPECT_EQ(readFile(path), old);
@@ -497,7 +497,7 @@ namespace {
 TEST(Uninstall, RemovesTheSettingsFileWithItsFolder)
 {
     // The tests run with a private XDG_CONFIG_HOME.
-    const QString path = soramine::settingsFilePath();
+    const QString path = soramine::platform::settingsFilePath();
     ASSERT_TRUE(path.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME"))) << path.toStdString();
     IniSettingsStore s(path);
     s.setValue(QStringLiteral("Main"), QStringLiteral("Tab"), QStringLiteral("2"));
@@ -505,11 +505,11 @@ TEST(Uninstall, RemovesTheSettingsFileWithItsFolder)
     writeFile(path + QStringLiteral(".broken-20260101-000000"), "x");
     writeFile(path + QStringLiteral(".broken-20260101-000000-2"), "x");
     writeFile(path + QStringLiteral(".new"), "x");
-    EXPECT_TRUE(soramine::removeSettingsArea());
+    EXPECT_TRUE(soramine::platform::removeSettingsArea());
     EXPECT_FALSE(QFileInfo::exists(path));
-    EXPECT_FALSE(QFileInfo::exists(soramine::settingsFolder()));
+    EXPECT_FALSE(QFileInfo::exists(soramine::platform::settingsFolder()));
     EXPECT_TRUE(QFileInfo::exists(qEnvironmentVariable("XDG_CONFIG_HOME")));
-    EXPECT_FALSE(soramine::removeSettingsArea()) << "no settings folder: nothing was removed";
+    EXPECT_FALSE(soramine::platform::removeSettingsArea()) << "no settings folder: nothing was removed";
 }
 
 // What is not the program's own stays: the user's files beside the settings,
@@ -517,8 +517,8 @@ TEST(Uninstall, RemovesTheSettingsFileWithItsFolder)
 // holds (a dotfile manager's folder, say).
 TEST(Uninstall, RemovesOnlyTheProgramsOwnFilesAndNeverFollowsALink)
 {
-    const QString folder = soramine::settingsFolder();
-    const QString path = soramine::settingsFilePath();
+    const QString folder = soramine::platform::settingsFolder();
+    const QString path = soramine::platform::settingsFilePath();
     QTemporaryDir elsewhere;
     ASSERT_TRUE(elsewhere.isValid());
     const QString outside = elsewhere.path();
@@ -576,7 +576,7 @@ TEST(Uninstall, RemovesOnlyTheProgramsOwnFilesAndNeverFollowsALink)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         c.make();
-        EXPECT_EQ(soramine::removeSettingsArea(), c.succeeds);
+        EXPECT_EQ(soramine::platform::removeSettingsArea(), c.succeeds);
         const QDir::Filters all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
         if (c.left.isEmpty())
             EXPECT_FALSE(QFileInfo::exists(folder) || QFileInfo(folder).isSymLink());

@@ -24,11 +24,11 @@ inline thread_local bool t_metering = false;
 inline std::atomic<bool> g_metering{false};
 inline std::atomic<qint64> g_held{0}, g_peak{0};
 
-inline bool Metering() { return t_metering || g_metering; }
+inline bool metering() { return t_metering || g_metering; }
 
-inline void OnAllocate(const volatile void *, size_t size)
+inline void onAllocate(const volatile void *, size_t size)
 {
-    if (!Metering())
+    if (!metering())
         return;
     const qint64 now = g_held += static_cast<qint64>(size);
     qint64 peak = g_peak;
@@ -36,18 +36,18 @@ inline void OnAllocate(const volatile void *, size_t size)
     }
 }
 
-inline void OnRelease(const volatile void *pointer)
+inline void onRelease(const volatile void *pointer)
 {
-    if (Metering() && pointer)
+    if (metering() && pointer)
         g_held -= static_cast<qint64>(__sanitizer_get_allocated_size(pointer));
 }
 } // namespace meter
 
 // The most bytes allocated at once while `work` runs, above what was held
 // before: by this thread, or by every thread of the process.
-inline qint64 PeakAllocation(const std::function<void()> &work, Metered who = Metered::ThisThread)
+inline qint64 peakAllocation(const std::function<void()> &work, Metered who = Metered::ThisThread)
 {
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(meter::OnAllocate, meter::OnRelease) != 0;
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(meter::onAllocate, meter::onRelease) != 0;
     if (!installed)
         return -1;
     meter::g_held = 0;
@@ -62,7 +62,7 @@ inline qint64 PeakAllocation(const std::function<void()> &work, Metered who = Me
     return meter::g_peak;
 }
 #else
-inline qint64 PeakAllocation(const std::function<void()> &work, Metered = Metered::ThisThread)
+inline qint64 peakAllocation(const std::function<void()> &work, Metered = Metered::ThisThread)
 {
     work();
     return -1;

@@ -32,10 +32,10 @@ struct EngineRig {
     // The bus a main window under test runs its commands through.
     core::commands::CommandBus bus;
     settings::OptionsModel options;
-    ScriptedPrompt prompt;
-    TestClock clock;
-    SequenceRandom random{{0.0}};
-    TestEventPump events;
+    platform::ScriptedPrompt prompt;
+    platform::TestClock clock;
+    platform::SequenceRandom random{{0.0}};
+    platform::TestEventPump events;
     FakeViewer viewer;
     FakeMainWindow main;
     FakeMovies movies;

@@ -16,7 +16,7 @@ namespace soramine::testing {
 
 // Runs events until done() holds; false when timeoutMs ran out first (a
 // loaded machine may be slow, and the wait ends as soon as it holds).
-inline bool WaitUntil(const std::function<bool()> &done, int timeoutMs = 8000)
+inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 8000)
 {
     QElapsedTimer timer;
     timer.start();
@@ -33,7 +33,7 @@ inline bool WaitUntil(const std::function<bool()> &done, int timeoutMs = 8000)
 // hands the dialog to use() as soon as it is shown, then cancels it. False
 // when the command opened no such dialog.
 template <class Dialog>
-bool WithModalDialog(const std::function<void()> &command, const std::function<void(Dialog &)> &use)
+bool withModalDialog(const std::function<void()> &command, const std::function<void(Dialog &)> &use)
 {
     bool seen = false;
     QTimer poll;

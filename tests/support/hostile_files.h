@@ -20,30 +20,30 @@
 namespace soramine::testing {
 
 // A FIFO at the path (nobody writes to it).
-inline QString MakeFifo(const QString &path)
+inline QString makeFifo(const QString &path)
 {
-    EXPECT_EQ(::mkfifo(platform::EncodeName(path).constData(), 0600), 0) << path.toStdString();
+    EXPECT_EQ(::mkfifo(platform::encodeName(path).constData(), 0600), 0) << path.toStdString();
     return path;
 }
 
 // A file named with exactly these bytes in `folder` (ending in "/"); returns its path as the program holds it.
-inline QString RawNamedFile(const QString &folder, const QByteArray &name, const QByteArray &content = "x")
+inline QString rawNamedFile(const QString &folder, const QByteArray &name, const QByteArray &content = "x")
 {
-    const QByteArray path = platform::EncodeName(folder) + name;
+    const QByteArray path = platform::encodeName(folder) + name;
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     EXPECT_GE(fd, 0) << path.toStdString();
     if (fd >= 0) {
         EXPECT_EQ(::write(fd, content.constData(), static_cast<size_t>(content.size())), content.size());
         ::close(fd);
     }
-    return platform::DecodeName(path);
+    return platform::decodeName(path);
 }
 
 // Runs `call` and returns its result; when it has not returned within ten
 // seconds it is blocked (in open() on a FIFO, say): the test program ends
 // at once with a message, since a blocked thread cannot be taken back.
 template <typename Call>
-auto ReturnsPromptly(const char *what, Call call)
+auto returnsPromptly(const char *what, Call call)
 {
     auto result = std::async(std::launch::async, call);
     if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {

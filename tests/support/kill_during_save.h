@@ -22,7 +22,7 @@ namespace soramine::testing {
 
 // Runs the helper `rounds` times on `file`, each time calling `check(round)`
 // once it is dead. Stops at the first fatal failure (of its own or of `check`).
-inline void KillAtRandomMomentsDuringSave(const char *helper, const QByteArray &file, int rounds, quint32 seed,
+inline void killAtRandomMomentsDuringSave(const char *helper, const QByteArray &file, int rounds, quint32 seed,
                                           const std::function<void(int round)> &check)
 {
     QRandomGenerator rng(seed);

@@ -22,22 +22,22 @@
 
 namespace soramine::testing {
 
-inline QString SpiIn(const char *folder, const char *name)
+inline QString spiIn(const char *folder, const char *name)
 {
     return QFile::decodeName(folder) + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".spi");
 }
 // A plug-in built for the tests (tests/plugins/test_spi.cpp, one per kind).
-inline QString Spi(const char *name) { return SpiIn(SORAMINE_TEST_SPI_DIR, name); }
+inline QString spi(const char *name) { return spiIn(SORAMINE_TEST_SPI_DIR, name); }
 // A plug-in the program ships.
-inline QString Shipped(const char *name) { return SpiIn(SORAMINE_SHIPPED_SPI_DIR, name); }
+inline QString shipped(const char *name) { return spiIn(SORAMINE_SHIPPED_SPI_DIR, name); }
 
 class KitTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { LoadKit(); }
+    static void SetUpTestSuite() { loadKit(); }
     // timeoutMs: how long the host may take over one call (0: the kit's own).
-    static void LoadKit(int timeoutMs = 0)
+    static void loadKit(int timeoutMs = 0)
     {
-        s_kit = plugins::Kit::Load(SORAMINE_TEST_KIT).release();
+        s_kit = plugins::Kit::load(SORAMINE_TEST_KIT).release();
         s_timeoutMs = timeoutMs;
         ASSERT_NE(s_kit, nullptr);
         if (timeoutMs > 0)
@@ -94,7 +94,7 @@ protected:
     static inline int s_timeoutMs = 0;
     QTemporaryDir dir;
     QStringList list;
-    ScriptedPrompt prompt;
+    platform::ScriptedPrompt prompt;
     plugins::Susie susie{*s_kit, list, prompt};
     QImage shown;
     QString shownPath;

@@ -10,19 +10,19 @@
 
 namespace soramine::app {
 
-QString JoinCommandLine(const QStringList &arguments) { return arguments.mid(1).join(QLatin1Char(' ')); }
+QString joinCommandLine(const QStringList &arguments) { return arguments.mid(1).join(QLatin1Char(' ')); }
 
-QStringList NativeArguments(int argc, char **argv)
+QStringList nativeArguments(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(platform::DecodeName(std::string_view(argv[i])));
+        arguments.append(platform::decodeName(std::string_view(argv[i])));
     return arguments;
 }
 
-bool IsUninstall(const QString &commandLine) { return commandLine.toLower() == QLatin1String("/uninstall"); }
+bool isUninstall(const QString &commandLine) { return commandLine.toLower() == QLatin1String("/uninstall"); }
 
-InfoRequest TakeInfoRequest(const QString &commandLine)
+InfoRequest takeInfoRequest(const QString &commandLine)
 {
     if (commandLine == QLatin1String("--help") || commandLine == QLatin1String("-h"))
         return InfoRequest::Usage;
@@ -31,7 +31,7 @@ InfoRequest TakeInfoRequest(const QString &commandLine)
     return InfoRequest::None;
 }
 
-QString UsageText()
+QString usageText()
 {
     return QStringLiteral("使い方: soramine [引数]\n"
                           "\n"
@@ -51,9 +51,9 @@ QString UsageText()
                           "  --version             バージョンを表示して終わります\n");
 }
 
-QString VersionText() { return QStringLiteral("soramine (ソラミネ) %1\n").arg(QStringLiteral(SORAMINE_VERSION)); }
+QString versionText() { return QStringLiteral("soramine (ソラミネ) %1\n").arg(QStringLiteral(SORAMINE_VERSION)); }
 
-QString TakeArgument(const QString &commandLine)
+QString takeArgument(const QString &commandLine)
 {
     QString t = commandLine.trimmed();
     if (t.startsWith(QLatin1Char('"'))) {
@@ -64,7 +64,7 @@ QString TakeArgument(const QString &commandLine)
     return t;
 }
 
-QString WorkingFolder()
+QString workingFolder()
 {
     std::string buffer(4096, '\0');
     while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
@@ -72,32 +72,32 @@ QString WorkingFolder()
             return QString();
         buffer.resize(buffer.size() * 2);
     }
-    return platform::DecodeName(std::string_view(buffer.c_str()));
+    return platform::decodeName(std::string_view(buffer.c_str()));
 }
 
-QByteArray HandOverMessage(const QString &workingFolder, const QString &commandLine)
+QByteArray handOverMessage(const QString &workingFolder, const QString &commandLine)
 {
-    return platform::EncodeName(workingFolder) + '\0' + platform::EncodeName(commandLine);
+    return platform::encodeName(workingFolder) + '\0' + platform::encodeName(commandLine);
 }
 
-bool ReadHandOverMessage(const QByteArray &message, QString *workingFolder, QString *commandLine)
+bool readHandOverMessage(const QByteArray &message, QString *workingFolder, QString *commandLine)
 {
     const qsizetype nul = message.indexOf('\0');
     if (nul < 0 || message.indexOf('\0', nul + 1) >= 0)
         return false;
-    *workingFolder = platform::DecodeName(message.left(nul));
-    *commandLine = platform::DecodeName(message.mid(nul + 1));
+    *workingFolder = platform::decodeName(message.left(nul));
+    *commandLine = platform::decodeName(message.mid(nul + 1));
     return true;
 }
 
-QString HandedArgument(const QString &commandLine, const QString &workingFolder)
+QString handedArgument(const QString &commandLine, const QString &workingFolder)
 {
-    QString argument = TakeArgument(commandLine);
+    QString argument = takeArgument(commandLine);
     if (argument.isEmpty() || argument.startsWith(platform::kSeparator) || workingFolder.isEmpty())
         return argument;
     QString folder = workingFolder;
-    platform::EnsureTrailingSlash(folder);
-    return platform::FileExists(folder + argument) ? folder + argument : argument;
+    platform::ensureTrailingSlash(folder);
+    return platform::fileExists(folder + argument) ? folder + argument : argument;
 }
 
 } // namespace soramine::app

@@ -20,7 +20,7 @@ namespace key = settings::key;
 double readNumber(const settings::SettingsStore &store, const QString &section, const QString &key, double fallback)
 {
     double v = 0;
-    return tryToDouble(store.getValue(section, key), &v) ? v : fallback;
+    return platform::tryToDouble(store.getValue(section, key), &v) ? v : fallback;
 }
 
 double readNumber(const settings::SettingsStore &store, const settings::StoreKey &key, double fallback)
@@ -30,10 +30,10 @@ double readNumber(const settings::SettingsStore &store, const settings::StoreKey
 
 bool readBoolean(const settings::SettingsStore &store, const settings::StoreKey &key, bool fallback)
 {
-    return settings::ParseStoredBoolean(store.read(key)).value_or(fallback);
+    return settings::parseStoredBoolean(store.read(key)).value_or(fallback);
 }
 
-QString numberText(double v) { return singleToText(static_cast<float>(v)); }
+QString numberText(double v) { return platform::singleToText(static_cast<float>(v)); }
 
 // Runs one step of the exit; a step that fails is skipped silently.
 template <typename F>
@@ -48,7 +48,7 @@ void step(F &&f)
 
 } // namespace
 
-QRectF ReadViewerGeometry(const settings::SettingsStore &store)
+QRectF readViewerGeometry(const settings::SettingsStore &store)
 {
     const double top = readNumber(store, key::ViewerTop, 0);
     const double left = readNumber(store, key::ViewerLeft, 0);
@@ -57,12 +57,12 @@ QRectF ReadViewerGeometry(const settings::SettingsStore &store)
     return QRectF(left, top, width, height);
 }
 
-bool ReadViewerFullScreen(const settings::SettingsStore &store)
+bool readViewerFullScreen(const settings::SettingsStore &store)
 {
-    return settings::ParseStoredBoolean(store.read(key::ViewerFullScreen)).value_or(false);
+    return settings::parseStoredBoolean(store.read(key::ViewerFullScreen)).value_or(false);
 }
 
-QPointF ReachablePosition(QPointF stored, QSizeF windowSize, const QRectF &screens)
+QPointF reachablePosition(QPointF stored, QSizeF windowSize, const QRectF &screens)
 {
     QPointF p = stored;
     if (p.y() <= screens.top() - windowSize.height() || p.y() >= screens.top() + screens.height())
@@ -72,16 +72,16 @@ QPointF ReachablePosition(QPointF stored, QSizeF windowSize, const QRectF &scree
     return p;
 }
 
-void LoadMainForm(settings::SettingsStore &store, settings::Profiles &profiles, MainFormPort &form)
+void loadMainForm(settings::SettingsStore &store, settings::Profiles &profiles, MainFormPort &form)
 {
     // 1. Caption.
-    form.setCaption(kProgramTitle);
+    form.setCaption(platform::kProgramTitle);
 
     // 2. Place, then make sure the window can be reached.
     {
         const QPointF stored(readNumber(store, key::MainLeft, 0), readNumber(store, key::MainTop, 0));
         const QRectF geometry = form.geometryTwips();
-        const QPointF p = ReachablePosition(stored, geometry.size(), form.screensTwips());
+        const QPointF p = reachablePosition(stored, geometry.size(), form.screensTwips());
         form.moveToTwips(p.x(), p.y());
     }
 
@@ -97,7 +97,7 @@ void LoadMainForm(settings::SettingsStore &store, settings::Profiles &profiles, 
 
     // 4. The profile list and the last profile, which is loaded.
     profiles.setList(store.read(key::SettingList, settings::kDefaultProfile));
-    profiles.SetSetting(store.read(key::SettingName, settings::kDefaultProfile), false);
+    profiles.setSetting(store.read(key::SettingName, settings::kDefaultProfile), false);
 
     // 5.-7. File-function page, toolbars, plug-in manager.
     form.prepareFunctionPage();
@@ -108,8 +108,8 @@ void LoadMainForm(settings::SettingsStore &store, settings::Profiles &profiles, 
     {
         int tab = 1;
         double v = 0;
-        if (tryToDouble(store.read(key::MainTab), &v) && v > -32768.5 && v < 32767.5) {
-            const int n = roundToInt16(v);
+        if (platform::tryToDouble(store.read(key::MainTab), &v) && v > -32768.5 && v < 32767.5) {
+            const int n = platform::roundToInt16(v);
             if (n >= 1 && n <= form.tabCount())
                 tab = n;
         }
@@ -131,7 +131,7 @@ void LoadMainForm(settings::SettingsStore &store, settings::Profiles &profiles, 
     form.prepareHotKeyPage();
 }
 
-void QuitProgram(const QuitContext &c)
+void quitProgram(const QuitContext &c)
 {
     settings::SettingsStore &store = *c.store;
     MainFormPort &form = *c.form;
@@ -152,7 +152,7 @@ void QuitProgram(const QuitContext &c)
     }
     step([&] {
         if (c.profiles->currentIndex() >= 0)
-            c.profiles->LoadSaveSourceList(false, c.profiles->currentName());
+            c.profiles->loadSaveSourceList(false, c.profiles->currentName());
     });
     step([&] { store.write(key::SettingList, c.profiles->listText()); });
     step([&] {
@@ -166,11 +166,11 @@ void QuitProgram(const QuitContext &c)
     });
     step([&] {
         const core::LayoutFlags f = form.layoutFlags();
-        store.write(key::MainShowMoviebar, settings::BooleanText(f.showMoviebar));
-        store.write(key::MainShowPlayer, settings::BooleanText(f.showPlayer));
-        store.write(key::MainShowSetting, settings::BooleanText(f.showSetting));
-        store.write(key::MainFixBottom, settings::BooleanText(f.fixBottom));
-        store.write(key::MainAlwaysOnTop, settings::BooleanText(f.alwaysOnTop));
+        store.write(key::MainShowMoviebar, settings::booleanText(f.showMoviebar));
+        store.write(key::MainShowPlayer, settings::booleanText(f.showPlayer));
+        store.write(key::MainShowSetting, settings::booleanText(f.showSetting));
+        store.write(key::MainFixBottom, settings::booleanText(f.fixBottom));
+        store.write(key::MainAlwaysOnTop, settings::booleanText(f.alwaysOnTop));
     });
     step([&] {
         if (form.isNormalState()) {
@@ -191,12 +191,12 @@ void QuitProgram(const QuitContext &c)
     });
     step([&] {
         if (c.viewer)
-            store.write(key::ViewerFullScreen, settings::BooleanText(c.viewer->isFullScreen()));
+            store.write(key::ViewerFullScreen, settings::booleanText(c.viewer->isFullScreen()));
     });
     // The settings go to disk once, here. Losing them is not silent.
     step([&] {
         if (!store.save() && c.prompt && !c.displayLost)
-            settings::WarnSettingsNotSaved(store, *c.prompt);
+            settings::warnSettingsNotSaved(store, *c.prompt);
     });
     step([&] {
         if (c.engine)

@@ -10,7 +10,9 @@
 #include <QString>
 
 namespace soramine {
+namespace platform {
 class Prompt;
+} // namespace platform
 namespace core {
 class Engine;
 }
@@ -79,24 +81,24 @@ public:
 // The viewer's stored place and size ("Viewer"/"Left", "Top", "Width",
 // "Height"; defaults 0, 0, 3000, 3000). A text that is not a number counts
 // as absent.
-QRectF ReadViewerGeometry(const settings::SettingsStore &store);
+QRectF readViewerGeometry(const settings::SettingsStore &store);
 // Whether the viewer was left in full screen ("Viewer"/"FullScreen"; absent: no).
-bool ReadViewerFullScreen(const settings::SettingsStore &store);
+bool readViewerFullScreen(const settings::SettingsStore &store);
 
 // Puts a stored place back on the screens: on an axis where the window lies
 // wholly outside their combined geometry, it comes back at 0.
-QPointF ReachablePosition(QPointF stored, QSizeF windowSize, const QRectF &screens);
+QPointF reachablePosition(QPointF stored, QSizeF windowSize, const QRectF &screens);
 
 // The start-up of the main window, every step in order.
-void LoadMainForm(settings::SettingsStore &store, settings::Profiles &profiles, MainFormPort &form);
+void loadMainForm(settings::SettingsStore &store, settings::Profiles &profiles, MainFormPort &form);
 
 struct QuitContext {
     settings::SettingsStore *store = nullptr;
     settings::Profiles *profiles = nullptr;
     core::Engine *engine = nullptr;
     MainFormPort *form = nullptr;
-    ViewerStatePort *viewer = nullptr; // may be absent
-    Prompt *prompt = nullptr;          // tells the user when the settings could not be written
+    ViewerStatePort *viewer = nullptr;  // may be absent
+    platform::Prompt *prompt = nullptr; // tells the user when the settings could not be written
     // The display has gone: nothing is shown or asked (no bookmark question,
     // no tray icon to remove, no box, no window to close); the data the
     // procedure stores is stored and written all the same.
@@ -105,6 +107,6 @@ struct QuitContext {
 
 // The exit procedure. A step that fails is skipped and the next one runs.
 // The store is written once, after the last step that changes it.
-void QuitProgram(const QuitContext &context);
+void quitProgram(const QuitContext &context);
 
 } // namespace soramine::app

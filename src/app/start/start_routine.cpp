@@ -17,61 +17,61 @@
 
 namespace soramine::app {
 
-using platform::EnsureTrailingSlash;
-using platform::FileExists;
-using platform::GetFolderName;
-using platform::IsFolder;
+using platform::ensureTrailingSlash;
+using platform::fileExists;
+using platform::getFolderName;
+using platform::isFolder;
 
-void RemoveSettings(Prompt &prompt)
+void removeSettings(platform::Prompt &prompt)
 {
-    if (removeSettingsArea()) {
-        prompt.message(QStringLiteral("レジストリの削除に成功しました。"), PromptIcon::None);
+    if (platform::removeSettingsArea()) {
+        prompt.message(QStringLiteral("レジストリの削除に成功しました。"), platform::PromptIcon::None);
         return;
     }
-    prompt.message(QStringLiteral("レジストリの削除に失敗しました。\nお手数ですが、\n\"") + settingsFilePath()
+    prompt.message(QStringLiteral("レジストリの削除に失敗しました。\nお手数ですが、\n\"") + platform::settingsFilePath()
                        + QStringLiteral("\"\nを直接削除してください。"),
-                   PromptIcon::None);
+                   platform::PromptIcon::None);
 }
 
-void ActOnCommandLine(const QString &commandLine, const StartContext &context)
+void actOnCommandLine(const QString &commandLine, const StartContext &context)
 {
     if (commandLine.isEmpty())
         return;
-    ActOnArgument(TakeArgument(commandLine), context);
+    actOnArgument(takeArgument(commandLine), context);
 }
 
-void ActOnArgument(const QString &argument, const StartContext &context)
+void actOnArgument(const QString &argument, const StartContext &context)
 {
-    Prompt &prompt = *context.prompt;
+    platform::Prompt &prompt = *context.prompt;
 
-    if (!FileExists(argument)) {
-        if (!context.host->SetSetting(argument, true)) {
-            prompt.message(kProfileNotFound + QLatin1Char('\n') + platform::DisplayName(argument),
-                           PromptIcon::Exclamation);
+    if (!fileExists(argument)) {
+        if (!context.host->setSetting(argument, true)) {
+            prompt.message(kProfileNotFound + QLatin1Char('\n') + platform::displayName(argument),
+                           platform::PromptIcon::Exclamation);
             return;
         }
-        context.host->StartStopCommand();
+        context.host->startStopCommand();
         return;
     }
 
     // Paths are made absolute, so that the play list, bookmarks and the last
     // file shown do not depend on the folder the program was started in.
-    const QString path = platform::ExistingAbsolutePath(argument);
-    if (!IsFolder(path)) {
-        if (context.host->ReadBookmark(path))
+    const QString path = platform::existingAbsolutePath(argument);
+    if (!isFolder(path)) {
+        if (context.host->readBookmark(path))
             return;
-        if (!StartFromPath(QString(), path, context))
-            prompt.message(kFileStartFailed + QLatin1Char('\n') + platform::DisplayName(argument),
-                           PromptIcon::Exclamation);
+        if (!startFromPath(QString(), path, context))
+            prompt.message(kFileStartFailed + QLatin1Char('\n') + platform::displayName(argument),
+                           platform::PromptIcon::Exclamation);
         return;
     }
 
-    if (!StartFromPath(path, QString(), context))
-        prompt.message(kFolderStartFailed + QLatin1Char('\n') + platform::DisplayName(argument),
-                       PromptIcon::Exclamation);
+    if (!startFromPath(path, QString(), context))
+        prompt.message(kFolderStartFailed + QLatin1Char('\n') + platform::displayName(argument),
+                       platform::PromptIcon::Exclamation);
 }
 
-bool StartFromPath(QString folder, const QString &file, const StartContext &context)
+bool startFromPath(QString folder, const QString &file, const StartContext &context)
 {
     core::Engine &engine = *context.engine;
     settings::OptionsModel &options = engine.options();
@@ -79,20 +79,20 @@ bool StartFromPath(QString folder, const QString &file, const StartContext &cont
     engine.replacePlayList({});
 
     if (!folder.isEmpty() && file.isEmpty())
-        EnsureTrailingSlash(folder);
+        ensureTrailingSlash(folder);
     else if (folder.isEmpty() && !file.isEmpty())
-        folder = GetFolderName(file);
+        folder = getFolderName(file);
     else if (folder.isEmpty() && file.isEmpty())
         return false;
 
-    if (!IsFolder(folder))
+    if (!isFolder(folder))
         return false;
 
     // The names are kept as bytes, one buffer for all, and go into the play
     // list's byte buffer in name order: no text per entry.
     std::string names;
     std::vector<std::pair<size_t, size_t>> entries; // offset and length in names
-    platform::ReadFolderNative(folder, [&](std::string_view name, bool isFolder) {
+    platform::readFolderNative(folder, [&](std::string_view name, bool isFolder) {
         if (isFolder)
             return;
         entries.emplace_back(names.size(), name.size());
@@ -100,14 +100,14 @@ bool StartFromPath(QString folder, const QString &file, const StartContext &cont
     });
     const auto nameAt = [&](size_t i) { return std::string_view(names).substr(entries[i].first, entries[i].second); };
     std::vector<int> order;
-    if (lists::ReordersWholeList(options)) {
+    if (lists::reordersWholeList(options)) {
         order.resize(entries.size());
         std::iota(order.begin(), order.end(), 0);
     } else {
-        order = platform::NameOrder(entries.size(), nameAt);
+        order = platform::nameOrder(entries.size(), nameAt);
     }
     core::PlayList list;
-    std::string path = platform::EncodeName(folder).toStdString();
+    std::string path = platform::encodeName(folder).toStdString();
     const size_t folderLength = path.size();
     for (int i : order) {
         path.resize(folderLength);
@@ -117,8 +117,8 @@ bool StartFromPath(QString folder, const QString &file, const StartContext &cont
     std::string().swap(names);
     std::vector<std::pair<size_t, size_t>>().swap(entries);
 
-    lists::OrderPlayList(list, options, *context.random, *context.clock);
-    ReleaseFreeHeap(); // the sort keys of a long list are gone
+    lists::orderPlayList(list, options, *context.random, *context.clock);
+    platform::releaseFreeHeap(); // the sort keys of a long list are gone
 
     qint32 first = 1;
     if (!file.isEmpty()) {
@@ -133,7 +133,7 @@ bool StartFromPath(QString folder, const QString &file, const StartContext &cont
     engine.replacePlayList(std::move(list));
     engine.setNextPage(first);
 
-    context.mainWindow->setCaption(QStringLiteral("ソラミネ - ") + platform::DisplayName(folder));
+    context.mainWindow->setCaption(QStringLiteral("ソラミネ - ") + platform::displayName(folder));
     // An option that stops the run from starting is reported with the main
     // window in view.
     if (!context.mainWindow->checkOptionsBeforeRun())

@@ -4,9 +4,11 @@
 #include <QString>
 
 namespace soramine {
+namespace platform {
 class Prompt;
 class Random;
 class Clock;
+} // namespace platform
 namespace core {
 class Engine;
 class MainWindowPort;
@@ -20,20 +22,20 @@ class StartHost {
 public:
     virtual ~StartHost() = default;
     // Selects the profile of that name; with onlyExist, only when it exists.
-    virtual bool SetSetting(const QString &name, bool onlyExist) = 0;
+    virtual bool setSetting(const QString &name, bool onlyExist) = 0;
     // The Start/Stop command: builds the play list from the profile's sources and starts.
-    virtual void StartStopCommand() = 0;
+    virtual void startStopCommand() = 0;
     // Reads a bookmark file, restores its profile and play list and begins the run.
-    virtual bool ReadBookmark(const QString &path) = 0;
+    virtual bool readBookmark(const QString &path) = 0;
 };
 
 struct StartContext {
     core::Engine *engine = nullptr;
     core::MainWindowPort *mainWindow = nullptr;
     StartHost *host = nullptr;
-    Prompt *prompt = nullptr;
-    Random *random = nullptr;
-    Clock *clock = nullptr;
+    platform::Prompt *prompt = nullptr;
+    platform::Random *random = nullptr;
+    platform::Clock *clock = nullptr;
 };
 
 inline const QString kSecondInstance = QStringLiteral("ソラミネは複数起動できません。");
@@ -42,15 +44,15 @@ inline const QString kFileStartFailed = QStringLiteral("ファイルを指定し
 inline const QString kFolderStartFailed = QStringLiteral("フォルダを指定しての起動に失敗しました。");
 
 // Removes the settings and tells the user how it went.
-void RemoveSettings(Prompt &prompt);
+void removeSettings(platform::Prompt &prompt);
 
 // Acts on a non-empty command line (step 5 of the start routine).
-void ActOnCommandLine(const QString &commandLine, const StartContext &context);
+void actOnCommandLine(const QString &commandLine, const StartContext &context);
 // The same for the argument itself (taken from a command line).
-void ActOnArgument(const QString &argument, const StartContext &context);
+void actOnArgument(const QString &argument, const StartContext &context);
 
 // Starts a run over the files of a folder; with a file, the run begins at it.
 // Returns true when a run was started.
-bool StartFromPath(QString folder, const QString &file, const StartContext &context);
+bool startFromPath(QString folder, const QString &file, const StartContext &context);
 
 } // namespace soramine::app

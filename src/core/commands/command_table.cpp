@@ -245,18 +245,18 @@ constexpr CommandInfo kTable[] = {
     {.id = TurnLeft, .handler = H::Viewer, .popup = {"mnuPopup_TurnLeft", "左に回転(&L)"}, .viewerKeys = kTurnLeftKeys},
 };
 
-constexpr bool InEnumOrder()
+constexpr bool inEnumOrder()
 {
     for (std::size_t i = 0; i < std::size(kTable); ++i)
         if (static_cast<std::size_t>(kTable[i].id) != i)
             return false;
     return true;
 }
-static_assert(InEnumOrder(), "the command table lists the commands in the order of CommandId");
+static_assert(inEnumOrder(), "the command table lists the commands in the order of CommandId");
 static_assert(static_cast<std::size_t>(TurnLeft) + 1 == std::size(kTable), "every command has a row");
 
 // Every item in a menu has a caption there.
-constexpr bool EveryItemHasACaption()
+constexpr bool everyItemHasACaption()
 {
     for (const CommandInfo &c : kTable) {
         if (c.main.objectName && !c.main.caption)
@@ -268,7 +268,7 @@ constexpr bool EveryItemHasACaption()
     }
     return true;
 }
-static_assert(EveryItemHasACaption(), "a menu item without a caption");
+static_assert(everyItemHasACaption(), "a menu item without a caption");
 
 // The hot-key page's function list.
 constexpr CommandId kHotKeyFunctions[] = {
@@ -279,9 +279,9 @@ constexpr CommandId kHotKeyFunctions[] = {
 };
 static_assert(std::size(kHotKeyFunctions) == 28);
 
-bool Matches(const char *name, QStringView text) { return name && text == QString::fromUtf8(name); }
+bool matches(const char *name, QStringView text) { return name && text == QString::fromUtf8(name); }
 
-const char *Either(const char *first, const char *second) { return first ? first : second; }
+const char *either(const char *first, const char *second) { return first ? first : second; }
 
 } // namespace
 
@@ -294,16 +294,16 @@ MenuItem menuItem(CommandId id, MenuKind kind)
     const CommandInfo &c = commandInfo(id);
     if (kind == MenuKind::Main)
         return c.main;
-    MenuItem item{kind == MenuKind::Popup ? c.popup.objectName : c.trayName, Either(c.popup.caption, c.main.caption),
-                  Either(c.popup.runningCaption, c.main.runningCaption),
-                  Either(c.popup.stoppedCaption, c.main.stoppedCaption)};
+    MenuItem item{kind == MenuKind::Popup ? c.popup.objectName : c.trayName, either(c.popup.caption, c.main.caption),
+                  either(c.popup.runningCaption, c.main.runningCaption),
+                  either(c.popup.stoppedCaption, c.main.stoppedCaption)};
     return item;
 }
 
 std::optional<CommandId> commandByObjectName(QStringView name)
 {
     for (const CommandInfo &c : kTable)
-        if (Matches(c.main.objectName, name) || Matches(c.popup.objectName, name) || Matches(c.trayName, name))
+        if (matches(c.main.objectName, name) || matches(c.popup.objectName, name) || matches(c.trayName, name))
             return c.id;
     return std::nullopt;
 }
@@ -311,7 +311,7 @@ std::optional<CommandId> commandByObjectName(QStringView name)
 std::optional<CommandId> commandByHotKeyCaption(QStringView caption)
 {
     for (const CommandInfo &c : kTable)
-        if (Matches(c.hotKey, caption))
+        if (matches(c.hotKey, caption))
             return c.id;
     return std::nullopt;
 }

@@ -14,7 +14,7 @@
 
 namespace soramine::input {
 
-QString FunctionCode(FunctionOperation operation)
+QString functionCode(FunctionOperation operation)
 {
     switch (operation) {
     case FunctionOperation::Copy: return QStringLiteral("CP");
@@ -26,37 +26,37 @@ QString FunctionCode(FunctionOperation operation)
     return QString();
 }
 
-FunctionOperation FunctionFromCode(const QString &code)
+FunctionOperation functionFromCode(const QString &code)
 {
     for (FunctionOperation op :
          {FunctionOperation::Copy, FunctionOperation::Move, FunctionOperation::Delete, FunctionOperation::Start})
-        if (code == FunctionCode(op))
+        if (code == functionCode(op))
             return op;
     return FunctionOperation::None;
 }
 
-StoredFunction SplitFunctionValue(const QString &value) { return {value.left(2), value.mid(3)}; }
+StoredFunction splitFunctionValue(const QString &value) { return {value.left(2), value.mid(3)}; }
 
 bool FileFunctions::execute(int number, const QString &path)
 {
     if (m_running || number < 0 || number > 9 || path.isEmpty() || path.contains(QLatin1String("://")))
         return false;
-    const QString value = m_store.getValue(kFunctionSection, QString::number(number));
+    const QString value = m_store.getValue(settings::key::FileFunctions.name(), QString::number(number));
     if (value.isEmpty())
         return false;
-    const StoredFunction stored = SplitFunctionValue(value);
-    const FunctionOperation operation = FunctionFromCode(stored.code.toUpper());
+    const StoredFunction stored = splitFunctionValue(value);
+    const FunctionOperation operation = functionFromCode(stored.code.toUpper());
     // A program to start gets the path whatever became of the file: it is
     // the program's to say what it makes of a name that is gone.
     struct stat st;
-    if (operation != FunctionOperation::Start && ::lstat(platform::EncodeName(path).constData(), &st) != 0) {
+    if (operation != FunctionOperation::Start && ::lstat(platform::encodeName(path).constData(), &st) != 0) {
         // Moved or deleted meanwhile (by an earlier function, say).
         if (operation == FunctionOperation::Copy || operation == FunctionOperation::Move)
             m_prompt.message(kSourceMissing.arg(operation == FunctionOperation::Copy ? kWordCopy : kWordMove,
-                                                platform::DisplayName(path)),
-                             PromptIcon::Error);
+                                                platform::displayName(path)),
+                             platform::PromptIcon::Error);
         else if (operation == FunctionOperation::Delete)
-            m_prompt.message(kTrashSourceMissing.arg(platform::DisplayName(path)), PromptIcon::Error);
+            m_prompt.message(kTrashSourceMissing.arg(platform::displayName(path)), platform::PromptIcon::Error);
         return false;
     }
     m_running = true;
@@ -67,10 +67,10 @@ bool FileFunctions::execute(int number, const QString &path)
     case FunctionOperation::Move: {
         const QString word = operation == FunctionOperation::Copy ? kWordCopy : kWordMove;
         if (target.isEmpty()) {
-            m_prompt.message(kNoTarget.arg(word), PromptIcon::Error);
+            m_prompt.message(kNoTarget.arg(word), platform::PromptIcon::Error);
             return false;
         }
-        const QString destination = platform::EnsureTrailingSlash(target) + platform::GetFileName(path);
+        const QString destination = platform::ensureTrailingSlash(target) + platform::getFileName(path);
         return operation == FunctionOperation::Copy ? m_operations.copyFile(path, destination)
                                                     : m_operations.moveFile(path, destination);
     }

@@ -7,8 +7,10 @@
 #include <QString>
 
 namespace soramine {
+namespace platform {
 class Prompt;
-}
+} // namespace platform
+} // namespace soramine
 namespace soramine::settings {
 class SettingsStore;
 }
@@ -17,25 +19,23 @@ namespace soramine::input {
 
 class FileOperationsPort;
 
-inline const QString kFunctionSection = QStringLiteral("Function");
-
 // The operations of the page, by index of cmbFunction_Operate.
 enum class FunctionOperation { None = 0, Copy = 1, Move = 2, Delete = 3, Start = 4 };
 // "CP", "MV", "RM", "ST"; empty for None.
-QString FunctionCode(FunctionOperation operation);
+QString functionCode(FunctionOperation operation);
 // The operation whose code is exactly this text (None for any other).
-FunctionOperation FunctionFromCode(const QString &code);
+FunctionOperation functionFromCode(const QString &code);
 
 // Function n's stored value split: characters 1–2 and the text from character 4.
 struct StoredFunction {
     QString code;
     QString path;
 };
-StoredFunction SplitFunctionValue(const QString &value);
+StoredFunction splitFunctionValue(const QString &value);
 
 class FileFunctions {
 public:
-    FileFunctions(const settings::SettingsStore &store, FileOperationsPort &operations, Prompt &prompt)
+    FileFunctions(const settings::SettingsStore &store, FileOperationsPort &operations, platform::Prompt &prompt)
         : m_store(store), m_operations(operations), m_prompt(prompt)
     {}
 
@@ -50,7 +50,7 @@ public:
 private:
     const settings::SettingsStore &m_store;
     FileOperationsPort &m_operations;
-    Prompt &m_prompt;
+    platform::Prompt &m_prompt;
     bool m_running = false;
 };
 

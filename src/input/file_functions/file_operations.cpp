@@ -48,7 +48,7 @@ void syncFolder(const QByteArray &folder)
 }
 
 // Writes all n bytes: 0, or the errno of the write that failed.
-int WriteAll(int fd, const char *data, size_t n)
+int writeAll(int fd, const char *data, size_t n)
 {
     for (size_t written = 0; written < n;) {
         const ssize_t w = ::write(fd, data + written, n - written);
@@ -152,31 +152,31 @@ bool LocalFileOperations::transfer(Kind kind, const QString &source, const QStri
 {
     const QString word = kind == Kind::Copy ? kWordCopy : kWordMove;
     const auto error = [&](const QString &text) {
-        m_prompt.message(text, PromptIcon::Error);
+        m_prompt.message(text, platform::PromptIcon::Error);
         return false;
     };
-    const QByteArray from = platform::EncodeName(source);
-    const QByteArray to = platform::EncodeName(destination);
+    const QByteArray from = platform::encodeName(source);
+    const QByteArray to = platform::encodeName(destination);
 
     // The source's name (a link or the file) and the file it stands for.
     struct stat srcName;
     struct stat src;
     if (::lstat(from.constData(), &srcName) != 0 || ::stat(from.constData(), &src) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
-            return error(kSourceMissing.arg(word, platform::DisplayName(source)));
-        return error(kCopyFailed.arg(word, platform::DisplayName(destination), reason(errno)));
+            return error(kSourceMissing.arg(word, platform::displayName(source)));
+        return error(kCopyFailed.arg(word, platform::displayName(destination), reason(errno)));
     }
     if (!S_ISREG(src.st_mode))
-        return error(kCopyFailed.arg(word, platform::DisplayName(destination), reason(EINVAL)));
+        return error(kCopyFailed.arg(word, platform::displayName(destination), reason(EINVAL)));
 
     // The folder without its "/": with it a file named like the folder is "not a folder" too.
-    QString folder = platform::GetFolderName(destination);
+    QString folder = platform::getFolderName(destination);
     if (folder.size() > 1)
-        platform::DropTrailingSlash(folder);
+        platform::dropTrailingSlash(folder);
     struct stat dir;
-    const bool found = ::stat(platform::EncodeName(folder).constData(), &dir) == 0;
+    const bool found = ::stat(platform::encodeName(folder).constData(), &dir) == 0;
     if (!found || !S_ISDIR(dir.st_mode))
-        return error((found ? kTargetNotFolder : kTargetMissing).arg(word, platform::DisplayName(folder)));
+        return error((found ? kTargetNotFolder : kTargetMissing).arg(word, platform::displayName(folder)));
 
     // Any name at the destination is asked about, a link that leads nowhere too.
     struct stat dstName;
@@ -184,14 +184,14 @@ bool LocalFileOperations::transfer(Kind kind, const QString &source, const QStri
         struct stat dst;
         if (::stat(to.constData(), &dst) == 0) {
             if (sameFile(dst, src))
-                return error(kSameFile.arg(word, platform::DisplayName(destination)));
+                return error(kSameFile.arg(word, platform::displayName(destination)));
             if (S_ISDIR(dst.st_mode))
-                return error(kFolderInTheWay.arg(word, platform::DisplayName(destination)));
+                return error(kFolderInTheWay.arg(word, platform::displayName(destination)));
         }
-        const PromptAnswer answer =
-            m_prompt.show(PromptBox{kConfirmOverwrite.arg(platform::DisplayName(destination)), kProgramTitle,
-                                    PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::No});
-        if (answer != PromptAnswer::Yes)
+        const platform::PromptAnswer answer = m_prompt.show(platform::PromptBox{
+            kConfirmOverwrite.arg(platform::displayName(destination)), platform::kProgramTitle,
+            platform::PromptIcon::Question, platform::PromptButtons::YesNo, platform::PromptAnswer::No});
+        if (answer != platform::PromptAnswer::Yes)
             return false;
     }
 
@@ -201,8 +201,8 @@ bool LocalFileOperations::transfer(Kind kind, const QString &source, const QStri
     Fd in{openTheSameFile(from, srcName, src)};
     if (in.fd < 0 || !nameUnchanged(from, srcName)) {
         if (in.fd < 0 && (errno == ENOENT || errno == ENOTDIR))
-            return error(kSourceMissing.arg(word, platform::DisplayName(source)));
-        return error(kCopyFailed.arg(word, platform::DisplayName(destination), kSourceSwapped.arg(word)));
+            return error(kSourceMissing.arg(word, platform::displayName(source)));
+        return error(kCopyFailed.arg(word, platform::displayName(destination), kSourceSwapped.arg(word)));
     }
 
     // A move of a file (not a link) within its file system renames it: the
@@ -210,7 +210,7 @@ bool LocalFileOperations::transfer(Kind kind, const QString &source, const QStri
     // A source whose name cannot be removed is not moved at all (the
     // destination is not replaced by a second name of it).
     if (kind == Kind::Move && ::faccessat(AT_FDCWD, folderOf(from).constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        return error(kCopyFailed.arg(word, platform::DisplayName(destination), reason(errno)));
+        return error(kCopyFailed.arg(word, platform::displayName(destination), reason(errno)));
     if (kind == Kind::Move && S_ISREG(srcName.st_mode)) {
         const MoveResult moved = moveByName(in.fd, from, srcName, src, to, destination);
         if (moved != MoveResult::RemoveSource)
@@ -226,9 +226,9 @@ bool LocalFileOperations::transfer(Kind kind, const QString &source, const QStri
     // removed meanwhile leaves the moved file whole at the destination.
     struct stat now;
     if (::lstat(from.constData(), &now) == 0 && !sameFile(now, srcName))
-        return error(kSourceNotRemoved.arg(platform::DisplayName(source), kSourceReplaced.arg(word)));
+        return error(kSourceNotRemoved.arg(platform::displayName(source), kSourceReplaced.arg(word)));
     if (::unlink(from.constData()) != 0 && errno != ENOENT)
-        return error(kSourceNotRemoved.arg(platform::DisplayName(source), reason(errno)));
+        return error(kSourceNotRemoved.arg(platform::displayName(source), reason(errno)));
     syncFolder(folderOf(from));
     return true;
 }
@@ -238,7 +238,8 @@ LocalFileOperations::MoveResult LocalFileOperations::moveByName(int fd, const QB
                                                                 const QByteArray &to, const QString &destination)
 {
     const auto error = [&](const QString &why) {
-        m_prompt.message(kCopyFailed.arg(kWordMove, platform::DisplayName(destination), why), PromptIcon::Error);
+        m_prompt.message(kCopyFailed.arg(kWordMove, platform::displayName(destination), why),
+                         platform::PromptIcon::Error);
         return MoveResult::Failed;
     };
     if (renameOpenFileOver(fd, to) == 0) {
@@ -268,8 +269,8 @@ LocalFileOperations::CopyResult LocalFileOperations::copyFrom(Kind kind, int fd,
     const CopyResult result = copyContents(kind, fd, st, to, &why);
     if (result == CopyResult::Failed)
         m_prompt.message(
-            kCopyFailed.arg(kind == Kind::Copy ? kWordCopy : kWordMove, platform::DisplayName(destination), why),
-            PromptIcon::Error);
+            kCopyFailed.arg(kind == Kind::Copy ? kWordCopy : kWordMove, platform::displayName(destination), why),
+            platform::PromptIcon::Error);
     return result;
 }
 
@@ -300,7 +301,7 @@ LocalFileOperations::CopyResult LocalFileOperations::copyContents(Kind kind, int
 
     const bool showProgress = m_progress && st.st_size >= m_threshold;
     if (showProgress)
-        m_progress->begin(kProgressLabel.arg(platform::DisplayName(platform::DecodeName(name)),
+        m_progress->begin(kProgressLabel.arg(platform::displayName(platform::decodeName(name)),
                                              kind == Kind::Copy ? kWordCopy : kWordMove),
                           st.st_size);
     const auto endProgress = [&] {
@@ -321,7 +322,7 @@ LocalFileOperations::CopyResult LocalFileOperations::copyContents(Kind kind, int
         }
         if (n == 0)
             break;
-        if (const int err = WriteAll(out.fd, buffer.constData(), size_t(n)); err != 0) {
+        if (const int err = writeAll(out.fd, buffer.constData(), size_t(n)); err != 0) {
             endProgress();
             return failWith(err);
         }
@@ -371,17 +372,18 @@ LocalFileOperations::CopyResult LocalFileOperations::copyContents(Kind kind, int
 bool LocalFileOperations::deleteFile(const QString &path)
 {
     struct stat st;
-    if (::lstat(platform::EncodeName(path).constData(), &st) != 0) {
-        m_prompt.message(kTrashSourceMissing.arg(platform::DisplayName(path)), PromptIcon::Error);
+    if (::lstat(platform::encodeName(path).constData(), &st) != 0) {
+        m_prompt.message(kTrashSourceMissing.arg(platform::displayName(path)), platform::PromptIcon::Error);
         return false;
     }
-    const PromptAnswer answer = m_prompt.show(PromptBox{kConfirmTrash.arg(platform::DisplayName(path)), kProgramTitle,
-                                                        PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::Yes});
-    if (answer != PromptAnswer::Yes)
+    const platform::PromptAnswer answer = m_prompt.show(platform::PromptBox{
+        kConfirmTrash.arg(platform::displayName(path)), platform::kProgramTitle, platform::PromptIcon::Question,
+        platform::PromptButtons::YesNo, platform::PromptAnswer::Yes});
+    if (answer != platform::PromptAnswer::Yes)
         return false;
-    const TrashOutcome outcome = MoveToTrash(path);
+    const TrashOutcome outcome = moveToTrash(path);
     if (!outcome.ok)
-        m_prompt.message(outcome.error, PromptIcon::Error);
+        m_prompt.message(outcome.error, platform::PromptIcon::Error);
     return outcome.ok;
 }
 

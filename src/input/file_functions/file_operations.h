@@ -10,8 +10,10 @@
 struct stat;
 
 namespace soramine {
+namespace platform {
 class Prompt;
-}
+} // namespace platform
+} // namespace soramine
 
 namespace soramine::input {
 
@@ -40,7 +42,7 @@ public:
 
 class LocalFileOperations : public FileOperationsPort {
 public:
-    explicit LocalFileOperations(Prompt &prompt, CopyProgressPort *progress = nullptr)
+    explicit LocalFileOperations(platform::Prompt &prompt, CopyProgressPort *progress = nullptr)
         : m_prompt(prompt), m_progress(progress)
     {}
 
@@ -76,7 +78,7 @@ private:
     MoveResult moveByName(int fd, const QByteArray &from, const struct stat &srcName, const struct stat &src,
                           const QByteArray &to, const QString &destination);
 
-    Prompt &m_prompt;
+    platform::Prompt &m_prompt;
     CopyProgressPort *m_progress;
     qint64 m_threshold = kProgressThreshold;
     QStringList m_ownEnvironment;

@@ -19,7 +19,7 @@ namespace {
 
 QString reason(int err) { return qt_error_string(err); }
 
-QString folderText(const QByteArray &folder) { return platform::DisplayName(platform::DecodeName(folder)); }
+QString folderText(const QByteArray &folder) { return platform::displayName(platform::decodeName(folder)); }
 
 // Creates the folder with mode 0700 unless it exists; then it must be a
 // real folder (not a link) that belongs to the user. The error says which.
@@ -56,14 +56,14 @@ bool ensureFolders(const QByteArray &folder, QString *error)
     if (::stat(folder.constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             return true;
-        *error = platform::DisplayName(platform::DecodeName(folder)) + QStringLiteral(": ") + reason(ENOTDIR);
+        *error = platform::displayName(platform::decodeName(folder)) + QStringLiteral(": ") + reason(ENOTDIR);
         return false;
     }
     const int slash = folder.lastIndexOf('/');
     if (slash > 0 && !ensureFolders(folder.left(slash), error))
         return false;
     if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) {
-        *error = platform::DisplayName(platform::DecodeName(folder)) + QStringLiteral(": ") + reason(errno);
+        *error = platform::displayName(platform::decodeName(folder)) + QStringLiteral(": ") + reason(errno);
         return false;
     }
     return true;
@@ -146,13 +146,13 @@ int renameNoReplace(const char *from, const char *to)
 TrashOutcome fail(const QString &path, const QString &why)
 {
     TrashOutcome out;
-    out.error = kTrashFailed.arg(platform::DisplayName(path), why);
+    out.error = kTrashFailed.arg(platform::displayName(path), why);
     return out;
 }
 
 } // namespace
 
-QByteArray HomeTrashFolder()
+QByteArray homeTrashFolder()
 {
     QByteArray data = qgetenv("XDG_DATA_HOME");
     if (!data.startsWith('/'))
@@ -162,7 +162,7 @@ QByteArray HomeTrashFolder()
     return data + "/Trash";
 }
 
-QByteArray MountTop(const QByteArray &path)
+QByteArray mountTop(const QByteArray &path)
 {
     struct stat st;
     if (::lstat(path.constData(), &st) != 0)
@@ -179,7 +179,7 @@ QByteArray MountTop(const QByteArray &path)
     return top;
 }
 
-QByteArray TopdirTrashFolder(const QByteArray &topdir, uid_t uid, QString *error)
+QByteArray topdirTrashFolder(const QByteArray &topdir, uid_t uid, QString *error)
 {
     const QByteArray base = topdir == "/" ? QByteArray() : topdir;
     const QByteArray shared = base + "/.Trash";
@@ -196,17 +196,17 @@ QByteArray TopdirTrashFolder(const QByteArray &topdir, uid_t uid, QString *error
     return QByteArray();
 }
 
-QByteArray EncodeTrashPath(const QByteArray &path) { return path.toPercentEncoding("/"); }
+QByteArray encodeTrashPath(const QByteArray &path) { return path.toPercentEncoding("/"); }
 
-QByteArray TrashInfoText(const QByteArray &path, const QDateTime &deleted)
+QByteArray trashInfoText(const QByteArray &path, const QDateTime &deleted)
 {
-    return "[Trash Info]\nPath=" + EncodeTrashPath(path)
+    return "[Trash Info]\nPath=" + encodeTrashPath(path)
         + "\nDeletionDate=" + deleted.toLocalTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toLatin1() + '\n';
 }
 
-TrashOutcome MoveToTrash(const QString &path)
+TrashOutcome moveToTrash(const QString &path)
 {
-    const QByteArray source = platform::EncodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    const QByteArray source = platform::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     struct stat st;
     if (::lstat(source.constData(), &st) != 0)
         return fail(path, reason(errno));
@@ -215,7 +215,7 @@ TrashOutcome MoveToTrash(const QString &path)
     // The home trash when the file lives on its file system.
     QByteArray trash;
     QByteArray original = source;
-    const QByteArray home = HomeTrashFolder();
+    const QByteArray home = homeTrashFolder();
     QString error;
     // The home trash serves the file system of the folder that holds it; a
     // home trash that is a link (to another file system, say) is refused for
@@ -228,8 +228,8 @@ TrashOutcome MoveToTrash(const QString &path)
             return fail(path, kNoTrashFolder);
         trash = home;
     } else {
-        const QByteArray top = MountTop(source);
-        trash = TopdirTrashFolder(top, ::geteuid(), &error);
+        const QByteArray top = mountTop(source);
+        trash = topdirTrashFolder(top, ::geteuid(), &error);
         if (trash.isEmpty())
             return fail(path, kNoTrashFolder + QLatin1Char('\n') + error);
         struct stat ts;
@@ -240,7 +240,7 @@ TrashOutcome MoveToTrash(const QString &path)
     }
 
     const QByteArray name = source.mid(source.lastIndexOf('/') + 1);
-    const QByteArray text = TrashInfoText(original, QDateTime::currentDateTime());
+    const QByteArray text = trashInfoText(original, QDateTime::currentDateTime());
     const long nameMax = ::pathconf((trash + "/info").constData(), _PC_NAME_MAX);
     const qsizetype maxEntry = (nameMax > 0 ? nameMax : 255) - qsizetype(sizeof(".trashinfo") - 1);
     for (int n = 1; n < 10000; ++n) {
@@ -254,14 +254,14 @@ TrashOutcome MoveToTrash(const QString &path)
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return fail(path, platform::DisplayName(platform::DecodeName(info)) + QStringLiteral(": ") + reason(errno));
+            return fail(path, platform::displayName(platform::decodeName(info)) + QStringLiteral(": ") + reason(errno));
         }
         const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
         const int writeErr = errno;
         if (::close(fd) != 0 || !written) {
             ::unlink(info.constData());
             return fail(path,
-                        platform::DisplayName(platform::DecodeName(info)) + QStringLiteral(": ")
+                        platform::displayName(platform::decodeName(info)) + QStringLiteral(": ")
                             + reason(written ? errno : writeErr));
         }
         const int err = renameNoReplace(source.constData(), target.constData());

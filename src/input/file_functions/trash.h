@@ -20,20 +20,20 @@ struct TrashOutcome {
     QByteArray info;    // its .trashinfo
 };
 
-TrashOutcome MoveToTrash(const QString &path);
+TrashOutcome moveToTrash(const QString &path);
 
 // The home trash folder ($XDG_DATA_HOME/Trash, ~/.local/share/Trash when the
 // variable is unset or not absolute); not created.
-QByteArray HomeTrashFolder();
+QByteArray homeTrashFolder();
 // The trash to use at the top of a file system, created as needed with mode
 // 0700; empty (and *error set) when neither form can be had.
-QByteArray TopdirTrashFolder(const QByteArray &topdir, uid_t uid, QString *error);
+QByteArray topdirTrashFolder(const QByteArray &topdir, uid_t uid, QString *error);
 // The top folder of the file system that holds the path (which exists).
-QByteArray MountTop(const QByteArray &path);
+QByteArray mountTop(const QByteArray &path);
 
 // The Path value: every byte but unreserved characters and "/" percent-encoded.
-QByteArray EncodeTrashPath(const QByteArray &path);
+QByteArray encodeTrashPath(const QByteArray &path);
 // The whole .trashinfo text with the deletion time in local time.
-QByteArray TrashInfoText(const QByteArray &path, const QDateTime &deleted);
+QByteArray trashInfoText(const QByteArray &path, const QDateTime &deleted);
 
 } // namespace soramine::input

@@ -2,7 +2,7 @@
 
 namespace soramine::input {
 
-HotKeyRegistry::HotKeyRegistry(KeyGrabber &grabber, HotKeyNameTable &names, QObject *parent)
+HotKeyRegistry::HotKeyRegistry(platform::KeyGrabber &grabber, HotKeyNameTable &names, QObject *parent)
     : QObject(parent), m_grabber(grabber), m_table(names)
 {}
 
@@ -57,28 +57,29 @@ void HotKeyRegistry::releaseAll()
     m_commands.clear();
 }
 
-void HotKeyRegistry::setTarget(WindowId window)
+void HotKeyRegistry::setTarget(platform::WindowId window)
 {
     if (m_target || !window)
         return;
     m_target = window;
-    if (!HookWindow(this, window))
+    if (!platform::hookWindow(this, window))
         m_target = 0;
 }
 
 void HotKeyRegistry::unhook()
 {
     if (m_target)
-        UnhookWindow(this, m_target);
+        platform::unhookWindow(this, m_target);
 }
 
-MessageParam HotKeyRegistry::callBackWindow(WindowId &, quint32 &message, MessageParam &wParam, MessageParam &lParam,
-                                            bool &)
+platform::MessageParam HotKeyRegistry::callBackWindow(platform::WindowId &, quint32 &message,
+                                                      platform::MessageParam &wParam, platform::MessageParam &lParam,
+                                                      bool &)
 {
-    if (message != kWmHotKey)
+    if (message != platform::kWmHotKey)
         return 0;
     if (const std::optional<CommandId> command = m_table.command(int(wParam & 0xFFFF)))
-        Q_EMIT hotKey(*command, LoWord(qint32(lParam)), HiWord(qint32(lParam)));
+        Q_EMIT hotKey(*command, platform::loWord(qint32(lParam)), platform::hiWord(qint32(lParam)));
     return 0;
 }
 

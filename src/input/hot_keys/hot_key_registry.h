@@ -12,10 +12,10 @@
 
 namespace soramine::input {
 
-class HotKeyRegistry : public QObject, public MessageHandler {
+class HotKeyRegistry : public QObject, public platform::MessageHandler {
     Q_OBJECT
 public:
-    HotKeyRegistry(KeyGrabber &grabber, HotKeyNameTable &names, QObject *parent = nullptr);
+    HotKeyRegistry(platform::KeyGrabber &grabber, HotKeyNameTable &names, QObject *parent = nullptr);
     ~HotKeyRegistry() override;
 
     using CommandId = core::commands::CommandId;
@@ -29,16 +29,16 @@ public:
 
     // Sets the target window once and hooks it; later calls are ignored.
     // When hooking fails the target stays unset.
-    void setTarget(WindowId window);
-    WindowId target() const { return m_target; }
+    void setTarget(platform::WindowId window);
+    platform::WindowId target() const { return m_target; }
     // Detaches from the target window.
     void unhook();
 
     // The commands registered, in registration order.
     QList<CommandId> commands() const { return m_commands; }
 
-    MessageParam callBackWindow(WindowId &window, quint32 &message, MessageParam &wParam, MessageParam &lParam,
-                                bool &booReturn) override;
+    platform::MessageParam callBackWindow(platform::WindowId &window, quint32 &message, platform::MessageParam &wParam,
+                                          platform::MessageParam &lParam, bool &answered) override;
 
 Q_SIGNALS:
     void hotKey(soramine::core::commands::CommandId command, int mask, int virtualKey);
@@ -46,9 +46,9 @@ Q_SIGNALS:
 private:
     bool releaseHotKey(CommandId command);
 
-    KeyGrabber &m_grabber;
+    platform::KeyGrabber &m_grabber;
     HotKeyNameTable &m_table;
-    WindowId m_target = 0;
+    platform::WindowId m_target = 0;
     QList<CommandId> m_commands;
 };
 

@@ -5,7 +5,7 @@
 
 namespace soramine::input {
 
-HotKeyBinding ParseHotKeyValue(const QString &text)
+HotKeyBinding parseHotKeyValue(const QString &text)
 {
     const qsizetype comma = text.indexOf(QLatin1Char(','));
     const QString left = comma < 0 ? text : text.left(comma);
@@ -21,31 +21,31 @@ HotKeyBinding ParseHotKeyValue(const QString &text)
     return b;
 }
 
-QString HotKeyValueText(const HotKeyBinding &binding)
+QString hotKeyValueText(const HotKeyBinding &binding)
 {
     return QString::number(binding.virtualKey) + QLatin1Char(',') + QString::number(binding.modifiers);
 }
 
-HotKeyBinding StoredHotKey(const settings::SettingsStore &store, core::commands::CommandId function)
+HotKeyBinding storedHotKey(const settings::SettingsStore &store, core::commands::CommandId function)
 {
     const QString key = core::commands::hotKeyCaption(function);
     if (key.isEmpty())
         return {};
-    return ParseHotKeyValue(store.getValue(kHotKeySection, key, QStringLiteral("0,0")));
+    return parseHotKeyValue(store.getValue(settings::key::HotKeys.name(), key, QStringLiteral("0,0")));
 }
 
-void RegisterStoredHotKeys(const settings::SettingsStore &store, HotKeyRegistry &registry)
+void registerStoredHotKeys(const settings::SettingsStore &store, HotKeyRegistry &registry)
 {
-    for (const settings::KeyValue &kv : store.getSection(kHotKeySection)) {
+    for (const settings::KeyValue &kv : store.getSection(settings::key::HotKeys.name())) {
         const std::optional<core::commands::CommandId> function = core::commands::commandByHotKeyCaption(kv.first);
         if (!function)
             continue;
-        const HotKeyBinding b = ParseHotKeyValue(kv.second);
+        const HotKeyBinding b = parseHotKeyValue(kv.second);
         registry.addHotKey(*function, b.virtualKey, b.modifiers);
     }
 }
 
-bool SaveHotKey(settings::SettingsStore &store, HotKeyRegistry &registry, core::commands::CommandId function,
+bool saveHotKey(settings::SettingsStore &store, HotKeyRegistry &registry, core::commands::CommandId function,
                 const HotKeyBinding &binding)
 {
     const QString key = core::commands::hotKeyCaption(function);
@@ -53,12 +53,12 @@ bool SaveHotKey(settings::SettingsStore &store, HotKeyRegistry &registry, core::
         return false;
     registry.deleteHotKey(function);
     if (binding.virtualKey == 0) {
-        store.deleteKey(kHotKeySection, key);
+        store.deleteKey(settings::key::HotKeys.name(), key);
         return true;
     }
     if (!registry.addHotKey(function, binding.virtualKey, binding.modifiers))
         return false;
-    store.setValue(kHotKeySection, key, HotKeyValueText(binding));
+    store.setValue(settings::key::HotKeys.name(), key, hotKeyValueText(binding));
     return true;
 }
 

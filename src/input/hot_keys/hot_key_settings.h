@@ -16,8 +16,6 @@ namespace soramine::input {
 
 class HotKeyRegistry;
 
-inline const QString kHotKeySection = QStringLiteral("HotKey");
-
 struct HotKeyBinding {
     int virtualKey = 0;
     int modifiers = 0;
@@ -26,21 +24,21 @@ struct HotKeyBinding {
 
 // "65,3" → {65, 3}. The text is split at its first comma; a part that is not
 // a decimal number counts as 0, as does a missing part.
-HotKeyBinding ParseHotKeyValue(const QString &text);
-QString HotKeyValueText(const HotKeyBinding &binding);
+HotKeyBinding parseHotKeyValue(const QString &text);
+QString hotKeyValueText(const HotKeyBinding &binding);
 
 // The stored binding of a function; "0,0" when it has none.
-HotKeyBinding StoredHotKey(const settings::SettingsStore &store, core::commands::CommandId function);
+HotKeyBinding storedHotKey(const settings::SettingsStore &store, core::commands::CommandId function);
 
 // Registers every binding of the section; one that fails is silently not
 // active, and a key that names no hot-key function is left alone.
-void RegisterStoredHotKeys(const settings::SettingsStore &store, HotKeyRegistry &registry);
+void registerStoredHotKeys(const settings::SettingsStore &store, HotKeyRegistry &registry);
 
 // Binds a function to a key, or clears its binding when virtualKey is 0 (which
 // always succeeds). The new binding is stored only when its registration
 // succeeded; otherwise the stored one stays (and the function has no active
 // hot key until the next start).
-bool SaveHotKey(settings::SettingsStore &store, HotKeyRegistry &registry, core::commands::CommandId function,
+bool saveHotKey(settings::SettingsStore &store, HotKeyRegistry &registry, core::commands::CommandId function,
                 const HotKeyBinding &binding);
 
 } // namespace soramine::input

@@ -2,7 +2,7 @@
 
 namespace soramine::input {
 
-QList<HotKeyChoice> HotKeyChoices()
+QList<HotKeyChoice> hotKeyChoices()
 {
     QList<HotKeyChoice> k{{QStringLiteral("（未登録）"), 0}};
     for (int i = 1; i <= 12; ++i)

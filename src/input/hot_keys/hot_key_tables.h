@@ -12,7 +12,7 @@ struct HotKeyChoice {
     int virtualKey; // the key's code as stored
 };
 // "（未登録）" first, then F1 … F12, A … Z, 1 … 9 and the named keys.
-QList<HotKeyChoice> HotKeyChoices();
+QList<HotKeyChoice> hotKeyChoices();
 
 // Modifier bits as stored.
 enum HotKeyModifier { ModAlt = 1, ModCtrl = 2, ModShift = 4, ModWindows = 8 };

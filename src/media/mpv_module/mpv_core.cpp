@@ -163,7 +163,7 @@ private:
     mpv_render_context *m_render = nullptr;
 };
 
-MpvCore *CreateCore(const char *const *options)
+MpvCore *createCore(const char *const *options)
 {
     mpv_handle *mpv = mpv_create();
     if (!mpv)
@@ -177,10 +177,10 @@ MpvCore *CreateCore(const char *const *options)
     return new LibMpvCore(mpv);
 }
 
-const char *ErrorString(int error) { return mpv_error_string(error); }
-unsigned long ClientApiVersion() { return mpv_client_api_version(); }
+const char *errorString(int error) { return mpv_error_string(error); }
+unsigned long clientApiVersion() { return mpv_client_api_version(); }
 
-const MpvModuleApi kApi{kMpvModuleVersion, &CreateCore, &ErrorString, &ClientApiVersion};
+const MpvModuleApi kApi{kMpvModuleVersion, &createCore, &errorString, &clientApiVersion};
 
 } // namespace
 

@@ -12,7 +12,7 @@
 
 namespace soramine::platform {
 
-QCollator JapaneseCollator(bool numeric)
+QCollator japaneseCollator(bool numeric)
 {
     QCollator c{QLocale(QLocale::Japanese, QLocale::Japan)};
     c.setCaseSensitivity(Qt::CaseInsensitive);
@@ -21,7 +21,7 @@ QCollator JapaneseCollator(bool numeric)
     return c;
 }
 
-std::vector<QCollatorSortKey> CollationKeys(size_t n, const std::function<QString(size_t)> &textOf, bool numeric)
+std::vector<QCollatorSortKey> collationKeys(size_t n, const std::function<QString(size_t)> &textOf, bool numeric)
 {
     constexpr size_t minPerThread = 4096;
     const size_t cores = std::max(1u, std::min(std::thread::hardware_concurrency(), 32u));
@@ -29,7 +29,7 @@ std::vector<QCollatorSortKey> CollationKeys(size_t n, const std::function<QStrin
     const size_t per = (n + threads - 1) / threads;
     std::vector<std::vector<QCollatorSortKey>> chunks(threads);
     auto work = [&](size_t t) {
-        const QCollator collator = JapaneseCollator(numeric);
+        const QCollator collator = japaneseCollator(numeric);
         const size_t begin = std::min(n, t * per), end = std::min(n, begin + per);
         chunks[t].reserve(end - begin);
         for (size_t i = begin; i < end; ++i)
@@ -52,14 +52,14 @@ std::vector<QCollatorSortKey> CollationKeys(size_t n, const std::function<QStrin
     return keys;
 }
 
-std::vector<int> NameOrder(size_t n, const std::function<std::string_view(size_t)> &nameOf)
+std::vector<int> nameOrder(size_t n, const std::function<std::string_view(size_t)> &nameOf)
 {
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
     if (n < 2)
         return order;
-    const std::vector<QCollatorSortKey> keys = CollationKeys(
-        n, [&](size_t i) { return DecodeName(nameOf(i)); }, true);
+    const std::vector<QCollatorSortKey> keys = collationKeys(
+        n, [&](size_t i) { return decodeName(nameOf(i)); }, true);
     std::sort(order.begin(), order.end(), [&](int a, int b) {
         const int c = keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]);
         if (c != 0)

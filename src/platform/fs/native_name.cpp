@@ -127,7 +127,7 @@ void splitEscapes(QStringView text, Raw onRaw, Text onText)
 
 } // namespace
 
-QString DecodeName(std::string_view bytes)
+QString decodeName(std::string_view bytes)
 {
     if (isAscii(bytes) || isStrictUtf8(bytes))
         return fromValidUtf8(bytes);
@@ -148,7 +148,7 @@ QString DecodeName(std::string_view bytes)
     return out;
 }
 
-bool HoldsRawBytes(QStringView name)
+bool holdsRawBytes(QStringView name)
 {
     // Most names hold no unit of the escapes' range at all.
     const char16_t *u = reinterpret_cast<const char16_t *>(name.utf16());
@@ -163,7 +163,7 @@ bool HoldsRawBytes(QStringView name)
     return raw;
 }
 
-void AppendEncodedName(std::string &out, QStringView name)
+void appendEncodedName(std::string &out, QStringView name)
 {
     splitEscapes(
         name, [&](char byte) { out.push_back(byte); },
@@ -173,18 +173,18 @@ void AppendEncodedName(std::string &out, QStringView name)
         });
 }
 
-QByteArray EncodeName(QStringView name)
+QByteArray encodeName(QStringView name)
 {
-    if (!HoldsRawBytes(name))
+    if (!holdsRawBytes(name))
         return name.toUtf8();
     std::string out;
-    AppendEncodedName(out, name);
+    appendEncodedName(out, name);
     return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
 
-QString DisplayName(const QString &name)
+QString displayName(const QString &name)
 {
-    if (!HoldsRawBytes(name))
+    if (!holdsRawBytes(name))
         return name;
     QString out;
     out.reserve(name.size());
@@ -193,7 +193,7 @@ QString DisplayName(const QString &name)
     return out;
 }
 
-QByteArray EncodeListText(QStringView text)
+QByteArray encodeListText(QStringView text)
 {
     QByteArray out;
     splitEscapes(
@@ -208,7 +208,7 @@ QByteArray EncodeListText(QStringView text)
     return out;
 }
 
-void AppendListTextOfName(QByteArray &out, std::string_view nameBytes)
+void appendListTextOfName(QByteArray &out, std::string_view nameBytes)
 {
     if (isAscii(nameBytes) || isStrictUtf8(nameBytes)) {
         out.append(nameBytes.data(), static_cast<qsizetype>(nameBytes.size()));
@@ -231,7 +231,7 @@ void AppendListTextOfName(QByteArray &out, std::string_view nameBytes)
     }
 }
 
-std::optional<QString> DecodeListText(std::string_view bytes)
+std::optional<QString> decodeListText(std::string_view bytes)
 {
     if (isAscii(bytes) || isStrictUtf8(bytes))
         return fromValidUtf8(bytes);
@@ -249,13 +249,13 @@ std::optional<QString> DecodeListText(std::string_view bytes)
     return out;
 }
 
-int OpenRegularFile(const QString &path)
+int openRegularFile(const QString &path)
 {
     if (path.isEmpty()) {
         errno = ENOENT;
         return -1;
     }
-    const QByteArray native = EncodeName(path);
+    const QByteArray native = encodeName(path);
     // O_NONBLOCK: opening a FIFO without a writer would wait for one.
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -273,9 +273,9 @@ int OpenRegularFile(const QString &path)
     return fd;
 }
 
-bool OpenRegularFile(const QString &path, QFile &file)
+bool openRegularFile(const QString &path, QFile &file)
 {
-    const int fd = OpenRegularFile(path);
+    const int fd = openRegularFile(path);
     if (fd < 0)
         return false;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

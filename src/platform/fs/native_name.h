@@ -3,7 +3,7 @@
 // valid UTF-8 is decoded, and every byte that is not part of a valid UTF-8
 // sequence becomes the lone surrogate U+DC00 + byte (U+DC80 … U+DCFF; bytes
 // below 0x80 are always valid). Encoding turns such a surrogate back into
-// its byte, so DecodeName and EncodeName are exact inverses for every name
+// its byte, so decodeName and encodeName are exact inverses for every name
 // the file system can hold. (QFile::decodeName turns such bytes into
 // U+FFFD, which no longer opens the file.)
 //
@@ -24,31 +24,31 @@ class QFile;
 namespace soramine::platform {
 
 // The text of a name as the file system holds it.
-QString DecodeName(std::string_view bytes);
-inline QString DecodeName(const QByteArray &bytes)
+QString decodeName(std::string_view bytes);
+inline QString decodeName(const QByteArray &bytes)
 {
-    return DecodeName(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    return decodeName(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 // The file system's bytes of a name's text.
-QByteArray EncodeName(QStringView name);
-void AppendEncodedName(std::string &out, QStringView name);
+QByteArray encodeName(QStringView name);
+void appendEncodedName(std::string &out, QStringView name);
 // Whether the text holds bytes that are not UTF-8.
-bool HoldsRawBytes(QStringView name);
+bool holdsRawBytes(QStringView name);
 // The name as it is shown: every raw byte as U+FFFD.
-QString DisplayName(const QString &name);
+QString displayName(const QString &name);
 
 // A file list's or bookmark's text: UTF-8, raw bytes of names in their
 // three-byte form. Decoding gives nothing when the bytes are not such text.
-QByteArray EncodeListText(QStringView text);
-void AppendListTextOfName(QByteArray &out, std::string_view nameBytes);
-std::optional<QString> DecodeListText(std::string_view bytes);
+QByteArray encodeListText(QStringView text);
+void appendListTextOfName(QByteArray &out, std::string_view nameBytes);
+std::optional<QString> decodeListText(std::string_view bytes);
 
 // Opens a regular file (after following links) for reading, never blocking:
 // a FIFO, a device, a socket or a folder is refused. Returns the descriptor,
 // or -1 with errno set (EISDIR for a folder, EINVAL for any other kind that
 // is not a regular file).
-int OpenRegularFile(const QString &path);
+int openRegularFile(const QString &path);
 // The same into a QFile, which then owns the descriptor.
-bool OpenRegularFile(const QString &path, QFile &file);
+bool openRegularFile(const QString &path, QFile &file);
 
 } // namespace soramine::platform

@@ -16,62 +16,62 @@ static bool statPath(const QString &path, struct stat *st)
 {
     if (path.isEmpty())
         return false;
-    const QByteArray native = EncodeName(path);
+    const QByteArray native = encodeName(path);
     return ::stat(native.constData(), st) == 0;
 }
 
-bool IsFolder(const QString &path)
+bool isFolder(const QString &path)
 {
     struct stat st;
     return statPath(path, &st) && S_ISDIR(st.st_mode);
 }
 
-bool FileExists(const QString &path)
+bool fileExists(const QString &path)
 {
     struct stat st;
     return statPath(path, &st);
 }
 
-bool IsRegularFile(const QString &path)
+bool isRegularFile(const QString &path)
 {
     struct stat st;
     return statPath(path, &st) && S_ISREG(st.st_mode);
 }
 
-QString EnsureTrailingSlash(QString &path)
+QString ensureTrailingSlash(QString &path)
 {
     if (!path.endsWith(kSeparator))
         path += kSeparator;
     return path;
 }
 
-QString DropTrailingSlash(QString &path)
+QString dropTrailingSlash(QString &path)
 {
     if (path.endsWith(kSeparator))
         path.chop(1);
     return path;
 }
 
-QString GetFileName(const QString &path)
+QString getFileName(const QString &path)
 {
     const qsizetype i = path.lastIndexOf(kSeparator);
     return i < 0 ? QString() : path.mid(i + 1);
 }
 
-QString GetFolderName(const QString &path)
+QString getFolderName(const QString &path)
 {
     const qsizetype i = path.lastIndexOf(kSeparator);
     return i < 0 ? QString() : path.left(i + 1);
 }
 
-QString GetExtension(const QString &path)
+QString getExtension(const QString &path)
 {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     const qsizetype sep = path.lastIndexOf(kSeparator);
     return dot > sep ? path.mid(dot + 1) : QString();
 }
 
-QString QuoteIfNeeded(const QString &text)
+QString quoteIfNeeded(const QString &text)
 {
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char(' ')))
         return text;
@@ -80,36 +80,36 @@ QString QuoteIfNeeded(const QString &text)
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
-bool SearchFile(const QString &name)
+bool searchFile(const QString &name)
 {
     if (name.isEmpty())
         return false;
     if (name.contains(kSeparator))
-        return IsRegularFile(name);
+        return isRegularFile(name);
     QStringList folders;
     if (QCoreApplication::instance())
         folders.append(QCoreApplication::applicationDirPath());
     folders.append(QDir::currentPath());
     folders.append(qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts));
     for (QString folder : folders) {
-        EnsureTrailingSlash(folder);
-        if (IsRegularFile(folder + name))
+        ensureTrailingSlash(folder);
+        if (isRegularFile(folder + name))
             return true;
     }
     return false;
 }
 
-QString ExistingAbsolutePath(const QString &path)
+QString existingAbsolutePath(const QString &path)
 {
     if (path.isEmpty())
         return QString();
     QString abs = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
-    return FileExists(abs) ? abs : QString();
+    return fileExists(abs) ? abs : QString();
 }
 
-bool ReadFolderNative(const QString &folder, const std::function<void(std::string_view name, bool isFolder)> &each)
+bool readFolderNative(const QString &folder, const std::function<void(std::string_view name, bool isFolder)> &each)
 {
-    const QByteArray native = EncodeName(folder);
+    const QByteArray native = encodeName(folder);
     DIR *dir = ::opendir(native.constData());
     if (!dir)
         return false;
@@ -131,11 +131,11 @@ bool ReadFolderNative(const QString &folder, const std::function<void(std::strin
     return true;
 }
 
-bool ReadFolder(const QString &folder, QList<FolderEntry> *entries)
+bool readFolder(const QString &folder, QList<FolderEntry> *entries)
 {
-    return ReadFolderNative(folder, [entries](std::string_view name, bool isFolder) {
+    return readFolderNative(folder, [entries](std::string_view name, bool isFolder) {
         FolderEntry entry;
-        entry.name = DecodeName(name);
+        entry.name = decodeName(name);
         entry.isFolder = isFolder;
         entries->append(std::move(entry));
     });

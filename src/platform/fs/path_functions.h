@@ -11,30 +11,30 @@ namespace soramine::platform {
 inline constexpr QChar kSeparator = QLatin1Char('/');
 
 // False for an empty path or one that cannot be examined; else whether it is a folder.
-bool IsFolder(const QString &path);
+bool isFolder(const QString &path);
 // False for an empty path; otherwise whether the path exists (file or folder).
-bool FileExists(const QString &path);
+bool fileExists(const QString &path);
 // A regular file (after following links); only these are opened for display.
-bool IsRegularFile(const QString &path);
+bool isRegularFile(const QString &path);
 // Appends "/" unless the path already ends with it; an empty path becomes "/".
 // The caller's text is rewritten too, and returned.
-QString EnsureTrailingSlash(QString &path);
+QString ensureTrailingSlash(QString &path);
 // Drops one trailing "/"; the caller's text is rewritten too, and returned.
-QString DropTrailingSlash(QString &path);
+QString dropTrailingSlash(QString &path);
 // The text after the last "/"; empty when there is none.
-QString GetFileName(const QString &path);
+QString getFileName(const QString &path);
 // The text up to and including the last "/"; empty when there is none.
-QString GetFolderName(const QString &path);
+QString getFolderName(const QString &path);
 // The text after the last "." when it lies after the last "/"; else empty.
-QString GetExtension(const QString &path);
+QString getExtension(const QString &path);
 // Wrapped in double quotes (inner quotes doubled) when it holds "," or a blank.
-QString QuoteIfNeeded(const QString &text);
+QString quoteIfNeeded(const QString &text);
 // True when the name is found: a path with "/" as it is, a bare name in the
 // program's folder, the current folder, then each folder of PATH.
-bool SearchFile(const QString &name);
+bool searchFile(const QString &name);
 // The path made absolute (against the current folder) and cleaned when it
 // names something that exists; else empty.
-QString ExistingAbsolutePath(const QString &path);
+QString existingAbsolutePath(const QString &path);
 
 // Entries of one folder (which ends in "/") in the order the file system
 // returns them, "." and ".." left out. Hidden entries are included.
@@ -43,9 +43,9 @@ struct FolderEntry {
     bool isFolder = false;
 };
 // Returns false when the folder cannot be read.
-bool ReadFolder(const QString &folder, QList<FolderEntry> *entries);
+bool readFolder(const QString &folder, QList<FolderEntry> *entries);
 // The same entries as the file system's bytes, one call each, with nothing
 // kept meanwhile (for folders of very many files).
-bool ReadFolderNative(const QString &folder, const std::function<void(std::string_view name, bool isFolder)> &each);
+bool readFolderNative(const QString &folder, const std::function<void(std::string_view name, bool isFolder)> &each);
 
 } // namespace soramine::platform

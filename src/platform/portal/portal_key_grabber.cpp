@@ -28,7 +28,7 @@ constexpr KeyName kKeyNames[] = {
     {34, "Next"},     {35, "End"},   {36, "Home"},   {37, "Left"},   {38, "Up"},        {39, "Right"},
     {40, "Down"},     {42, "Print"}, {45, "Insert"}, {46, "Delete"}, {144, "Num_Lock"}, {145, "Scroll_Lock"}};
 
-QString Token() { return QStringLiteral("soramine%1").arg(QRandomGenerator::global()->generate()); }
+QString token() { return QStringLiteral("soramine%1").arg(QRandomGenerator::global()->generate()); }
 
 // A portal's answer to a request: the response code (0 done, 1 cancelled by
 // the user, 2 otherwise ended) and its results.
@@ -39,7 +39,7 @@ struct Answer {
 
 } // namespace
 
-QString PortalTrigger(int modifiers, int virtualKey)
+QString portalTrigger(int modifiers, int virtualKey)
 {
     QString key;
     if (virtualKey >= 112 && virtualKey <= 123)
@@ -56,13 +56,13 @@ QString PortalTrigger(int modifiers, int virtualKey)
         key = QLatin1String(it->name);
     }
     QString trigger;
-    if (modifiers & KeyModCtrl)
+    if (modifiers & platform::KeyModCtrl)
         trigger += QLatin1String("CTRL+");
-    if (modifiers & KeyModAlt)
+    if (modifiers & platform::KeyModAlt)
         trigger += QLatin1String("ALT+");
-    if (modifiers & KeyModShift)
+    if (modifiers & platform::KeyModShift)
         trigger += QLatin1String("SHIFT+");
-    if (modifiers & KeyModWindows)
+    if (modifiers & platform::KeyModWindows)
         trigger += QLatin1String("LOGO+");
     return trigger + key;
 }
@@ -163,13 +163,13 @@ private:
     // and waits for that answer. The options get the request's token.
     std::optional<Answer> request(const QString &method, QVariantList arguments, QVariantMap options)
     {
-        const QString token = Token();
-        options.insert(QStringLiteral("handle_token"), token);
+        const QString handle = token();
+        options.insert(QStringLiteral("handle_token"), handle);
         arguments.append(options);
         // The request's path is known before the call, so its answer cannot
         // come before we listen.
         const QString expected = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
-                                     .arg(SenderElement(m_bus.baseService()), token);
+                                     .arg(senderElement(m_bus.baseService()), handle);
         listen(expected);
         QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kShortcutsInterface, method);
         call.setArguments(arguments);
@@ -232,7 +232,7 @@ std::unique_ptr<PortalKeyGrabber> PortalKeyGrabber::create()
     return std::make_unique<PortalKeyGrabber>();
 }
 
-PortalKeyGrabber::PortalKeyGrabber() { RegisterWireTypes(); }
+PortalKeyGrabber::PortalKeyGrabber() { registerWireTypes(); }
 
 PortalKeyGrabber::~PortalKeyGrabber() = default;
 
@@ -292,11 +292,11 @@ bool PortalKeyGrabber::open(const QString &wantedId, const QString &wantedTrigge
     WireShortcuts offered;
     QHash<QString, QString> asked;
     for (const PortalShortcut &s : m_offers()) {
-        QString trigger = PortalTrigger(s.modifiers, s.virtualKey);
+        QString trigger = portalTrigger(s.modifiers, s.virtualKey);
         if (s.id == wantedId)
             trigger = wantedTrigger;
         else if (const Grab *g = grabOf(s.id))
-            trigger = PortalTrigger(g->modifiers, g->virtualKey);
+            trigger = portalTrigger(g->modifiers, g->virtualKey);
         QVariantMap info{{QStringLiteral("description"), s.description}};
         if (!trigger.isEmpty())
             info.insert(QStringLiteral("preferred_trigger"), trigger);
@@ -329,14 +329,14 @@ bool PortalKeyGrabber::open(const QString &wantedId, const QString &wantedTrigge
     return true;
 }
 
-bool PortalKeyGrabber::grab(WindowId target, int id, int modifiers, int virtualKey)
+bool PortalKeyGrabber::grab(platform::WindowId target, int id, int modifiers, int virtualKey)
 {
     m_refusal = GrabRefusal::Unknown;
     const QString shortcut = m_shortcutOf ? m_shortcutOf(id) : QString();
-    const QString trigger = PortalTrigger(modifiers, virtualKey);
+    const QString trigger = portalTrigger(modifiers, virtualKey);
     if (shortcut.isEmpty() || trigger.isEmpty() || grabOf(shortcut)
         || std::any_of(m_grabs.begin(), m_grabs.end(), [&](const Grab &g) {
-               return g.id == id || PortalTrigger(g.modifiers, g.virtualKey) == trigger;
+               return g.id == id || portalTrigger(g.modifiers, g.virtualKey) == trigger;
            }))
         return false;
     const auto boundAsAsked = [&] {
@@ -354,7 +354,7 @@ bool PortalKeyGrabber::grab(WindowId target, int id, int modifiers, int virtualK
     return true;
 }
 
-bool PortalKeyGrabber::release(WindowId, int id)
+bool PortalKeyGrabber::release(platform::WindowId, int id)
 {
     const auto it = std::find_if(m_grabs.begin(), m_grabs.end(), [id](const Grab &g) { return g.id == id; });
     if (it == m_grabs.end())
@@ -373,7 +373,8 @@ void PortalKeyGrabber::activated(const QString &shortcutId)
 {
     if (const Grab *g = grabOf(shortcutId)) {
         const Grab grab = *g; // the message may release it
-        SendWindowMessage(grab.target, kWmHotKey, grab.id, MakeLong(grab.modifiers, grab.virtualKey));
+        platform::sendWindowMessage(grab.target, platform::kWmHotKey, grab.id,
+                                    platform::makeLong(grab.modifiers, grab.virtualKey));
     }
 }
 

@@ -36,11 +36,11 @@ struct PortalShortcut {
 
 // A key as the shortcuts specification writes a trigger ("CTRL+ALT+a",
 // "F8", "SHIFT+Prior"); empty for a key it has no name for.
-QString PortalTrigger(int modifiers, int virtualKey);
+QString portalTrigger(int modifiers, int virtualKey);
 
 class PortalSession;
 
-class PortalKeyGrabber : public KeyGrabber {
+class PortalKeyGrabber : public platform::KeyGrabber {
 public:
     // The shortcuts to offer (every hot-key function); the shortcut id of a
     // grab's identifier (empty when it has none).
@@ -60,8 +60,8 @@ public:
     // shortcuts.
     bool bindOffers();
 
-    bool grab(WindowId target, int id, int modifiers, int virtualKey) override;
-    bool release(WindowId target, int id) override;
+    bool grab(platform::WindowId target, int id, int modifiers, int virtualKey) override;
+    bool release(platform::WindowId target, int id) override;
     GrabRefusal lastRefusal() const override { return m_refusal; }
 
     // The shortcuts the portal's last answer bound, by id, with the desktop's
@@ -77,7 +77,7 @@ public:
 private:
     friend class PortalSession;
     struct Grab {
-        WindowId target = 0;
+        platform::WindowId target = 0;
         int id = 0;
         int modifiers = 0;
         int virtualKey = 0;

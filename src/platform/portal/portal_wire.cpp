@@ -4,13 +4,13 @@
 
 namespace soramine::platform::portal {
 
-void RegisterWireTypes()
+void registerWireTypes()
 {
     qDBusRegisterMetaType<WireShortcut>();
     qDBusRegisterMetaType<WireShortcuts>();
 }
 
-QString SenderElement(const QString &uniqueName)
+QString senderElement(const QString &uniqueName)
 {
     QString s = uniqueName.startsWith(QLatin1Char(':')) ? uniqueName.mid(1) : uniqueName;
     return s.replace(QLatin1Char('.'), QLatin1Char('_'));

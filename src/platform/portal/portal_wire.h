@@ -39,12 +39,12 @@ inline const QDBusArgument &operator>>(const QDBusArgument &argument, WireShortc
 }
 
 // Registers the list's D-Bus form (once is enough; again is harmless).
-void RegisterWireTypes();
+void registerWireTypes();
 
 // The last element of a request's or a session's object path is the
 // caller's token; the one before it the caller's unique name without its
 // colon and with "_" for ".".
-QString SenderElement(const QString &uniqueName);
+QString senderElement(const QString &uniqueName);
 
 } // namespace soramine::platform::portal
 

@@ -15,7 +15,7 @@ namespace soramine::platform::x11 {
 
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t *c, const char *name)
+xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
 {
     xcb_intern_atom_reply_t *r =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
@@ -24,7 +24,7 @@ xcb_atom_t Atom(xcb_connection_t *c, const char *name)
     return a;
 }
 
-xcb_connection_t *Connection()
+xcb_connection_t *connection()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
@@ -32,9 +32,9 @@ xcb_connection_t *Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-bool Supported(xcb_connection_t *c, xcb_atom_t atom)
+bool wmSupports(xcb_connection_t *c, xcb_atom_t atom)
 {
-    const xcb_atom_t supported = Atom(c, "_NET_SUPPORTED");
+    const xcb_atom_t supported = internAtom(c, "_NET_SUPPORTED");
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     if (!screen || supported == XCB_ATOM_NONE || atom == XCB_ATOM_NONE)
         return false;
@@ -52,15 +52,15 @@ bool Supported(xcb_connection_t *c, xcb_atom_t atom)
 
 } // namespace
 
-bool AskFrameExtents(QWindow *window, QMargins &margins, int waitMs)
+bool askFrameExtents(QWindow *window, QMargins &margins, int waitMs)
 {
-    xcb_connection_t *c = Connection();
+    xcb_connection_t *c = connection();
     if (!c || !window)
         return false;
-    const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t request = internAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = internAtom(c, "_NET_FRAME_EXTENTS");
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    if (!screen || extents == XCB_ATOM_NONE || !Supported(c, request))
+    if (!screen || extents == XCB_ATOM_NONE || !wmSupports(c, request))
         return false;
     const auto id = static_cast<xcb_window_t>(window->winId());
     xcb_client_message_event_t event{};
@@ -92,21 +92,21 @@ bool AskFrameExtents(QWindow *window, QMargins &margins, int waitMs)
     }
 }
 
-bool WindowManagerKeepsAbove()
+bool windowManagerKeepsAbove()
 {
     const QString platform = QGuiApplication::platformName();
     if (platform.startsWith(QLatin1String("wayland")))
         return false;
     if (platform != QLatin1String("xcb"))
         return true;
-    xcb_connection_t *c = Connection();
-    return c && Supported(c, Atom(c, "_NET_WM_STATE_ABOVE"));
+    xcb_connection_t *c = connection();
+    return c && wmSupports(c, internAtom(c, "_NET_WM_STATE_ABOVE"));
 }
 
-std::optional<bool> WindowIsIconic(unsigned long window)
+std::optional<bool> windowIsIconic(unsigned long window)
 {
-    xcb_connection_t *c = Connection();
-    const xcb_atom_t wmState = c ? Atom(c, "WM_STATE") : xcb_atom_t(XCB_ATOM_NONE);
+    xcb_connection_t *c = connection();
+    const xcb_atom_t wmState = c ? internAtom(c, "WM_STATE") : xcb_atom_t(XCB_ATOM_NONE);
     if (wmState == XCB_ATOM_NONE)
         return std::nullopt;
     xcb_get_property_reply_t *r = xcb_get_property_reply(

@@ -91,7 +91,7 @@ void X11KeyGrabber::readModifierMap()
 
 bool X11KeyGrabber::grab(WindowId target, int id, int modifiers, int virtualKey)
 {
-    if (id == 0 || KeysymForVirtualKey(virtualKey) == 0)
+    if (id == 0 || keysymForVirtualKey(virtualKey) == 0)
         return false;
     for (const Grab &g : m_grabs) {
         // One identifier, one hot key; one combination, one identifier.
@@ -112,8 +112,8 @@ bool X11KeyGrabber::grab(WindowId target, int id, int modifiers, int virtualKey)
 bool X11KeyGrabber::grabCodes(Grab &g)
 {
     g.codes.clear();
-    g.mask = ModifierMaskForBits(g.modifiers, m_super);
-    xcb_keycode_t *list = xcb_key_symbols_get_keycode(symbols(m_symbols), KeysymForVirtualKey(g.virtualKey));
+    g.mask = modifierMaskForBits(g.modifiers, m_super);
+    xcb_keycode_t *list = xcb_key_symbols_get_keycode(symbols(m_symbols), keysymForVirtualKey(g.virtualKey));
     std::vector<quint8> codes;
     for (xcb_keycode_t *k = list; k && *k != XCB_NO_SYMBOL; ++k) {
         if (std::find(codes.begin(), codes.end(), *k) == codes.end())
@@ -132,7 +132,7 @@ bool X11KeyGrabber::grabCodes(Grab &g)
     // Presses are always reported to the root window, also while one of the
     // program's own windows has the focus (owner_events off).
     for (quint8 code : codes) {
-        for (quint16 lock : LockVariants(m_numLock))
+        for (quint16 lock : lockVariants(m_numLock))
             requests.push_back({code, quint16(g.mask | lock),
                                 xcb_grab_key_checked(m_connection, 0, m_root, quint16(g.mask | lock), code,
                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)});
@@ -160,7 +160,7 @@ bool X11KeyGrabber::grabCodes(Grab &g)
 void X11KeyGrabber::ungrabCodes(Grab &g)
 {
     for (quint8 code : g.codes) {
-        for (quint16 lock : LockVariants(m_numLock))
+        for (quint16 lock : lockVariants(m_numLock))
             xcb_ungrab_key(m_connection, code, m_root, quint16(g.mask | lock));
     }
     g.codes.clear();
@@ -202,7 +202,7 @@ bool X11KeyGrabber::nativeEventFilter(const QByteArray &eventType, void *message
         const quint16 state = press->state & kModifierBits & ~m_numLock;
         for (const Grab &g : m_grabs) {
             if (g.mask == state && std::find(g.codes.begin(), g.codes.end(), press->detail) != g.codes.end()) {
-                SendWindowMessage(g.target, kWmHotKey, g.id, MakeLong(g.modifiers, g.virtualKey));
+                sendWindowMessage(g.target, kWmHotKey, g.id, makeLong(g.modifiers, g.virtualKey));
                 return true;
             }
         }

@@ -4,7 +4,7 @@
 
 namespace soramine::platform::x11 {
 
-quint32 KeysymForVirtualKey(int vk)
+quint32 keysymForVirtualKey(int vk)
 {
     if (vk >= 112 && vk <= 123) // F1 … F12
         return 0xffbe + quint32(vk - 112);
@@ -35,7 +35,7 @@ quint32 KeysymForVirtualKey(int vk)
     }
 }
 
-quint16 ModifierMaskForBits(int bits, quint16 superMask)
+quint16 modifierMaskForBits(int bits, quint16 superMask)
 {
     quint16 mask = 0;
     if (bits & 1)
@@ -49,7 +49,7 @@ quint16 ModifierMaskForBits(int bits, quint16 superMask)
     return mask;
 }
 
-QVarLengthArray<quint16, 4> LockVariants(quint16 numLockMask)
+QVarLengthArray<quint16, 4> lockVariants(quint16 numLockMask)
 {
     QVarLengthArray<quint16, 4> v{0, XCB_MOD_MASK_LOCK};
     if (numLockMask && numLockMask != XCB_MOD_MASK_LOCK) {

@@ -8,7 +8,7 @@ namespace soramine::plugins {
 
 namespace {
 
-bool Fail(const char **why, const char *text)
+bool fail(const char **why, const char *text)
 {
     if (why)
         *why = text;
@@ -16,7 +16,7 @@ bool Fail(const char **why, const char *text)
 }
 
 // A mask is usable when its bits are one run.
-bool Contiguous(std::uint32_t mask)
+bool contiguous(std::uint32_t mask)
 {
     if (mask == 0)
         return false;
@@ -25,22 +25,22 @@ bool Contiguous(std::uint32_t mask)
     return (mask & (mask + 1)) == 0;
 }
 
-bool ReadLayout(const void *info, std::size_t infoSize, DibLayout *out, const char **why)
+bool readLayout(const void *info, std::size_t infoSize, DibLayout *out, const char **why)
 {
     if (!info || infoSize < sizeof(SpiBitmapInfoHeader))
-        return Fail(why, "the BITMAPINFO is shorter than its header");
+        return fail(why, "the BITMAPINFO is shorter than its header");
     SpiBitmapInfoHeader h;
     std::memcpy(&h, info, sizeof h);
     if (h.biSize != sizeof(SpiBitmapInfoHeader))
-        return Fail(why, "the header size is not 40");
+        return fail(why, "the header size is not 40");
     if (h.biPlanes != 1)
-        return Fail(why, "the plane count is not 1");
+        return fail(why, "the plane count is not 1");
     if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN)
-        return Fail(why, "the picture has no size");
+        return fail(why, "the picture has no size");
     const std::int64_t width = h.biWidth;
     const std::int64_t height = h.biHeight < 0 ? -std::int64_t(h.biHeight) : h.biHeight;
     if (width > kMaxDibSide || height > kMaxDibSide || std::uint64_t(width * height) > kMaxDibPixels)
-        return Fail(why, "the picture is too large");
+        return fail(why, "the picture is too large");
 
     DibLayout l;
     l.width = int(width);
@@ -53,10 +53,10 @@ bool ReadLayout(const void *info, std::size_t infoSize, DibLayout *out, const ch
     case 4:
     case 8: {
         if (h.biCompression != SPI_BI_RGB)
-            return Fail(why, "a palette picture must be BI_RGB");
+            return fail(why, "a palette picture must be BI_RGB");
         const std::uint32_t most = 1u << h.biBitCount;
         if (h.biClrUsed > most)
-            return Fail(why, "the colour table is longer than the bit count allows");
+            return fail(why, "the colour table is longer than the bit count allows");
         l.colours = h.biClrUsed ? h.biClrUsed : most;
         break;
     }
@@ -66,7 +66,7 @@ bool ReadLayout(const void *info, std::size_t infoSize, DibLayout *out, const ch
             l.bitFields = true;
             offset += 3 * sizeof(std::uint32_t);
         } else if (h.biCompression != SPI_BI_RGB) {
-            return Fail(why, "unknown compression");
+            return fail(why, "unknown compression");
         } else if (h.biBitCount == 16) {
             l.masks[0] = 0x7c00;
             l.masks[1] = 0x03e0;
@@ -79,16 +79,16 @@ bool ReadLayout(const void *info, std::size_t infoSize, DibLayout *out, const ch
         break;
     case 24:
         if (h.biCompression != SPI_BI_RGB)
-            return Fail(why, "a 24-bit picture must be BI_RGB");
+            return fail(why, "a 24-bit picture must be BI_RGB");
         break;
-    default: return Fail(why, "unsupported bit count");
+    default: return fail(why, "unsupported bit count");
     }
     // True-colour rows may come with an optional table of biClrUsed entries;
     // it is skipped, but it must be there.
     std::size_t tableEntries = l.colours;
     if (l.colours == 0) {
         if (h.biClrUsed > 256)
-            return Fail(why, "the colour table is too long");
+            return fail(why, "the colour table is too long");
         tableEntries = h.biClrUsed;
     }
     l.paletteOffset = offset;
@@ -98,14 +98,14 @@ bool ReadLayout(const void *info, std::size_t infoSize, DibLayout *out, const ch
     l.imageBytes = l.stride * std::size_t(height);
     if (l.bitFields) {
         if (infoSize < l.infoBytes)
-            return Fail(why, "the BITMAPINFO is shorter than its masks");
+            return fail(why, "the BITMAPINFO is shorter than its masks");
         std::memcpy(l.masks, static_cast<const char *>(info) + sizeof(SpiBitmapInfoHeader), sizeof l.masks);
         const std::uint32_t limit = h.biBitCount == 16 ? 0xffffu : 0xffffffffu;
         for (std::uint32_t m : l.masks)
-            if (!Contiguous(m) || (m & ~limit))
-                return Fail(why, "a colour mask is unusable");
+            if (!contiguous(m) || (m & ~limit))
+                return fail(why, "a colour mask is unusable");
         if ((l.masks[0] & l.masks[1]) || (l.masks[0] & l.masks[2]) || (l.masks[1] & l.masks[2]))
-            return Fail(why, "the colour masks overlap");
+            return fail(why, "the colour masks overlap");
     }
     *out = l;
     return true;
@@ -113,15 +113,15 @@ bool ReadLayout(const void *info, std::size_t infoSize, DibLayout *out, const ch
 
 } // namespace
 
-bool CheckDib(const void *info, std::size_t infoSize, std::size_t bitsSize, DibLayout *layout, const char **why)
+bool checkDib(const void *info, std::size_t infoSize, std::size_t bitsSize, DibLayout *layout, const char **why)
 {
     DibLayout l;
-    if (!ReadLayout(info, infoSize, &l, why))
+    if (!readLayout(info, infoSize, &l, why))
         return false;
     if (infoSize < l.infoBytes)
-        return Fail(why, "the colour table is longer than the BITMAPINFO");
+        return fail(why, "the colour table is longer than the BITMAPINFO");
     if (bitsSize < l.imageBytes)
-        return Fail(why, "the rows do not fit into the pixel block");
+        return fail(why, "the rows do not fit into the pixel block");
     if (layout)
         *layout = l;
     return true;

@@ -30,7 +30,7 @@ struct DibLayout {
 // True when the BITMAPINFO of infoSize bytes describes a picture whose rows
 // fit into bitsSize bytes; the layout is filled in. Otherwise false, and
 // *why (when given) names what is wrong.
-bool CheckDib(const void *info, std::size_t infoSize, std::size_t bitsSize, DibLayout *layout,
+bool checkDib(const void *info, std::size_t infoSize, std::size_t bitsSize, DibLayout *layout,
               const char **why = nullptr);
 
 } // namespace soramine::plugins

@@ -43,7 +43,7 @@ std::map<std::string, Loaded> g_loaded;
 std::map<std::uint32_t, void *> g_modules;
 std::uint32_t g_nextModule = 1;
 
-void *LoadModule(const std::string &path)
+void *loadModule(const std::string &path)
 {
     struct stat st {};
     // Regular files only: opening a FIFO or a device would block.
@@ -61,7 +61,7 @@ void *LoadModule(const std::string &path)
 }
 
 template <typename Fn>
-Fn Symbol(std::uint32_t module, const char *name)
+Fn symbol(std::uint32_t module, const char *name)
 {
     const auto it = g_modules.find(module);
     if (it == g_modules.end())
@@ -69,7 +69,7 @@ Fn Symbol(std::uint32_t module, const char *name)
     return reinterpret_cast<Fn>(dlsym(it->second, name));
 }
 
-bool WriteAll(int fd, const void *data, std::size_t size, off_t at)
+bool writeAll(int fd, const void *data, std::size_t size, off_t at)
 {
     const char *p = static_cast<const char *>(data);
     while (size > 0) {
@@ -86,14 +86,14 @@ bool WriteAll(int fd, const void *data, std::size_t size, off_t at)
 }
 
 // The picture in a sealed memfd: the BITMAPINFO, then the rows.
-int SealedPicture(const void *info, const DibLayout &layout, const void *bits)
+int sealedPicture(const void *info, const DibLayout &layout, const void *bits)
 {
     const int fd = memfd_create("soramine-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0)
         return -1;
     const off_t total = off_t(layout.infoBytes + layout.imageBytes);
-    if (ftruncate(fd, total) != 0 || !WriteAll(fd, info, layout.infoBytes, 0)
-        || !WriteAll(fd, bits, layout.imageBytes, off_t(layout.infoBytes))
+    if (ftruncate(fd, total) != 0 || !writeAll(fd, info, layout.infoBytes, 0)
+        || !writeAll(fd, bits, layout.imageBytes, off_t(layout.infoBytes))
         || fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
         close(fd);
         return -1;
@@ -103,7 +103,7 @@ int SealedPicture(const void *info, const DibLayout &layout, const void *bits)
 
 // The host is a process group of its own (the kit starts it so): when it
 // ends, whatever its plug-ins started ends with it.
-[[noreturn]] void End()
+[[noreturn]] void end()
 {
     if (getpgrp() == getpid())
         kill(0, SIGKILL); // itself among them
@@ -113,39 +113,39 @@ int SealedPicture(const void *info, const DibLayout &layout, const void *bits)
 // A process a plug-in forks dies with the host, also when the host is
 // killed (and so also when the program ends).
 pid_t g_host = 0;
-void ChildOfPlugin()
+void childOfPlugin()
 {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != g_host)
         raise(SIGKILL); // the host ended in between
 }
 
-void Answer(int socket, const Reply &reply, const std::string &text = std::string(), int fd = -1)
+void sendReply(int socket, const Reply &reply, const std::string &text = std::string(), int fd = -1)
 {
-    if (!SendMessage(socket, &reply, sizeof reply, text, fd))
-        End(); // the kit is gone
+    if (!sendMessage(socket, &reply, sizeof reply, text, fd))
+        end(); // the kit is gone
 }
 
-void Serve(int socket, const Request &request, const std::string &text, int fd)
+void serve(int socket, const Request &request, const std::string &text, int fd)
 {
     Reply reply;
     switch (request.op) {
     case Op::Load: {
-        if (void *module = LoadModule(text)) {
+        if (void *module = loadModule(text)) {
             const std::uint32_t id = g_nextModule++;
             g_modules[id] = module;
             reply.result = std::int32_t(id);
         }
-        Answer(socket, reply);
+        sendReply(socket, reply);
         return;
     }
     case Op::Free: {
         g_modules.erase(request.module);
-        Answer(socket, reply);
+        sendReply(socket, reply);
         return;
     }
     case Op::Info: {
-        auto fn = Symbol<SpiGetPluginInfoFn>(request.module, "GetPluginInfo");
+        auto fn = symbol<SpiGetPluginInfoFn>(request.module, "GetPluginInfo");
         std::string answer;
         if (fn && request.length > 0) {
             const std::int32_t length = std::min<std::int32_t>(request.length, std::int32_t(kMaxText));
@@ -156,36 +156,36 @@ void Serve(int socket, const Request &request, const std::string &text, int fd)
                 answer.assign(buffer.data(), strnlen(buffer.data(), std::size_t(reply.result)));
             }
         }
-        Answer(socket, reply, answer);
+        sendReply(socket, reply, answer);
         return;
     }
     case Op::Supported: {
-        auto fn = Symbol<SpiIsSupportedFn>(request.module, "IsSupported");
+        auto fn = symbol<SpiIsSupportedFn>(request.module, "IsSupported");
         if (fn && fd >= 0) {
             lseek(fd, 0, SEEK_SET);
             reply.result = fn(text.c_str(), fd) != 0 ? 1 : 0;
         }
-        Answer(socket, reply);
+        sendReply(socket, reply);
         return;
     }
     case Op::Config: {
-        auto fn = Symbol<SpiConfigurationDlgFn>(request.module, "ConfigurationDlg");
+        auto fn = symbol<SpiConfigurationDlgFn>(request.module, "ConfigurationDlg");
         reply.result = fn ? fn(uintptr_t(request.value), request.number) : SPI_NO_FUNCTION;
-        Answer(socket, reply);
+        sendReply(socket, reply);
         return;
     }
     case Op::Picture: {
-        auto fn = Symbol<SpiGetPictureFn>(request.module, "GetPicture");
+        auto fn = symbol<SpiGetPictureFn>(request.module, "GetPicture");
         if (!fn) {
             reply.result = SPI_NO_FUNCTION;
-            Answer(socket, reply);
+            sendReply(socket, reply);
             return;
         }
         void *info = nullptr;
         void *bits = nullptr;
         reply.result = fn(text.c_str(), request.value, std::uint32_t(request.length), &info, &bits, nullptr, 0);
         if (reply.result != SPI_ALL_RIGHT) {
-            Answer(socket, reply);
+            sendReply(socket, reply);
             return;
         }
         // The blocks are checked against what the plug-in really allocated.
@@ -193,24 +193,24 @@ void Serve(int socket, const Request &request, const std::string &text, int fd)
         const std::size_t infoSize = info ? malloc_usable_size(info) : 0;
         const std::size_t bitsSize = bits ? malloc_usable_size(bits) : 0;
         int picture = -1;
-        if (CheckDib(info, infoSize, bitsSize, &layout))
-            picture = SealedPicture(info, layout, bits);
+        if (checkDib(info, infoSize, bitsSize, &layout))
+            picture = sealedPicture(info, layout, bits);
         std::free(info);
         std::free(bits);
         if (picture < 0) {
             reply.result = SPI_OUT_OF_ORDER;
-            Answer(socket, reply);
+            sendReply(socket, reply);
             return;
         }
         reply.infoSize = layout.infoBytes;
         reply.bitsSize = layout.imageBytes;
-        Answer(socket, reply, std::string(), picture);
+        sendReply(socket, reply, std::string(), picture);
         close(picture);
         return;
     }
     }
     reply.result = SPI_OTHER_ERROR;
-    Answer(socket, reply);
+    sendReply(socket, reply);
 }
 
 } // namespace
@@ -221,7 +221,7 @@ int main()
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     signal(SIGPIPE, SIG_IGN);
     g_host = getpid();
-    pthread_atfork(nullptr, nullptr, ChildOfPlugin);
+    pthread_atfork(nullptr, nullptr, childOfPlugin);
     // Nothing of the program's but the socket.
     close_range(kSocketFd + 1, ~0u, 0);
     if (fcntl(kSocketFd, F_GETFD) < 0)
@@ -230,10 +230,10 @@ int main()
         Request request;
         std::string text;
         int fd = -1;
-        const int got = ReceiveMessage(kSocketFd, &request, sizeof request, &text, &fd);
+        const int got = receiveMessage(kSocketFd, &request, sizeof request, &text, &fd);
         if (got <= 0)
-            End(); // the kit is gone; what the plug-ins hold goes with the process
-        Serve(kSocketFd, request, text, fd);
+            end(); // the kit is gone; what the plug-ins hold goes with the process
+        serve(kSocketFd, request, text, fd);
         if (fd >= 0)
             close(fd);
     }

@@ -8,7 +8,7 @@
 
 namespace soramine::plugins::host {
 
-bool SendMessage(int socket, const void *fixed, std::size_t fixedSize, const std::string &text, int fd)
+bool sendMessage(int socket, const void *fixed, std::size_t fixedSize, const std::string &text, int fd)
 {
     if (text.size() > kMaxText)
         return false;
@@ -38,7 +38,7 @@ bool SendMessage(int socket, const void *fixed, std::size_t fixedSize, const std
     return n == ssize_t(fixedSize + text.size());
 }
 
-int ReceiveMessage(int socket, void *fixed, std::size_t fixedSize, std::string *text, int *fd)
+int receiveMessage(int socket, void *fixed, std::size_t fixedSize, std::string *text, int *fd)
 {
     *fd = -1;
     std::vector<char> buffer(fixedSize + kMaxText + 1);

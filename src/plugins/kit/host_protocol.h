@@ -49,10 +49,10 @@ inline constexpr std::size_t kHeadBytes = 2048;
 inline constexpr std::size_t kMaxStreamText = std::size_t(1) << 30;
 
 // Sends a fixed part, a text and optionally a descriptor. False on any failure.
-bool SendMessage(int socket, const void *fixed, std::size_t fixedSize, const std::string &text, int fd = -1);
+bool sendMessage(int socket, const void *fixed, std::size_t fixedSize, const std::string &text, int fd = -1);
 // Receives one message into fixed (exactly fixedSize bytes expected) and text;
 // *fd gets a descriptor that came along, else -1. 0 at the end of the
 // stream, -1 on a malformed message or an error, 1 when one was received.
-int ReceiveMessage(int socket, void *fixed, std::size_t fixedSize, std::string *text, int *fd);
+int receiveMessage(int socket, void *fixed, std::size_t fixedSize, std::string *text, int *fd);
 
 } // namespace soramine::plugins::host

@@ -57,7 +57,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kTailBytes = 4096;
 
 // Reads what is there (the descriptor does not block) into the tail.
-void Drain(int fd, std::string *tail)
+void drain(int fd, std::string *tail)
 {
     if (fd < 0)
         return;
@@ -107,7 +107,7 @@ struct Process {
             }
         }
         pid = -1;
-        Drain(output, &tail);
+        drain(output, &tail);
         if (output >= 0)
             close(output);
         if (pidfd >= 0)
@@ -136,7 +136,7 @@ thread_local const Process *t_lastProcess = nullptr;
 thread_local std::mutex *t_lastLock = nullptr;
 
 // poll()'s time-out until the deadline (max: none, -1).
-int PollTimeout(Clock::time_point deadline)
+int pollTimeout(Clock::time_point deadline)
 {
     if (deadline == Clock::time_point::max())
         return -1;
@@ -208,8 +208,9 @@ private:
     bool m_begun = false;
 };
 
-// The report of the call this thread is in, if any.
-thread_local WaitReport *t_report = nullptr;
+// The report of the call this thread is in, if any: kept with the thread,
+// made and ended by the call's lock.
+thread_local std::optional<WaitReport> t_report;
 
 // The kit's lock for one call, and the call's wait report. The callbacks run
 // inside a call: a call they make on the same thread gets no lock and fails
@@ -221,15 +222,13 @@ public:
         if (m_owned) {
             m_mutex.lock();
             t_inCall = true;
-            m_report.emplace();
-            t_report = &*m_report;
+            t_report.emplace();
         }
     }
     ~CallLock()
     {
         if (m_owned) {
-            m_report.reset(); // the end, still inside the call
-            t_report = nullptr;
+            t_report.reset(); // the end, still inside the call
             t_inCall = false;
             m_mutex.unlock();
         }
@@ -241,7 +240,6 @@ public:
 private:
     std::mutex &m_mutex;
     bool m_owned;
-    std::optional<WaitReport> m_report;
 };
 
 // Waits until fd is ready for `events`, the deadline (max: none) has
@@ -249,12 +247,12 @@ private:
 // meanwhile (when `report`) and keeping what the host writes. 1: ready
 // (p->revents says how), 0: the deadline passed, -1: the host has ended or
 // poll failed.
-int PollHost(pollfd *p, Process &host, Clock::time_point deadline, bool report = true)
+int pollHost(pollfd *p, Process &host, Clock::time_point deadline, bool report = true)
 {
     int output = host.output;
     for (;;) {
         pollfd all[3] = {*p, {host.pidfd, POLLIN, 0}, {output, POLLIN, 0}};
-        const int left = PollTimeout(deadline);
+        const int left = pollTimeout(deadline);
         const int wait = report && t_report ? t_report->limit(left) : left;
         const int ready = poll(all, 3, wait);
         if (ready < 0 && errno == EINTR)
@@ -262,7 +260,7 @@ int PollHost(pollfd *p, Process &host, Clock::time_point deadline, bool report =
         if (ready < 0)
             return -1;
         if (all[2].revents) {
-            Drain(output, &host.tail);
+            drain(output, &host.tail);
             if (!(all[2].revents & POLLIN))
                 output = -1; // nobody writes any more
         }
@@ -299,7 +297,7 @@ struct WineHost {
     std::uint32_t generation = 0;
 };
 WineHost g_wineHosts[SPI_HOST_SLOTS];
-// The Windows host of this thread's call (set with its lock; see LockOf).
+// The Windows host of this thread's call (set with its lock; see lockOf).
 thread_local WineHost *t_wine = &g_wineHosts[0];
 std::mutex g_wineStartMutex;
 std::atomic<bool> g_wineUnavailable{false};
@@ -307,7 +305,7 @@ constexpr char kWineHostName[] = "soramine-spi-winhost.exe";
 // A plug-in's own dialog waits for the user, but not for ever.
 constexpr int kDialogTimeoutMs = 10 * 60 * 1000;
 
-int TimeoutMs()
+int timeoutMs()
 {
     if (g_timeoutMs < 0) {
         int timeout = 10000;
@@ -322,7 +320,7 @@ int TimeoutMs()
     return g_timeoutMs;
 }
 
-std::string HostPath(const char *name = SPI_HOST_NAME)
+std::string hostPath(const char *name = SPI_HOST_NAME)
 {
     Dl_info info{};
     if (!dladdr(reinterpret_cast<void *>(&VBGetSplaySubsetVersion), &info) || !info.dli_fname)
@@ -333,7 +331,7 @@ std::string HostPath(const char *name = SPI_HOST_NAME)
     return path + name;
 }
 
-void StopHost(NativeHost &host)
+void stopHost(NativeHost &host)
 {
     if (host.socket >= 0)
         close(host.socket);
@@ -342,7 +340,7 @@ void StopHost(NativeHost &host)
 }
 // Spawn attributes for a host: it does not take the program's blocked
 // signals or handlers.
-void InitHostSpawnAttributes(posix_spawnattr_t *attributes)
+void initHostSpawnAttributes(posix_spawnattr_t *attributes)
 {
     posix_spawnattr_init(attributes);
     sigset_t none;
@@ -357,7 +355,7 @@ void InitHostSpawnAttributes(posix_spawnattr_t *attributes)
 
 // The host's standard input reads nothing; its standard output and error
 // (unless given) go into the output pipe, never into the program's.
-void AddHostOutput(posix_spawn_file_actions_t *actions, int output, bool withStandardIo)
+void addHostOutput(posix_spawn_file_actions_t *actions, int output, bool withStandardIo)
 {
     if (withStandardIo) {
         posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0);
@@ -366,13 +364,13 @@ void AddHostOutput(posix_spawn_file_actions_t *actions, int output, bool withSta
     posix_spawn_file_actions_adddup2(actions, output, 2);
 }
 
-bool StartHost(NativeHost &host)
+bool startHost(NativeHost &host)
 {
     if (host.process.running() && host.process.ended())
-        StopHost(host); // ended between calls: a new one, this call has lost nothing
+        stopHost(host); // ended between calls: a new one, this call has lost nothing
     if (host.process.running())
         return true;
-    const std::string path = HostPath();
+    const std::string path = hostPath();
     int pair[2];
     if (path.empty() || socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
         return false;
@@ -385,9 +383,9 @@ bool StartHost(NativeHost &host)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pair[1], kSocketFd);
-    AddHostOutput(&actions, output[1], true);
+    addHostOutput(&actions, output[1], true);
     posix_spawnattr_t attributes;
-    InitHostSpawnAttributes(&attributes);
+    initHostSpawnAttributes(&attributes);
     char *argv[] = {const_cast<char *>(path.c_str()), nullptr};
     pid_t pid = -1;
     const int failed = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
@@ -408,33 +406,33 @@ bool StartHost(NativeHost &host)
     return true;
 }
 
-intptr_t MakeHandle(int slot, std::uint32_t module)
+intptr_t makeHandle(int slot, std::uint32_t module)
 {
     const std::uint32_t high = (std::uint32_t(slot) << kSlotShift) | g_hosts[slot].generation;
     return intptr_t((std::uint64_t(high) << 32) | module);
 }
-intptr_t MakeWineHandle(std::uint32_t module)
+intptr_t makeWineHandle(std::uint32_t module)
 {
     const auto slot = std::uint32_t(t_wine - g_wineHosts);
     return intptr_t((std::uint64_t(kWineBit | (slot << kSlotShift) | t_wine->generation) << 32) | module);
 }
 
-bool IsWineHandle(intptr_t handle) { return (std::uint64_t(handle) >> 32) & kWineBit; }
-int SlotOf(intptr_t handle) { return int((std::uint64_t(handle) >> (32 + kSlotShift)) & 7); }
+bool isWineHandle(intptr_t handle) { return (std::uint64_t(handle) >> 32) & kWineBit; }
+int slotOf(intptr_t handle) { return int((std::uint64_t(handle) >> (32 + kSlotShift)) & 7); }
 
 // The module of a handle of the running host it names, 0 for any other
 // (called with that host's lock held).
-std::uint32_t ModuleOf(intptr_t handle)
+std::uint32_t moduleOf(intptr_t handle)
 {
     const std::uint32_t high = std::uint32_t(std::uint64_t(handle) >> 32);
     if (handle == 0)
         return 0;
     if (high & kWineBit) {
-        const WineHost &host = g_wineHosts[SlotOf(handle)];
+        const WineHost &host = g_wineHosts[slotOf(handle)];
         if (!host.process.running() || (high & kGenerationMask) != host.generation)
             return 0;
     } else {
-        const NativeHost &host = g_hosts[SlotOf(handle)];
+        const NativeHost &host = g_hosts[slotOf(handle)];
         if (!host.process.running() || (high & kGenerationMask) != host.generation)
             return 0;
     }
@@ -443,11 +441,11 @@ std::uint32_t ModuleOf(intptr_t handle)
 
 // The lock of the host a handle names; for a Windows host, also the host of
 // this thread's call.
-std::mutex &LockOf(intptr_t handle)
+std::mutex &lockOf(intptr_t handle)
 {
-    if (!IsWineHandle(handle))
-        return g_hosts[SlotOf(handle)].mutex;
-    WineHost &host = g_wineHosts[SlotOf(handle)];
+    if (!isWineHandle(handle))
+        return g_hosts[slotOf(handle)].mutex;
+    WineHost &host = g_wineHosts[slotOf(handle)];
     if (!t_inCall) // a call from inside a report fails; the report's call goes on
         t_wine = &host;
     return host.mutex;
@@ -456,33 +454,33 @@ std::mutex &LockOf(intptr_t handle)
 // One request and its reply. A host that is gone, answers nonsense or takes
 // longer than the time-out (timeout < 0: no limit) is stopped; false then,
 // and VBLastCallFailure says which.
-bool Call(NativeHost &host, const Request &request, const std::string &text, int fd, Reply *reply, int *replyFd,
+bool call(NativeHost &host, const Request &request, const std::string &text, int fd, Reply *reply, int *replyFd,
           int timeout, std::string *answer = nullptr)
 {
     *replyFd = -1;
     t_failure = SPI_CALL_ANSWERED;
     t_lastProcess = &host.process;
     t_lastLock = &host.mutex;
-    if (!StartHost(host)) {
+    if (!startHost(host)) {
         t_failure = SPI_CALL_CRASHED;
         return false;
     }
-    if (!SendMessage(host.socket, &request, sizeof request, text, fd)) {
-        StopHost(host);
+    if (!sendMessage(host.socket, &request, sizeof request, text, fd)) {
+        stopHost(host);
         t_failure = SPI_CALL_CRASHED;
         return false;
     }
     const auto deadline = timeout < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeout);
     pollfd p{host.socket, POLLIN, 0};
-    const int ready = PollHost(&p, host.process, deadline);
+    const int ready = pollHost(&p, host.process, deadline);
     if (ready <= 0) {
-        StopHost(host);
+        stopHost(host);
         t_failure = ready == 0 ? SPI_CALL_TIMED_OUT : SPI_CALL_CRASHED;
         return false;
     }
     std::string ignored;
-    if (ReceiveMessage(host.socket, reply, sizeof *reply, answer ? answer : &ignored, replyFd) != 1) {
-        StopHost(host); // crashed
+    if (receiveMessage(host.socket, reply, sizeof *reply, answer ? answer : &ignored, replyFd) != 1) {
+        stopHost(host); // crashed
         t_failure = SPI_CALL_CRASHED;
         return false;
     }
@@ -492,7 +490,7 @@ bool Call(NativeHost &host, const Request &request, const std::string &text, int
 // --- The Windows host under Wine ---
 
 // The Wine program: SORAMINE_WINE, else "wine" on the PATH; empty when there is none.
-std::string WineProgram()
+std::string wineProgram()
 {
     if (const char *own = std::getenv("SORAMINE_WINE"); own && *own)
         return access(own, X_OK) == 0 ? std::string(own) : std::string();
@@ -513,7 +511,7 @@ std::string WineProgram()
     return std::string();
 }
 
-bool MakeFolders(const std::string &path)
+bool makeFolders(const std::string &path)
 {
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
@@ -526,12 +524,12 @@ bool MakeFolders(const std::string &path)
 
 // The program's own Wine prefix: SORAMINE_WINE_PREFIX, else
 // $XDG_CACHE_HOME/soramine/wine (~/.cache/soramine/wine). Its parent is made.
-std::string WinePrefix()
+std::string winePrefix()
 {
     if (const char *own = std::getenv("SORAMINE_WINE_PREFIX"); own && *own == '/') {
         std::string prefix = own;
         const std::size_t slash = prefix.rfind('/');
-        if (slash > 0 && !MakeFolders(prefix.substr(0, slash)))
+        if (slash > 0 && !makeFolders(prefix.substr(0, slash)))
             return std::string();
         return prefix;
     }
@@ -542,12 +540,12 @@ std::string WinePrefix()
         cache = std::string(home) + "/.cache";
     else
         return std::string();
-    if (!MakeFolders(cache + "/soramine"))
+    if (!makeFolders(cache + "/soramine"))
         return std::string();
     return cache + "/soramine/wine";
 }
 
-void StopWine(WineHost &host = *t_wine)
+void stopWine(WineHost &host = *t_wine)
 {
     if (host.in >= 0)
         close(host.in);
@@ -558,7 +556,7 @@ void StopWine(WineHost &host = *t_wine)
 }
 
 // Writes all of data before the deadline; false when the host does not take it.
-bool WriteUntil(int fd, const void *data, std::size_t size, Clock::time_point deadline)
+bool writeUntil(int fd, const void *data, std::size_t size, Clock::time_point deadline)
 {
     const char *p = static_cast<const char *>(data);
     while (size > 0) {
@@ -573,7 +571,7 @@ bool WriteUntil(int fd, const void *data, std::size_t size, Clock::time_point de
         if (n < 0 && errno != EAGAIN)
             return false;
         pollfd w{fd, POLLOUT, 0};
-        const int ready = PollHost(&w, t_wine->process, deadline);
+        const int ready = pollHost(&w, t_wine->process, deadline);
         if (ready <= 0 || (w.revents & (POLLERR | POLLHUP)))
             return false;
     }
@@ -587,7 +585,7 @@ struct Ticker {
 };
 
 // Reads exactly size bytes before the deadline (deadline max: no limit).
-bool ReadUntil(int fd, void *data, std::size_t size, Clock::time_point deadline, const Ticker *ticker = nullptr)
+bool readUntil(int fd, void *data, std::size_t size, Clock::time_point deadline, const Ticker *ticker = nullptr)
 {
     char *p = static_cast<char *>(data);
     while (size > 0) {
@@ -605,13 +603,13 @@ bool ReadUntil(int fd, void *data, std::size_t size, Clock::time_point deadline,
             return false;
         pollfd r{fd, POLLIN, 0};
         if (!ticker || !ticker->callback) {
-            if (PollHost(&r, t_wine->process, deadline) <= 0)
+            if (pollHost(&r, t_wine->process, deadline) <= 0)
                 return false;
             continue;
         }
         const auto tick = Clock::now() + std::chrono::milliseconds(kPrepareTickMs);
         const bool ticking = tick < deadline;
-        const int ready = PollHost(&r, t_wine->process, ticking ? tick : deadline, false);
+        const int ready = pollHost(&r, t_wine->process, ticking ? tick : deadline, false);
         if (ready == 0 && ticking) {
             ticker->callback(SPI_PREPARE_WAIT, ticker->data);
             continue;
@@ -623,30 +621,30 @@ bool ReadUntil(int fd, void *data, std::size_t size, Clock::time_point deadline,
 }
 
 // One framed reply; false on anything but a well-formed one in time.
-bool ReadReply(Reply *reply, std::string *text, Clock::time_point deadline, const Ticker *ticker = nullptr)
+bool readReply(Reply *reply, std::string *text, Clock::time_point deadline, const Ticker *ticker = nullptr)
 {
     std::uint32_t head[2];
-    if (!ReadUntil(t_wine->out, head, sizeof head, deadline, ticker) || head[0] != sizeof *reply || head[1] > kMaxText
-        || !ReadUntil(t_wine->out, reply, sizeof *reply, deadline))
+    if (!readUntil(t_wine->out, head, sizeof head, deadline, ticker) || head[0] != sizeof *reply || head[1] > kMaxText
+        || !readUntil(t_wine->out, reply, sizeof *reply, deadline))
         return false;
     text->resize(head[1]);
-    return head[1] == 0 || ReadUntil(t_wine->out, text->data(), head[1], deadline);
+    return head[1] == 0 || readUntil(t_wine->out, text->data(), head[1], deadline);
 }
 
-bool StartWine()
+bool startWine()
 {
     WineHost &wine = *t_wine;
     if (wine.process.running() && wine.process.ended())
-        StopWine(); // ended between calls
+        stopWine(); // ended between calls
     if (wine.process.running())
         return true;
     const std::lock_guard starting(g_wineStartMutex);
     if (g_wineUnavailable)
         return false;
     g_wineUnavailable = true; // until the host said it is ready
-    const std::string program = WineProgram();
-    const std::string host = HostPath(kWineHostName);
-    const std::string prefix = WinePrefix();
+    const std::string program = wineProgram();
+    const std::string host = hostPath(kWineHostName);
+    const std::string prefix = winePrefix();
     if (program.empty() || host.empty() || prefix.empty() || access(host.c_str(), R_OK) != 0)
         return false;
     // Creating the prefix takes a while (seconds, on a slow machine minutes),
@@ -695,9 +693,9 @@ bool StartWine()
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], 0);
     posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-    AddHostOutput(&actions, errors[1], false);
+    addHostOutput(&actions, errors[1], false);
     posix_spawnattr_t attributes;
-    InitHostSpawnAttributes(&attributes);
+    initHostSpawnAttributes(&attributes);
     char *argv[] = {const_cast<char *>(program.c_str()), const_cast<char *>(host.c_str()), nullptr};
     pid_t pid = -1;
     const int failed = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp.data());
@@ -725,9 +723,9 @@ bool StartWine()
     if (ticker.callback)
         ticker.callback(SPI_PREPARE_BEGIN, ticker.data);
     const bool started =
-        ReadReply(&ready, &text, deadline, &ticker) && ready.result == kReadyMagic && ready.pad == kProtocolVersion;
+        readReply(&ready, &text, deadline, &ticker) && ready.result == kReadyMagic && ready.pad == kProtocolVersion;
     if (!started)
-        StopWine();
+        stopWine();
     if (ticker.callback) {
         ticker.callback(SPI_PREPARE_END, ticker.data);
         if (t_report)
@@ -745,50 +743,50 @@ bool StartWine()
 // follow a successful picture reply are read into *picture (an anonymous
 // mapping of *pictureSize bytes, read-only). The host is stopped when it is
 // gone, answers nonsense, or misses the time-out (timeout < 0: no limit).
-bool CallWine(const Request &request, const std::string &text, Reply *reply, int timeout, std::string *answer = nullptr,
+bool callWine(const Request &request, const std::string &text, Reply *reply, int timeout, std::string *answer = nullptr,
               char **picture = nullptr)
 {
     t_failure = SPI_CALL_ANSWERED;
     t_lastProcess = &t_wine->process;
     t_lastLock = &t_wine->mutex;
-    if (!StartWine()) {
+    if (!startWine()) {
         t_failure = SPI_CALL_CRASHED;
         return false;
     }
     const auto deadline = timeout < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeout);
     const std::uint32_t head[2] = {sizeof request, std::uint32_t(text.size())};
     std::string ignored;
-    if (text.size() > kMaxStreamText || !WriteUntil(t_wine->in, head, sizeof head, deadline)
-        || !WriteUntil(t_wine->in, &request, sizeof request, deadline)
-        || !WriteUntil(t_wine->in, text.data(), text.size(), deadline)
-        || !ReadReply(reply, answer ? answer : &ignored, deadline)) {
+    if (text.size() > kMaxStreamText || !writeUntil(t_wine->in, head, sizeof head, deadline)
+        || !writeUntil(t_wine->in, &request, sizeof request, deadline)
+        || !writeUntil(t_wine->in, text.data(), text.size(), deadline)
+        || !readReply(reply, answer ? answer : &ignored, deadline)) {
         t_failure = Clock::now() >= deadline ? SPI_CALL_TIMED_OUT : SPI_CALL_CRASHED;
-        StopWine(); // crashed or hung
+        stopWine(); // crashed or hung
         return false;
     }
     if (reply->pad == kCrashedMark) {
         t_failure = SPI_CALL_CRASHED;
-        StopWine(); // the host ends after a crash; the next call starts a new one
+        stopWine(); // the host ends after a crash; the next call starts a new one
         return true;
     }
     if (!picture || request.op != Op::Picture || reply->result != SPI_ALL_RIGHT)
         return true;
     const std::uint64_t size = reply->infoSize + reply->bitsSize;
     if (reply->infoSize > (std::uint64_t(1) << 20) || reply->bitsSize > (std::uint64_t(1) << 32) || size == 0) {
-        StopWine(); // the rest of the stream cannot be trusted
+        stopWine(); // the rest of the stream cannot be trusted
         reply->result = SPI_OUT_OF_ORDER;
         return true;
     }
     void *base = mmap(nullptr, std::size_t(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED) {
-        StopWine();
+        stopWine();
         reply->result = SPI_NO_MEMORY;
         return true;
     }
-    if (!ReadUntil(t_wine->out, base, std::size_t(size), deadline)) {
+    if (!readUntil(t_wine->out, base, std::size_t(size), deadline)) {
         munmap(base, std::size_t(size));
         t_failure = Clock::now() >= deadline ? SPI_CALL_TIMED_OUT : SPI_CALL_CRASHED;
-        StopWine();
+        stopWine();
         return false;
     }
     mprotect(base, std::size_t(size), PROT_READ);
@@ -798,7 +796,7 @@ bool CallWine(const Request &request, const std::string &text, Reply *reply, int
 
 // The kind of a file, by its first bytes: 1 an ELF object, 2 a 32-bit
 // Windows DLL (PE, i386), 0 anything else or a file that cannot be read.
-int FileKind(const char *path)
+int fileKind(const char *path)
 {
     const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
@@ -827,7 +825,7 @@ int FileKind(const char *path)
 }
 
 // A whole regular file's bytes from offset on, for a plug-in that gets it in memory.
-bool ReadWholeFile(const char *path, std::int64_t offset, std::string *bytes)
+bool readWholeFile(const char *path, std::int64_t offset, std::string *bytes)
 {
     const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
@@ -855,35 +853,35 @@ bool ReadWholeFile(const char *path, std::int64_t offset, std::string *bytes)
 // it mapped. A plug-in whose code page cannot say the file's name gets the
 // file's bytes; one that cannot take memory (or fails with it), the file's
 // short name. 0 once the host answered, else the error to return.
-int32_t AskWineForPicture(Request request, const char *path, int64_t offset, uint32_t flags, Reply *reply,
+int32_t askWineForPicture(Request request, const char *path, int64_t offset, uint32_t flags, Reply *reply,
                           char **picture)
 {
-    if (!CallWine(request, path, reply, TimeoutMs(), nullptr, picture))
+    if (!callWine(request, path, reply, timeoutMs(), nullptr, picture))
         return SPI_OTHER_ERROR;
     if (reply->result != kNeedMemory || reply->pad == kCrashedMark)
         return 0;
     std::string bytes;
-    if (!ReadWholeFile(path, offset, &bytes))
+    if (!readWholeFile(path, offset, &bytes))
         return SPI_FILE_READ_ERROR;
     Request memory = request;
     memory.length = std::int32_t((flags & ~7u) | SPI_INPUT_MEMORY);
     memory.value = 0;
-    if (!CallWine(memory, bytes, reply, TimeoutMs(), nullptr, picture))
+    if (!callWine(memory, bytes, reply, timeoutMs(), nullptr, picture))
         return SPI_OTHER_ERROR;
     if (reply->result == SPI_ALL_RIGHT || reply->pad == kCrashedMark)
         return 0;
     request.number = kByShortName;
-    if (!CallWine(request, path, reply, TimeoutMs(), nullptr, picture))
+    if (!callWine(request, path, reply, timeoutMs(), nullptr, picture))
         return SPI_OTHER_ERROR;
     return 0;
 }
 
 // Stops the Windows host with the program; it would outlive it while a plug-in hangs.
-__attribute__((destructor)) void StopWineAtExit()
+__attribute__((destructor)) void stopWineAtExit()
 {
     for (WineHost &host : g_wineHosts) {
         if (host.mutex.try_lock()) {
-            StopWine(host);
+            stopWine(host);
             host.mutex.unlock();
         } else if (const pid_t pid = host.process.pid; pid > 0) {
             kill(-pid, SIGKILL); // a call is under way on another thread
@@ -893,11 +891,11 @@ __attribute__((destructor)) void StopWineAtExit()
 
 // The hosts for ELF plug-ins end with the program anyway; what their
 // plug-ins started goes with them here.
-__attribute__((destructor)) void StopHostsAtExit()
+__attribute__((destructor)) void stopHostsAtExit()
 {
     for (NativeHost &host : g_hosts) {
         if (host.mutex.try_lock()) {
-            StopHost(host);
+            stopHost(host);
             host.mutex.unlock();
         } else if (const pid_t pid = host.process.pid; pid > 0) {
             kill(-pid, SIGKILL); // a call is under way on another thread
@@ -911,7 +909,7 @@ extern "C" {
 
 int32_t VBGetSplaySubsetVersion(void)
 {
-    const std::string path = HostPath();
+    const std::string path = hostPath();
     return !path.empty() && access(path.c_str(), X_OK) == 0 ? 1 : 0;
 }
 
@@ -964,40 +962,40 @@ intptr_t VBLoadPlugin(const char *path)
     Request request;
     request.op = Op::Load;
     Reply reply;
-    if (FileKind(path) == 2) { // a Windows plug-in: without Wine it is a file that cannot be loaded
+    if (fileKind(path) == 2) { // a Windows plug-in: without Wine it is a file that cannot be loaded
         if (!t_inCall)
             t_wine = &g_wineHosts[t_slot];
         const CallLock lock(t_wine->mutex);
-        if (!lock || !CallWine(request, path, &reply, TimeoutMs()))
+        if (!lock || !callWine(request, path, &reply, timeoutMs()))
             return 0;
-        return reply.result > 0 && reply.pad != kCrashedMark ? MakeWineHandle(std::uint32_t(reply.result)) : 0;
+        return reply.result > 0 && reply.pad != kCrashedMark ? makeWineHandle(std::uint32_t(reply.result)) : 0;
     }
     const int slot = t_slot;
     const CallLock lock(g_hosts[slot].mutex);
     int fd = -1;
-    if (!lock || !Call(g_hosts[slot], request, path, -1, &reply, &fd, TimeoutMs()))
+    if (!lock || !call(g_hosts[slot], request, path, -1, &reply, &fd, timeoutMs()))
         return 0;
     if (fd >= 0)
         close(fd);
-    return reply.result > 0 ? MakeHandle(slot, std::uint32_t(reply.result)) : 0;
+    return reply.result > 0 ? makeHandle(slot, std::uint32_t(reply.result)) : 0;
 }
 
 void VBFreePlugin(intptr_t *handle)
 {
     if (!handle || *handle == 0)
         return;
-    const CallLock lock(LockOf(*handle));
+    const CallLock lock(lockOf(*handle));
     if (!lock)
         return;
-    if (const std::uint32_t module = ModuleOf(*handle)) {
+    if (const std::uint32_t module = moduleOf(*handle)) {
         Request request;
         request.op = Op::Free;
         request.module = module;
         Reply reply;
         int fd = -1;
-        if (IsWineHandle(*handle))
-            CallWine(request, std::string(), &reply, TimeoutMs());
-        else if (Call(g_hosts[SlotOf(*handle)], request, std::string(), -1, &reply, &fd, TimeoutMs()) && fd >= 0)
+        if (isWineHandle(*handle))
+            callWine(request, std::string(), &reply, timeoutMs());
+        else if (call(g_hosts[slotOf(*handle)], request, std::string(), -1, &reply, &fd, timeoutMs()) && fd >= 0)
             close(fd);
     }
     *handle = 0;
@@ -1007,10 +1005,10 @@ int32_t VBGetPluginInfoOrg(intptr_t handle, int32_t infono, char *buf, int32_t b
 {
     if (buf && buflen > 0)
         buf[0] = '\0';
-    const CallLock lock(LockOf(handle));
+    const CallLock lock(lockOf(handle));
     if (!lock)
         return 0;
-    const std::uint32_t module = ModuleOf(handle);
+    const std::uint32_t module = moduleOf(handle);
     if (!module || !buf || buflen <= 0)
         return 0;
     Request request;
@@ -1023,10 +1021,10 @@ int32_t VBGetPluginInfoOrg(intptr_t handle, int32_t infono, char *buf, int32_t b
     int replyFd = -1;
     if (buflen < 2)
         return 0;
-    if (IsWineHandle(handle)) {
-        if (!CallWine(request, std::string(), &reply, TimeoutMs(), &text) || reply.pad == kCrashedMark)
+    if (isWineHandle(handle)) {
+        if (!callWine(request, std::string(), &reply, timeoutMs(), &text) || reply.pad == kCrashedMark)
             return 0;
-    } else if (!Call(g_hosts[SlotOf(handle)], request, std::string(), -1, &reply, &replyFd, TimeoutMs(), &text)) {
+    } else if (!call(g_hosts[slotOf(handle)], request, std::string(), -1, &reply, &replyFd, timeoutMs(), &text)) {
         return 0;
     }
     if (replyFd >= 0)
@@ -1039,17 +1037,17 @@ int32_t VBGetPluginInfoOrg(intptr_t handle, int32_t infono, char *buf, int32_t b
 
 int32_t VBIsSupportedOrg(intptr_t handle, const char *path, int32_t fd)
 {
-    const CallLock lock(LockOf(handle));
+    const CallLock lock(lockOf(handle));
     if (!lock)
         return 0;
-    const std::uint32_t module = ModuleOf(handle);
+    const std::uint32_t module = moduleOf(handle);
     if (!module || !path || fd < 0)
         return 0;
     Request request;
     request.op = Op::Supported;
     request.module = module;
     Reply reply;
-    if (IsWineHandle(handle)) {
+    if (isWineHandle(handle)) {
         // Windows plug-ins get the file's first 2 KB in memory.
         std::string text(kHeadBytes, '\0');
         ssize_t n;
@@ -1061,12 +1059,12 @@ int32_t VBIsSupportedOrg(intptr_t handle, const char *path, int32_t fd)
         text.resize(std::size_t(n));
         request.length = std::int32_t(n);
         text += path;
-        if (!CallWine(request, text, &reply, TimeoutMs()) || reply.pad == kCrashedMark)
+        if (!callWine(request, text, &reply, timeoutMs()) || reply.pad == kCrashedMark)
             return 0;
         return reply.result;
     }
     int replyFd = -1;
-    if (!Call(g_hosts[SlotOf(handle)], request, path, fd, &reply, &replyFd, TimeoutMs()))
+    if (!call(g_hosts[slotOf(handle)], request, path, fd, &reply, &replyFd, timeoutMs()))
         return 0;
     if (replyFd >= 0)
         close(replyFd);
@@ -1075,10 +1073,10 @@ int32_t VBIsSupportedOrg(intptr_t handle, const char *path, int32_t fd)
 
 int32_t VBConfigurationDlgOrg(intptr_t handle, uintptr_t parent, int32_t fnc)
 {
-    const CallLock lock(LockOf(handle));
+    const CallLock lock(lockOf(handle));
     if (!lock)
         return SPI_OTHER_ERROR;
-    const std::uint32_t module = ModuleOf(handle);
+    const std::uint32_t module = moduleOf(handle);
     if (!module)
         return SPI_NO_FUNCTION;
     Request request;
@@ -1088,9 +1086,9 @@ int32_t VBConfigurationDlgOrg(intptr_t handle, uintptr_t parent, int32_t fnc)
     request.value = std::int64_t(parent);
     Reply reply;
     int replyFd = -1;
-    if (IsWineHandle(handle))
-        return CallWine(request, std::string(), &reply, kDialogTimeoutMs) ? reply.result : SPI_OTHER_ERROR;
-    if (!Call(g_hosts[SlotOf(handle)], request, std::string(), -1, &reply, &replyFd,
+    if (isWineHandle(handle))
+        return callWine(request, std::string(), &reply, kDialogTimeoutMs) ? reply.result : SPI_OTHER_ERROR;
+    if (!call(g_hosts[slotOf(handle)], request, std::string(), -1, &reply, &replyFd,
               kDialogTimeoutMs)) // waits for the user
         return SPI_OTHER_ERROR;
     if (replyFd >= 0)
@@ -1105,10 +1103,10 @@ int32_t VBGetPictureOrg(intptr_t handle, const char *path, int64_t offset, uint3
         *info = nullptr;
     if (bits)
         *bits = nullptr;
-    const CallLock lock(LockOf(handle));
+    const CallLock lock(lockOf(handle));
     if (!lock)
         return SPI_OTHER_ERROR;
-    const std::uint32_t module = ModuleOf(handle);
+    const std::uint32_t module = moduleOf(handle);
     if (!module || !path || !info || !bits)
         return SPI_OTHER_ERROR;
     // Only files on disk: a memory block would have to be copied over.
@@ -1120,14 +1118,14 @@ int32_t VBGetPictureOrg(intptr_t handle, const char *path, int64_t offset, uint3
     request.length = std::int32_t(flags);
     request.value = offset;
     Reply reply;
-    if (IsWineHandle(handle)) {
+    if (isWineHandle(handle)) {
         char *picture = nullptr;
-        if (const int32_t error = AskWineForPicture(request, path, offset, flags, &reply, &picture))
+        if (const int32_t error = askWineForPicture(request, path, offset, flags, &reply, &picture))
             return error;
         if (reply.result != SPI_ALL_RIGHT || !picture)
             return reply.result == SPI_ALL_RIGHT || reply.result == kNeedMemory ? SPI_OUT_OF_ORDER : reply.result;
         const std::size_t size = std::size_t(reply.infoSize + reply.bitsSize);
-        if (!CheckDib(picture, std::size_t(reply.infoSize), std::size_t(reply.bitsSize), nullptr)) {
+        if (!checkDib(picture, std::size_t(reply.infoSize), std::size_t(reply.bitsSize), nullptr)) {
             munmap(picture, size);
             return SPI_OUT_OF_ORDER;
         }
@@ -1138,7 +1136,7 @@ int32_t VBGetPictureOrg(intptr_t handle, const char *path, int64_t offset, uint3
         return SPI_ALL_RIGHT;
     }
     int fd = -1;
-    if (!Call(g_hosts[SlotOf(handle)], request, path, -1, &reply, &fd, TimeoutMs()))
+    if (!call(g_hosts[slotOf(handle)], request, path, -1, &reply, &fd, timeoutMs()))
         return SPI_OTHER_ERROR;
     if (reply.result != SPI_ALL_RIGHT) {
         if (fd >= 0)
@@ -1162,7 +1160,7 @@ int32_t VBGetPictureOrg(intptr_t handle, const char *path, int64_t offset, uint3
     if (base == MAP_FAILED)
         return SPI_NO_MEMORY;
     char *start = static_cast<char *>(base);
-    if (!CheckDib(start, std::size_t(reply.infoSize), std::size_t(reply.bitsSize), nullptr)) {
+    if (!checkDib(start, std::size_t(reply.infoSize), std::size_t(reply.bitsSize), nullptr)) {
         munmap(base, std::size_t(want));
         return SPI_OUT_OF_ORDER;
     }

@@ -32,10 +32,10 @@ struct Channel {
 
 } // namespace
 
-QImage DibToImage(const void *info, std::size_t infoSize, const void *bits, std::size_t bitsSize)
+QImage dibToImage(const void *info, std::size_t infoSize, const void *bits, std::size_t bitsSize)
 {
     DibLayout l;
-    if (!bits || !CheckDib(info, infoSize, bitsSize, &l))
+    if (!bits || !checkDib(info, infoSize, bitsSize, &l))
         return QImage();
     QImage image(l.width, l.height, QImage::Format_RGB32);
     if (image.isNull())

@@ -6,7 +6,7 @@
 
 namespace soramine::plugins {
 
-// A null image when the blocks do not hold together (see CheckDib).
-QImage DibToImage(const void *info, std::size_t infoSize, const void *bits, std::size_t bitsSize);
+// A null image when the blocks do not hold together (see checkDib).
+QImage dibToImage(const void *info, std::size_t infoSize, const void *bits, std::size_t bitsSize);
 
 } // namespace soramine::plugins

@@ -12,7 +12,7 @@
 
 namespace soramine::plugins {
 
-std::unique_ptr<Kit> Kit::Load(const QByteArray &name)
+std::unique_ptr<Kit> Kit::load(const QByteArray &name)
 {
     QByteArray file = name;
     if (file.isEmpty())
@@ -20,7 +20,7 @@ std::unique_ptr<Kit> Kit::Load(const QByteArray &name)
     if (file.isEmpty())
         file = SPI_KIT_NAME;
     // The kit stays loaded for good.
-    void *library = OpenOwnLibrary(file);
+    void *library = platform::openOwnLibrary(file);
     if (!library)
         return nullptr;
     auto kit = std::make_unique<Kit>();
@@ -41,7 +41,7 @@ std::unique_ptr<Kit> Kit::Load(const QByteArray &name)
     get(f.hostOutput, "VBGetHostOutput");
     Dl_info where{};
     if (dladdr(reinterpret_cast<void *>(f.version), &where) && where.dli_fname)
-        kit->m_folder = QFileInfo(platform::DecodeName(QByteArray(where.dli_fname))).absolutePath() + QLatin1Char('/');
+        kit->m_folder = QFileInfo(platform::decodeName(QByteArray(where.dli_fname))).absolutePath() + QLatin1Char('/');
     return kit;
 }
 

@@ -40,7 +40,7 @@ public:
     // are; a name with "/" is taken as it is); nothing when it cannot be
     // loaded or lacks an operation. SORAMINE_PLUGIN_KIT, when set, names the
     // kit instead of SPI_KIT_NAME.
-    static std::unique_ptr<Kit> Load(const QByteArray &name = QByteArray());
+    static std::unique_ptr<Kit> load(const QByteArray &name = QByteArray());
 
     const KitFunctions &functions() const { return m_fn; }
     // The folder the kit was loaded from, ending in "/".

@@ -16,13 +16,13 @@ namespace soramine::plugins {
 
 ShippedPluginForm::ShippedPluginForm(QString ownFolder) : m_folder(std::move(ownFolder)) {}
 
-QString ShippedPluginForm::OwnPluginFolder()
+QString ShippedPluginForm::ownPluginFolder()
 {
     QByteArray file = qgetenv("SORAMINE_PLUGIN_KIT");
     if (file.isEmpty())
         file = SPI_KIT_NAME;
     // The kit stays loaded for good, as the manager loads it later anyway.
-    void *library = OpenOwnLibrary(file);
+    void *library = platform::openOwnLibrary(file);
     if (!library)
         return {};
     void *symbol = dlsym(library, "VBGetSplaySubsetVersion");
@@ -30,8 +30,8 @@ QString ShippedPluginForm::OwnPluginFolder()
     if (!symbol || !dladdr(symbol, &where) || !where.dli_fname)
         return {};
     QString folder =
-        QFileInfo(platform::DecodeName(QByteArray(where.dli_fname))).absolutePath() + QStringLiteral("/plugins/");
-    return platform::IsFolder(folder) ? folder : QString();
+        QFileInfo(platform::decodeName(QByteArray(where.dli_fname))).absolutePath() + QStringLiteral("/plugins/");
+    return platform::isFolder(folder) ? folder : QString();
 }
 
 QStringList ShippedPluginForm::shipped() const
@@ -39,7 +39,7 @@ QStringList ShippedPluginForm::shipped() const
     if (m_folder.isEmpty())
         return {};
     QList<platform::FolderEntry> entries;
-    platform::ReadFolder(m_folder, &entries);
+    platform::readFolder(m_folder, &entries);
     QStringList names;
     for (const platform::FolderEntry &e : entries)
         if (!e.isFolder && e.name.endsWith(QLatin1String(".spi"), Qt::CaseInsensitive))
@@ -47,7 +47,7 @@ QStringList ShippedPluginForm::shipped() const
     std::sort(names.begin(), names.end());
     QStringList paths;
     for (const QString &name : std::as_const(names))
-        if (platform::IsRegularFile(m_folder + name))
+        if (platform::isRegularFile(m_folder + name))
             paths.append(m_folder + name);
     return paths;
 }
@@ -58,18 +58,18 @@ QString ShippedPluginForm::resolve(const QString &stored) const
         return stored;
     if (!stored.contains(platform::kSeparator)) {
         const QString path = m_folder + stored;
-        return platform::IsRegularFile(path) ? path : QString();
+        return platform::isRegularFile(path) ? path : QString();
     }
-    if (platform::IsRegularFile(stored))
+    if (platform::isRegularFile(stored))
         return stored;
-    const QString here = m_folder + platform::GetFileName(stored);
-    return platform::IsRegularFile(here) ? here : QString();
+    const QString here = m_folder + platform::getFileName(stored);
+    return platform::isRegularFile(here) ? here : QString();
 }
 
 QString ShippedPluginForm::storedForm(const QString &path) const
 {
-    if (!m_folder.isEmpty() && platform::GetFolderName(path) == m_folder)
-        return platform::GetFileName(path);
+    if (!m_folder.isEmpty() && platform::getFolderName(path) == m_folder)
+        return platform::getFileName(path);
     return path;
 }
 

@@ -17,7 +17,7 @@ public:
 
     // The program's own plug-in folder, found where the kit is; empty when
     // the kit cannot be loaded or the folder is not there.
-    static QString OwnPluginFolder();
+    static QString ownPluginFolder();
 
     // Every "*.spi" file of the own folder, in name order.
     QStringList shipped() const override;

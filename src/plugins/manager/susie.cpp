@@ -21,7 +21,7 @@ namespace soramine::plugins {
 namespace {
 
 // The file system's bytes of a path (a name that is not UTF-8 still opens).
-QByteArray Bytes(const QString &path) { return platform::EncodeName(path); }
+QByteArray bytes(const QString &path) { return platform::encodeName(path); }
 
 // A plug-in loaded for the length of one operation.
 class Module {
@@ -29,8 +29,8 @@ public:
     Module(const KitFunctions &kit, const QString &path) : m_kit(kit)
     {
         // Only regular files: loading a FIFO or a device would block.
-        if (!path.isEmpty() && platform::IsRegularFile(path))
-            m_handle = m_kit.load(Bytes(path).constData());
+        if (!path.isEmpty() && platform::isRegularFile(path))
+            m_handle = m_kit.load(bytes(path).constData());
     }
     ~Module() { m_kit.free(&m_handle); }
     Module(const Module &) = delete;
@@ -58,7 +58,7 @@ class ExclusiveFile {
 public:
     explicit ExclusiveFile(const QString &path)
     {
-        m_fd = open(Bytes(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        m_fd = open(bytes(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         struct stat st {};
         if (m_fd >= 0 && (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode) || flock(m_fd, LOCK_EX | LOCK_NB) != 0)) {
             close(m_fd);
@@ -80,8 +80,8 @@ private:
 
 } // namespace
 
-Susie::Susie(const Kit &kit, const QStringList &list, Prompt &prompt)
-    : m_owner(kit), m_kit(kit.functions()), m_list(list), m_prompt(prompt), m_folders(PluginFolders(kit))
+Susie::Susie(const Kit &kit, const QStringList &list, platform::Prompt &prompt)
+    : m_owner(kit), m_kit(kit.functions()), m_list(list), m_prompt(prompt), m_folders(pluginFoldersOf(kit))
 {}
 
 int Susie::ProgressCallback(int done, int total, int)
@@ -104,9 +104,9 @@ int Susie::GetPluginFileName(const QString &path, QStringList &files) const
 {
     files.clear();
     QString folder = path;
-    platform::EnsureTrailingSlash(folder);
+    platform::ensureTrailingSlash(folder);
     QList<platform::FolderEntry> entries;
-    if (!platform::ReadFolder(folder, &entries))
+    if (!platform::readFolder(folder, &entries))
         return -1;
     // In the order of the names compared upper-cased, code unit by code unit,
     // as a Windows folder lists them, whatever order this file system keeps.
@@ -152,7 +152,7 @@ int Susie::GetPluginCorrespondExtension(const QString &pluginName, QStringList &
     return int(extensions.size());
 }
 
-QString Susie::AboutText(const QString &pluginName) const
+QString Susie::aboutText(const QString &pluginName) const
 {
     const Module module(m_kit, pluginName);
     return module ? module.info(1, kAboutLength) : QString();
@@ -160,9 +160,9 @@ QString Susie::AboutText(const QString &pluginName) const
 
 QString Susie::ShowAbout(const QString &pluginName)
 {
-    QString text = AboutText(pluginName);
+    QString text = aboutText(pluginName);
     if (!text.isEmpty())
-        m_prompt.message(text, PromptIcon::None, kAboutTitle);
+        m_prompt.message(text, platform::PromptIcon::None, kAboutTitle);
     return text;
 }
 
@@ -199,9 +199,15 @@ bool Susie::setAsideOnFailure(const QString &plugin) const
 
 QString Susie::GetSupportPlugin(const QString &openFileName) const { return supportPlugin(m_list, openFileName); }
 
+QString Susie::supportPluginOn(const QStringList &list, const QString &openFileName, int slot) const
+{
+    m_owner.setThreadHost(slot);
+    return supportPlugin(list, openFileName);
+}
+
 QString Susie::supportPlugin(const QStringList &list, const QString &openFileName) const
 {
-    const QByteArray file = Bytes(openFileName);
+    const QByteArray file = bytes(openFileName);
     for (const QString &plugin : list) {
         if (isSetAside(plugin))
             continue;
@@ -220,7 +226,7 @@ QString Susie::supportPlugin(const QStringList &list, const QString &openFileNam
     return QString();
 }
 
-QImage Susie::DecodeWithPlugins(const QStringList &list, const QString &openFileName, int slot) const
+QImage Susie::decodeWithPlugins(const QStringList &list, const QString &openFileName, int slot) const
 {
     m_owner.setThreadHost(slot);
     const QString plugin = supportPlugin(list, openFileName);
@@ -231,10 +237,10 @@ QImage Susie::DecodeWithPlugins(const QStringList &list, const QString &openFile
         return QImage();
     void *info = nullptr;
     void *bits = nullptr;
-    if (m_kit.picture(module.handle(), Bytes(openFileName).constData(), 0, 0, &info, &bits, nullptr, 0) != 0)
+    if (m_kit.picture(module.handle(), bytes(openFileName).constData(), 0, 0, &info, &bits, nullptr, 0) != 0)
         return QImage(); // one picture failed: the plug-in is tried again on the next
     // The kit has checked the blocks already.
-    QImage image = DibToImage(info, m_kit.pictureSize(info), bits, m_kit.pictureSize(bits));
+    QImage image = dibToImage(info, m_kit.pictureSize(info), bits, m_kit.pictureSize(bits));
     m_kit.freePicture(info);
     m_kit.freePicture(bits);
     return image;
@@ -242,7 +248,7 @@ QImage Susie::DecodeWithPlugins(const QStringList &list, const QString &openFile
 
 bool Susie::LoadPicture(const QString &openFileName, const std::function<void()> &beforeSink)
 {
-    QImage image = DecodeWithPlugins(m_list, openFileName, 0);
+    QImage image = decodeWithPlugins(m_list, openFileName, 0);
     if (image.isNull() || !m_sink)
         return false;
     if (beforeSink)
@@ -250,12 +256,12 @@ bool Susie::LoadPicture(const QString &openFileName, const std::function<void()>
     return m_sink(openFileName, std::move(image));
 }
 
-QStringList PluginFolders(const Kit &kit)
+QStringList pluginFoldersOf(const Kit &kit)
 {
     QStringList folders;
     const auto add = [&folders](QString folder) {
-        if (!folder.isEmpty() && platform::IsFolder(folder)) {
-            platform::EnsureTrailingSlash(folder);
+        if (!folder.isEmpty() && platform::isFolder(folder)) {
+            platform::ensureTrailingSlash(folder);
             folders.append(folder);
         }
     };

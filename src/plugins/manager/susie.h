@@ -13,8 +13,10 @@
 #include <mutex>
 
 namespace soramine {
+namespace platform {
 class Prompt;
-}
+} // namespace platform
+} // namespace soramine
 
 namespace soramine::plugins {
 
@@ -24,7 +26,7 @@ inline constexpr int kAboutLength = 1024;
 class Susie {
 public:
     // `list` is the plug-in list the manager works on (it is kept by the page).
-    Susie(const Kit &kit, const QStringList &list, Prompt &prompt);
+    Susie(const Kit &kit, const QStringList &list, platform::Prompt &prompt);
 
     // Where a decoded picture goes (the viewer's surface, at the picture's
     // size); false when it could not be taken.
@@ -32,7 +34,7 @@ public:
     // The viewer window's caption, for ProgressCallback.
     void setCaptionSink(std::function<void(const QString &)> sink) { m_caption = std::move(sink); }
     // The folders automatic search looks in, first the program's own plug-in
-    // folder, then the user's; only those that exist (see PluginFolders).
+    // folder, then the user's; only those that exist (see pluginFoldersOf).
     void setPluginFolders(const QStringList &folders) { m_folders = folders; }
 
     int ProgressCallback(int done, int total, int data);
@@ -53,7 +55,7 @@ public:
     // answers it; empty (and no box) when there is none.
     QString ShowAbout(const QString &pluginName);
     // Information number 1 alone (any thread; no box): empty when there is none.
-    QString AboutText(const QString &pluginName) const;
+    QString aboutText(const QString &pluginName) const;
     // The plug-in's ConfigurationDlg(parent, fnc); -1 when it has none, -2
     // when the name is empty or the file cannot be loaded.
     int ShowConfigurationDlg(const QString &pluginName, int fnc, quintptr parent);
@@ -62,6 +64,9 @@ public:
     // exclusive reading (missing, not a regular file, locked by another
     // process) is offered to none.
     QString GetSupportPlugin(const QString &openFileName) const;
+    // The same question for any thread, on the calling thread's host of the
+    // kit (`slot`), with the plug-in list as it is given.
+    QString supportPluginOn(const QStringList &list, const QString &openFileName, int slot) const;
     // Decodes the file with that plug-in into the picture sink. `beforeSink`
     // is called once the picture is decoded, just before it goes there (not
     // when the decode fails).
@@ -71,7 +76,7 @@ public:
     // (`slot`), with the plug-in list as it is given: the picture of the
     // first listed plug-in that accepts the file, a null image when none
     // takes it or the decode fails.
-    QImage DecodeWithPlugins(const QStringList &list, const QString &openFileName, int slot) const;
+    QImage decodeWithPlugins(const QStringList &list, const QString &openFileName, int slot) const;
 
     // A plug-in whose host crashed or did not answer in time while it was
     // loaded or answered IsSupported is set aside: no file is offered to it
@@ -94,7 +99,7 @@ private:
     const Kit &m_owner;
     const KitFunctions &m_kit;
     const QStringList &m_list;
-    Prompt &m_prompt;
+    platform::Prompt &m_prompt;
     QStringList m_folders;
     std::function<bool(const QString &, QImage)> m_sink;
     std::function<void(const QString &)> m_caption;
@@ -105,6 +110,6 @@ private:
 
 // The program's own plug-in folder ("plugins" beside the kit) and the user's
 // ($XDG_DATA_HOME/soramine/plugins), each ending in "/", those that exist.
-QStringList PluginFolders(const Kit &kit);
+QStringList pluginFoldersOf(const Kit &kit);
 
 } // namespace soramine::plugins

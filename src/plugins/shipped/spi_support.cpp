@@ -11,7 +11,7 @@
 
 namespace soramine::plugins::shipped {
 
-std::int32_t AnswerInfo(const char *const *texts, int count, std::int32_t infono, char *buf, std::int32_t buflen)
+std::int32_t answerInfo(const char *const *texts, int count, std::int32_t infono, char *buf, std::int32_t buflen)
 {
     if (infono < 0 || infono >= count || !buf || buflen <= 0)
         return 0;
@@ -21,7 +21,7 @@ std::int32_t AnswerInfo(const char *const *texts, int count, std::int32_t infono
     return std::int32_t(n);
 }
 
-std::size_t ReadHead(std::int32_t fd, void *buffer, std::size_t size)
+std::size_t readHead(std::int32_t fd, void *buffer, std::size_t size)
 {
     std::size_t done = 0;
     while (done < size) {
@@ -35,7 +35,7 @@ std::size_t ReadHead(std::int32_t fd, void *buffer, std::size_t size)
     return done;
 }
 
-bool ReadInput(const char *buf, std::int64_t len, std::uint32_t flag, std::vector<std::uint8_t> *data,
+bool readInput(const char *buf, std::int64_t len, std::uint32_t flag, std::vector<std::uint8_t> *data,
                std::size_t maxBytes)
 {
     if (!buf || len < 0)
@@ -71,7 +71,7 @@ bool ReadInput(const char *buf, std::int64_t len, std::uint32_t flag, std::vecto
     return ok;
 }
 
-std::int32_t AnswerPicture(const char *buf, std::int64_t len, std::uint32_t flag, void **info, void **bits,
+std::int32_t answerPicture(const char *buf, std::int64_t len, std::uint32_t flag, void **info, void **bits,
                            SpiProgressCallback progress, std::intptr_t data, DecodeFunction decode)
 {
     if (!info || !bits)
@@ -79,7 +79,7 @@ std::int32_t AnswerPicture(const char *buf, std::int64_t len, std::uint32_t flag
     *info = nullptr;
     *bits = nullptr;
     std::vector<std::uint8_t> input;
-    if (!ReadInput(buf, len, flag, &input))
+    if (!readInput(buf, len, flag, &input))
         return SPI_FILE_READ_ERROR;
     if (progress && progress(0, 1, data))
         return SPI_ABORT;

@@ -11,23 +11,23 @@
 namespace soramine::plugins::shipped {
 
 // Copies texts[infono] into buf; 0 past the table's end.
-std::int32_t AnswerInfo(const char *const *texts, int count, std::int32_t infono, char *buf, std::int32_t buflen);
+std::int32_t answerInfo(const char *const *texts, int count, std::int32_t infono, char *buf, std::int32_t buflen);
 
 // Reads the first bytes of a descriptor (from offset 0) without moving it.
-std::size_t ReadHead(std::int32_t fd, void *buffer, std::size_t size);
+std::size_t readHead(std::int32_t fd, void *buffer, std::size_t size);
 
 // The whole input of GetPicture: the file from offset len (flag 0), or the
 // len bytes at buf (flag 1). False when it cannot be read or is larger
 // than maxBytes.
-bool ReadInput(const char *buf, std::int64_t len, std::uint32_t flag, std::vector<std::uint8_t> *data,
+bool readInput(const char *buf, std::int64_t len, std::uint32_t flag, std::vector<std::uint8_t> *data,
                std::size_t maxBytes = std::size_t(1) << 30);
 
 // A plug-in's decoder: the whole input to a DIB in malloc'ed blocks; an SPI_ result.
 using DecodeFunction = std::int32_t (*)(const std::vector<std::uint8_t> &input, void **info, void **bits);
 
-// The whole of GetPicture: reads the input (ReadInput), reports 0 of 1 (the
+// The whole of GetPicture: reads the input (readInput), reports 0 of 1 (the
 // caller may abort there), decodes, and reports 1 of 1 after a picture.
-std::int32_t AnswerPicture(const char *buf, std::int64_t len, std::uint32_t flag, void **info, void **bits,
+std::int32_t answerPicture(const char *buf, std::int64_t len, std::uint32_t flag, void **info, void **bits,
                            SpiProgressCallback progress, std::intptr_t data, DecodeFunction decode);
 
 // A 24-bit bottom-up DIB of width x height pixels with malloc'ed blocks;

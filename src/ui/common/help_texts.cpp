@@ -53,7 +53,7 @@ const Section kSections[] = {
 
 } // namespace
 
-QString ManualSection(const QString &name)
+QString manualSection(const QString &name)
 {
     for (const Section &s : kSections)
         for (const char *n : s.names)
@@ -70,7 +70,7 @@ QString ManualSection(const QString &name)
     return QString();
 }
 
-QStringList ManualSections()
+QStringList manualSections()
 {
     QStringList out{QStringLiteral("viewer"), QStringLiteral("tray"), QStringLiteral("menus")};
     for (const Section &s : kSections)
@@ -78,7 +78,7 @@ QStringList ManualSections()
     return out;
 }
 
-QString WhatsThisText(const QString &name)
+QString whatsThisText(const QString &name)
 {
     static const QHash<QString, QString> texts = {
         {opt::txtMinutes,
@@ -175,12 +175,12 @@ QString WhatsThisText(const QString &name)
          QStringLiteral("ファイルリストに書き出すファイルの一覧です。ファイルやフォルダをドロップして追加できます。")},
         {QStringLiteral("cmbSetting"), QStringLiteral("使う設定を選びます。自動表示中は切り替えられません。")},
     };
-    return WhatsThisWithLink(texts.value(name), name);
+    return whatsThisWithLink(texts.value(name), name);
 }
 
-QString WhatsThisWithLink(const QString &text, const QString &name)
+QString whatsThisWithLink(const QString &text, const QString &name)
 {
-    const QString section = ManualSection(name);
+    const QString section = manualSection(name);
     if (text.isEmpty() || section.isEmpty())
         return text;
     // A link in a what's-this text is opened by the main window (WhatsThisClicked).

@@ -135,7 +135,7 @@ QString themeName(const QString &key)
     return QString(); // the tray pictures are always our own, so they keep their colours
 }
 
-QIcon MakeIcon(const QString &key)
+QIcon makeIcon(const QString &key)
 {
     QIcon drawn;
     for (int size : {16, 24, 32, 48})
@@ -179,7 +179,7 @@ private:
     const QIcon &icon()
     {
         if (!m_made) {
-            m_icon = MakeIcon(m_key);
+            m_icon = makeIcon(m_key);
             m_made = true;
         }
         return m_icon;
@@ -192,6 +192,6 @@ private:
 
 } // namespace
 
-QIcon CommandIcon(const QString &key) { return QIcon(new DeferredIconEngine(key)); }
+QIcon commandIcon(const QString &key) { return QIcon(new DeferredIconEngine(key)); }
 
 } // namespace soramine::ui

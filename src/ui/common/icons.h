@@ -9,6 +9,6 @@ namespace soramine::ui {
 // "add", "delete", "move", "sort"), and the tray pictures
 // ("Play", "Pause", "Stop"). The desktop's icon theme is used when it has
 // the icon; otherwise a drawn icon of our own, so a bare system shows them too.
-QIcon CommandIcon(const QString &key);
+QIcon commandIcon(const QString &key);
 
 } // namespace soramine::ui

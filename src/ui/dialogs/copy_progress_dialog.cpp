@@ -17,7 +17,7 @@ void CopyProgressDialog::begin(const QString &label, qint64 total)
     m_cancelled = false;
     m_dialog = new QProgressDialog(label, input::kProgressCancel, 0, 1000, m_owner);
     m_dialog->setObjectName(QStringLiteral("frmCopyProgress"));
-    m_dialog->setWindowTitle(kProgramTitle);
+    m_dialog->setWindowTitle(platform::kProgramTitle);
     m_dialog->setWindowModality(Qt::ApplicationModal);
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);

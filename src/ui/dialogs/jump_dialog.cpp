@@ -36,7 +36,7 @@ public:
         switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
-            return position <= m_playList.count() ? platform::DisplayName(m_playList.path(position)) : QString();
+            return position <= m_playList.count() ? platform::displayName(m_playList.path(position)) : QString();
         case Qt::UserRole: return position;
         case Qt::SizeHintRole: return QSize(kExtent, m_rowHeight);
         default: return {};
@@ -75,7 +75,7 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 
 } // namespace
 
-JumpDialog::JumpDialog(core::Engine &engine, Prompt &prompt, settings::SettingsStore &store, QWidget *viewer)
+JumpDialog::JumpDialog(core::Engine &engine, platform::Prompt &prompt, settings::SettingsStore &store, QWidget *viewer)
     : QDialog(viewer), m_engine(engine), m_state(std::make_unique<bookmarks::JumpState>(engine, prompt, store))
 {
     setObjectName(QStringLiteral("frmJump"));

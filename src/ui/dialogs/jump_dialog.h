@@ -18,7 +18,7 @@ class JumpResultsModel;
 class JumpDialog : public QDialog {
     Q_OBJECT
 public:
-    JumpDialog(core::Engine &engine, Prompt &prompt, settings::SettingsStore &store, QWidget *viewer);
+    JumpDialog(core::Engine &engine, platform::Prompt &prompt, settings::SettingsStore &store, QWidget *viewer);
     ~JumpDialog() override;
 
     const bookmarks::JumpState &state() const { return *m_state; }

@@ -37,7 +37,7 @@ void PreparationProgress::begin()
     }
     m_dialog = new QProgressDialog(kPreparationText + QLatin1Char('\n') + kPreparationDetail, QString(), 0, 0, owner);
     m_dialog->setObjectName(QStringLiteral("frmPreparation"));
-    m_dialog->setWindowTitle(kProgramTitle);
+    m_dialog->setWindowTitle(platform::kProgramTitle);
     m_dialog->setWindowModality(Qt::NonModal);
     m_dialog->setCancelButton(nullptr);
     m_dialog->setAutoClose(false);

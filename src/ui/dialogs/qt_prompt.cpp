@@ -8,56 +8,58 @@
 
 namespace soramine::ui {
 
-static QMessageBox::Icon iconOf(PromptIcon icon)
+static QMessageBox::Icon iconOf(platform::PromptIcon icon)
 {
     switch (icon) {
-    case PromptIcon::None: return QMessageBox::NoIcon;
-    case PromptIcon::Information: return QMessageBox::Information;
-    case PromptIcon::Exclamation: return QMessageBox::Warning;
-    case PromptIcon::Error:
-    case PromptIcon::Critical: return QMessageBox::Critical;
-    case PromptIcon::Question: return QMessageBox::Question;
+    case platform::PromptIcon::None: return QMessageBox::NoIcon;
+    case platform::PromptIcon::Information: return QMessageBox::Information;
+    case platform::PromptIcon::Exclamation: return QMessageBox::Warning;
+    case platform::PromptIcon::Error:
+    case platform::PromptIcon::Critical: return QMessageBox::Critical;
+    case platform::PromptIcon::Question: return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
 
-static QMessageBox::StandardButton buttonOf(PromptAnswer a)
+static QMessageBox::StandardButton buttonOf(platform::PromptAnswer a)
 {
     switch (a) {
-    case PromptAnswer::Ok: return QMessageBox::Ok;
-    case PromptAnswer::Cancel: return QMessageBox::Cancel;
-    case PromptAnswer::Yes: return QMessageBox::Yes;
-    case PromptAnswer::No: return QMessageBox::No;
+    case platform::PromptAnswer::Ok: return QMessageBox::Ok;
+    case platform::PromptAnswer::Cancel: return QMessageBox::Cancel;
+    case platform::PromptAnswer::Yes: return QMessageBox::Yes;
+    case platform::PromptAnswer::No: return QMessageBox::No;
     }
     return QMessageBox::Ok;
 }
 
-PromptAnswer QtPrompt::show(const PromptBox &box)
+platform::PromptAnswer QtPrompt::show(const platform::PromptBox &box)
 {
     QMessageBox::StandardButtons buttons;
     switch (box.buttons) {
-    case PromptButtons::Ok: buttons = QMessageBox::Ok; break;
-    case PromptButtons::OkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
-    case PromptButtons::YesNo: buttons = QMessageBox::Yes | QMessageBox::No; break;
-    case PromptButtons::YesNoCancel: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case platform::PromptButtons::Ok: buttons = QMessageBox::Ok; break;
+    case platform::PromptButtons::OkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case platform::PromptButtons::YesNo: buttons = QMessageBox::Yes | QMessageBox::No; break;
+    case platform::PromptButtons::YesNoCancel:
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
     }
     QMessageBox mb(iconOf(box.icon), box.title, box.text, buttons, QApplication::activeWindow());
     mb.setDefaultButton(buttonOf(box.defaultAnswer));
     switch (mb.exec()) {
-    case QMessageBox::Ok: return PromptAnswer::Ok;
-    case QMessageBox::Yes: return PromptAnswer::Yes;
-    case QMessageBox::No: return PromptAnswer::No;
-    case QMessageBox::Cancel: return PromptAnswer::Cancel;
+    case QMessageBox::Ok: return platform::PromptAnswer::Ok;
+    case QMessageBox::Yes: return platform::PromptAnswer::Yes;
+    case QMessageBox::No: return platform::PromptAnswer::No;
+    case QMessageBox::Cancel: return platform::PromptAnswer::Cancel;
     default:
         // Closing the box with Escape or the close box answers as its cancel
         // button would, or OK when it has only that.
-        return box.buttons == PromptButtons::Ok   ? PromptAnswer::Ok
-            : box.buttons == PromptButtons::YesNo ? PromptAnswer::No
-                                                  : PromptAnswer::Cancel;
+        return box.buttons == platform::PromptButtons::Ok   ? platform::PromptAnswer::Ok
+            : box.buttons == platform::PromptButtons::YesNo ? platform::PromptAnswer::No
+                                                            : platform::PromptAnswer::Cancel;
     }
 }
 
-QString QtPrompt::input(const InputRequest &request)
+QString QtPrompt::input(const platform::InputRequest &request)
 {
     bool ok = false;
     const QString text = QInputDialog::getText(QApplication::activeWindow(), request.title, request.prompt,

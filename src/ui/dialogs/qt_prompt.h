@@ -6,10 +6,10 @@ class QWidget;
 namespace soramine::ui {
 
 // Message boxes and the input box as dialogs, over the active window.
-class QtPrompt : public Prompt {
+class QtPrompt : public platform::Prompt {
 public:
-    PromptAnswer show(const PromptBox &box) override;
-    QString input(const InputRequest &request) override;
+    platform::PromptAnswer show(const platform::PromptBox &box) override;
+    QString input(const platform::InputRequest &request) override;
 };
 
 // Loads Qt's own Japanese texts for the standard buttons (キャンセル, はい, いいえ).

@@ -53,15 +53,16 @@ QLineEdit *textBox(const char *name, QWidget *parent)
 bool readSize(const QString &text, qint32 *value)
 {
     double number = 0;
-    if (!tryToDouble(text, &number) || !(number >= 0 && number <= 2147483647.0))
+    if (!platform::tryToDouble(text, &number) || !(number >= 0 && number <= 2147483647.0))
         return false;
-    *value = roundToInt32(number);
+    *value = platform::roundToInt32(number);
     return true;
 }
 
 } // namespace
 
-AddFolderDialog::AddFolderDialog(settings::SettingsStore &store, Prompt &prompt, bool alwaysOnTop, QWidget *parent)
+AddFolderDialog::AddFolderDialog(settings::SettingsStore &store, platform::Prompt &prompt, bool alwaysOnTop,
+                                 QWidget *parent)
     : QDialog(parent), m_store(store), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("frmAddFolder"));
@@ -171,7 +172,7 @@ AddFolderDialog::AddFolderDialog(settings::SettingsStore &store, Prompt &prompt,
     layout->addWidget(extended);
     layout->addLayout(buttons);
 
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { ShowFolderPage(index + 1); });
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { showFolderPage(index + 1); });
     connect(m_drive, &QComboBox::activated, this, &AddFolderDialog::onDriveChanged);
     connect(m_dir, &QTreeView::clicked, this, [this](const QModelIndex &index) {
         m_revealing.clear();
@@ -209,7 +210,7 @@ AddFolderDialog::AddFolderDialog(settings::SettingsStore &store, Prompt &prompt,
     fillDrives();
     setFolderList(QDir::currentPath());
     m_folderName->setText(QDir::currentPath());
-    ShowFolderPage(1);
+    showFolderPage(1);
 }
 
 void AddFolderDialog::fillDrives()
@@ -286,7 +287,7 @@ void AddFolderDialog::onDriveChanged(int index)
     m_dir->expand(folder);
 }
 
-void AddFolderDialog::ShowFolderPage(int n)
+void AddFolderDialog::showFolderPage(int n)
 {
     for (int i = 0; i < m_pages.size(); ++i)
         m_pages[i]->setVisible(i + 1 == n);
@@ -315,7 +316,7 @@ bool AddFolderDialog::validateSize(QLineEdit *box)
     qint32 value;
     if (!box->isEnabled() || readSize(box->text(), &value))
         return true;
-    m_prompt.message(kSizeMessage, PromptIcon::Error);
+    m_prompt.message(kSizeMessage, platform::PromptIcon::Error);
     box->setFocus();
     return false;
 }
@@ -323,9 +324,9 @@ bool AddFolderDialog::validateSize(QLineEdit *box)
 bool AddFolderDialog::validateDate(QLineEdit *box)
 {
     QDateTime value;
-    if (!box->isEnabled() || lists::ParseDateText(box->text(), &value))
+    if (!box->isEnabled() || lists::parseDateText(box->text(), &value))
         return true;
-    m_prompt.message(kDateMessage, PromptIcon::Error);
+    m_prompt.message(kDateMessage, platform::PromptIcon::Error);
     box->setFocus();
     return false;
 }
@@ -356,7 +357,7 @@ bool AddFolderDialog::eventFilter(QObject *watched, QEvent *event)
 void AddFolderDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ControlModifier)) {
-        ShowFolderPage(currentPage() % pageCount() + 1);
+        showFolderPage(currentPage() % pageCount() + 1);
         return;
     }
     QDialog::keyPressEvent(event);
@@ -375,15 +376,15 @@ void AddFolderDialog::onOk()
         readSize(m_sizeMin->text(), &min);
         readSize(m_sizeMax->text(), &max);
         if (min > max) {
-            m_prompt.message(kSizeRangeMessage, PromptIcon::Error);
+            m_prompt.message(kSizeRangeMessage, platform::PromptIcon::Error);
             return;
         }
     } else if (m_lastWrite->isChecked()) {
         QDateTime min, max;
-        lists::ParseDateText(m_dateMin->text(), &min);
-        lists::ParseDateText(m_dateMax->text(), &max);
+        lists::parseDateText(m_dateMin->text(), &min);
+        lists::parseDateText(m_dateMax->text(), &max);
         if (!(max >= min)) {
-            m_prompt.message(kDateRangeMessage, PromptIcon::Error);
+            m_prompt.message(kDateRangeMessage, platform::PromptIcon::Error);
             return;
         }
     }
@@ -406,12 +407,12 @@ void AddFolderDialog::fillFilterFields()
     m_dateMax->setText(m_store.read(settings::key::AddFolderFileTimeMax, QStringLiteral("01/12/31 23:59:59")));
 }
 
-bool AddFolderDialog::ShowDialog(const QString &startFolder, QString &folderName, bool &subFolders, QString &mask)
+bool AddFolderDialog::showDialog(const QString &startFolder, QString &folderName, bool &subFolders, QString &mask)
 {
     return run(startFolder, folderName, subFolders, mask, nullptr);
 }
 
-bool AddFolderDialog::ShowDialogEx(const QString &startFolder, QString &folderName, bool &subFolders, QString &mask,
+bool AddFolderDialog::showDialogEx(const QString &startFolder, QString &folderName, bool &subFolders, QString &mask,
                                    lists::FileFilter &filter)
 {
     return run(startFolder, folderName, subFolders, mask, &filter);
@@ -426,7 +427,7 @@ bool AddFolderDialog::run(const QString &startFolder, QString &folderName, bool 
         m_tabs->removeTab(m_tabs->count() - 1);
     if (extended)
         m_tabs->addTab(QStringLiteral("拡張"));
-    ShowFolderPage(1);
+    showFolderPage(1);
     // The three switches start cleared every time; the values under them are remembered.
     for (QCheckBox *box : {m_attribute, m_fileSize, m_lastWrite})
         box->setChecked(false);
@@ -467,11 +468,11 @@ bool AddFolderDialog::run(const QString &startFolder, QString &folderName, bool 
             m_store.write(settings::key::AddFolderFileSizeMin, m_sizeMin->text());
             m_store.write(settings::key::AddFolderFileSizeMax, m_sizeMax->text());
         }
-        filter->fileDateMin = lists::DateFromDayNumber(0);
-        filter->fileDateMax = lists::DateFromDayNumber(-1);
+        filter->fileDateMin = lists::dateFromDayNumber(0);
+        filter->fileDateMax = lists::dateFromDayNumber(-1);
         if (m_lastWrite->isChecked()) {
-            lists::ParseDateText(m_dateMin->text(), &filter->fileDateMin);
-            lists::ParseDateText(m_dateMax->text(), &filter->fileDateMax);
+            lists::parseDateText(m_dateMin->text(), &filter->fileDateMin);
+            lists::parseDateText(m_dateMax->text(), &filter->fileDateMax);
             m_store.write(settings::key::AddFolderFileTimeMin, m_dateMin->text());
             m_store.write(settings::key::AddFolderFileTimeMax, m_dateMax->text());
         }

@@ -18,7 +18,9 @@ class QTreeView;
 class QWidget;
 
 namespace soramine {
+namespace platform {
 class Prompt;
+} // namespace platform
 namespace settings {
 class SettingsStore;
 }
@@ -29,17 +31,17 @@ namespace soramine::ui {
 class AddFolderDialog : public QDialog {
     Q_OBJECT
 public:
-    AddFolderDialog(settings::SettingsStore &store, Prompt &prompt, bool alwaysOnTop = false,
+    AddFolderDialog(settings::SettingsStore &store, platform::Prompt &prompt, bool alwaysOnTop = false,
                     QWidget *parent = nullptr);
 
     // True when OK was pressed with a folder name; the outputs keep their
     // values otherwise.
-    bool ShowDialog(const QString &startFolder, QString &folderName, bool &subFolders, QString &mask);
-    bool ShowDialogEx(const QString &startFolder, QString &folderName, bool &subFolders, QString &mask,
+    bool showDialog(const QString &startFolder, QString &folderName, bool &subFolders, QString &mask);
+    bool showDialogEx(const QString &startFolder, QString &folderName, bool &subFolders, QString &mask,
                       lists::FileFilter &filter);
 
     // Shows page n (1-based) of the tab strip.
-    void ShowFolderPage(int n);
+    void showFolderPage(int n);
     int pageCount() const;
     int currentPage() const;
 
@@ -62,7 +64,7 @@ private:
     void updateEnabled();
 
     settings::SettingsStore &m_store;
-    Prompt &m_prompt;
+    platform::Prompt &m_prompt;
     bool m_ok = false;
     bool m_validating = false;
     QString m_revealing; // the folder the list is being brought to

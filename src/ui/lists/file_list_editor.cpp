@@ -1,6 +1,7 @@
 #include "ui/lists/file_list_editor.h"
 
 #include "ui/lists/add_folder_dialog.h"
+#include "ui/widgets/list_moves.h"
 #include "ui/common/help_texts.h"
 #include "ui/common/icons.h"
 #include "lists/file_list_file.h"
@@ -41,7 +42,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QString displayText(const QVariant &value, const QLocale &locale) const override
     {
-        return QStyledItemDelegate::displayText(platform::DisplayName(value.toString()), locale);
+        return QStyledItemDelegate::displayText(platform::displayName(value.toString()), locale);
     }
 };
 
@@ -62,7 +63,7 @@ private:
 
 } // namespace
 
-QString ShowQtFileOpenDialog(QWidget *parent, const FileDialogRequest &request)
+QString showQtFileOpenDialog(QWidget *parent, const FileDialogRequest &request)
 {
     QFileDialog dialog(parent, request.title, request.folder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -73,7 +74,7 @@ QString ShowQtFileOpenDialog(QWidget *parent, const FileDialogRequest &request)
     return dialog.selectedFiles().first();
 }
 
-QString ShowQtFileSaveDialog(QWidget *parent, const FileDialogRequest &request)
+QString showQtFileSaveDialog(QWidget *parent, const FileDialogRequest &request)
 {
     QFileDialog dialog(parent, request.title, request.folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -98,7 +99,7 @@ FileListEditor::FileListEditor(const FileListEditorServices &services, QWidget *
         m_services.folderDialog = [this](QWidget *owner, const QString &def, QString &folder, bool &sub, QString &mask,
                                          lists::FileFilter &filter) {
             AddFolderDialog dialog(*m_services.store, *m_services.prompt, m_services.alwaysOnTop, owner);
-            return dialog.ShowDialogEx(def, folder, sub, mask, filter);
+            return dialog.showDialogEx(def, folder, sub, mask, filter);
         };
     }
     m_list = new QListWidget(this);
@@ -106,7 +107,7 @@ FileListEditor::FileListEditor(const FileListEditorServices &services, QWidget *
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setUniformItemSizes(true);
     m_list->setItemDelegate(new PathDelegate(m_list));
-    m_list->setWhatsThis(WhatsThisText(m_list->objectName()));
+    m_list->setWhatsThis(whatsThisText(m_list->objectName()));
     setCentralWidget(m_list);
     setAcceptDrops(true);
     buildMenus();
@@ -132,13 +133,13 @@ void FileListEditor::buildMenus()
     };
     QMenu *file = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    add(file, "mnuFile_Add", QStringLiteral("ﾌｧｲﾙを追加(&F)..."), &FileListEditor::AddFiles);
+    add(file, "mnuFile_Add", QStringLiteral("ﾌｧｲﾙを追加(&F)..."), &FileListEditor::addFiles);
     QAction *folder = file->addAction(QStringLiteral("ﾌｫﾙﾀﾞ内のﾌｧｲﾙを追加(&D)..."));
     folder->setObjectName(QStringLiteral("mnuFile_AddFolder"));
-    connect(folder, &QAction::triggered, this, [this] { AddFolderWithDialog(QString()); });
+    connect(folder, &QAction::triggered, this, [this] { addFolderWithDialog(QString()); });
     file->addSeparator()->setObjectName(QStringLiteral("mnuSeq1"));
-    add(file, "mnuFile_Open", QStringLiteral("ﾌｧｲﾙﾘｽﾄを開く(&O)"), &FileListEditor::OpenFileList);
-    add(file, "mnuFileSaveas", QStringLiteral("ﾌｧｲﾙﾘｽﾄを保存(&S)"), &FileListEditor::SaveFileList);
+    add(file, "mnuFile_Open", QStringLiteral("ﾌｧｲﾙﾘｽﾄを開く(&O)"), &FileListEditor::openFileList);
+    add(file, "mnuFileSaveas", QStringLiteral("ﾌｧｲﾙﾘｽﾄを保存(&S)"), &FileListEditor::saveFileList);
     file->addSeparator()->setObjectName(QStringLiteral("mnuSeq2"));
     QAction *close = file->addAction(QStringLiteral("閉じる(&C)"));
     close->setObjectName(QStringLiteral("mnuFile_Close"));
@@ -146,11 +147,11 @@ void FileListEditor::buildMenus()
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
-    add(edit, "mnuEdit_Clear", QStringLiteral("リストをクリア(&C)"), &FileListEditor::ClearList);
-    add(edit, "mnuEdit_Remove", QStringLiteral("削除(&R)"), &FileListEditor::RemoveSelectedItems);
-    add(edit, "mnuEdit_Up", QStringLiteral("１つ上に(&U)"), &FileListEditor::MoveSelectedUp);
-    add(edit, "mnuEdit_Down", QStringLiteral("１つ下に(&D)"), &FileListEditor::MoveSelectedDown);
-    add(edit, "mnuEdit_Sort", QStringLiteral("名前順に並び替え(&S)"), &FileListEditor::SortList);
+    add(edit, "mnuEdit_Clear", QStringLiteral("リストをクリア(&C)"), &FileListEditor::clearList);
+    add(edit, "mnuEdit_Remove", QStringLiteral("削除(&R)"), &FileListEditor::removeSelectedItems);
+    add(edit, "mnuEdit_Up", QStringLiteral("１つ上に(&U)"), &FileListEditor::moveSelectedUp);
+    add(edit, "mnuEdit_Down", QStringLiteral("１つ下に(&D)"), &FileListEditor::moveSelectedDown);
+    add(edit, "mnuEdit_Sort", QStringLiteral("名前順に並び替え(&S)"), &FileListEditor::sortList);
 }
 
 QToolButton *FileListEditor::dropDownButton(const QString &key, const QString &tip, const QList<MenuItem> &items,
@@ -160,7 +161,7 @@ QToolButton *FileListEditor::dropDownButton(const QString &key, const QString &t
     button->setObjectName(key);
     button->setText(tip);
     button->setToolTip(tip);
-    button->setIcon(CommandIcon(key));
+    button->setIcon(commandIcon(key));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setIconSize(m_toolBar->iconSize());
     button->setPopupMode(QToolButton::MenuButtonPopup);
@@ -189,26 +190,26 @@ void FileListEditor::buildToolbar()
     auto button = [this](const char *key, const QString &tip, const std::function<void()> &act) {
         const QString name = QString::fromLatin1(key);
         QAction *a =
-            m_toolBar->addAction(CommandIcon(name == QLatin1String("pophelp") ? QStringLiteral("pophint") : name), tip);
+            m_toolBar->addAction(commandIcon(name == QLatin1String("pophelp") ? QStringLiteral("pophint") : name), tip);
         a->setObjectName(QString::fromLatin1(key));
         a->setToolTip(tip);
         connect(a, &QAction::triggered, this, act);
     };
     m_toolBar->addSeparator();
-    button("open", QStringLiteral("開く"), [this] { OpenFileList(); });
-    button("save", QStringLiteral("保存"), [this] { SaveFileList(); });
+    button("open", QStringLiteral("開く"), [this] { openFileList(); });
+    button("save", QStringLiteral("保存"), [this] { saveFileList(); });
     m_toolBar->addSeparator();
-    const auto addFiles = [this] { AddFiles(); };
-    const auto addFolder = [this] { AddFolderWithDialog(QString()); };
-    const auto remove = [this] { RemoveSelectedItems(); };
-    const auto clear = [this] { ClearList(); };
-    const auto up = [this] { MoveSelectedUp(); };
-    const auto down = [this] { MoveSelectedDown(); };
-    const auto sort = [this] { SortList(); };
+    const auto addFilesAction = [this] { addFiles(); };
+    const auto addFolder = [this] { addFolderWithDialog(QString()); };
+    const auto remove = [this] { removeSelectedItems(); };
+    const auto clear = [this] { clearList(); };
+    const auto up = [this] { moveSelectedUp(); };
+    const auto down = [this] { moveSelectedDown(); };
+    const auto sort = [this] { sortList(); };
     dropDownButton(QStringLiteral("add"), QStringLiteral("追加"),
-                   {{QStringLiteral("add_file"), QStringLiteral("ファイルを追加(&F)..."), addFiles},
+                   {{QStringLiteral("add_file"), QStringLiteral("ファイルを追加(&F)..."), addFilesAction},
                     {QStringLiteral("open_folder"), QStringLiteral("フォルダ内のファイルを追加(&D)..."), addFolder}},
-                   addFiles);
+                   addFilesAction);
     m_toolBar->addSeparator();
     dropDownButton(QStringLiteral("delete"), QStringLiteral("削除"),
                    {{QStringLiteral("delete_select"), QStringLiteral("リストから削除(&D)"), remove},
@@ -231,7 +232,7 @@ void FileListEditor::placeWindow()
     auto value = [this](const settings::StoreKey &key, int fallback) {
         bool ok = false;
         const double v = m_services.store->read(key).toDouble(&ok);
-        return ok ? twipsToPixels(v) : twipsToPixels(fallback);
+        return ok ? platform::twipsToPixels(v) : platform::twipsToPixels(fallback);
     };
     resize(qMax(1, value(settings::key::FileListEditorWidth, 6000)),
            qMax(1, value(settings::key::FileListEditorHeight, 4000)));
@@ -261,7 +262,7 @@ void FileListEditor::savePlacement()
     // The position of the frame and the size inside it, as they are restored.
     const QRect frame = frameGeometry();
     auto put = [this](const settings::StoreKey &key, int pixels) {
-        m_services.store->write(key, QString::number(static_cast<qint64>(pixelsToTwips(pixels))));
+        m_services.store->write(key, QString::number(static_cast<qint64>(platform::pixelsToTwips(pixels))));
     };
     put(settings::key::FileListEditorTop, frame.top());
     put(settings::key::FileListEditorLeft, frame.left());
@@ -308,15 +309,15 @@ void FileListEditor::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void FileListEditor::AddFiles()
+void FileListEditor::addFiles()
 {
     FileChooser chooser(*m_services.store, this, m_services.chooser);
     QStringList paths;
-    if (chooser.SelectFiles(QString(), paths, QStringLiteral("Filelist_Add")) > 0)
+    if (chooser.selectFiles(QString(), paths, settings::key::InitDirFileListAdd) > 0)
         m_list->addItems(paths);
 }
 
-void FileListEditor::AddFolderWithDialog(const QString &startFolder)
+void FileListEditor::addFolderWithDialog(const QString &startFolder)
 {
     QString folder;
     bool subFolder = false;
@@ -326,113 +327,82 @@ void FileListEditor::AddFolderWithDialog(const QString &startFolder)
         return;
     QStringList found;
     setCursor(Qt::WaitCursor);
-    lists::AddFolderFiles(folder, mask, subFolder, filter, found, *m_services.prompt);
+    lists::addFolderFiles(folder, mask, subFolder, filter, found, *m_services.prompt);
     unsetCursor();
     m_list->addItems(found);
 }
 
-void FileListEditor::OpenFileList()
+void FileListEditor::openFileList()
 {
     FileDialogRequest request;
     request.title = QStringLiteral("ファイルリストを開く");
     request.folder = m_services.store->read(settings::key::InitDirFileListOpen);
-    request.filters = ToDialogFilters(kFileListFilter);
+    request.filters = toDialogFilters(kFileListFilter);
     const QString path = m_services.openDialog(this, request);
     if (path.isEmpty())
         return;
     QStringList lines;
-    RuntimeError error(0, QString());
-    const bool read = lists::ReadFileListLines(path, lines, &error);
+    platform::RuntimeError error(0, QString());
+    const bool read = lists::readFileListLines(path, lines, &error);
     // The lines read before an error stay in the list.
     m_list->addItems(lines);
     if (!read) {
-        m_services.prompt->show(lists::FileListErrorBox(error));
+        m_services.prompt->show(lists::fileListErrorBox(error));
         return;
     }
-    m_services.store->write(settings::key::InitDirFileListOpen, platform::GetFolderName(path));
+    m_services.store->write(settings::key::InitDirFileListOpen, platform::getFolderName(path));
 }
 
-void FileListEditor::SaveFileList()
+void FileListEditor::saveFileList()
 {
     FileDialogRequest request;
     request.title = QStringLiteral("ファイルリストの保存");
     request.folder = m_services.store->read(settings::key::InitDirFileListSave);
-    request.filters = ToDialogFilters(kFileListFilter);
+    request.filters = toDialogFilters(kFileListFilter);
     const QString path = m_services.saveDialog(this, request);
     if (path.isEmpty())
         return;
-    RuntimeError error(0, QString());
-    if (!lists::WriteFileList(path, lines(), &error)) {
-        m_services.prompt->show(lists::FileListErrorBox(error));
+    platform::RuntimeError error(0, QString());
+    if (!lists::writeFileList(path, lines(), &error)) {
+        m_services.prompt->show(lists::fileListErrorBox(error));
         return;
     }
-    m_services.store->write(settings::key::InitDirFileListSave, platform::GetFolderName(path));
+    m_services.store->write(settings::key::InitDirFileListSave, platform::getFolderName(path));
 }
 
-void FileListEditor::ClearList() { m_list->clear(); }
+void FileListEditor::clearList() { m_list->clear(); }
 
-void FileListEditor::RemoveSelectedItems()
+void FileListEditor::removeSelectedItems()
 {
     for (int i = m_list->count() - 1; i >= 0; --i)
         if (m_list->item(i)->isSelected())
             delete m_list->takeItem(i);
 }
 
-namespace {
+void FileListEditor::moveSelectedUp() { ui::moveSelectedUp(*m_list); }
 
-void ExchangeWithNeighbour(QListWidget &list, int row, int neighbour)
-{
-    QListWidgetItem *item = list.item(row);
-    QListWidgetItem *other = list.item(neighbour);
-    const QString text = item->text();
-    item->setText(other->text());
-    other->setText(text);
-    item->setSelected(false);
-    other->setSelected(true);
-    if (list.currentItem() == item)
-        list.setCurrentItem(other, QItemSelectionModel::NoUpdate);
-}
+void FileListEditor::moveSelectedDown() { ui::moveSelectedDown(*m_list); }
 
-} // namespace
-
-void MoveSelectedUp(QListWidget &list)
-{
-    for (int i = 1; i < list.count(); ++i)
-        if (list.item(i)->isSelected())
-            ExchangeWithNeighbour(list, i, i - 1);
-}
-
-void MoveSelectedDown(QListWidget &list)
-{
-    for (int i = list.count() - 2; i >= 0; --i)
-        if (list.item(i)->isSelected())
-            ExchangeWithNeighbour(list, i, i + 1);
-}
-
-void FileListEditor::MoveSelectedUp() { ui::MoveSelectedUp(*m_list); }
-
-void FileListEditor::MoveSelectedDown() { ui::MoveSelectedDown(*m_list); }
-
-void FileListEditor::SortList()
+void FileListEditor::sortList()
 {
     QStringList all = lines();
     WaitPointer pointer(this);
-    lists::SortListBox(all, &pointer);
+    lists::sortListBox(all, &pointer);
     m_list->clear();
     m_list->addItems(all);
 }
 
-void FileListEditor::DropPaths(const QStringList &paths)
+void FileListEditor::dropPaths(const QStringList &paths)
 {
     if (paths.size() == 1) {
-        if (platform::IsFolder(paths.first()))
-            AddFolderWithDialog(paths.first());
+        if (platform::isFolder(paths.first()))
+            addFolderWithDialog(paths.first());
         else
             m_list->addItem(paths.first());
         return;
     }
     for (const QString &p : paths)
-        if (!platform::IsFolder(p))
+        if (!platform::isFolder(p))
             m_list->addItem(p);
 }
 
@@ -459,7 +429,7 @@ void FileListEditor::dropEvent(QDropEvent *event)
     if (paths.isEmpty())
         return;
     event->acceptProposedAction();
-    DropPaths(paths);
+    dropPaths(paths);
 }
 
 } // namespace soramine::ui

@@ -2,7 +2,7 @@
 // The file-list editor: a window with one list of paths that can be filled
 // from files, folders (through the add-folder dialog with its filter) and
 // other file lists, reordered, sorted, and saved as a file list.
-#include "ui/lists/file_chooser.h"
+#include "ui/dialogs/file_chooser.h"
 #include "lists/folder_scan.h"
 
 #include <QMainWindow>
@@ -14,7 +14,9 @@ class QToolBar;
 class QToolButton;
 
 namespace soramine {
+namespace platform {
 class Prompt;
+} // namespace platform
 namespace settings {
 class SettingsStore;
 }
@@ -29,31 +31,24 @@ struct FileDialogRequest {
 };
 // Shows a file dialog and answers the chosen path, or empty when cancelled.
 using PathDialog = std::function<QString(QWidget *parent, const FileDialogRequest &)>;
-QString ShowQtFileOpenDialog(QWidget *parent, const FileDialogRequest &request);
-QString ShowQtFileSaveDialog(QWidget *parent, const FileDialogRequest &request);
+QString showQtFileOpenDialog(QWidget *parent, const FileDialogRequest &request);
+QString showQtFileSaveDialog(QWidget *parent, const FileDialogRequest &request);
 // The add-folder dialog's extended form.
 using FolderDialog = std::function<bool(QWidget *owner, const QString &startFolder, QString &folder, bool &subFolder,
                                         QString &mask, lists::FileFilter &filter)>;
 
 struct FileListEditorServices {
     settings::SettingsStore *store = nullptr;
-    Prompt *prompt = nullptr;
+    platform::Prompt *prompt = nullptr;
     bool alwaysOnTop = false;
-    ChooserDialog chooser = ShowQtOpenDialog;
-    PathDialog openDialog = ShowQtFileOpenDialog;
-    PathDialog saveDialog = ShowQtFileSaveDialog;
+    ChooserDialog chooser = showQtOpenDialog;
+    PathDialog openDialog = showQtFileOpenDialog;
+    PathDialog saveDialog = showQtFileSaveDialog;
     FolderDialog folderDialog; // when empty, the add-folder dialog
 };
 
 inline const QString kFileListFilter =
     QStringLiteral("テキストファイル(*.txt)|*.txt|プレイリスト(*.m3u)|*.m3u|すべてのファイル(*.*)|*.*");
-
-// The list-box moves of the file-list editor, also used by the plug-in list:
-// each selected line, from the top for up and from the bottom for down,
-// changes place with its neighbour and the selection goes with it. A block
-// against the list's end changes order and keeps only its outer line selected.
-void MoveSelectedUp(QListWidget &list);
-void MoveSelectedDown(QListWidget &list);
 
 class FileListEditor : public QMainWindow {
     Q_OBJECT
@@ -66,17 +61,17 @@ public:
     // The height of one line of the list.
     int lineHeight() const;
 
-    void AddFiles();
-    void AddFolderWithDialog(const QString &startFolder);
-    void OpenFileList();
-    void SaveFileList();
-    void ClearList();
-    void RemoveSelectedItems();
-    void MoveSelectedUp();
-    void MoveSelectedDown();
-    void SortList();
+    void addFiles();
+    void addFolderWithDialog(const QString &startFolder);
+    void openFileList();
+    void saveFileList();
+    void clearList();
+    void removeSelectedItems();
+    void moveSelectedUp();
+    void moveSelectedDown();
+    void sortList();
     // Paths dropped from the file manager.
-    void DropPaths(const QStringList &paths);
+    void dropPaths(const QStringList &paths);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

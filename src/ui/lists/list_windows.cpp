@@ -3,15 +3,10 @@
 #include "ui/lists/add_folder_dialog.h"
 #include "core/engine.h"
 #include "ui/lists/file_list_editor.h"
-#include "ui/mainwindow/main_window.h"
-#include "ui/options/option_pages.h"
 #include "ui/lists/progress_dialog.h"
 #include "settings/settings_store.h"
 #include "ui/lists/source_list_panel.h"
 
-#include <QHeaderView>
-#include <QTreeWidget>
-#include <QAction>
 #include <QEvent>
 #include <QLayout>
 
@@ -19,9 +14,10 @@
 
 namespace soramine::ui {
 
-ListWindows::ListWindows(MainWindow &main, core::Engine &engine, Prompt &prompt, EventPump &events, Random &random,
-                         const Clock &clock, settings::SettingsStore *store)
-    : m_main(main), m_engine(engine), m_prompt(prompt), m_events(events), m_random(random), m_clock(clock)
+ListWindows::ListWindows(const ListWindowsHost &host, core::Engine &engine, platform::Prompt &prompt,
+                         platform::EventPump &events, platform::Random &random, const platform::Clock &clock,
+                         settings::SettingsStore *store)
+    : m_host(host), m_engine(engine), m_prompt(prompt), m_events(events), m_random(random), m_clock(clock)
 {
     if (!store) {
         m_sessionStore = std::make_unique<settings::MemorySettingsStore>();
@@ -35,25 +31,21 @@ ListWindows::ListWindows(MainWindow &main, core::Engine &engine, Prompt &prompt,
     // The dialogs stay on top when the main window does.
     services.folderDialog = [this](QWidget *owner, const QString &def, QString &folder, bool &sub, QString &mask) {
         AddFolderDialog dialog(*m_store, m_prompt, topmost(), owner);
-        return dialog.ShowDialog(def, folder, sub, mask);
+        return dialog.showDialog(def, folder, sub, mask);
     };
     services.showFileListEditor = [this] { showFileListEditor(); };
-    QWidget *page = main.optionPages()->sourceListPage();
+    QWidget *page = m_host.sourceListPage;
     m_panel = new SourceListPanel(services, page);
     page->layout()->setContentsMargins(0, 0, 0, 0);
     page->layout()->addWidget(m_panel);
-    main.setSourceListHeader(m_panel->view()->header());
-
-    main.setPlayListBuilder([this] { return BuildPlayList(); });
-    main.commands().setHandler(core::commands::CommandId::FileListEditor, this, [this] { showFileListEditor(); });
     // Leaving the program closes the editor as any other way of closing it
     // does, before the exit writes the settings.
-    main.installEventFilter(this);
+    m_host.window->installEventFilter(this);
 }
 
 bool ListWindows::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == &m_main && event->type() == QEvent::Close && m_editor && m_editor->isVisible())
+    if (watched == m_host.window && event->type() == QEvent::Close && m_editor && m_editor->isVisible())
         m_editor->close();
     return QObject::eventFilter(watched, event);
 }
@@ -61,13 +53,13 @@ bool ListWindows::eventFilter(QObject *watched, QEvent *event)
 void ListWindows::loadSourceListSection(settings::SettingsStore &store, const QString &section)
 {
     lists::SourceList list;
-    lists::LoadSourceListSection(store, section, list);
+    lists::loadSourceListSection(store, section, list);
     m_panel->setSourceList(list);
 }
 
 void ListWindows::saveSourceListSection(settings::SettingsStore &store, const QString &section)
 {
-    lists::SaveSourceListSection(store, section, m_panel->sourceList());
+    lists::saveSourceListSection(store, section, m_panel->sourceList());
 }
 
 ListWindows::~ListWindows()
@@ -78,25 +70,21 @@ ListWindows::~ListWindows()
 
 FileListEditor *ListWindows::fileListEditor() const { return m_editor.data(); }
 
-bool ListWindows::topmost() const
-{
-    const QAction *onTop = m_main.action(core::commands::CommandId::MainOnTop);
-    return onTop && onTop->isChecked();
-}
+bool ListWindows::topmost() const { return m_host.topmost && m_host.topmost(); }
 
-void ListWindows::LoadSourceList(const settings::SettingsStore &store, const QString &profileName)
+void ListWindows::loadSourceList(const settings::SettingsStore &store, const QString &profileName)
 {
     lists::SourceList list;
-    lists::LoadSourceList(store, profileName, list);
+    lists::loadSourceList(store, profileName, list);
     m_panel->setSourceList(list);
 }
 
-void ListWindows::SaveSourceList(settings::SettingsStore &store, const QString &profileName) const
+void ListWindows::saveSourceList(settings::SettingsStore &store, const QString &profileName) const
 {
-    lists::SaveSourceList(store, profileName, m_panel->sourceList());
+    lists::saveSourceList(store, profileName, m_panel->sourceList());
 }
 
-bool ListWindows::BuildPlayList()
+bool ListWindows::buildPlayList()
 {
     if (m_beforeBuild)
         m_beforeBuild();
@@ -117,7 +105,7 @@ bool ListWindows::BuildPlayList()
     request.random = &m_random;
     request.clock = &m_clock;
     request.events = &m_events;
-    const bool completed = ShowProgressDialog(&m_main, topmost(), request);
+    const bool completed = showProgressDialog(m_host.window, topmost(), request);
     m_engine.replacePlayList(std::move(built));
     return completed;
 }

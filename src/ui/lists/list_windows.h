@@ -6,14 +6,17 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
 namespace soramine {
+namespace platform {
 class Prompt;
 class EventPump;
 class Random;
 class Clock;
+} // namespace platform
 namespace core {
 class Engine;
 }
@@ -25,32 +28,42 @@ class MemorySettingsStore;
 
 namespace soramine::ui {
 
-class MainWindow;
 class SourceListPanel;
 class FileListEditor;
+
+// The main window as the list windows see it: the window that owns their
+// dialogs (closing it closes the editor), its settings page that the source
+// list fills, and whether it stays on top (the dialogs and the editor then
+// do too).
+struct ListWindowsHost {
+    QWidget *window = nullptr;
+    QWidget *sourceListPage = nullptr;
+    std::function<bool()> topmost;
+};
 
 class ListWindows : public QObject, public settings::SourceListPart {
     Q_OBJECT
 public:
     // Without a store the windows remember their folders, masks and places
     // for this session only.
-    ListWindows(MainWindow &main, core::Engine &engine, Prompt &prompt, EventPump &events, Random &random,
-                const Clock &clock, settings::SettingsStore *store = nullptr);
+    ListWindows(const ListWindowsHost &host, core::Engine &engine, platform::Prompt &prompt,
+                platform::EventPump &events, platform::Random &random, const platform::Clock &clock,
+                settings::SettingsStore *store = nullptr);
     ~ListWindows() override;
 
     settings::SettingsStore &store() const { return *m_store; }
     SourceListPanel &sourceList() const { return *m_panel; }
 
     // The list part of loading and saving a profile, by profile name.
-    void LoadSourceList(const settings::SettingsStore &store, const QString &profileName);
-    void SaveSourceList(settings::SettingsStore &store, const QString &profileName) const;
+    void loadSourceList(const settings::SettingsStore &store, const QString &profileName);
+    void saveSourceList(settings::SettingsStore &store, const QString &profileName) const;
     // SourceListPart: the same by the profile's list section.
     void loadSourceListSection(settings::SettingsStore &store, const QString &section) override;
     void saveSourceListSection(settings::SettingsStore &store, const QString &section) override;
 
     // Builds the play list from the checked sources behind the progress
     // dialog; false when the user cancelled.
-    bool BuildPlayList();
+    bool buildPlayList();
     // What runs before each build (the bookmark's save offer).
     void setBeforeBuild(std::function<void()> before) { m_beforeBuild = std::move(before); }
 
@@ -64,12 +77,12 @@ protected:
 private:
     bool topmost() const;
 
-    MainWindow &m_main;
+    ListWindowsHost m_host;
     core::Engine &m_engine;
-    Prompt &m_prompt;
-    EventPump &m_events;
-    Random &m_random;
-    const Clock &m_clock;
+    platform::Prompt &m_prompt;
+    platform::EventPump &m_events;
+    platform::Random &m_random;
+    const platform::Clock &m_clock;
     std::unique_ptr<settings::MemorySettingsStore> m_sessionStore;
     settings::SettingsStore *m_store;
     SourceListPanel *m_panel;

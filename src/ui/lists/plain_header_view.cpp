@@ -7,7 +7,7 @@
 
 namespace soramine::ui {
 
-void PlainHeaderView::Install(QTreeView *view)
+void PlainHeaderView::install(QTreeView *view)
 {
     const QHeaderView *old = view->header();
     auto *header = new PlainHeaderView(old->orientation(), view);

@@ -12,7 +12,7 @@ namespace soramine::ui {
 class PlainHeaderView : public QHeaderView {
 public:
     // Puts a plain header in the place of the view's own, with its settings.
-    static void Install(QTreeView *view);
+    static void install(QTreeView *view);
 
     explicit PlainHeaderView(Qt::Orientation orientation, QWidget *parent = nullptr);
 

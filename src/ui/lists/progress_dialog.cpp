@@ -43,7 +43,7 @@ void ProgressDialog::setStatusText(const QString &text) { m_status->setText(text
 
 void ProgressDialog::setCountText(const QString &text) { m_count->setText(text); }
 
-bool ShowProgressDialog(QWidget *mainWindow, bool alwaysOnTop, const BuildRequest &request)
+bool showProgressDialog(QWidget *mainWindow, bool alwaysOnTop, const BuildRequest &request)
 {
     // Not a child of the main window, which is disabled meanwhile (that would
     // disable the dialog too); its window stays in front of the main window.
@@ -67,11 +67,11 @@ bool ShowProgressDialog(QWidget *mainWindow, bool alwaysOnTop, const BuildReques
                      owner.top() + (owner.height() - size.height()) / 2);
     }
 
-    QtEventPump qtEvents;
-    EventPump &events = request.events ? *request.events : static_cast<EventPump &>(qtEvents);
+    platform::QtEventPump qtEvents;
+    platform::EventPump &events = request.events ? *request.events : static_cast<platform::EventPump &>(qtEvents);
     lists::PlayListBuilder builder(*request.playList, *request.options, *dialog, events, *request.random,
                                    *request.clock);
-    builder.BuildPlayList(*request.sources);
+    builder.buildPlayList(*request.sources);
     const bool completed = !dialog->isCancelled();
 
     dialog->unsetCursor();

@@ -9,9 +9,11 @@ class QLabel;
 class QPushButton;
 
 namespace soramine {
+namespace platform {
 class EventPump;
 class Random;
 class Clock;
+} // namespace platform
 namespace core {
 class PlayList;
 }
@@ -51,14 +53,14 @@ struct BuildRequest {
     core::PlayList *playList = nullptr;
     const lists::SourceList *sources = nullptr;
     const settings::OptionsModel *options = nullptr;
-    Random *random = nullptr;
-    const Clock *clock = nullptr;
-    EventPump *events = nullptr; // when null, Qt's pending events run
+    platform::Random *random = nullptr;
+    const platform::Clock *clock = nullptr;
+    platform::EventPump *events = nullptr; // when null, Qt's pending events run
 };
 
 // Builds the play list with the dialog on screen, centred over and kept in
 // front of the main window, which is disabled meanwhile. True when the build ran to its end,
 // false when it was cancelled.
-bool ShowProgressDialog(QWidget *mainWindow, bool alwaysOnTop, const BuildRequest &request);
+bool showProgressDialog(QWidget *mainWindow, bool alwaysOnTop, const BuildRequest &request);
 
 } // namespace soramine::ui

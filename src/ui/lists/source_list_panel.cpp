@@ -26,12 +26,12 @@ SourceListPanel::SourceListPanel(const SourceListServices &services, QWidget *pa
         m_services.folderDialog = [this](QWidget *owner, const QString &def, QString &folder, bool &sub,
                                          QString &mask) {
             AddFolderDialog dialog(*m_services.store, *m_services.prompt, false, owner);
-            return dialog.ShowDialog(def, folder, sub, mask);
+            return dialog.showDialog(def, folder, sub, mask);
         };
     }
     m_view = new QTreeWidget(this);
     m_view->setObjectName(QStringLiteral("lvwFileList"));
-    PlainHeaderView::Install(m_view);
+    PlainHeaderView::install(m_view);
     m_view->setColumnCount(2);
     m_view->setHeaderLabels({QStringLiteral("ﾌｧｲﾙ/ﾌｫﾙﾀﾞ名"), QStringLiteral("種類")});
     m_view->headerItem()->setData(0, Qt::UserRole, lists::kNameColumn);
@@ -42,46 +42,39 @@ SourceListPanel::SourceListPanel(const SourceListServices &services, QWidget *pa
     m_view->viewport()->setAcceptDrops(true);
     m_view->setDragDropMode(QAbstractItemView::DropOnly);
     m_view->viewport()->installEventFilter(this);
-    connect(m_view, &QTreeWidget::itemDoubleClicked, this, [this] { EditCommand(); });
+    connect(m_view, &QTreeWidget::itemDoubleClicked, this, [this] { editCommand(); });
 
     m_addMenu = new QMenu(QStringLiteral("ﾘｽﾄへの追加"), this);
     m_addMenu->setObjectName(QStringLiteral("mnuAddToList"));
     QAction *files = m_addMenu->addAction(QStringLiteral("ﾌｧｲﾙの追加(&F)..."));
     files->setObjectName(QStringLiteral("mnuAddToList_Files"));
-    connect(files, &QAction::triggered, this, &SourceListPanel::AddFilesCommand);
+    connect(files, &QAction::triggered, this, &SourceListPanel::addFilesCommand);
     QAction *folder = m_addMenu->addAction(QStringLiteral("ﾌｫﾙﾀﾞの追加(&D)..."));
     folder->setObjectName(QStringLiteral("mnuAddToList_Folder"));
-    connect(folder, &QAction::triggered, this, &SourceListPanel::AddFolderCommand);
+    connect(folder, &QAction::triggered, this, &SourceListPanel::addFolderCommand);
 
     auto *buttons = new QVBoxLayout;
     QPushButton *add = button("cmdAdd", QStringLiteral("追加"));
     connect(add, &QPushButton::clicked, this,
             [this, add] { m_addMenu->popup(add->mapToGlobal(QPoint(0, add->height()))); });
     buttons->addWidget(add);
-    buttons->addWidget(button("cmdEdit", QStringLiteral("編集")));
-    buttons->addWidget(button("cmdRemove", QStringLiteral("削除")));
-    buttons->addWidget(button("cmdAllRemove", QStringLiteral("全削除")));
-    buttons->addWidget(button("cmdUp", QStringLiteral("↑")));
-    buttons->addWidget(button("cmdDown", QStringLiteral("↓")));
-    buttons->addWidget(button("cmdShell", QStringLiteral("ｼｪﾙ")));
-    buttons->addWidget(button("cmdMakeFileList", QStringLiteral("作成")));
-    buttons->addStretch();
-    connect(findChild<QPushButton *>(QStringLiteral("cmdEdit")), &QPushButton::clicked, this,
-            &SourceListPanel::EditCommand);
-    connect(findChild<QPushButton *>(QStringLiteral("cmdRemove")), &QPushButton::clicked, this,
-            &SourceListPanel::RemoveCommand);
-    connect(findChild<QPushButton *>(QStringLiteral("cmdAllRemove")), &QPushButton::clicked, this,
-            &SourceListPanel::RemoveAllCommand);
-    connect(findChild<QPushButton *>(QStringLiteral("cmdUp")), &QPushButton::clicked, this,
-            &SourceListPanel::UpCommand);
-    connect(findChild<QPushButton *>(QStringLiteral("cmdDown")), &QPushButton::clicked, this,
-            &SourceListPanel::DownCommand);
-    connect(findChild<QPushButton *>(QStringLiteral("cmdShell")), &QPushButton::clicked, this,
-            &SourceListPanel::ShellCommand);
-    connect(findChild<QPushButton *>(QStringLiteral("cmdMakeFileList")), &QPushButton::clicked, this, [this] {
+    // Each button runs its command.
+    const auto addButton = [this, buttons](const char *name, const QString &caption, auto command) {
+        QPushButton *b = button(name, caption);
+        connect(b, &QPushButton::clicked, this, command);
+        buttons->addWidget(b);
+    };
+    addButton("cmdEdit", QStringLiteral("編集"), &SourceListPanel::editCommand);
+    addButton("cmdRemove", QStringLiteral("削除"), &SourceListPanel::removeCommand);
+    addButton("cmdAllRemove", QStringLiteral("全削除"), &SourceListPanel::removeAllCommand);
+    addButton("cmdUp", QStringLiteral("↑"), &SourceListPanel::upCommand);
+    addButton("cmdDown", QStringLiteral("↓"), &SourceListPanel::downCommand);
+    addButton("cmdShell", QStringLiteral("ｼｪﾙ"), &SourceListPanel::shellCommand);
+    addButton("cmdMakeFileList", QStringLiteral("作成"), [this] {
         if (m_services.showFileListEditor)
             m_services.showFileListEditor();
     });
+    buttons->addStretch();
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -129,29 +122,29 @@ void SourceListPanel::apply(const std::function<void(lists::SourceList &)> &chan
     setSourceList(list);
 }
 
-void SourceListPanel::AddFilesCommand()
+void SourceListPanel::addFilesCommand()
 {
     FileChooser chooser(*m_services.store, window(), m_services.chooser);
     QStringList paths;
-    if (chooser.SelectFiles(QString(), paths, QStringLiteral("List_Add")) == 0)
+    if (chooser.selectFiles(QString(), paths, settings::key::InitDirListAdd) == 0)
         return;
     // From the last to the first at the top: they stand in the chooser's order.
     apply([&](lists::SourceList &list) {
         for (qsizetype i = paths.size() - 1; i >= 0; --i)
-            list.AddFileEntry(paths.at(i), 1);
+            list.addFileEntry(paths.at(i), 1);
     });
 }
 
-void SourceListPanel::AddFolderCommand()
+void SourceListPanel::addFolderCommand()
 {
     QString folder, mask;
     bool sub = false;
     if (!m_services.folderDialog(window(), QString(), folder, sub, mask))
         return;
-    apply([&](lists::SourceList &list) { list.AddFolderEntry(folder, sub, mask, 1); });
+    apply([&](lists::SourceList &list) { list.addFolderEntry(folder, sub, mask, 1); });
 }
 
-void SourceListPanel::EditCommand()
+void SourceListPanel::editCommand()
 {
     const lists::SourceList list = sourceList();
     int position = 0;
@@ -161,39 +154,39 @@ void SourceListPanel::EditCommand()
     if (position == 0)
         return;
     const lists::SourceEntry &row = list.row(position);
-    if (lists::IsFolderProperty(row.property)) {
-        QString folder, mask = lists::MaskOfProperty(row.property);
-        bool sub = lists::HasSubFolders(row.property);
+    if (lists::isFolderProperty(row.property)) {
+        QString folder, mask = lists::maskOfProperty(row.property);
+        bool sub = lists::hasSubFolders(row.property);
         if (!m_services.folderDialog(window(), row.path, folder, sub, mask))
             return;
-        apply([&](lists::SourceList &l) { l.ReplaceWithFolder(position, folder, sub, mask); });
+        apply([&](lists::SourceList &l) { l.replaceWithFolder(position, folder, sub, mask); });
         return;
     }
     FileChooser chooser(*m_services.store, window(), m_services.chooser);
     QStringList paths;
-    if (chooser.SelectFiles(row.path, paths, QStringLiteral("List_Add")) == 0)
+    if (chooser.selectFiles(row.path, paths, settings::key::InitDirListAdd) == 0)
         return;
-    apply([&](lists::SourceList &l) { l.ReplaceWithFiles(position, paths); });
+    apply([&](lists::SourceList &l) { l.replaceWithFiles(position, paths); });
 }
 
-void SourceListPanel::RemoveCommand()
+void SourceListPanel::removeCommand()
 {
     apply([](lists::SourceList &list) { list.removeSelected(); });
 }
 
-void SourceListPanel::RemoveAllCommand() { m_view->clear(); }
+void SourceListPanel::removeAllCommand() { m_view->clear(); }
 
-void SourceListPanel::UpCommand()
+void SourceListPanel::upCommand()
 {
     apply([](lists::SourceList &list) { list.moveSelectedUp(); });
 }
 
-void SourceListPanel::DownCommand()
+void SourceListPanel::downCommand()
 {
     apply([](lists::SourceList &list) { list.moveSelectedDown(); });
 }
 
-void SourceListPanel::ShellCommand()
+void SourceListPanel::shellCommand()
 {
     if (m_services.openFileManager)
         m_services.openFileManager();
@@ -201,12 +194,12 @@ void SourceListPanel::ShellCommand()
         QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::homePath()));
 }
 
-void SourceListPanel::DropPaths(const QStringList &paths)
+void SourceListPanel::dropPaths(const QStringList &paths)
 {
-    apply([&](lists::SourceList &list) { list.DropSources(paths, *m_services.prompt); });
+    apply([&](lists::SourceList &list) { list.dropSources(paths, *m_services.prompt); });
 }
 
-void SourceListPanel::DropMimeData(const QMimeData *data)
+void SourceListPanel::dropMimeData(const QMimeData *data)
 {
     if (!data || !data->hasUrls())
         return;
@@ -214,7 +207,7 @@ void SourceListPanel::DropMimeData(const QMimeData *data)
     for (const QUrl &url : data->urls())
         if (url.isLocalFile())
             paths.append(url.toLocalFile());
-    DropPaths(paths);
+    dropPaths(paths);
 }
 
 QList<int> SourceListPanel::columnWidths() const { return {m_view->columnWidth(0), m_view->columnWidth(1)}; }
@@ -238,7 +231,7 @@ bool SourceListPanel::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::Drop) {
             auto *drop = static_cast<QDropEvent *>(event);
             drop->acceptProposedAction();
-            DropMimeData(drop->mimeData());
+            dropMimeData(drop->mimeData());
             return true;
         }
     }

@@ -2,7 +2,7 @@
 // The source list of the main window: the list view with its two keyed
 // columns (path, kind) and check boxes, and the command buttons beside it.
 // The rows shown are the source list; sourceList() reads them as data.
-#include "ui/lists/file_chooser.h"
+#include "ui/dialogs/file_chooser.h"
 #include "lists/source_list.h"
 
 #include <QWidget>
@@ -16,7 +16,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace soramine {
+namespace platform {
 class Prompt;
+} // namespace platform
 namespace settings {
 class SettingsStore;
 }
@@ -30,8 +32,8 @@ using PlainFolderDialog =
 
 struct SourceListServices {
     settings::SettingsStore *store = nullptr;
-    Prompt *prompt = nullptr;
-    ChooserDialog chooser = ShowQtOpenDialog;
+    platform::Prompt *prompt = nullptr;
+    ChooserDialog chooser = showQtOpenDialog;
     PlainFolderDialog folderDialog;        // when empty, the add-folder dialog
     std::function<void()> openFileManager; // when empty, the desktop's file manager
     std::function<void()> showFileListEditor;
@@ -47,17 +49,17 @@ public:
     QTreeWidget *view() const { return m_view; }
     QMenu *addMenu() const { return m_addMenu; }
 
-    void AddFilesCommand();
-    void AddFolderCommand();
-    void EditCommand();
-    void RemoveCommand();
-    void RemoveAllCommand();
-    void UpCommand();
-    void DownCommand();
-    void ShellCommand();
-    void DropPaths(const QStringList &paths);
+    void addFilesCommand();
+    void addFolderCommand();
+    void editCommand();
+    void removeCommand();
+    void removeAllCommand();
+    void upCommand();
+    void downCommand();
+    void shellCommand();
+    void dropPaths(const QStringList &paths);
     // The local files of drag-and-drop data (text/uri-list).
-    void DropMimeData(const QMimeData *data);
+    void dropMimeData(const QMimeData *data);
 
     // Column widths, as the window layout stores them.
     QList<int> columnWidths() const;

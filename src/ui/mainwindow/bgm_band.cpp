@@ -59,7 +59,7 @@ private:
 
 } // namespace
 
-QString BgmTimeText(double position, double duration)
+QString bgmTimeText(double position, double duration)
 {
     auto text = [&](double seconds) {
         const qint64 s = std::isfinite(seconds) && seconds > 0 ? static_cast<qint64>(seconds) : 0;
@@ -100,7 +100,7 @@ BgmBand::BgmBand(settings::OptionsModel &options, QWidget *parent) : QWidget(par
     m_position->setObjectName(QStringLiteral("bgmPosition"));
     m_position->setToolTip(QStringLiteral("再生位置"));
     row->addWidget(m_position, 1);
-    m_time = new QLabel(BgmTimeText(0, 0), this);
+    m_time = new QLabel(bgmTimeText(0, 0), this);
     m_time->setObjectName(QStringLiteral("bgmTime"));
     row->addWidget(m_time);
     auto *speaker = new QLabel(this);
@@ -199,7 +199,7 @@ void BgmBand::refresh()
     m_position->setMaximum(static_cast<int>(std::lrint(duration)));
     if (!m_position->isSliderDown())
         m_position->setValue(static_cast<int>(std::lrint(m_player->currentPosition())));
-    m_time->setText(BgmTimeText(m_player->currentPosition(), duration));
+    m_time->setText(bgmTimeText(m_player->currentPosition(), duration));
     m_refreshing = false;
     // Only playing music moves: otherwise nothing wakes the program.
     if (!pause)

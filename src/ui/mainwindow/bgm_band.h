@@ -64,6 +64,6 @@ private:
 };
 
 // "1:05 / 3:20"; hours when the length has them.
-QString BgmTimeText(double position, double duration);
+QString bgmTimeText(double position, double duration);
 
 } // namespace soramine::ui

@@ -22,7 +22,7 @@ bookmarks::FileDialogPort *chooseDialogs(bookmarks::FileDialogPort *given,
 
 } // namespace
 
-BookmarkCommands::BookmarkCommands(core::Engine &engine, Prompt &prompt, settings::SettingsStore &store,
+BookmarkCommands::BookmarkCommands(core::Engine &engine, platform::Prompt &prompt, settings::SettingsStore &store,
                                    MainWindow &mainWindow, QWidget *viewer, bookmarks::FileDialogPort *fileDialogs)
     : m_engine(engine), m_prompt(prompt), m_store(store), m_main(mainWindow), m_viewer(viewer),
       m_bookmarks(bookmarks::BookmarkServices{&engine, &mainWindow, this,
@@ -42,15 +42,15 @@ void BookmarkCommands::registerCommands()
 {
     using core::commands::CommandId;
     core::commands::CommandBus &commands = m_main.commands();
-    commands.setHandler(CommandId::OpenBookmark, &m_main, [this] { m_bookmarks.OpenBookmark(); });
-    commands.setHandler(CommandId::SaveBookmarkAs, &m_main, [this] { m_bookmarks.SaveBookmarkAs(); });
-    commands.setHandler(CommandId::Jump, &m_main, [this] { ShowJumpDialog(); });
+    commands.setHandler(CommandId::OpenBookmark, &m_main, [this] { m_bookmarks.openBookmark(); });
+    commands.setHandler(CommandId::SaveBookmarkAs, &m_main, [this] { m_bookmarks.saveBookmarkAs(); });
+    commands.setHandler(CommandId::Jump, &m_main, [this] { showJumpDialog(); });
     QObject::connect(&m_main, &MainWindow::overwriteBookmarkRequested, &m_main,
-                     [this] { m_bookmarks.WriteBookmark(m_engine.model().bookmarkFile); });
+                     [this] { m_bookmarks.writeBookmark(m_engine.model().bookmarkFile); });
     QObject::connect(&m_main, &MainWindow::jumpDialogCloseRequested, &m_main, [this] { closeJumpDialog(); });
 }
 
-void BookmarkCommands::ShowJumpDialog()
+void BookmarkCommands::showJumpDialog()
 {
     if (!m_viewer || !m_viewer->isVisible())
         return;
@@ -69,7 +69,7 @@ void BookmarkCommands::closeJumpDialog()
         m_jump->close();
 }
 
-bool BookmarkCommands::SetSetting(const QString &name, bool onlyExist) { return m_main.SetSetting(name, onlyExist); }
+bool BookmarkCommands::setSetting(const QString &name, bool onlyExist) { return m_main.setSetting(name, onlyExist); }
 
 QString BookmarkCommands::selectedProfileName() const { return m_main.profileList()->currentText(); }
 

@@ -21,8 +21,8 @@ class MainWindow;
 class BookmarkCommands : public bookmarks::ProfilePort {
 public:
     // Without a file-dialog port, Qt's file dialogs over the main window are used.
-    BookmarkCommands(core::Engine &engine, Prompt &prompt, settings::SettingsStore &store, MainWindow &mainWindow,
-                     QWidget *viewer, bookmarks::FileDialogPort *fileDialogs = nullptr);
+    BookmarkCommands(core::Engine &engine, platform::Prompt &prompt, settings::SettingsStore &store,
+                     MainWindow &mainWindow, QWidget *viewer, bookmarks::FileDialogPort *fileDialogs = nullptr);
     ~BookmarkCommands() override;
 
     bookmarks::Bookmarks &bookmarks() { return m_bookmarks; }
@@ -33,7 +33,7 @@ public:
 
     // Opens the jump dialog over the viewer while the viewer is visible; an
     // open one comes to the front.
-    void ShowJumpDialog();
+    void showJumpDialog();
     void closeJumpDialog();
     JumpDialog *jumpDialog() const;
 
@@ -42,20 +42,20 @@ public:
     void confirmSaveBookmarkOnExit()
     {
         closeJumpDialog();
-        m_bookmarks.ConfirmSaveBookmark(true);
+        m_bookmarks.confirmSaveBookmark(true);
     }
 
     // Before a new play list replaces the old one: offers to save the open
     // bookmark when the position moved.
-    void confirmSaveBookmarkBeforeBuild() { m_bookmarks.ConfirmSaveBookmark(false); }
+    void confirmSaveBookmarkBeforeBuild() { m_bookmarks.confirmSaveBookmark(false); }
 
     // ProfilePort
-    bool SetSetting(const QString &name, bool onlyExist) override;
+    bool setSetting(const QString &name, bool onlyExist) override;
     QString selectedProfileName() const override;
 
 private:
     core::Engine &m_engine;
-    Prompt &m_prompt;
+    platform::Prompt &m_prompt;
     settings::SettingsStore &m_store;
     MainWindow &m_main;
     QWidget *m_viewer;

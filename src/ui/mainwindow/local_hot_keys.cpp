@@ -5,7 +5,7 @@
 
 namespace soramine::ui {
 
-QKeySequence HotKeySequence(int vk, int modifiers)
+QKeySequence hotKeySequence(int vk, int modifiers)
 {
     int key = 0;
     if (vk >= 112 && vk <= 123)
@@ -36,13 +36,13 @@ QKeySequence HotKeySequence(int vk, int modifiers)
         }
     }
     Qt::KeyboardModifiers mods;
-    if (modifiers & KeyModAlt)
+    if (modifiers & platform::KeyModAlt)
         mods |= Qt::AltModifier;
-    if (modifiers & KeyModCtrl)
+    if (modifiers & platform::KeyModCtrl)
         mods |= Qt::ControlModifier;
-    if (modifiers & KeyModShift)
+    if (modifiers & platform::KeyModShift)
         mods |= Qt::ShiftModifier;
-    if (modifiers & KeyModWindows)
+    if (modifiers & platform::KeyModWindows)
         mods |= Qt::MetaModifier;
     return QKeySequence(QKeyCombination(mods, Qt::Key(key)));
 }
@@ -55,9 +55,9 @@ LocalHotKeys::~LocalHotKeys()
     }
 }
 
-bool LocalHotKeys::grab(WindowId target, int id, int modifiers, int virtualKey)
+bool LocalHotKeys::grab(platform::WindowId target, int id, int modifiers, int virtualKey)
 {
-    const QKeySequence keys = HotKeySequence(virtualKey, modifiers);
+    const QKeySequence keys = hotKeySequence(virtualKey, modifiers);
     if (keys.isEmpty() || id == 0)
         return false;
     if (std::any_of(m_bindings.begin(), m_bindings.end(),
@@ -71,7 +71,7 @@ bool LocalHotKeys::grab(WindowId target, int id, int modifiers, int virtualKey)
         shortcut->setContext(Qt::WindowShortcut);
         shortcut->setAutoRepeat(true);
         QObject::connect(shortcut, &QShortcut::activated, shortcut, [target, id, modifiers, virtualKey] {
-            SendWindowMessage(target, kWmHotKey, id, MakeLong(modifiers, virtualKey));
+            platform::sendWindowMessage(target, platform::kWmHotKey, id, platform::makeLong(modifiers, virtualKey));
         });
         binding.shortcuts.push_back(shortcut);
     }
@@ -79,7 +79,7 @@ bool LocalHotKeys::grab(WindowId target, int id, int modifiers, int virtualKey)
     return true;
 }
 
-bool LocalHotKeys::release(WindowId, int id)
+bool LocalHotKeys::release(platform::WindowId, int id)
 {
     const auto it = std::find_if(m_bindings.begin(), m_bindings.end(), [id](const Binding &b) { return b.id == id; });
     if (it == m_bindings.end())

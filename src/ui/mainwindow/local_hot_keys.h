@@ -19,17 +19,17 @@ namespace soramine::ui {
 
 // The key sequence of a stored key code and modifier bits; empty for a code
 // the key list does not offer.
-QKeySequence HotKeySequence(int virtualKey, int modifiers);
+QKeySequence hotKeySequence(int virtualKey, int modifiers);
 
-class LocalHotKeys : public KeyGrabber {
+class LocalHotKeys : public platform::KeyGrabber {
 public:
     LocalHotKeys() = default;
     ~LocalHotKeys() override;
     // The windows whose shortcuts the bindings become.
     void addWindow(QWidget *window) { m_windows.append(window); }
 
-    bool grab(WindowId target, int id, int modifiers, int virtualKey) override;
-    bool release(WindowId target, int id) override;
+    bool grab(platform::WindowId target, int id, int modifiers, int virtualKey) override;
+    bool release(platform::WindowId target, int id) override;
 
 private:
     struct Binding {
@@ -44,23 +44,28 @@ private:
 // Grabs through whichever of two grabbers the user chose (system-wide or the
 // program's own windows). Switch, or change the system-wide one, only while
 // nothing is grabbed.
-class SwitchableKeyGrabber : public KeyGrabber {
+class SwitchableKeyGrabber : public platform::KeyGrabber {
 public:
-    SwitchableKeyGrabber(KeyGrabber &systemWide, KeyGrabber &local) : m_system(&systemWide), m_local(local) {}
+    SwitchableKeyGrabber(platform::KeyGrabber &systemWide, platform::KeyGrabber &local)
+        : m_system(&systemWide), m_local(local)
+    {}
     void setLocal(bool local) { m_useLocal = local; }
     bool isLocal() const { return m_useLocal; }
-    void setSystemWide(KeyGrabber &systemWide) { m_system = &systemWide; }
-    bool grab(WindowId target, int id, int modifiers, int virtualKey) override
+    void setSystemWide(platform::KeyGrabber &systemWide) { m_system = &systemWide; }
+    bool grab(platform::WindowId target, int id, int modifiers, int virtualKey) override
     {
         return current().grab(target, id, modifiers, virtualKey);
     }
-    bool release(WindowId target, int id) override { return current().release(target, id); }
-    GrabRefusal lastRefusal() const override { return m_useLocal ? m_local.lastRefusal() : m_system->lastRefusal(); }
+    bool release(platform::WindowId target, int id) override { return current().release(target, id); }
+    platform::GrabRefusal lastRefusal() const override
+    {
+        return m_useLocal ? m_local.lastRefusal() : m_system->lastRefusal();
+    }
 
 private:
-    KeyGrabber &current() { return m_useLocal ? m_local : *m_system; }
-    KeyGrabber *m_system;
-    KeyGrabber &m_local;
+    platform::KeyGrabber &current() { return m_useLocal ? m_local : *m_system; }
+    platform::KeyGrabber *m_system;
+    platform::KeyGrabber &m_local;
     bool m_useLocal = false;
 };
 

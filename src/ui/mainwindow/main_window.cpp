@@ -92,7 +92,7 @@ protected:
         if ((stateReport || event->type() == QEvent::Expose) && m_watch.waiting()) {
             // Only X11 says so; a Wayland compositor never tells a client
             // that it minimised it (the toolkit's report is its own echo).
-            if (platform::x11::WindowIsIconic(m_window->winId()).value_or(false))
+            if (platform::x11::windowIsIconic(m_window->winId()).value_or(false))
                 m_watch.confirmed();
         }
         if (stateReport)
@@ -108,12 +108,13 @@ private:
 
 } // namespace
 
-MainWindow::MainWindow(core::Engine &engine, Prompt &prompt, core::commands::CommandBus &commands, QWidget *parent)
+MainWindow::MainWindow(core::Engine &engine, platform::Prompt &prompt, core::commands::CommandBus &commands,
+                       QWidget *parent)
     : QMainWindow(parent), m_engine(engine), m_prompt(prompt), m_commands(commands)
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("ソラミネ"));
-    setWindowIcon(CommandIcon(QStringLiteral("Pause")));
+    setWindowIcon(commandIcon(QStringLiteral("Pause")));
     // The pop-up menu's moves wait for the next tick over a RealPlayer clip.
     m_commands.setDeferral([this](CommandId move) {
         if (m_engine.model().displayKind != core::DisplayKind::RealPlayerMovie)
@@ -144,9 +145,9 @@ void MainWindow::setProfiles(settings::Profiles *profiles)
     m_profiles = profiles;
     if (!m_profiles)
         return;
-    m_commands.setHandler(CommandId::NewProfile, this, [this] { m_profiles->NewSettingCommand(); });
-    m_commands.setHandler(CommandId::SaveProfile, this, [this] { m_profiles->SaveSettingCommand(); });
-    m_commands.setHandler(CommandId::DeleteProfile, this, [this] { m_profiles->DeleteSettingCommand(); });
+    m_commands.setHandler(CommandId::NewProfile, this, [this] { m_profiles->newSettingCommand(); });
+    m_commands.setHandler(CommandId::SaveProfile, this, [this] { m_profiles->saveSettingCommand(); });
+    m_commands.setHandler(CommandId::DeleteProfile, this, [this] { m_profiles->deleteSettingCommand(); });
     // cmbSetting mirrors the profile list; the user's choice goes back to it.
     connect(m_profiles, &settings::Profiles::listChanged, this, &MainWindow::mirrorProfileList);
     connect(m_profiles, &settings::Profiles::currentChanged, this, [this](int index) {
@@ -175,9 +176,9 @@ void MainWindow::load()
         return;
     }
     setCaption(QStringLiteral("ソラミネ"));
-    SetSetting(QStringLiteral("（標準）"), false);
+    setSetting(QStringLiteral("（標準）"), false);
     m_pages->restoreTab(1);
-    SetLayout(4);
+    setLayoutLevel(4);
 }
 
 // The stored place is that of the outer window, frame included, as the
@@ -186,19 +187,22 @@ void MainWindow::load()
 QRectF MainWindow::geometryTwips() const
 {
     const QRect frame = frameGeometry();
-    return QRectF(pixelsToTwips(frame.x()), pixelsToTwips(frame.y()), pixelsToTwips(frame.width()),
-                  pixelsToTwips(frame.height()));
+    return QRectF(platform::pixelsToTwips(frame.x()), platform::pixelsToTwips(frame.y()),
+                  platform::pixelsToTwips(frame.width()), platform::pixelsToTwips(frame.height()));
 }
 
-void MainWindow::moveToTwips(double left, double top) { move(twipsToPixels(left), twipsToPixels(top)); }
+void MainWindow::moveToTwips(double left, double top)
+{
+    move(platform::twipsToPixels(left), platform::twipsToPixels(top));
+}
 
 QRectF MainWindow::screensTwips() const
 {
     QRect all;
     for (const QScreen *s : QGuiApplication::screens())
         all = all.united(s->geometry());
-    return QRectF(pixelsToTwips(all.x()), pixelsToTwips(all.y()), pixelsToTwips(all.width()),
-                  pixelsToTwips(all.height()));
+    return QRectF(platform::pixelsToTwips(all.x()), platform::pixelsToTwips(all.y()),
+                  platform::pixelsToTwips(all.width()), platform::pixelsToTwips(all.height()));
 }
 
 bool MainWindow::isNormalState() const
@@ -212,13 +216,13 @@ int MainWindow::columnCount() const { return m_sourceListHeader ? m_sourceListHe
 
 double MainWindow::columnWidthTwips(int column) const
 {
-    return m_sourceListHeader ? pixelsToTwips(m_sourceListHeader->sectionSize(column - 1)) : 0;
+    return m_sourceListHeader ? platform::pixelsToTwips(m_sourceListHeader->sectionSize(column - 1)) : 0;
 }
 
 void MainWindow::setColumnWidthTwips(int column, double twips)
 {
     if (m_sourceListHeader)
-        m_sourceListHeader->resizeSection(column - 1, twipsToPixels(twips));
+        m_sourceListHeader->resizeSection(column - 1, platform::twipsToPixels(twips));
 }
 
 int MainWindow::tabCount() const { return m_pages->count(); }
@@ -293,7 +297,7 @@ void MainWindow::buildBands()
     setCentralWidget(central);
 }
 
-void MainWindow::SetLayout(int level)
+void MainWindow::setLayoutLevel(int level)
 {
     level = qBound(1, level, 4);
     const bool movie = level >= 2, player = level >= 3, settings = level == 4;
@@ -326,7 +330,7 @@ void MainWindow::SetLayout(int level)
     toolButton(CommandId::ViewSettings)->setChecked(settings);
 }
 
-void MainWindow::ApplyMainTopmost()
+void MainWindow::applyMainTopmost()
 {
     QAction *item = action(CommandId::MainOnTop);
     if (item->isChecked()) {
@@ -347,14 +351,14 @@ void MainWindow::sayTopmostRefused()
     if (std::exchange(m_toldTopmostRefused, true))
         return;
     m_prompt.message(QStringLiteral("このウィンドウ マネージャーでは、ウィンドウを常に手前に表示できません。"),
-                     PromptIcon::Information);
+                     platform::PromptIcon::Information);
 }
 
 bool MainWindow::setTopmost(bool on)
 {
     // The normal stacking can always be had; staying on top needs the
     // window manager's help.
-    if (on && !platform::x11::WindowManagerKeepsAbove())
+    if (on && !platform::x11::windowManagerKeepsAbove())
         return false;
     if (windowHandle())
         windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on);
@@ -420,10 +424,10 @@ void MainWindow::minimize()
 void MainWindow::closeJumpDialog() { Q_EMIT jumpDialogCloseRequested(); }
 bool MainWindow::checkOptionsBeforeRun() { return m_pages->checkFieldsForRun(); }
 
-bool MainWindow::SetSetting(const QString &name, bool onlyExist)
+bool MainWindow::setSetting(const QString &name, bool onlyExist)
 {
     if (m_profiles)
-        return m_profiles->SetSetting(name, onlyExist);
+        return m_profiles->setSetting(name, onlyExist);
     const int index = m_cmbSetting->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0) {
         m_cmbSetting->setCurrentIndex(index);
@@ -435,7 +439,7 @@ bool MainWindow::SetSetting(const QString &name, bool onlyExist)
     return true;
 }
 
-void MainWindow::StartStopCommand()
+void MainWindow::startStopCommand()
 {
     const core::RunModel &m = m_engine.model();
     if (m.has(core::Running)) {
@@ -453,11 +457,12 @@ void MainWindow::StartStopCommand()
         m_engine.replacePlayList({});
     if (!completed) {
         toolButton(CommandId::StartStop)->setChecked(false);
-        m_prompt.message(QStringLiteral("ユーザーにより作業がキャンセルされました。"), PromptIcon::Exclamation);
+        m_prompt.message(QStringLiteral("ユーザーにより作業がキャンセルされました。"),
+                         platform::PromptIcon::Exclamation);
         return;
     }
     if (m.playList.isEmpty()) {
-        m_prompt.message(QStringLiteral("画像ファイルがありません。"), PromptIcon::Exclamation);
+        m_prompt.message(QStringLiteral("画像ファイルがありません。"), platform::PromptIcon::Exclamation);
         return;
     }
     m_engine.setBookmarkFile(QString());
@@ -513,7 +518,7 @@ void MainWindow::handleWindowState()
             m_engine.resumeShow();
     }
     if (normal && action(CommandId::MainOnTop)->isChecked())
-        ApplyMainTopmost();
+        applyMainTopmost();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -539,7 +544,7 @@ void MainWindow::runExitProcedure()
     Q_EMIT quitRequested();
 }
 
-QString MainWindow::ManualPath()
+QString MainWindow::manualPath()
 {
     // The manual sits beside the program, or in the installed share folder.
     const QString dir = QCoreApplication::applicationDirPath();
@@ -553,9 +558,9 @@ QString MainWindow::ManualPath()
 
 void MainWindow::openHelp(const QString &section)
 {
-    const QString manual = ManualPath();
+    const QString manual = manualPath();
     if (!QFileInfo(manual).isFile()) {
-        m_prompt.message(QStringLiteral("ヘルプファイルが見つかりません。\n") + manual, PromptIcon::Error);
+        m_prompt.message(QStringLiteral("ヘルプファイルが見つかりません。\n") + manual, platform::PromptIcon::Error);
         return;
     }
     // Without a browser (or a desktop that hands the file to one) nothing
@@ -566,21 +571,23 @@ void MainWindow::openHelp(const QString &section)
     if (!m_openUrl(url))
         m_prompt.message(QStringLiteral("ヘルプを表示できませんでした。\nブラウザで次のファイルを開いて下さい。\n")
                              + manual,
-                         PromptIcon::Error);
+                         platform::PromptIcon::Error);
 }
 
 void MainWindow::showRunNote(const QString &note)
 {
     if (note.isEmpty()) {
-        if (QStatusBar *bar = findChild<QStatusBar *>(QStringLiteral("stbRunNote"), Qt::FindDirectChildrenOnly))
-            bar->hide();
+        if (m_runNote)
+            m_runNote->hide();
         return;
     }
-    QStatusBar *bar = statusBar();
-    bar->setObjectName(QStringLiteral("stbRunNote"));
-    bar->showMessage(note);
-    bar->setToolTip(note);
-    bar->show();
+    if (!m_runNote) {
+        m_runNote = statusBar();
+        m_runNote->setObjectName(QStringLiteral("stbRunNote"));
+    }
+    m_runNote->showMessage(note);
+    m_runNote->setToolTip(note);
+    m_runNote->show();
 }
 
 void MainWindow::showAbout()

@@ -22,12 +22,15 @@ class QComboBox;
 class QHeaderView;
 class QMenu;
 class QSlider;
+class QStatusBar;
 class QToolBar;
 class QVBoxLayout;
 
 namespace soramine {
+namespace platform {
 class Prompt;
-}
+} // namespace platform
+} // namespace soramine
 namespace soramine::core {
 class Engine;
 }
@@ -52,7 +55,8 @@ class MainWindow : public QMainWindow, public core::MainWindowPort {
 public:
     // Every menu item, toolbar button, pop-up and tray item runs its command
     // through commands, which the composition owns.
-    MainWindow(core::Engine &engine, Prompt &prompt, core::commands::CommandBus &commands, QWidget *parent = nullptr);
+    MainWindow(core::Engine &engine, platform::Prompt &prompt, core::commands::CommandBus &commands,
+               QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The profiles the profile list and the profile commands work on.
@@ -101,7 +105,7 @@ public:
     void setBeforeExit(std::function<void()> handler) { m_beforeExit = std::move(handler); }
 
     // The manual the help contents open (where it would be when it is missing).
-    static QString ManualPath();
+    static QString manualPath();
     // What opens the manual in a browser (the desktop's services); false when
     // nothing could.
     void setUrlOpener(std::function<bool(const QUrl &)> opener) { m_openUrl = std::move(opener); }
@@ -110,12 +114,12 @@ public:
     void openManualAt(const QString &section) { openHelp(section); }
 
     // Layout level 1 (toolbar only) to 4 (with the settings pages).
-    void SetLayout(int level);
+    void setLayoutLevel(int level);
     int layoutLevel() const { return m_level; }
     // Keeps the window above the others as "mnuView_AlwaysOnTop" says; where
     // the window manager cannot, the item is unchecked. With the item off, the
     // viewer's own setting is applied again (viewerTopmostRequested).
-    void ApplyMainTopmost();
+    void applyMainTopmost();
     // Always-on-top the window manager cannot keep: said once a session.
     void sayTopmostRefused();
     // Asks the window manager to keep the window above the others (or not);
@@ -155,9 +159,9 @@ public:
     // The program ends (quitRequested()).
     void closeAllWindows();
     // Selects the profile of that name; with onlyExist, only when it exists.
-    bool SetSetting(const QString &name, bool onlyExist);
+    bool setSetting(const QString &name, bool onlyExist);
     // The Start/Stop command: builds the play list from the profile's sources and starts.
-    void StartStopCommand();
+    void startStopCommand();
 
 Q_SIGNALS:
     // The exit procedure has run; the program ends.
@@ -168,7 +172,7 @@ Q_SIGNALS:
     void jumpDialogCloseRequested();
     // The first step of the exit: the open bookmark may be saved.
     void confirmSaveBookmarkOnExit();
-    // ApplyMainTopmost with the item off and the viewer's "chkAlwaysOnTop"
+    // applyMainTopmost with the item off and the viewer's "chkAlwaysOnTop"
     // checked: the viewer applies its setting.
     void viewerTopmostRequested();
 
@@ -195,7 +199,7 @@ private:
     void handleRefusedMinimize();
 
     core::Engine &m_engine;
-    Prompt &m_prompt;
+    platform::Prompt &m_prompt;
     QComboBox *m_cmbSetting = nullptr;
     QToolBar *m_toolbar = nullptr;
     QToolBar *m_movieBar = nullptr;
@@ -205,6 +209,7 @@ private:
     QMenu *m_popup = nullptr;
     std::function<QStringList()> m_popupFunctions;
     QMenu *m_trayMenu = nullptr;
+    QStatusBar *m_runNote = nullptr; // made by the first note
     // By the layout's suffix: the menu bar holds copies of the layouts.
     QHash<QByteArray, QList<QMenu *>> m_menusOfLayout;
     TrayIcon *m_tray = nullptr;

@@ -54,9 +54,9 @@ protected:
 
 namespace {
 
-QString Text(const char *text) { return QString::fromUtf8(text); }
+QString text(const char *text) { return QString::fromUtf8(text); }
 
-QString MenuPrefix(MenuKind kind)
+QString menuPrefix(MenuKind kind)
 {
     return kind == MenuKind::Popup ? QStringLiteral("mnuPopup") : QStringLiteral("mnuTasktray");
 }
@@ -73,7 +73,7 @@ QAction *MainWindow::addItem(QMenu *menu, CommandId id, MenuKind kind)
     const commands::CommandInfo &info = commands::commandInfo(id);
     const commands::MenuItem item = commands::menuItem(id, kind);
     Q_ASSERT(item.objectName && item.caption);
-    QAction *a = menu->addAction(Text(item.caption));
+    QAction *a = menu->addAction(text(item.caption));
     a->setObjectName(QString::fromLatin1(item.objectName));
     a->setCheckable(info.checkable);
     if (kind == MenuKind::Main && info.shortcut)
@@ -96,9 +96,9 @@ void MainWindow::addMenuItems(QMenu *menu, const MenuLayout &layout, MenuKind ki
         case MenuEntry::Kind::Menu: {
             const MenuLayout &sub = *entry.menu;
             const char *caption = kind == MenuKind::Tray && sub.trayCaption ? sub.trayCaption : sub.caption;
-            QMenu *child = menu->addMenu(Text(caption));
+            QMenu *child = menu->addMenu(text(caption));
             child->setObjectName(kind == MenuKind::Main ? QString::fromLatin1(sub.objectName)
-                                                        : MenuPrefix(kind) + QLatin1String(sub.suffix));
+                                                        : menuPrefix(kind) + QLatin1String(sub.suffix));
             addMenuItems(child, sub, kind);
             if (child->isEmpty())
                 delete child; // a sub-menu of pop-up items only, in the tray
@@ -126,7 +126,7 @@ QAction *MainWindow::toolButton(CommandId id) const
 void MainWindow::buildMenus()
 {
     // The engine's own commands and the main window's.
-    m_commands.setHandler(CommandId::StartStop, this, [this] { StartStopCommand(); });
+    m_commands.setHandler(CommandId::StartStop, this, [this] { startStopCommand(); });
     m_commands.setHandler(CommandId::StopShow, this, [this] { m_engine.stopShow(); });
     m_commands.setHandler(CommandId::Pause, this, [this] {
         if (m_engine.model().has(core::Paused))
@@ -149,7 +149,7 @@ void MainWindow::buildMenus()
     m_commands.setHandler(CommandId::RemoveFromList, this, [this] { m_engine.removeCurrentFile(); });
     m_commands.setHandler(CommandId::SaveBookmark, this, [this] {
         if (m_engine.model().playList.isEmpty()) {
-            m_prompt.message(QStringLiteral("データがないため、しおりを作れません。"), PromptIcon::Error);
+            m_prompt.message(QStringLiteral("データがないため、しおりを作れません。"), platform::PromptIcon::Error);
             return;
         }
         if (m_engine.model().bookmarkFile.isEmpty())
@@ -161,18 +161,18 @@ void MainWindow::buildMenus()
     m_commands.setHandler(CommandId::ShowSettingsWindow, this, [this] { showSettingsWindow(); });
     // A checked View item toggles its own mark before its command runs.
     m_commands.setHandler(CommandId::ViewMovieBar, this,
-                          [this] { SetLayout(action(CommandId::ViewMovieBar)->isChecked() ? 2 : 1); });
+                          [this] { setLayoutLevel(action(CommandId::ViewMovieBar)->isChecked() ? 2 : 1); });
     m_commands.setHandler(CommandId::ViewPlayer, this,
-                          [this] { SetLayout(action(CommandId::ViewPlayer)->isChecked() ? 3 : 2); });
+                          [this] { setLayoutLevel(action(CommandId::ViewPlayer)->isChecked() ? 3 : 2); });
     m_commands.setHandler(CommandId::ViewSettings, this,
-                          [this] { SetLayout(action(CommandId::ViewSettings)->isChecked() ? 4 : 3); });
-    m_commands.setHandler(CommandId::MainOnTop, this, [this] { ApplyMainTopmost(); });
+                          [this] { setLayoutLevel(action(CommandId::ViewSettings)->isChecked() ? 4 : 3); });
+    m_commands.setHandler(CommandId::MainOnTop, this, [this] { applyMainTopmost(); });
     m_commands.setHandler(CommandId::HelpContents, this, [this] { openHelp(); });
     m_commands.setHandler(CommandId::WhatsThis, this, [] { QWhatsThis::enterWhatsThisMode(); });
     m_commands.setHandler(CommandId::About, this, [this] { showAbout(); });
 
     for (const MenuLayout &layout : menuBarLayout()) {
-        QMenu *menu = menuBar()->addMenu(Text(layout.caption));
+        QMenu *menu = menuBar()->addMenu(text(layout.caption));
         menu->setObjectName(QString::fromLatin1(layout.objectName));
         addMenuItems(menu, layout, MenuKind::Main);
         m_menusOfLayout[QByteArray(layout.suffix)].append(menu);
@@ -196,7 +196,7 @@ void MainWindow::buildToolbar()
             m_cmbSetting->setObjectName(QStringLiteral("cmbSetting"));
             m_cmbSetting->addItem(QStringLiteral("（標準）"));
             m_cmbSetting->setFixedWidth(2000 / 15);
-            m_cmbSetting->setWhatsThis(WhatsThisText(QStringLiteral("cmbSetting")));
+            m_cmbSetting->setWhatsThis(whatsThisText(QStringLiteral("cmbSetting")));
             m_cmbSetting->installEventFilter(new ComboLock(m_cmbSetting));
             QAction *holder = m_toolbar->addWidget(m_cmbSetting);
             holder->setObjectName(QStringLiteral("tbr_setting"));
@@ -207,11 +207,11 @@ void MainWindow::buildToolbar()
         const commands::ToolButton &b = commands::commandInfo(entry.id).toolbar;
         Q_ASSERT(b.key);
         const QString key = QString::fromLatin1(b.key);
-        QAction *a = m_toolbar->addAction(CommandIcon(key), Text(b.tip));
+        QAction *a = m_toolbar->addAction(commandIcon(key), text(b.tip));
         a->setObjectName(QStringLiteral("tbr_") + key);
-        a->setToolTip(Text(b.tip));
+        a->setToolTip(text(b.tip));
         a->setCheckable(b.checkable);
-        a->setWhatsThis(WhatsThisWithLink(Text(b.whatsThis), a->objectName()));
+        a->setWhatsThis(whatsThisWithLink(text(b.whatsThis), a->objectName()));
         m_actions.insert(a->objectName(), a);
         connect(a, &QAction::triggered, this, [this, id = entry.id, a] { toolButtonClicked(id, a); });
     }
@@ -252,8 +252,8 @@ QMenu *MainWindow::buildCommandMenu(MenuKind kind)
 {
     const MenuLayout &layout = commandMenuLayout();
     const char *caption = kind == MenuKind::Tray && layout.trayCaption ? layout.trayCaption : layout.caption;
-    auto *menu = new QMenu(Text(caption), this);
-    menu->setObjectName(MenuPrefix(kind));
+    auto *menu = new QMenu(text(caption), this);
+    menu->setObjectName(menuPrefix(kind));
     addMenuItems(menu, layout, kind);
     if (kind == MenuKind::Tray) {
         // The tray's default item, drawn in bold.
@@ -285,7 +285,7 @@ void MainWindow::preparePopup()
         QAction *a = action(info.id, MenuKind::Popup);
         if (!a)
             continue;
-        const QList<QKeyCombination> viewerKeys = core::ViewerKeysOf(info.id);
+        const QList<QKeyCombination> viewerKeys = core::viewerKeysOf(info.id);
         a->setShortcutContext(Qt::WidgetShortcut); // shown; the viewer itself handles the key
         a->setShortcut(keys && !viewerKeys.isEmpty() ? QKeySequence(viewerKeys.first()) : QKeySequence());
     }
@@ -298,7 +298,7 @@ void MainWindow::preparePopup()
         a->setVisible(!text.isEmpty());
         any = any || !text.isEmpty();
     }
-    if (QMenu *sub = m_popup->findChild<QMenu *>(QStringLiteral("mnuPopup_Function")))
+    for (QMenu *sub : menusOf(functionMenuLayout()))
         sub->menuAction()->setVisible(any);
 }
 
@@ -317,7 +317,7 @@ void MainWindow::followRunState()
             const char *caption = running          ? item.runningCaption
                 : m_everRan && item.stoppedCaption ? item.stoppedCaption
                                                    : item.caption;
-            action(c.id, kind)->setText(Text(caption));
+            action(c.id, kind)->setText(text(caption));
         }
         action(CommandId::Pause, kind)->setChecked(m.has(core::Paused));
         action(CommandId::Nonestop, kind)->setChecked(m.has(core::Nonestop));

@@ -10,80 +10,80 @@ using enum core::commands::CommandId;
 const MenuLayout kJump{"ｼﾞｬﾝﾌﾟ(&J)",
                        "mnuOparation_Jump",
                        "_Jump",
-                       {Item(FirstFile), Item(LastFile), Item(NextFile), Item(PreviousFile), Item(Jump)}};
+                       {item(FirstFile), item(LastFile), item(NextFile), item(PreviousFile), item(Jump)}};
 const MenuLayout kMovie{"動画(&M)",
                         "mnuMovie",
                         "_Movie",
-                        {Item(MoviePlay), Item(MoviePause), Item(MovieFastForward), Item(MovieFastReverse)}};
+                        {item(MoviePlay), item(MoviePause), item(MovieFastForward), item(MovieFastReverse)}};
 const MenuLayout kBgm{
-    "BGM(&B)", "mnuBGM", "_BGM", {Item(BgmPlay), Item(BgmStop), kSeparator, Item(BgmBack), Item(BgmForward)}};
+    "BGM(&B)", "mnuBGM", "_BGM", {item(BgmPlay), item(BgmStop), kSeparator, item(BgmBack), item(BgmForward)}};
 
 const MenuLayout kMenuBar[] = {
     {"ﾌｧｲﾙ(&F)",
      "mnuFile",
      nullptr,
-     {Item(OpenBookmark), kSeparator, Item(SaveBookmarkAs), Item(SaveBookmark), kSeparator, Item(NewProfile),
-      Item(SaveProfile), Item(DeleteProfile), kSeparator, Item(RemoveFromList), kSeparator, Item(QuitProgram)}},
+     {item(OpenBookmark), kSeparator, item(SaveBookmarkAs), item(SaveBookmark), kSeparator, item(NewProfile),
+      item(SaveProfile), item(DeleteProfile), kSeparator, item(RemoveFromList), kSeparator, item(QuitProgram)}},
     {"表示(&V)",
      "mnuView",
      nullptr,
-     {Item(ViewMovieBar), Item(ViewPlayer), Item(ViewSettings), kSeparator, Item(FixBottom), kSeparator,
-      Item(FileListEditor), kSeparator, Item(MainOnTop)}},
+     {item(ViewMovieBar), item(ViewPlayer), item(ViewSettings), kSeparator, item(FixBottom), kSeparator,
+      item(FileListEditor), kSeparator, item(MainOnTop)}},
     {"制御(&O)",
      "mnuOparation",
      nullptr,
-     {Item(StartStop), Item(Pause), Item(Nonestop), Item(Reverse), Item(Hide), kSeparator, Sub(kJump)}},
+     {item(StartStop), item(Pause), item(Nonestop), item(Reverse), item(Hide), kSeparator, sub(kJump)}},
     kMovie,
     kBgm,
-    {"ﾍﾙﾌﾟ(&H)", "mnuHelp", nullptr, {Item(HelpContents), Item(WhatsThis), kSeparator, Item(About)}},
+    {"ﾍﾙﾌﾟ(&H)", "mnuHelp", nullptr, {item(HelpContents), item(WhatsThis), kSeparator, item(About)}},
 };
 
 const MenuLayout kBookmarks{
-    "しおり(&I)", nullptr, "_Shiori", {Item(OpenBookmark), Item(SaveBookmarkAs), Item(SaveBookmark)}, "しおり(&B)"};
+    "しおり(&I)", nullptr, "_Shiori", {item(OpenBookmark), item(SaveBookmarkAs), item(SaveBookmark)}, "しおり(&B)"};
 
 // The viewer's own items (the pop-up only: the tray has none of them).
 const MenuLayout kViewerView{
     "拡大・回転(&Z)",
     nullptr,
     "_View",
-    {Item(ZoomIn), Item(ZoomOut), Item(ZoomReset), kSeparator, Item(TurnRight), Item(TurnLeft)}};
+    {item(ZoomIn), item(ZoomOut), item(ZoomReset), kSeparator, item(TurnRight), item(TurnLeft)}};
 // The file functions that are set up (the pop-up shows only those).
 const MenuLayout kFunctions{"機能(&K)",
                             nullptr,
                             "_Function",
-                            {Item(FileFunction0), Item(FileFunction1), Item(FileFunction2), Item(FileFunction3),
-                             Item(FileFunction4), Item(FileFunction5), Item(FileFunction6), Item(FileFunction7),
-                             Item(FileFunction8), Item(FileFunction9)}};
+                            {item(FileFunction0), item(FileFunction1), item(FileFunction2), item(FileFunction3),
+                             item(FileFunction4), item(FileFunction5), item(FileFunction6), item(FileFunction7),
+                             item(FileFunction8), item(FileFunction9)}};
 
 const MenuLayout kCommandMenu{"ﾎﾟｯﾌﾟｱｯﾌﾟ用",
                               nullptr,
                               "",
-                              {Item(ShowSettingsWindow),
+                              {item(ShowSettingsWindow),
                                kSeparator,
-                               Item(StartStop),
-                               Item(Pause),
-                               Item(Nonestop),
-                               Item(Reverse),
-                               Item(Hide),
-                               Item(FullScreen),
-                               Sub(kViewerView),
+                               item(StartStop),
+                               item(Pause),
+                               item(Nonestop),
+                               item(Reverse),
+                               item(Hide),
+                               item(FullScreen),
+                               sub(kViewerView),
                                kSeparator,
-                               Sub(kJump),
+                               sub(kJump),
                                kSeparator,
-                               Sub(kBookmarks),
+                               sub(kBookmarks),
                                kSeparator,
-                               Sub(kMovie),
+                               sub(kMovie),
                                kSeparator,
-                               Sub(kBgm),
-                               Sub(kFunctions),
+                               sub(kBgm),
+                               sub(kFunctions),
                                kSeparator,
-                               Item(QuitProgram)},
+                               item(QuitProgram)},
                               "ﾀｽｸﾄﾚｲ用"};
 
 const MenuEntry kToolbar[] = {
-    Item(OpenBookmark), Item(SaveBookmark), kSeparator,      Item(StartStop), Item(Pause),
-    Item(StopShow),     Item(PreviousFile), Item(NextFile),  kSeparator,      kProfileList,
-    Item(ViewSettings), kSeparator,         Item(WhatsThis),
+    item(OpenBookmark), item(SaveBookmark), kSeparator,      item(StartStop), item(Pause),
+    item(StopShow),     item(PreviousFile), item(NextFile),  kSeparator,      kProfileList,
+    item(ViewSettings), kSeparator,         item(WhatsThis),
 };
 
 } // namespace
@@ -93,6 +93,8 @@ std::span<const MenuLayout> menuBarLayout() { return kMenuBar; }
 const MenuLayout &commandMenuLayout() { return kCommandMenu; }
 
 const MenuLayout &movieMenuLayout() { return kMovie; }
+
+const MenuLayout &functionMenuLayout() { return kFunctions; }
 
 std::span<const MenuEntry> toolbarLayout() { return kToolbar; }
 

@@ -19,8 +19,8 @@ struct MenuEntry {
     const MenuLayout *menu{};       // Menu
 };
 
-constexpr MenuEntry Item(core::commands::CommandId id) { return {MenuEntry::Kind::Command, id, nullptr}; }
-constexpr MenuEntry Sub(const MenuLayout &menu) { return {MenuEntry::Kind::Menu, {}, &menu}; }
+constexpr MenuEntry item(core::commands::CommandId id) { return {MenuEntry::Kind::Command, id, nullptr}; }
+constexpr MenuEntry sub(const MenuLayout &menu) { return {MenuEntry::Kind::Menu, {}, &menu}; }
 inline constexpr MenuEntry kSeparator{MenuEntry::Kind::Separator};
 // The toolbar's profile list.
 inline constexpr MenuEntry kProfileList{MenuEntry::Kind::ProfileList};
@@ -40,6 +40,8 @@ std::span<const MenuLayout> menuBarLayout();
 const MenuLayout &commandMenuLayout();
 // The movie menu, in the menu bar, the pop-up and the tray.
 const MenuLayout &movieMenuLayout();
+// The pop-up's menu of the file functions.
+const MenuLayout &functionMenuLayout();
 // The toolbar's buttons, left to right (commands with a toolbar button).
 std::span<const MenuEntry> toolbarLayout();
 

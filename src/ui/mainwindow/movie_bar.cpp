@@ -121,7 +121,7 @@ void MovieBar::setSliderMaximum(int seconds)
     // A smaller range pulls the value down with it; that is no seek by the user.
     const QSignalBlocker quiet(m_slider);
     m_slider->setMaximum(std::max(0, seconds));
-    m_slider->setToolTip(media::MoviePlayback::SliderToolTip(m_slider->value(), m_slider->maximum()));
+    m_slider->setToolTip(media::MoviePlayback::sliderToolTip(m_slider->value(), m_slider->maximum()));
 }
 
 void MovieBar::setSliderValue(int seconds)

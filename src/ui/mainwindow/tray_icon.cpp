@@ -58,7 +58,7 @@ void TrayIcon::follow()
     const int picture = static_cast<int>(m.trayPicture);
     if (picture != m_picture) {
         m_picture = picture;
-        m_icon->setIcon(CommandIcon(m.trayPicture == core::TrayPicture::Play        ? QStringLiteral("Play")
+        m_icon->setIcon(commandIcon(m.trayPicture == core::TrayPicture::Play        ? QStringLiteral("Play")
                                         : m.trayPicture == core::TrayPicture::Pause ? QStringLiteral("Pause")
                                                                                     : QStringLiteral("Stop")));
     }

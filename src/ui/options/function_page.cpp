@@ -20,42 +20,42 @@ constexpr settings::TextKey kPath = opt::txtFunction_Path;
 } // namespace
 
 FunctionPage::FunctionPage(OptionPages &pages, settings::OptionsModel &options, settings::SettingsStore &store,
-                           Prompt &prompt, FunctionPathDialogs &dialogs, QObject *parent)
+                           platform::Prompt &prompt, FunctionPathDialogs &dialogs, QObject *parent)
     : QObject(parent), m_options(options), m_store(store), m_prompt(prompt), m_dialogs(dialogs)
 {
     connect(&m_options, &settings::OptionsModel::valueChanged, this, [this](const QString &name) {
         if (kNumber == name && !m_showing)
-            ShowFunction();
+            showFunction();
     });
-    if (QPushButton *save = pages.button(QStringLiteral("cmdFunction_Save")))
+    if (QPushButton *save = pages.functionSaveButton())
         connect(save, &QPushButton::clicked, this,
-                [this] { SaveFunction(m_options.comboIndex(kNumber), m_options.comboIndex(kOperation)); });
-    if (QPushButton *path = pages.button(QStringLiteral("cmdFunction_Path")))
+                [this] { saveFunction(m_options.comboIndex(kNumber), m_options.comboIndex(kOperation)); });
+    if (QPushButton *path = pages.functionPathButton())
         connect(path, &QPushButton::clicked, this, [this] { choosePath(); });
 }
 
-void FunctionPage::InitFunctionPage()
+void FunctionPage::initFunctionPage()
 {
     m_showing = true;
     m_options.setComboIndex(kOperation, 0);
     m_options.setComboIndex(kNumber, 0);
     m_showing = false;
-    ShowFunction();
+    showFunction();
 }
 
-void FunctionPage::ShowFunction()
+void FunctionPage::showFunction()
 {
     const int number = m_options.comboIndex(kNumber);
     if (number < 0 || number > 9)
         return;
     const input::StoredFunction stored =
-        input::SplitFunctionValue(m_store.getValue(input::kFunctionSection, QString::number(number)));
+        input::splitFunctionValue(m_store.getValue(settings::key::FileFunctions.name(), QString::number(number)));
     // The exact code: a stored "cp" is no operation of the page.
-    m_options.setComboIndex(kOperation, static_cast<int>(input::FunctionFromCode(stored.code)));
+    m_options.setComboIndex(kOperation, static_cast<int>(input::functionFromCode(stored.code)));
     m_options.setText(kPath, stored.path);
 }
 
-void FunctionPage::SaveFunction(int number, int operation)
+void FunctionPage::saveFunction(int number, int operation)
 {
     if (number < 0 || number > 9 || operation < 0 || operation > 4)
         return;
@@ -63,19 +63,19 @@ void FunctionPage::SaveFunction(int number, int operation)
     const QString key = QString::number(number);
     if (op == input::FunctionOperation::None) {
         m_options.setText(kPath, QString());
-        m_store.deleteKey(input::kFunctionSection, key);
+        m_store.deleteKey(settings::key::FileFunctions.name(), key);
     } else {
         if (op == input::FunctionOperation::Delete)
             m_options.setText(kPath, QString());
         else if (m_options.text(kPath).isEmpty()) {
-            m_prompt.message(input::kPathRequired, PromptIcon::Error);
+            m_prompt.message(input::kPathRequired, platform::PromptIcon::Error);
             return;
         }
-        m_store.setValue(input::kFunctionSection, key,
-                         input::FunctionCode(op) + QLatin1Char('|') + m_options.text(kPath));
+        m_store.setValue(settings::key::FileFunctions.name(), key,
+                         input::functionCode(op) + QLatin1Char('|') + m_options.text(kPath));
     }
     if (!m_store.save())
-        settings::WarnSettingsNotSaved(m_store, m_prompt);
+        settings::warnSettingsNotSaved(m_store, m_prompt);
 }
 
 void FunctionPage::choosePath()
@@ -93,13 +93,13 @@ void FunctionPage::choosePath()
         if (chosen.isEmpty())
             return;
         m_options.setText(kPath, chosen);
-        m_store.write(settings::key::InitDirFunctionOpen, platform::GetFolderName(chosen));
+        m_store.write(settings::key::InitDirFunctionOpen, platform::getFolderName(chosen));
         return;
     }
     QString folder = m_dialogs.chooseFolder(input::kChooseFolderTitle, initial);
     if (folder.isEmpty())
         return;
-    platform::EnsureTrailingSlash(folder);
+    platform::ensureTrailingSlash(folder);
     m_options.setText(kPath, folder);
     m_store.write(settings::key::InitDirFunctionOpen, folder);
 }

@@ -9,8 +9,10 @@
 #include <QStringList>
 
 namespace soramine {
+namespace platform {
 class Prompt;
-}
+} // namespace platform
+} // namespace soramine
 namespace soramine::settings {
 class OptionsModel;
 class SettingsStore;
@@ -50,23 +52,23 @@ private:
 class FunctionPage : public QObject {
     Q_OBJECT
 public:
-    FunctionPage(OptionPages &pages, settings::OptionsModel &options, settings::SettingsStore &store, Prompt &prompt,
-                 FunctionPathDialogs &dialogs, QObject *parent = nullptr);
+    FunctionPage(OptionPages &pages, settings::OptionsModel &options, settings::SettingsStore &store,
+                 platform::Prompt &prompt, FunctionPathDialogs &dialogs, QObject *parent = nullptr);
 
     // Selects "（なし）" and "機能0" and shows function 0.
-    void InitFunctionPage();
+    void initFunctionPage();
     // Shows the stored function of the number chosen in cmbFunction.
-    void ShowFunction();
+    void showFunction();
     // Stores (or, for "（なし）", removes) the function; refuses an empty path
     // where one is needed.
-    void SaveFunction(int number, int operation);
+    void saveFunction(int number, int operation);
     // The "..." button: a program for "実行", a folder for the others.
     void choosePath();
 
 private:
     settings::OptionsModel &m_options;
     settings::SettingsStore &m_store;
-    Prompt &m_prompt;
+    platform::Prompt &m_prompt;
     FunctionPathDialogs &m_dialogs;
     bool m_showing = false;
 };

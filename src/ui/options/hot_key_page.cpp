@@ -26,14 +26,17 @@ struct ModifierBox {
     settings::CheckKey key;
     int bit;
 };
-constexpr ModifierBox kModifierBoxes[] = {{opt::chkHotKey_Alt, KeyModAlt},
-                                          {opt::chkHotKey_Ctrl, KeyModCtrl},
-                                          {opt::chkHotKey_Shift, KeyModShift},
-                                          {opt::chkHotKey_Windows, KeyModWindows}};
+constexpr ModifierBox kModifierBoxes[] = {{opt::chkHotKey_Alt, platform::KeyModAlt},
+                                          {opt::chkHotKey_Ctrl, platform::KeyModCtrl},
+                                          {opt::chkHotKey_Shift, platform::KeyModShift},
+                                          {opt::chkHotKey_Windows, platform::KeyModWindows}};
 constexpr struct {
     int bit;
     const char *name;
-} kModifierNames[] = {{KeyModCtrl, "Ctrl+"}, {KeyModAlt, "Alt+"}, {KeyModShift, "Shift+"}, {KeyModWindows, "Windows+"}};
+} kModifierNames[] = {{platform::KeyModCtrl, "Ctrl+"},
+                      {platform::KeyModAlt, "Alt+"},
+                      {platform::KeyModShift, "Shift+"},
+                      {platform::KeyModWindows, "Windows+"}};
 
 // Draws a function with its bound key at the right edge of the row.
 class BoundKeyDelegate : public QStyledItemDelegate {
@@ -62,14 +65,14 @@ public:
 };
 } // namespace
 
-bool StoredHotKeyLocal(const settings::SettingsStore &store, SessionKind session, bool portal)
+bool storedHotKeyLocal(const settings::SettingsStore &store, platform::SessionKind session, bool portal)
 {
-    return settings::ParseStoredBoolean(store.read(settings::key::MainHotKeyLocal))
-        .value_or(session == SessionKind::Wayland && !portal);
+    return settings::parseStoredBoolean(store.read(settings::key::MainHotKeyLocal))
+        .value_or(session == platform::SessionKind::Wayland && !portal);
 }
 
 HotKeyPage::HotKeyPage(OptionPages &pages, settings::OptionsModel &options, settings::SettingsStore &store,
-                       Prompt &prompt, input::HotKeyRegistry &registry, QObject *parent)
+                       platform::Prompt &prompt, input::HotKeyRegistry &registry, QObject *parent)
     : QObject(parent), m_pages(pages), m_options(options), m_store(store), m_prompt(prompt), m_registry(registry)
 {
     m_local = m_pages.hotKeyLocalBox();
@@ -77,13 +80,13 @@ HotKeyPage::HotKeyPage(OptionPages &pages, settings::OptionsModel &options, sett
     list->setItemDelegate(new BoundKeyDelegate(list));
     connect(m_pages.hotKeyFunctionList(), &QListWidget::currentRowChanged, this, [this](int row) {
         if (QListWidgetItem *item = m_pages.hotKeyFunctionList()->item(row))
-            ShowHotKeySetting(functionOf(*item));
+            showHotKeySetting(functionOf(*item));
     });
-    if (QPushButton *save = m_pages.button(QStringLiteral("cmdHotKey_Save")))
-        connect(save, &QPushButton::clicked, this, [this] { SaveHotKeyFromPage(); });
+    if (QPushButton *save = m_pages.hotKeySaveButton())
+        connect(save, &QPushButton::clicked, this, [this] { saveHotKeyFromPage(); });
     if (m_local) {
         connect(m_local, &QCheckBox::toggled, this, [this](bool on) {
-            m_store.write(settings::key::MainHotKeyLocal, settings::BooleanText(on));
+            m_store.write(settings::key::MainHotKeyLocal, settings::booleanText(on));
             m_store.save();
             if (m_localChanged)
                 m_localChanged(on);
@@ -91,25 +94,25 @@ HotKeyPage::HotKeyPage(OptionPages &pages, settings::OptionsModel &options, sett
     }
 }
 
-void HotKeyPage::InitHotKeyPage()
+void HotKeyPage::initHotKeyPage()
 {
     if (m_local) {
         const QSignalBlocker block(m_local);
-        m_local->setChecked(StoredHotKeyLocal(m_store, m_session, hasPortal()));
+        m_local->setChecked(storedHotKeyLocal(m_store, m_session, hasPortal()));
     }
     showSessionNote();
-    RegisterStoredHotKeys();
+    registerStoredHotKeys();
     showBoundKeys();
     QListWidget *functions = m_pages.hotKeyFunctionList();
     if (functions->count() > 0) {
         if (functions->currentRow() == 0)
-            ShowHotKeySetting(functionOf(*functions->item(0)));
+            showHotKeySetting(functionOf(*functions->item(0)));
         else
             functions->setCurrentRow(0);
     }
 }
 
-void HotKeyPage::setPortal(const KeyGrabber *portal)
+void HotKeyPage::setPortal(const platform::KeyGrabber *portal)
 {
     m_portal = portal;
     showSessionNote();
@@ -125,20 +128,20 @@ void HotKeyPage::showSessionNote()
             hasPortal() ? QStringLiteral("Wayland のセッションでは、ホットキーをデスクトップ（ポータル）に登録します。"
                                          "デスクトップの設定でキーが変わることがあります。")
                         : m_windowsOnlyNote);
-        note->setVisible(m_session == SessionKind::Wayland);
+        note->setVisible(m_session == platform::SessionKind::Wayland);
     }
 }
 
-void HotKeyPage::RegisterStoredHotKeys() { input::RegisterStoredHotKeys(m_store, m_registry); }
+void HotKeyPage::registerStoredHotKeys() { input::registerStoredHotKeys(m_store, m_registry); }
 
 core::commands::CommandId HotKeyPage::functionOf(const QListWidgetItem &item)
 {
     return static_cast<core::commands::CommandId>(item.data(Qt::UserRole).toInt());
 }
 
-void HotKeyPage::ShowHotKeySetting(core::commands::CommandId function)
+void HotKeyPage::showHotKeySetting(core::commands::CommandId function)
 {
-    const input::HotKeyBinding b = input::StoredHotKey(m_store, function);
+    const input::HotKeyBinding b = input::storedHotKey(m_store, function);
     QListWidget *keys = m_pages.hotKeyList();
     for (int i = 0; i < keys->count(); ++i) {
         if (keys->item(i)->data(Qt::UserRole).toInt() == b.virtualKey) {
@@ -164,7 +167,7 @@ bool HotKeyPage::bindSelected()
                 b.modifiers |= box.bit;
         }
     }
-    if (!input::SaveHotKey(m_store, m_registry, functionOf(*function), b))
+    if (!input::saveHotKey(m_store, m_registry, functionOf(*function), b))
         return false;
     // A binding is kept at once, not only at the exit.
     m_store.save();
@@ -175,7 +178,7 @@ bool HotKeyPage::bindSelected()
 QString HotKeyPage::boundKeyText(core::commands::CommandId function) const
 {
     // A stored binding that could not be registered binds nothing.
-    const input::HotKeyBinding b = input::StoredHotKey(m_store, function);
+    const input::HotKeyBinding b = input::storedHotKey(m_store, function);
     if (b.virtualKey == 0 || !m_registry.commands().contains(function))
         return QString();
     QString key;
@@ -201,15 +204,15 @@ void HotKeyPage::showBoundKeys()
     }
 }
 
-bool HotKeyPage::SaveHotKeyFromPage()
+bool HotKeyPage::saveHotKeyFromPage()
 {
     if (bindSelected()) {
-        m_prompt.message(QStringLiteral("登録しました。"), PromptIcon::Information);
+        m_prompt.message(QStringLiteral("登録しました。"), platform::PromptIcon::Information);
         return true;
     }
-    m_prompt.message(QStringLiteral("登録に失敗しました。\n") + refusalReason(), PromptIcon::Exclamation);
+    m_prompt.message(QStringLiteral("登録に失敗しました。\n") + refusalReason(), platform::PromptIcon::Exclamation);
     if (QListWidgetItem *function = m_pages.hotKeyFunctionList()->currentItem())
-        ShowHotKeySetting(functionOf(*function));
+        showHotKeySetting(functionOf(*function));
     showBoundKeys();
     return false;
 }
@@ -227,7 +230,7 @@ QString HotKeyPage::refusalReason() const
         if (m_options.checkState(box.key) != 0)
             modifiers |= box.bit;
     for (core::commands::CommandId other : m_registry.commands()) {
-        const input::HotKeyBinding b = input::StoredHotKey(m_store, other);
+        const input::HotKeyBinding b = input::storedHotKey(m_store, other);
         if (other != functionOf(*function) && b.virtualKey == virtualKey && (b.modifiers & 15) == modifiers)
             return QStringLiteral("この組み合わせは、ほかの操作に割り当てられています。");
     }
@@ -236,14 +239,15 @@ QString HotKeyPage::refusalReason() const
         return QStringLiteral("このキーはソラミネのウィンドウでは使えません。");
     if (hasPortal()) {
         switch (m_portal->lastRefusal()) {
-        case GrabRefusal::Cancelled: return QStringLiteral("デスクトップの確認で登録が取り消されました。");
-        case GrabRefusal::NoAnswer: return QStringLiteral("デスクトップ（ポータル）から応答がありませんでした。");
-        case GrabRefusal::Declined:
-        case GrabRefusal::Unknown: break;
+        case platform::GrabRefusal::Cancelled: return QStringLiteral("デスクトップの確認で登録が取り消されました。");
+        case platform::GrabRefusal::NoAnswer:
+            return QStringLiteral("デスクトップ（ポータル）から応答がありませんでした。");
+        case platform::GrabRefusal::Declined:
+        case platform::GrabRefusal::Unknown: break;
         }
         return QStringLiteral("デスクトップ（ポータル）がこのキーを登録しませんでした。");
     }
-    if (m_session == SessionKind::Wayland)
+    if (m_session == platform::SessionKind::Wayland)
         return QStringLiteral("Wayland のセッションでは、ほかのプログラムの上で効くホットキーは登録できません。"
                               "「ソラミネのウィンドウだけで使う」を付けてください。");
     return QStringLiteral("この組み合わせは、ほかのプログラム（ウィンドウ マネージャーなど）が使っています。");

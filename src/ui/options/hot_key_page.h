@@ -16,10 +16,10 @@
 class QCheckBox;
 class QListWidgetItem;
 
-namespace soramine {
+namespace soramine::platform {
 class KeyGrabber;
 class Prompt;
-} // namespace soramine
+} // namespace soramine::platform
 namespace soramine::settings {
 class OptionsModel;
 class SettingsStore;
@@ -35,22 +35,22 @@ class OptionPages;
 // The stored choice of the program's own windows; when absent, on in a
 // Wayland session without the desktop portal's keys (where system-wide keys
 // act only in the program's windows anyway) and off elsewhere.
-bool StoredHotKeyLocal(const settings::SettingsStore &store, SessionKind session = CurrentSessionKind(),
-                       bool portal = false);
+bool storedHotKeyLocal(const settings::SettingsStore &store,
+                       platform::SessionKind session = platform::currentSessionKind(), bool portal = false);
 
 class HotKeyPage : public QObject {
     Q_OBJECT
 public:
-    HotKeyPage(OptionPages &pages, settings::OptionsModel &options, settings::SettingsStore &store, Prompt &prompt,
-               input::HotKeyRegistry &registry, QObject *parent = nullptr);
+    HotKeyPage(OptionPages &pages, settings::OptionsModel &options, settings::SettingsStore &store,
+               platform::Prompt &prompt, input::HotKeyRegistry &registry, QObject *parent = nullptr);
 
     // Registers the stored bindings (silently) and selects the first function.
-    void InitHotKeyPage();
-    void RegisterStoredHotKeys();
+    void initHotKeyPage();
+    void registerStoredHotKeys();
     // Shows the stored binding of a function on the page.
-    void ShowHotKeySetting(core::commands::CommandId function);
+    void showHotKeySetting(core::commands::CommandId function);
     // Binds the page's choice to the selected function; tells the user the outcome.
-    bool SaveHotKeyFromPage();
+    bool saveHotKeyFromPage();
 
     // The bound key of each function, as the function list shows it beside
     // the function ("Ctrl+F8"; empty when none is bound).
@@ -62,13 +62,13 @@ public:
     void setLocalModeChanged(std::function<void(bool)> handler) { m_localChanged = std::move(handler); }
     QCheckBox *localBox() const { return m_local; }
     // The session the page speaks of (the current one unless a test says
-    // otherwise); set before InitHotKeyPage.
-    void setSessionKind(SessionKind session) { m_session = session; }
+    // otherwise); set before initHotKeyPage.
+    void setSessionKind(platform::SessionKind session) { m_session = session; }
     // In a Wayland session: the system-wide keys come through the desktop
     // portal's grabber, which says why it refused a key (nullptr: there are
-    // none). Set before InitHotKeyPage.
-    void setPortal(const KeyGrabber *portal);
-    bool hasPortal() const { return m_session == SessionKind::Wayland && m_portal; }
+    // none). Set before initHotKeyPage.
+    void setPortal(const platform::KeyGrabber *portal);
+    bool hasPortal() const { return m_session == platform::SessionKind::Wayland && m_portal; }
 
 private:
     bool bindSelected();
@@ -81,12 +81,12 @@ private:
     OptionPages &m_pages;
     settings::OptionsModel &m_options;
     settings::SettingsStore &m_store;
-    Prompt &m_prompt;
+    platform::Prompt &m_prompt;
     input::HotKeyRegistry &m_registry;
     QCheckBox *m_local = nullptr;
     std::function<void(bool)> m_localChanged;
-    SessionKind m_session = CurrentSessionKind();
-    const KeyGrabber *m_portal = nullptr;
+    platform::SessionKind m_session = platform::currentSessionKind();
+    const platform::KeyGrabber *m_portal = nullptr;
     QString m_windowsOnlyNote; // the note's text without the portal
 };
 

@@ -17,7 +17,7 @@
 
 namespace soramine::ui {
 
-OptionBinder::OptionBinder(settings::OptionsModel &options, Prompt &prompt, QObject *parent)
+OptionBinder::OptionBinder(settings::OptionsModel &options, platform::Prompt &prompt, QObject *parent)
     : QObject(parent), m_options(options), m_prompt(prompt)
 {
     connect(&m_options, &settings::OptionsModel::valueChanged, this, &OptionBinder::refresh);
@@ -26,7 +26,7 @@ OptionBinder::OptionBinder(settings::OptionsModel &options, Prompt &prompt, QObj
 void OptionBinder::remember(QWidget *w, const QString &name)
 {
     w->setObjectName(name);
-    w->setWhatsThis(WhatsThisText(name));
+    w->setWhatsThis(whatsThisText(name));
     m_widgets.insert(name, w);
     m_order.append(name);
     refresh(name);
@@ -55,7 +55,7 @@ QLineEdit *OptionBinder::bind(QLineEdit *edit, const QString &name)
 {
     remember(edit, name);
     connect(edit, &QLineEdit::textChanged, this, [this, name](const QString &t) { m_options.setTextByName(name, t); });
-    if (settings::IsValidatedField(name))
+    if (settings::isValidatedField(name))
         edit->installEventFilter(this);
     return edit;
 }
@@ -105,7 +105,7 @@ bool OptionBinder::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const QString text = key->text();
-        if (text.size() == 1 && text[0].isPrint() && !settings::FieldAcceptsKey(name, text[0]))
+        if (text.size() == 1 && text[0].isPrint() && !settings::fieldAcceptsKey(name, text[0]))
             return true; // dropped by the key filter
     } else if (event->type() == QEvent::FocusOut && !m_validating) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
@@ -120,13 +120,13 @@ bool OptionBinder::eventFilter(QObject *watched, QEvent *event)
 
 bool OptionBinder::checkField(QLineEdit *edit)
 {
-    const QString message = settings::ValidateField(edit->objectName(), edit->text());
+    const QString message = settings::validateField(edit->objectName(), edit->text());
     if (message.isEmpty())
         return true;
     // The box's own focus changes (it closes, the focus comes back) are no
     // leaving of the field.
     m_validating = true;
-    m_prompt.message(message, PromptIcon::Error);
+    m_prompt.message(message, platform::PromptIcon::Error);
     edit->setFocus(Qt::OtherFocusReason);
     m_validating = false;
     return false;
@@ -135,7 +135,7 @@ bool OptionBinder::checkField(QLineEdit *edit)
 bool OptionBinder::checkFocusedField()
 {
     auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    if (!edit || m_widgets.value(edit->objectName()) != edit || !settings::IsValidatedField(edit->objectName()))
+    if (!edit || m_widgets.value(edit->objectName()) != edit || !settings::isValidatedField(edit->objectName()))
         return true;
     return checkField(edit);
 }
@@ -144,9 +144,9 @@ QLineEdit *OptionBinder::firstInvalidField(const QWidget *scope) const
 {
     for (const QString &name : m_order) {
         auto *edit = qobject_cast<QLineEdit *>(m_widgets.value(name));
-        if (!edit || !settings::IsValidatedField(name) || !edit->isEnabledTo(scope))
+        if (!edit || !settings::isValidatedField(name) || !edit->isEnabledTo(scope))
             continue;
-        if (!settings::ValidateField(name, edit->text()).isEmpty())
+        if (!settings::validateField(name, edit->text()).isEmpty())
             return edit;
     }
     return nullptr;

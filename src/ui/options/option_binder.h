@@ -14,8 +14,10 @@ class QRadioButton;
 class QWidget;
 
 namespace soramine {
+namespace platform {
 class Prompt;
-}
+} // namespace platform
+} // namespace soramine
 namespace soramine::settings {
 class OptionsModel;
 }
@@ -25,7 +27,7 @@ namespace soramine::ui {
 class OptionBinder : public QObject {
     Q_OBJECT
 public:
-    OptionBinder(settings::OptionsModel &options, Prompt &prompt, QObject *parent = nullptr);
+    OptionBinder(settings::OptionsModel &options, platform::Prompt &prompt, QObject *parent = nullptr);
 
     QCheckBox *bind(QCheckBox *box, const QString &name);
     QRadioButton *bind(QRadioButton *button, const QString &name);
@@ -55,7 +57,7 @@ private:
     void remember(QWidget *w, const QString &name);
 
     settings::OptionsModel &m_options;
-    Prompt &m_prompt;
+    platform::Prompt &m_prompt;
     QHash<QString, QWidget *> m_widgets;
     QStringList m_order; // the bound names in control order
     bool m_validating = false;

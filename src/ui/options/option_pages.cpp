@@ -50,7 +50,7 @@ QLabel *labelFor(const QString &caption, QWidget *buddy)
 
 } // namespace
 
-OptionPages::OptionPages(settings::OptionsModel &options, Prompt &prompt, QWidget *parent)
+OptionPages::OptionPages(settings::OptionsModel &options, platform::Prompt &prompt, QWidget *parent)
     : QTabWidget(parent), m_options(options), m_prompt(prompt), m_binder(new OptionBinder(options, prompt, this))
 {
     setObjectName(QStringLiteral("tbsOptions"));
@@ -116,7 +116,7 @@ QPushButton *OptionPages::makeButton(const QString &name, const QString &caption
 {
     auto *b = new QPushButton(caption);
     b->setObjectName(name);
-    b->setWhatsThis(WhatsThisText(name));
+    b->setWhatsThis(whatsThisText(name));
     if (caption == QLatin1String("..."))
         b->setFixedWidth(32);
     m_buttons.insert(name, b);
@@ -331,9 +331,9 @@ QWidget *OptionPages::buildHotKeyPage()
     }
     m_hotKeys = new QListWidget;
     m_hotKeys->setObjectName(QStringLiteral("lstHotKey"));
-    m_hotKeyFunctions->setWhatsThis(WhatsThisText(m_hotKeyFunctions->objectName()));
-    m_hotKeys->setWhatsThis(WhatsThisText(m_hotKeys->objectName()));
-    for (const input::HotKeyChoice &k : input::HotKeyChoices()) {
+    m_hotKeyFunctions->setWhatsThis(whatsThisText(m_hotKeyFunctions->objectName()));
+    m_hotKeys->setWhatsThis(whatsThisText(m_hotKeys->objectName()));
+    for (const input::HotKeyChoice &k : input::hotKeyChoices()) {
         auto *item = new QListWidgetItem(k.caption, m_hotKeys);
         item->setData(Qt::UserRole, k.virtualKey);
     }
@@ -347,7 +347,7 @@ QWidget *OptionPages::buildHotKeyPage()
     // A setting of the program, not of a profile: not bound to the options.
     m_hotKeyLocal = new QCheckBox(QStringLiteral("ソラミネのウィンドウだけで使う"));
     m_hotKeyLocal->setObjectName(QStringLiteral("chkHotKey_Local"));
-    m_hotKeyLocal->setWhatsThis(WhatsThisText(m_hotKeyLocal->objectName()));
+    m_hotKeyLocal->setWhatsThis(whatsThisText(m_hotKeyLocal->objectName()));
     keys->addWidget(m_hotKeyLocal, 5, 0, 1, 3);
     // Shown in a Wayland session only (see the hot-key page).
     auto *wayland = new QLabel(
@@ -411,7 +411,7 @@ void OptionPages::setPageHelp(int index)
 {
     // A page clicked in what's-this mode leads to its section of the manual.
     QWidget *page = widget(index);
-    const QString section = ManualSection(page->objectName());
+    const QString section = manualSection(page->objectName());
     if (!section.isEmpty())
         page->setWhatsThis(QStringLiteral("<p>「%1」ページ</p><p><a href=\"#%2\">ヘルプを開く</a></p>")
                                .arg(tabText(index).toHtmlEscaped(), section));
@@ -457,7 +457,7 @@ void OptionPages::applyEnablingRules()
 
 void OptionPages::applyBackColour()
 {
-    const std::optional<quint32> colour = core::BackColorOf(m_options);
+    const std::optional<quint32> colour = core::backColorOf(m_options);
     if (!colour)
         return;
     const quint32 bgr = *colour;
@@ -468,7 +468,7 @@ void OptionPages::applyBackColour()
 
 void OptionPages::chooseBackColour()
 {
-    const std::optional<quint32> colour = core::BackColorOf(m_options);
+    const std::optional<quint32> colour = core::backColorOf(m_options);
     const quint32 bgr = colour.value_or(0xFFFFFF);
     const QColor initial(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
     const QColor chosen = QColorDialog::getColor(initial, window());
@@ -476,7 +476,7 @@ void OptionPages::chooseBackColour()
         return; // cancelled: nothing changes
     const quint32 value = static_cast<quint32>(chosen.red()) | (static_cast<quint32>(chosen.green()) << 8)
         | (static_cast<quint32>(chosen.blue()) << 16);
-    m_options.setText(opt::txtBackColor, core::ColorToHex(value));
+    m_options.setText(opt::txtBackColor, core::colorToHex(value));
 }
 
 void OptionPages::copyViewerGeometry(const QString &which)
@@ -484,7 +484,7 @@ void OptionPages::copyViewerGeometry(const QString &which)
     if (!m_viewerGeometry)
         return;
     const QRectF g = m_viewerGeometry(); // twips
-    const auto pixels = [](double twips) { return QString::number(intDiv(twips, kTwipsPerPixel)); };
+    const auto pixels = [](double twips) { return QString::number(platform::intDiv(twips, platform::kTwipsPerPixel)); };
     if (which == QLatin1String("location")) {
         m_options.setText(opt::txtFixX, pixels(g.left()));
         m_options.setText(opt::txtFixY, pixels(g.top()));

@@ -14,8 +14,10 @@ class QCheckBox;
 class QPushButton;
 
 namespace soramine {
+namespace platform {
 class Prompt;
-}
+} // namespace platform
+} // namespace soramine
 namespace soramine::settings {
 class OptionsModel;
 }
@@ -27,7 +29,7 @@ class OptionBinder;
 class OptionPages : public QTabWidget {
     Q_OBJECT
 public:
-    OptionPages(settings::OptionsModel &options, Prompt &prompt, QWidget *parent = nullptr);
+    OptionPages(settings::OptionsModel &options, platform::Prompt &prompt, QWidget *parent = nullptr);
 
     // The viewer window's outer geometry in twips, for the "current value" buttons.
     void setViewerGeometry(std::function<QRectF()> geometry) { m_viewerGeometry = std::move(geometry); }
@@ -48,6 +50,7 @@ public:
     // when there was one.
     bool checkFieldsForRun();
 
+    // A button by its name (the typed accessors below are for other parts).
     QPushButton *button(const QString &name) const { return m_buttons.value(name); }
     QWidget *control(const QString &name) const;
     QListWidget *hotKeyFunctionList() const { return m_hotKeyFunctions; }
@@ -59,6 +62,16 @@ public:
     QPushButton *bgmChooseButton() const { return button(QStringLiteral("cmdBGM")); }
     QPushButton *bgmTestButton() const { return button(QStringLiteral("cmdTestPlay")); }
     QCheckBox *hotKeyLocalBox() const { return m_hotKeyLocal; }
+    // The buttons other parts answer: "登録(&R)" of the hot keys (the hot-key
+    // page), "登録(&E)" and "..." of the file functions (the function page),
+    // the players' "ｵﾌﾟｼｮﾝ" and "ﾊﾞｰｼﾞｮﾝ" (the players' dialogs).
+    QPushButton *hotKeySaveButton() const { return button(QStringLiteral("cmdHotKey_Save")); }
+    QPushButton *functionSaveButton() const { return button(QStringLiteral("cmdFunction_Save")); }
+    QPushButton *functionPathButton() const { return button(QStringLiteral("cmdFunction_Path")); }
+    QPushButton *mediaPlayerOptionButton() const { return button(QStringLiteral("cmdMp_Option")); }
+    QPushButton *mediaPlayerVersionButton() const { return button(QStringLiteral("cmdMp_Version")); }
+    QPushButton *realPlayerOptionButton() const { return button(QStringLiteral("cmdMp_RealOption")); }
+    QPushButton *realPlayerVersionButton() const { return button(QStringLiteral("cmdMp_RealVersion")); }
     // The note shown in a Wayland session only.
     QWidget *hotKeyWaylandNote() const { return m_hotKeyWaylandNote; }
 
@@ -79,7 +92,7 @@ private:
     void copyViewerGeometry(const QString &which);
 
     settings::OptionsModel &m_options;
-    Prompt &m_prompt;
+    platform::Prompt &m_prompt;
     OptionBinder *m_binder;
     QWidget *m_sourcePage;
     QLabel *m_backColor = nullptr;

@@ -7,7 +7,7 @@
 #include "plugins/manager/susie.h"
 #include "settings/option_keys.h"
 #include "settings/settings_store.h"
-#include "ui/lists/file_list_editor.h"
+#include "ui/widgets/list_moves.h"
 #include "ui/options/option_binder.h"
 
 #include <QCheckBox>
@@ -76,8 +76,8 @@ private:
 static_assert(PluginPage::kPageHostSlot > 0 && PluginPage::kPageHostSlot < SPI_HOST_SLOTS,
               "the page's host is none of the user-interface thread's");
 
-PluginPage::PluginPage(plugins::Susie &susie, QStringList &list, settings::OptionsModel &options, Prompt &prompt,
-                       settings::SettingsStore &store, ChooserDialog dialog, QWidget *parent)
+PluginPage::PluginPage(plugins::Susie &susie, QStringList &list, settings::OptionsModel &options,
+                       platform::Prompt &prompt, settings::SettingsStore &store, ChooserDialog dialog, QWidget *parent)
     : QWidget(parent), m_susie(susie), m_plugins(list), m_prompt(prompt), m_store(store), m_dialog(std::move(dialog)),
       m_binder(new OptionBinder(options, prompt, this))
 {
@@ -199,14 +199,14 @@ void PluginPage::cmdSusieClick(int index)
         const quintptr parent = window()->winId();
         int answer = -2;
         if (callOffThread([&] { answer = m_susie.ShowConfigurationDlg(plugin, 0, parent); }) && answer != 0)
-            m_prompt.message(kNoConfiguration, PromptIcon::None);
+            m_prompt.message(kNoConfiguration, platform::PromptIcon::None);
         break;
     }
     case 5: {
         const QString plugin = currentText();
         QString text;
-        if (callOffThread([&] { text = m_susie.AboutText(plugin); }) && !text.isEmpty())
-            m_prompt.message(text, PromptIcon::None, plugins::kAboutTitle);
+        if (callOffThread([&] { text = m_susie.aboutText(plugin); }) && !text.isEmpty())
+            m_prompt.message(text, platform::PromptIcon::None, plugins::kAboutTitle);
         break;
     }
     case 6: searchAutomatically(); break;
@@ -222,7 +222,7 @@ bool PluginPage::isListed(const QString &path) const
     return false;
 }
 
-bool PluginPage::AddSusiePlugin(const QString &path) { return !m_calling && appendFilters({path}) == 1; }
+bool PluginPage::addSusiePlugin(const QString &path) { return !m_calling && appendFilters({path}) == 1; }
 
 int PluginPage::appendFilters(const QStringList &paths)
 {
@@ -258,7 +258,7 @@ void PluginPage::addThroughDialog()
     request.folder = m_store.read(settings::key::InitDirPluginOpen);
     if (request.folder.isEmpty())
         request.folder = m_susie.GetSusiePluginFolder();
-    request.filters = ToDialogFilters(kPluginFilterList);
+    request.filters = toDialogFilters(kPluginFilterList);
     request.filterIndex = 1;
     ChooserAnswer answer;
     if (!m_dialog(this, request, &answer) || answer.paths.isEmpty() || answer.paths.first().isEmpty())
@@ -267,16 +267,16 @@ void PluginPage::addThroughDialog()
     // the names separated by NULs.
     QString selection = answer.paths.first();
     if (answer.paths.size() > 1) {
-        selection = platform::GetFolderName(answer.paths.first());
+        selection = platform::getFolderName(answer.paths.first());
         for (const QString &path : std::as_const(answer.paths))
-            selection += QChar(0) + platform::GetFileName(path);
+            selection += QChar(0) + platform::getFileName(path);
     }
     QStringList paths;
-    SplitFileNameArray(selection, paths);
+    splitFileNameArray(selection, paths);
     if (paths.isEmpty())
         return;
     appendFilters(paths);
-    m_store.write(settings::key::InitDirPluginOpen, platform::GetFolderName(paths.first()));
+    m_store.write(settings::key::InitDirPluginOpen, platform::getFolderName(paths.first()));
 }
 
 void PluginPage::searchAutomatically()
@@ -308,7 +308,7 @@ void PluginPage::removeSelected()
 
 void PluginPage::moveSelected(int step)
 {
-    step < 0 ? MoveSelectedUp(*m_lstSusie) : MoveSelectedDown(*m_lstSusie);
+    step < 0 ? moveSelectedUp(*m_lstSusie) : moveSelectedDown(*m_lstSusie);
     storeList();
 }
 

@@ -7,7 +7,7 @@
 // their own, on a plug-in host of their own: meanwhile the page waits in an
 // event loop, the windows are drawn and take input, and the page's buttons do
 // nothing until the call has returned.
-#include "ui/lists/file_chooser.h"
+#include "ui/dialogs/file_chooser.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -18,8 +18,10 @@ class QListWidget;
 class QPushButton;
 
 namespace soramine {
+namespace platform {
 class Prompt;
-}
+} // namespace platform
+} // namespace soramine
 namespace soramine::core {
 class CallHold;
 }
@@ -44,8 +46,8 @@ inline constexpr int kPluginListExtent = 700;
 class PluginPage : public QWidget {
     Q_OBJECT
 public:
-    PluginPage(plugins::Susie &susie, QStringList &list, settings::OptionsModel &options, Prompt &prompt,
-               settings::SettingsStore &store, ChooserDialog dialog = ShowQtOpenDialog, QWidget *parent = nullptr);
+    PluginPage(plugins::Susie &susie, QStringList &list, settings::OptionsModel &options, platform::Prompt &prompt,
+               settings::SettingsStore &store, ChooserDialog dialog = showQtOpenDialog, QWidget *parent = nullptr);
 
     QListWidget *list() const { return m_lstSusie; }
     // cmdSusie(index), 0 to 6.
@@ -54,7 +56,7 @@ public:
     void cmdSusieClick(int index);
     // Appends a plug-in unless it is listed already (letter case aside) or
     // is not a picture import filter ("00IN"); true when it was appended.
-    bool AddSusiePlugin(const QString &path);
+    bool addSusiePlugin(const QString &path);
     // Fills the page from the plug-in list (after a profile loaded).
     void reloadList();
     // Held while the page waits for a plug-in call, so that what the wait's
@@ -85,7 +87,7 @@ private:
 
     plugins::Susie &m_susie;
     QStringList &m_plugins;
-    Prompt &m_prompt;
+    platform::Prompt &m_prompt;
     settings::SettingsStore &m_store;
     ChooserDialog m_dialog;
     OptionBinder *m_binder;

@@ -4,7 +4,7 @@
 
 namespace soramine::ui {
 
-int FilesAhead(const AheadNeeds &n)
+int filesAheadFor(const AheadNeeds &n)
 {
     const int parallel = std::max(1, n.parallel);
     const qint64 step = n.fast ? std::max<qint64>(1, n.tickMs) : n.stepMs;

@@ -32,6 +32,6 @@ struct AheadNeeds {
 //    slow decode on a busy machine does not miss a tick; before the first
 //    decode is measured it holds as many as run at once, and one more.
 //  - The cap leaves as many as fit into it, and never less than one.
-int FilesAhead(const AheadNeeds &needs);
+int filesAheadFor(const AheadNeeds &needs);
 
 } // namespace soramine::ui

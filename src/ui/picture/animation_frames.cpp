@@ -78,12 +78,12 @@ private:
     bool m_ok = true;
 };
 
-int ShownDelay(qint64 ms) { return ms < 20 ? 100 : static_cast<int>(std::min<qint64>(ms, 3'600'000)); }
+int shownDelay(qint64 ms) { return ms < 20 ? 100 : static_cast<int>(std::min<qint64>(ms, 3'600'000)); }
 
 // A GIF extension's head, after its introducer: the graphic control
 // extension gives the next frame's delay, the first NETSCAPE2.0 (or
 // ANIMEXTS1.0) application extension the loop count. Its sub-blocks follow.
-void ReadGifExtension(Reader &r, AnimationInfo &info, int &delay, bool &loopSeen)
+void readGifExtension(Reader &r, AnimationInfo &info, int &delay, bool &loopSeen)
 {
     const quint32 label = r.u8();
     if (label == 0xF9) {
@@ -115,7 +115,7 @@ void ReadGifExtension(Reader &r, AnimationInfo &info, int &delay, bool &loopSeen
 // GIF: the logical screen, then blocks: extensions (the graphic control
 // extension carries the next frame's delay, the NETSCAPE2.0 application
 // extension the loop count) and images, to the trailer.
-void InspectGif(Reader &r, AnimationInfo &info)
+void inspectGif(Reader &r, AnimationInfo &info)
 {
     r.skip(6);
     const int width = static_cast<int>(r.le16());
@@ -152,7 +152,7 @@ void InspectGif(Reader &r, AnimationInfo &info)
         if (!r.ok() || kind == 0x3B)
             break; // the trailer, or a file that ends between blocks
         if (kind == 0x21) {
-            ReadGifExtension(r, info, delay, loopSeen);
+            readGifExtension(r, info, delay, loopSeen);
             if (!skipSubBlocks()) {
                 info.truncated = info.frames() > 0;
                 break;
@@ -171,7 +171,7 @@ void InspectGif(Reader &r, AnimationInfo &info)
             // A frame claims no more pixels than its data carries.
             if (frameWidth * frameHeight > (dataBytes + 1) * 2731)
                 info.carried = false;
-            info.delaysMs.push_back(ShownDelay(delay));
+            info.delaysMs.push_back(shownDelay(delay));
             delay = 0;
         } else {
             break; // not a block: what follows is not read
@@ -182,7 +182,7 @@ void InspectGif(Reader &r, AnimationInfo &info)
 // WebP: RIFF chunks. An animation has a VP8X chunk with the animation flag
 // and the canvas, an ANIM chunk with the loop count and an ANMF chunk for
 // each frame; anything else is a still picture.
-void InspectWebP(Reader &r, AnimationInfo &info)
+void inspectWebP(Reader &r, AnimationInfo &info)
 {
     r.skip(4);
     const qint64 riffEnd = 8 + qint64(r.le32());
@@ -211,7 +211,7 @@ void InspectWebP(Reader &r, AnimationInfo &info)
             info.passes = static_cast<int>(r.le16());
         } else if (fourcc == "ANMF" && size >= 16) {
             r.skip(12);
-            info.delaysMs.push_back(ShownDelay(r.le24()));
+            info.delaysMs.push_back(shownDelay(r.le24()));
         } else if (fourcc == "VP8 " || fourcc == "VP8L") {
             animated = false; // a still picture's bitstream
             break;
@@ -226,7 +226,7 @@ void InspectWebP(Reader &r, AnimationInfo &info)
     }
 }
 
-AnimationInfo Inspect(QIODevice &device)
+AnimationInfo inspect(QIODevice &device)
 {
     AnimationInfo info;
     const QByteArray head = device.peek(12);
@@ -235,10 +235,10 @@ AnimationInfo Inspect(QIODevice &device)
     Reader r(device);
     if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) {
         info.kind = AnimationInfo::Kind::Gif;
-        InspectGif(r, info);
+        inspectGif(r, info);
     } else if (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP") {
         info.kind = AnimationInfo::Kind::WebP;
-        InspectWebP(r, info);
+        inspectWebP(r, info);
     }
     if (info.kind == AnimationInfo::Kind::None)
         return AnimationInfo();
@@ -250,23 +250,23 @@ AnimationInfo Inspect(QIODevice &device)
 
 } // namespace
 
-AnimationInfo InspectAnimation(const QString &path)
+AnimationInfo inspectAnimation(const QString &path)
 {
     QFile file;
-    if (!platform::OpenRegularFile(path, file) || file.size() > kMaxFileBytes)
+    if (!platform::openRegularFile(path, file) || file.size() > kMaxFileBytes)
         return AnimationInfo();
-    return Inspect(file);
+    return inspect(file);
 }
 
-AnimationInfo InspectAnimationBytes(const QByteArray &bytes)
+AnimationInfo inspectAnimationBytes(const QByteArray &bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return Inspect(buffer);
+    return inspect(buffer);
 }
 
-qint64 AnimationBytes(QSize canvas)
+qint64 animationBytes(QSize canvas)
 {
     const qint64 frame = qint64(canvas.width()) * canvas.height() * 4;
     // The reader's canvas and the frame it composes, the frame on display
@@ -287,7 +287,7 @@ bool FrameStream::open()
     Q_UNUSED(limited);
     m_reader.reset();
     m_file.close();
-    if (!platform::OpenRegularFile(m_path, m_file))
+    if (!platform::openRegularFile(m_path, m_file))
         return false;
     m_reader = std::make_unique<QImageReader>(&m_file, m_info.kind == AnimationInfo::Kind::Gif ? "gif" : "webp");
     m_next = 0;

@@ -35,14 +35,14 @@ struct AnimationInfo {
 
 // The structure of a GIF or WebP file; kind None for any other file (and
 // for anything but a regular file).
-AnimationInfo InspectAnimation(const QString &path);
+AnimationInfo inspectAnimation(const QString &path);
 // The same for a file's bytes (fuzzing and tests).
-AnimationInfo InspectAnimationBytes(const QByteArray &bytes);
+AnimationInfo inspectAnimationBytes(const QByteArray &bytes);
 
 // The most that playing an animation with this canvas holds at once: the
 // reader's own canvases, the frame on display, the next one being decoded,
 // and their copies scaled to the draw size. An upper bound.
-qint64 AnimationBytes(QSize canvas);
+qint64 animationBytes(QSize canvas);
 
 // The frames of one animation, decoded in order, starting again after the
 // last. Each frame is the whole canvas, 4 bytes a pixel, as it is shown.

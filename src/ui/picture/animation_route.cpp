@@ -15,16 +15,16 @@ core::RouteResult AnimationRoute::accept(const QString &path) { return acceptKee
 
 core::RouteResult AnimationRoute::acceptKeepingShown(const QString &path, const std::function<void()> &resetViewer)
 {
-    if (!platform::IsRegularFile(path))
+    if (!platform::isRegularFile(path))
         return core::RouteResult::Declined;
-    const AnimationInfo info = InspectAnimation(path);
+    const AnimationInfo info = inspectAnimation(path);
     // A still picture, or one whose first frame is cut short (nothing says
     // it moves): the other routes as ever.
     if (info.kind == AnimationInfo::Kind::None || info.frames() == 0 || (info.frames() == 1 && !info.truncated))
         return core::RouteResult::Declined;
     if (!info.carried)
         return core::RouteResult::Refused; // a canvas its file cannot carry: nothing of it is allocated
-    if (AnimationBytes(info.canvas) > budget())
+    if (animationBytes(info.canvas) > budget())
         return core::RouteResult::Declined; // shown by the other routes as one picture, if at all
 
     auto frames = std::make_unique<FrameStream>(path, info);
@@ -36,7 +36,7 @@ core::RouteResult AnimationRoute::acceptKeepingShown(const QString &path, const 
         // stream goes on from there.
         first.emplace();
         first->path = path;
-        first->stamp = StampOf(path);
+        first->stamp = stampOf(path);
         first->natural = info.canvas;
         first->request = m_planner ? m_planner(info.canvas) : QSize();
         FrameStream::Frame frame = frames->next(first->request);

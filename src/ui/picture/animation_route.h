@@ -40,7 +40,7 @@ public:
     // Tells how large a picture of a natural size will be drawn.
     void setDrawSizePlanner(std::function<QSize(QSize)> planner) { m_planner = std::move(planner); }
 
-    // The most an animation may take while it plays (AnimationBytes).
+    // The most an animation may take while it plays (animationBytes).
     static qint64 budget();
 
 private:

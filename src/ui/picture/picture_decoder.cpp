@@ -33,7 +33,7 @@ constexpr qint64 kHeadBytes = qint64(128) * 1024;
 // (its tables, a row or two, the reader objects).
 constexpr qint64 kReaderOverhead = qint64(1) << 20;
 
-void ApplyTransformation(QImage &image, QImageIOHandler::Transformations t)
+void applyTransformation(QImage &image, QImageIOHandler::Transformations t)
 {
     if (t == QImageIOHandler::TransformationNone)
         return;
@@ -48,7 +48,7 @@ void ApplyTransformation(QImage &image, QImageIOHandler::Transformations t)
         image = image.transformed(QTransform().rotate(90));
 }
 
-bool Rotates(QImageIOHandler::Transformations t) { return t & QImageIOHandler::TransformationRotate90; }
+bool rotates(QImageIOHandler::Transformations t) { return t & QImageIOHandler::TransformationRotate90; }
 
 struct TjHandle {
     tjhandle h = tjInitDecompress();
@@ -99,11 +99,11 @@ struct Layout {
     bool turboJpeg = false;
 };
 
-qint64 CeilDiv(qint64 a, qint64 b) { return (a + b - 1) / b; }
+qint64 ceilDiv(qint64 a, qint64 b) { return (a + b - 1) / b; }
 
 // PNG and MNG: chunks to the end chunk, each whole. PNG's deflate stream
 // inflates at most 1032 times its size.
-Layout InspectPngChunks(const Bytes &b, qint64 fileSize, QSize stored, quint32 endChunk, bool png)
+Layout inspectPngChunks(const Bytes &b, qint64 fileSize, QSize stored, quint32 endChunk, bool png)
 {
     Layout l;
     if (png && b.be32(12) == 0x49484452) { // IHDR
@@ -111,7 +111,7 @@ Layout InspectPngChunks(const Bytes &b, qint64 fileSize, QSize stored, quint32 e
         const int depth = static_cast<int>(b.u8(24));
         const int colour = static_cast<int>(b.u8(25));
         const int channels = colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1;
-        const qint64 rowBytes = CeilDiv(w * depth * channels, 8);
+        const qint64 rowBytes = ceilDiv(w * depth * channels, 8);
         l.carried = h * rowBytes <= fileSize * 1032;
     }
     qint64 pos = 8;
@@ -135,7 +135,7 @@ Layout InspectPngChunks(const Bytes &b, qint64 fileSize, QSize stored, quint32 e
 // GIF: the blocks up to the end of the first image's data (the one shown).
 // LZW codes are at least 12 bits long once they stand for up to 4096
 // pixels, so a byte carries at most 2731 pixels.
-Layout InspectGif(const Bytes &b, qint64 fileSize, QSize stored)
+Layout inspectGif(const Bytes &b, qint64 fileSize, QSize stored)
 {
     Layout l;
     l.carried = qint64(stored.width()) * stored.height() <= fileSize * 2731;
@@ -174,7 +174,7 @@ Layout InspectGif(const Bytes &b, qint64 fileSize, QSize stored)
     return l;
 }
 
-bool IsSof(quint32 m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
+bool isSof(quint32 m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
 
 // A JPEG's frame header: its kind and its components' sampling factors.
 struct JpegFrame {
@@ -184,7 +184,7 @@ struct JpegFrame {
     int hMax = 1, vMax = 1;
 };
 
-JpegFrame ReadJpegFrame(const Bytes &b, qint64 pos, quint32 marker)
+JpegFrame readJpegFrame(const Bytes &b, qint64 pos, quint32 marker)
 {
     JpegFrame f;
     f.marker = marker;
@@ -201,7 +201,7 @@ JpegFrame ReadJpegFrame(const Bytes &b, qint64 pos, quint32 marker)
 
 // The end of entropy-coded data from `pos`: the next marker that is not a
 // stuffed zero or a restart, or the end of the bytes.
-qint64 SkipEntropyData(const Bytes &b, qint64 pos)
+qint64 skipEntropyData(const Bytes &b, qint64 pos)
 {
     for (;;) {
         pos = b.nextFf(pos);
@@ -220,7 +220,7 @@ qint64 SkipEntropyData(const Bytes &b, qint64 pos)
 // coding has no such floor. A progressive file, or one whose first scan
 // leaves out a component, is decoded through a buffer of every block's
 // coefficients (128 bytes a block), at full size whatever the output.
-void JudgeJpegFrame(const JpegFrame &f, int firstScanComponents, qint64 fileSize, QSize stored, Layout &l)
+void judgeJpegFrame(const JpegFrame &f, int firstScanComponents, qint64 fileSize, QSize stored, Layout &l)
 {
     const qint64 width = stored.width(), height = stored.height();
     if (!f.marker || f.components <= 0) {
@@ -230,15 +230,15 @@ void JudgeJpegFrame(const JpegFrame &f, int firstScanComponents, qint64 fileSize
     if (f.marker < 0xC9) { // Huffman coding
         qint64 coverage = 0;
         for (int i = 0; i < f.components; ++i)
-            coverage = std::max(coverage, 64 * CeilDiv(f.hMax, f.hs[i]) * CeilDiv(f.vMax, f.vs[i]));
+            coverage = std::max(coverage, 64 * ceilDiv(f.hMax, f.hs[i]) * ceilDiv(f.vMax, f.vs[i]));
         l.carried = width * height <= fileSize * 8 * coverage;
     }
     const bool progressive = f.marker == 0xC2 || f.marker == 0xC6 || f.marker == 0xCA || f.marker == 0xCE;
     if (progressive || firstScanComponents < f.components) {
         for (int i = 0; i < f.components; ++i) {
-            const qint64 blocksWide = CeilDiv(CeilDiv(width * f.hs[i], f.hMax), 8);
-            const qint64 blocksHigh = CeilDiv(CeilDiv(height * f.vs[i], f.vMax), 8);
-            l.workBytes += CeilDiv(blocksWide, f.hs[i]) * f.hs[i] * CeilDiv(blocksHigh, f.vs[i]) * f.vs[i] * 128;
+            const qint64 blocksWide = ceilDiv(ceilDiv(width * f.hs[i], f.hMax), 8);
+            const qint64 blocksHigh = ceilDiv(ceilDiv(height * f.vs[i], f.vMax), 8);
+            l.workBytes += ceilDiv(blocksWide, f.hs[i]) * f.hs[i] * ceilDiv(blocksHigh, f.vs[i]) * f.vs[i] * 128;
         }
     }
     l.turboJpeg = f.components != 4; // CMYK and YCCK go to Qt's reader, at full size
@@ -246,7 +246,7 @@ void JudgeJpegFrame(const JpegFrame &f, int firstScanComponents, qint64 fileSize
 
 // JPEG: segments and scans up to the end marker (or, for the header, up to
 // the first scan).
-Layout InspectJpeg(const Bytes &b, qint64 fileSize, QSize stored, bool whole)
+Layout inspectJpeg(const Bytes &b, qint64 fileSize, QSize stored, bool whole)
 {
     Layout l;
     l.complete = false;
@@ -268,25 +268,25 @@ Layout InspectJpeg(const Bytes &b, qint64 fileSize, QSize stored, bool whole)
             const qint64 length = b.be16(pos + 2);
             if (length < 2)
                 break;
-            if (IsSof(m) && !frame.marker)
-                frame = ReadJpegFrame(b, pos, m);
+            if (isSof(m) && !frame.marker)
+                frame = readJpegFrame(b, pos, m);
             if (m == 0xDA && firstScanComponents < 0)
                 firstScanComponents = static_cast<int>(b.u8(pos + 4));
             pos += 2 + length;
             if (m == 0xDA && !whole)
                 break; // the header is all that is asked for
             if (m == 0xDA)
-                pos = SkipEntropyData(b, pos);
+                pos = skipEntropyData(b, pos);
         }
     }
-    JudgeJpegFrame(frame, firstScanComponents, fileSize, stored, l);
+    judgeJpegFrame(frame, firstScanComponents, fileSize, stored, l);
     return l;
 }
 
 // BMP: uncompressed rows take what the header says; run-length data runs
 // to its end-of-picture code or its last row (a two-byte run stands for up
 // to 255 pixels, a four-byte move for up to 255 x 255).
-Layout InspectBmp(const Bytes &b, qint64 fileSize, QSize stored)
+Layout inspectBmp(const Bytes &b, qint64 fileSize, QSize stored)
 {
     Layout l;
     const qint64 headerSize = b.le32(14);
@@ -302,7 +302,7 @@ Layout InspectBmp(const Bytes &b, qint64 fileSize, QSize stored)
     }
     const qint64 start = std::max<qint64>(b.le32(10), 14 + headerSize);
     if (compression == 0 || compression == 3 || compression == 6) {
-        const qint64 needed = start + CeilDiv(width * bits, 32) * 4 * height;
+        const qint64 needed = start + ceilDiv(width * bits, 32) * 4 * height;
         l.carried = needed <= fileSize;
         l.complete = needed <= b.size();
         return l;
@@ -352,7 +352,7 @@ Layout InspectBmp(const Bytes &b, qint64 fileSize, QSize stored)
 // TIFF: every strip or tile of the first picture lies inside the file;
 // the reader holds up to the whole picture's raw samples in its buffers.
 // The compressions with a known largest ratio bound what the file carries.
-Layout InspectTiff(const Bytes &b, qint64 fileSize, QSize stored, bool whole)
+Layout inspectTiff(const Bytes &b, qint64 fileSize, QSize stored, bool whole)
 {
     Layout l;
     const bool little = b.u8(0) == 'I';
@@ -394,7 +394,7 @@ Layout InspectTiff(const Bytes &b, qint64 fileSize, QSize stored, bool whole)
             counts = v;
     }
     const qint64 sampleBits = qint64(std::min<quint32>(bitsPerSample, 64)) * std::min<quint32>(samples, 16);
-    const qint64 raw = CeilDiv(stored.width() * sampleBits, 8) * stored.height();
+    const qint64 raw = ceilDiv(stored.width() * sampleBits, 8) * stored.height();
     l.workBytes = raw;
     switch (compression) {
     case 1: l.carried = raw <= fileSize; break;
@@ -428,7 +428,7 @@ Layout InspectTiff(const Bytes &b, qint64 fileSize, QSize stored, bool whole)
 // bytes of the file, or all of them (`whole`). Formats not named here are
 // left to their readers (which refuse short files themselves: PNM, XPM,
 // WBMP, ICNS) and to the pixel ceiling.
-Layout Inspect(const QByteArray &format, const QByteArray &bytes, qint64 fileSize, QSize stored, bool whole)
+Layout inspect(const QByteArray &format, const QByteArray &bytes, qint64 fileSize, QSize stored, bool whole)
 {
     const Bytes b(bytes);
     const qint64 pixels = qint64(stored.width()) * stored.height();
@@ -438,17 +438,17 @@ Layout Inspect(const QByteArray &format, const QByteArray &bytes, qint64 fileSiz
         return l;
     }
     if (format == "png") {
-        l = InspectPngChunks(b, fileSize, stored, 0x49454E44, true); // IEND
+        l = inspectPngChunks(b, fileSize, stored, 0x49454E44, true); // IEND
     } else if (format == "mng") {
-        l = InspectPngChunks(b, fileSize, stored, 0x4D454E44, false); // MEND
+        l = inspectPngChunks(b, fileSize, stored, 0x4D454E44, false); // MEND
     } else if (format == "gif") {
-        l = InspectGif(b, fileSize, stored);
+        l = inspectGif(b, fileSize, stored);
     } else if (format == "jpeg") {
-        l = InspectJpeg(b, fileSize, stored, whole);
+        l = inspectJpeg(b, fileSize, stored, whole);
     } else if (format == "bmp") {
-        l = InspectBmp(b, fileSize, stored);
+        l = inspectBmp(b, fileSize, stored);
     } else if (format == "tiff") {
-        l = InspectTiff(b, fileSize, stored, whole);
+        l = inspectTiff(b, fileSize, stored, whole);
     } else if (format == "webp") {
         // Lossless WebP can spend next to nothing on a flat picture: no
         // ratio. Its decoder holds the whole picture's pixels (and an alpha
@@ -464,7 +464,7 @@ Layout Inspect(const QByteArray &format, const QByteArray &bytes, qint64 fileSiz
         const quint32 kind = b.u8(2);
         if (kind >= 1 && kind <= 3) { // uncompressed
             const qint64 needed =
-                18 + b.u8(0) + CeilDiv(qint64(b.le16(5)) * b.u8(7), 8) + CeilDiv(pixels * b.u8(16), 8);
+                18 + b.u8(0) + ceilDiv(qint64(b.le16(5)) * b.u8(7), 8) + ceilDiv(pixels * b.u8(16), 8);
             l.carried = needed <= fileSize;
             l.complete = needed <= b.size();
         }
@@ -484,7 +484,7 @@ Layout Inspect(const QByteArray &format, const QByteArray &bytes, qint64 fileSiz
 
 // Bytes a pixel of the image a reader makes (whole bytes; 4 when the
 // reader does not tell).
-int ReaderBytesPerPixel(QImage::Format format)
+int readerBytesPerPixel(QImage::Format format)
 {
     if (format == QImage::Format_Invalid)
         return 4;
@@ -492,14 +492,14 @@ int ReaderBytesPerPixel(QImage::Format format)
 }
 
 // Whether the reader's image is made over into 4 bytes a pixel beside it.
-bool Converts(QImage::Format format)
+bool converts(QImage::Format format)
 {
     return format != QImage::Format_Invalid && format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
         && format != QImage::Format_ARGB32_Premultiplied;
 }
 
 // Whether a picture of this size may be decoded at all.
-bool Allowed(QSize stored, int bytesPerPixel, const Layout &layout)
+bool allowed(QSize stored, int bytesPerPixel, const Layout &layout)
 {
     const qint64 pixels = qint64(stored.width()) * stored.height();
     return layout.carried && pixels <= kMaxPicturePixels && pixels * bytesPerPixel <= kMaxImageBytes;
@@ -508,7 +508,7 @@ bool Allowed(QSize stored, int bytesPerPixel, const Layout &layout)
 enum class JpegResult { Decoded, Failed, NotHandled };
 
 // The smallest M/8 scale of a `stored` JPEG that still covers `target`.
-QSize JpegScaledSize(QSize stored, QSize target)
+QSize jpegScaledSize(QSize stored, QSize target)
 {
     int w = stored.width(), h = stored.height();
     if (!target.isValid() || target.width() <= 0 || target.height() <= 0)
@@ -529,7 +529,7 @@ QSize JpegScaledSize(QSize stored, QSize target)
 }
 
 // The draw size in the orientation the picture is stored in.
-QSize StoredTarget(QSize drawSize, bool rotates)
+QSize storedTarget(QSize drawSize, bool rotates)
 {
     return drawSize.isValid() ? (rotates ? drawSize.transposed() : drawSize) : QSize();
 }
@@ -537,7 +537,7 @@ QSize StoredTarget(QSize drawSize, bool rotates)
 // Decodes a JPEG with libjpeg-turbo at the smallest M/8 scale that still
 // covers `target` (stored orientation). A warning (such as a file that ends
 // early) fails: the picture would be incomplete.
-JpegResult DecodeJpeg(const QByteArray &data, QSize target, QImage *out)
+JpegResult decodeJpeg(const QByteArray &data, QSize target, QImage *out)
 {
     TjHandle tj;
     if (!tj.h)
@@ -552,7 +552,7 @@ JpegResult DecodeJpeg(const QByteArray &data, QSize target, QImage *out)
     if (width <= 0 || height <= 0)
         return JpegResult::Failed;
 
-    const QSize scaled = JpegScaledSize(QSize(width, height), target);
+    const QSize scaled = jpegScaledSize(QSize(width, height), target);
     const int w = scaled.width(), h = scaled.height();
 
     QImage image(w, h, QImage::Format_RGB32);
@@ -597,10 +597,10 @@ private:
 
 // Whether libwebp decodes this WebP here: a still picture (an animated one
 // goes to Qt's reader, which composes its frames).
-bool StillWebp(const QByteArray &data) { return WebpContainer(data).still(); }
+bool stillWebp(const QByteArray &data) { return WebpContainer(data).still(); }
 
 // The same from a file's first bytes (the demuxer wants the whole file).
-bool StillWebpHead(const QByteArray &head)
+bool stillWebpHead(const QByteArray &head)
 {
     WebPBitstreamFeatures features;
     return WebPGetFeatures(reinterpret_cast<const uint8_t *>(head.constData()), static_cast<size_t>(head.size()),
@@ -611,7 +611,7 @@ bool StillWebpHead(const QByteArray &head)
 
 // The size a still WebP is decoded at: the draw size (stored orientation)
 // when that is smaller both ways, else the stored size.
-QSize WebpDecodedSize(QSize stored, QSize target)
+QSize webpDecodedSize(QSize stored, QSize target)
 {
     if (target.isValid() && !target.isEmpty() && target.width() <= stored.width() && target.height() <= stored.height())
         return target;
@@ -621,7 +621,7 @@ QSize WebpDecodedSize(QSize stored, QSize target)
 // Decodes a still WebP with libwebp straight into the image that is shown,
 // scaled to `target` while decoding (area averaging) when that is smaller:
 // no full-size image, no copy.
-bool DecodeWebp(const QByteArray &data, QSize stored, QSize target, QImage *out)
+bool decodeWebp(const QByteArray &data, QSize stored, QSize target, QImage *out)
 {
     const WebpContainer container(data);
     WebPDecoderConfig config;
@@ -632,7 +632,7 @@ bool DecodeWebp(const QByteArray &data, QSize stored, QSize target, QImage *out)
     if (WebPGetFeatures(buf, size, &config.input) != VP8_STATUS_OK || config.input.has_animation
         || QSize(config.input.width, config.input.height) != stored)
         return false;
-    const QSize decoded = WebpDecodedSize(stored, target);
+    const QSize decoded = webpDecodedSize(stored, target);
     if (decoded != stored) {
         config.options.use_scaling = 1;
         config.options.scaled_width = decoded.width();
@@ -659,11 +659,11 @@ bool DecodeWebp(const QByteArray &data, QSize stored, QSize target, QImage *out)
 
 } // namespace
 
-FileStamp StampOf(const QString &path)
+FileStamp stampOf(const QString &path)
 {
     FileStamp s;
     struct stat st {};
-    const QByteArray native = platform::EncodeName(path);
+    const QByteArray native = platform::encodeName(path);
     if (native.isEmpty() || ::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return s;
     s.size = st.st_size;
@@ -673,7 +673,7 @@ FileStamp StampOf(const QString &path)
     return s;
 }
 
-bool HasPictureSignature(QByteArrayView head)
+bool hasPictureSignature(QByteArrayView head)
 {
     const auto le32 = [&](qsizetype at) {
         return quint32(quint8(head[at])) | quint32(quint8(head[at + 1])) << 8 | quint32(quint8(head[at + 2])) << 16
@@ -696,22 +696,22 @@ bool HasPictureSignature(QByteArrayView head)
     return false;
 }
 
-bool IsPictureContent(const QString &path)
+bool isPictureContent(const QString &path)
 {
     QFile file;
-    if (!platform::OpenRegularFile(path, file))
+    if (!platform::openRegularFile(path, file))
         return false;
-    return HasPictureSignature(file.read(32));
+    return hasPictureSignature(file.read(32));
 }
 
-PictureHeader ReadPictureHeader(const QString &path)
+PictureHeader readPictureHeader(const QString &path)
 {
     PictureHeader header;
-    const FileStamp stamp = StampOf(path);
+    const FileStamp stamp = stampOf(path);
     if (stamp.size <= 0 || stamp.size > kMaxFileBytes)
         return header;
     QFile file;
-    if (!platform::OpenRegularFile(path, file))
+    if (!platform::openRegularFile(path, file))
         return header;
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
@@ -719,20 +719,20 @@ PictureHeader ReadPictureHeader(const QString &path)
     const QSize stored = reader.size();
     if (format.isEmpty() || !stored.isValid() || stored.isEmpty())
         return header;
-    header.bytesPerPixel = ReaderBytesPerPixel(reader.imageFormat());
-    header.converts = Converts(reader.imageFormat());
-    header.rotates = Rotates(reader.transformation());
+    header.bytesPerPixel = readerBytesPerPixel(reader.imageFormat());
+    header.converts = converts(reader.imageFormat());
+    header.rotates = rotates(reader.transformation());
     if (!file.seek(0))
         return header;
     const QByteArray head = file.read(kHeadBytes);
-    const Layout layout = Inspect(format, head, stamp.size, stored, false);
-    if (!Allowed(stored, header.bytesPerPixel, layout))
+    const Layout layout = inspect(format, head, stamp.size, stored, false);
+    if (!allowed(stored, header.bytesPerPixel, layout))
         return header;
     header.ok = true;
     header.natural = header.rotates ? stored.transposed() : stored;
     header.stored = stored;
     header.turboJpeg = format == "jpeg" && layout.turboJpeg;
-    header.stillWebp = format == "webp" && StillWebpHead(head);
+    header.stillWebp = format == "webp" && stillWebpHead(head);
     header.fileBytes = stamp.size;
     header.workBytes =
         layout.workBytes >= 0 ? layout.workBytes : qint64(stored.width()) * stored.height() * header.bytesPerPixel;
@@ -744,13 +744,13 @@ PictureHeader ReadPictureHeader(const QString &path)
     return header;
 }
 
-qint64 DecodedBytes(const PictureHeader &header, QSize drawSize)
+qint64 decodedBytes(const PictureHeader &header, QSize drawSize)
 {
     if (!header.ok)
         return 0;
-    const QSize target = StoredTarget(drawSize, header.rotates);
-    const QSize decoded = header.turboJpeg ? JpegScaledSize(header.stored, target)
-        : header.stillWebp                 ? WebpDecodedSize(header.stored, target)
+    const QSize target = storedTarget(drawSize, header.rotates);
+    const QSize decoded = header.turboJpeg ? jpegScaledSize(header.stored, target)
+        : header.stillWebp                 ? webpDecodedSize(header.stored, target)
                                            : header.stored;
     const qint64 pixels = qint64(decoded.width()) * decoded.height();
     const qint64 image = pixels * 4;
@@ -776,12 +776,12 @@ qint64 DecodedBytes(const PictureHeader &header, QSize drawSize)
     return most + kReaderOverhead;
 }
 
-DecodedPicture DecodePicture(const QString &path, QSize drawSize)
+DecodedPicture decodePicture(const QString &path, QSize drawSize)
 {
     DecodedPicture out;
     out.path = path;
     out.request = drawSize;
-    out.stamp = StampOf(path);
+    out.stamp = stampOf(path);
     if (out.stamp.size <= 0 || out.stamp.size > kMaxFileBytes)
         return out; // not a regular file, empty, or beyond reason
 
@@ -789,7 +789,7 @@ DecodedPicture DecodePicture(const QString &path, QSize drawSize)
     QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone;
     {
         QFile file;
-        if (!platform::OpenRegularFile(path, file))
+        if (!platform::openRegularFile(path, file))
             return out;
         QByteArray data = file.readAll();
         if (data.size() != out.stamp.size)
@@ -813,21 +813,21 @@ DecodedPicture DecodePicture(const QString &path, QSize drawSize)
             // size the file cannot carry or beyond the ceiling, and a file
             // shorter than its structure says (a reader would show what it
             // has and leave the rest blank).
-            const Layout layout = Inspect(format, data, data.size(), stored, true);
-            if (!Allowed(stored, ReaderBytesPerPixel(reader.imageFormat()), layout) || !layout.complete)
+            const Layout layout = inspect(format, data, data.size(), stored, true);
+            if (!allowed(stored, readerBytesPerPixel(reader.imageFormat()), layout) || !layout.complete)
                 return out;
             transformation = reader.transformation();
         }
-        out.natural = Rotates(transformation) ? stored.transposed() : stored;
-        const QSize target = StoredTarget(drawSize, Rotates(transformation));
+        out.natural = rotates(transformation) ? stored.transposed() : stored;
+        const QSize target = storedTarget(drawSize, rotates(transformation));
 
         JpegResult jpeg = JpegResult::NotHandled;
         if (format == "jpeg") {
-            jpeg = DecodeJpeg(data, target, &image);
+            jpeg = decodeJpeg(data, target, &image);
             if (jpeg == JpegResult::Failed)
                 return out;
-        } else if (format == "webp" && StillWebp(data)) {
-            if (!DecodeWebp(data, stored, target, &image))
+        } else if (format == "webp" && stillWebp(data)) {
+            if (!decodeWebp(data, stored, target, &image))
                 return out;
             jpeg = JpegResult::Decoded;
         }
@@ -841,7 +841,7 @@ DecodedPicture DecodePicture(const QString &path, QSize drawSize)
             QImageReader full(&file, format);
             if (!full.read(&image) || image.isNull() || image.size() != stored)
                 return out;
-            if (StampOf(path) != out.stamp)
+            if (stampOf(path) != out.stamp)
                 return out; // changed while being decoded: what was judged is not what was read
         }
     } // the file's bytes go before the copies below are made
@@ -850,7 +850,7 @@ DecodedPicture DecodePicture(const QString &path, QSize drawSize)
     const QImage::Format uniform = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     if (image.format() != uniform)
         image.convertTo(uniform);
-    ApplyTransformation(image, transformation);
+    applyTransformation(image, transformation);
     if (image.isNull())
         return out;
     // Scaled here too, off the user-interface thread when decoded ahead.

@@ -28,7 +28,7 @@ struct FileStamp {
 };
 
 // The stamp of a regular file; nothing (size -1) for anything else.
-FileStamp StampOf(const QString &path);
+FileStamp stampOf(const QString &path);
 
 struct PictureHeader {
     bool ok = false;
@@ -46,14 +46,14 @@ struct PictureHeader {
 // The natural size and what the decode will take, from the file's first
 // bytes alone; regular files only. Not ok for a picture that would be
 // refused for its size.
-PictureHeader ReadPictureHeader(const QString &path);
+PictureHeader readPictureHeader(const QString &path);
 
 // Whether the bytes begin as a picture format's file does (JPEG, PNG, GIF,
 // BMP, TIFF, WebP, Netpbm, by their signatures): such a file that does not decode is
 // a broken picture, not a movie.
-bool HasPictureSignature(QByteArrayView head);
+bool hasPictureSignature(QByteArrayView head);
 // The same for a regular file's first bytes; false for anything else.
-bool IsPictureContent(const QString &path);
+bool isPictureContent(const QString &path);
 
 struct DecodedPicture {
     bool ok = false;
@@ -70,15 +70,15 @@ struct DecodedPicture {
 // size, only the picture smoothly scaled to `drawSize` is kept (the
 // full-size image goes once that is made; a JPEG or WebP is decoded smaller
 // to begin with).
-DecodedPicture DecodePicture(const QString &path, QSize drawSize = QSize());
+DecodedPicture decodePicture(const QString &path, QSize drawSize = QSize());
 
-// The most DecodePicture(path, drawSize) holds at once for a picture with
+// The most decodePicture(path, drawSize) holds at once for a picture with
 // this header, in bytes: the file's bytes while they are judged, the
 // reader's own buffers and the image while it decodes (with the file's
 // bytes for libjpeg-turbo and libwebp, which decode from memory), then the
 // image (4 bytes a pixel) beside its upright copy or its copy scaled to the
 // draw size. An upper bound.
-qint64 DecodedBytes(const PictureHeader &header, QSize drawSize);
+qint64 decodedBytes(const PictureHeader &header, QSize drawSize);
 
 // The largest picture shown: 150 megapixels (a medium-format camera's
 // 100-megapixel photograph, a stitched panorama), whose image takes 600 MB.

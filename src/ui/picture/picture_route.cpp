@@ -42,32 +42,33 @@ namespace {
 
 #ifdef SORAMINE_TELL_TSAN
 char g_handOver;
-void HandingOver() { __tsan_release(&g_handOver); }
-void HandedOver() { __tsan_acquire(&g_handOver); }
+void handingOver() { __tsan_release(&g_handOver); }
+void handedOver() { __tsan_acquire(&g_handOver); }
 #else
-void HandingOver() {}
-void HandedOver() {}
+void handingOver() {}
+void handedOver() {}
 #endif
 
 // Whether a picture decoded for one draw size serves another.
-bool Serves(const DecodedPicture &d, QSize drawSize)
+bool serves(const DecodedPicture &d, QSize drawSize)
 {
     if (d.image.size() == d.natural)
         return true;
     return drawSize.isValid() && d.image.width() >= drawSize.width() && d.image.height() >= drawSize.height();
 }
 
-bool Ready(const std::shared_future<DecodedPicture> &f)
+template <typename T>
+bool ready(const std::shared_future<T> &f)
 {
     return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
-qint64 BytesOf(const DecodedPicture &d) { return d.image.sizeInBytes() + d.scaled.sizeInBytes(); }
+qint64 bytesOf(const DecodedPicture &d) { return d.image.sizeInBytes() + d.scaled.sizeInBytes(); }
 
 // The plug-in host of this worker thread: each worker has one of its own
 // (the pool's threads stay for the route's life), the user-interface thread
 // keeps slot 0.
-int WorkerSlot()
+int workerSlot()
 {
     static std::atomic<int> next{0};
     thread_local const int slot = 1 + next++ % (SPI_HOST_SLOTS - 1);
@@ -76,23 +77,23 @@ int WorkerSlot()
 
 // One decode ahead: with the plug-ins first when `list` is given (a GIF
 // file goes to no other decoder), else the picture loader.
-DecodedPicture DecodeAhead(const QString &path, QSize drawSize, const PluginStage *plugins, const QStringList &list)
+DecodedPicture decodeFileAhead(const QString &path, QSize drawSize, const PluginStage *plugins, const QStringList &list)
 {
     if (plugins) {
         DecodedPicture d;
         d.path = path;
-        d.stamp = StampOf(path);
-        d.image = plugins->decode(list, path, WorkerSlot());
+        d.stamp = stampOf(path);
+        d.image = plugins->decode(list, path, workerSlot());
         if (!d.image.isNull()) {
             d.ok = true;
             d.natural = d.image.size();
             d.plugin = true;
             return d;
         }
-        if (core::DisplayExtension(path) == QLatin1String("gif"))
+        if (core::displayExtension(path) == QLatin1String("gif"))
             return DecodedPicture();
     }
-    return DecodePicture(path, drawSize);
+    return decodePicture(path, drawSize);
 }
 
 } // namespace
@@ -106,10 +107,7 @@ public:
     {
         return m_route.showFromPlugin(path, resetViewer);
     }
-    bool wouldAccept(const QString &path) override
-    {
-        return m_route.m_plugins.wouldTake && m_route.m_plugins.wouldTake(path);
-    }
+    bool wouldAccept(const QString &path) override { return m_route.askWouldTake(path); }
 
 private:
     PictureRoute &m_route;
@@ -200,10 +198,10 @@ std::optional<DecodedPicture> PictureRoute::takeDecodedAhead(const QString &path
     result = {};
     // The same, unchanged file: its natural size is known already. A
     // plug-in's picture is not the loader's (the plug-ins are off now).
-    if (!d.ok || d.stamp != StampOf(path) || (d.plugin && !usesPlugins()))
+    if (!d.ok || d.stamp != stampOf(path) || (d.plugin && !usesPlugins()))
         return std::nullopt;
     const QSize drawSize = plan(d.natural);
-    if (!Serves(d, drawSize))
+    if (!serves(d, drawSize))
         return std::nullopt;
     if (!d.scaled.isNull() && d.scaled.size() != drawSize)
         d.scaled = QImage(); // planned for another size: the surface scales again
@@ -213,7 +211,7 @@ std::optional<DecodedPicture> PictureRoute::takeDecodedAhead(const QString &path
 
 core::RouteResult PictureRoute::accept(const QString &path)
 {
-    if (!platform::IsRegularFile(path))
+    if (!platform::isRegularFile(path))
         return core::RouteResult::Declined;
 
     std::optional<DecodedPicture> decoded = takeDecodedAhead(path);
@@ -221,13 +219,13 @@ core::RouteResult PictureRoute::accept(const QString &path)
     // short, a bomb, too large) is refused: the movie routes would spend
     // hundreds of megabytes on it, or show half a picture as a movie.
     const auto notShown = [&] {
-        return IsPictureContent(path) ? core::RouteResult::Refused : core::RouteResult::Declined;
+        return isPictureContent(path) ? core::RouteResult::Refused : core::RouteResult::Declined;
     };
     if (!decoded) {
-        const PictureHeader header = ReadPictureHeader(path);
+        const PictureHeader header = readPictureHeader(path);
         if (!header.ok)
             return notShown();
-        decoded = DecodePicture(path, plan(header.natural));
+        decoded = decodePicture(path, plan(header.natural));
     }
     if (!decoded->ok)
         return notShown();
@@ -255,7 +253,7 @@ void PictureRoute::decodeAhead(const QStringList &upcoming)
         }
     }
     for (Ahead &a : m_ahead)
-        if (a.result.valid() && !Ready(a.result))
+        if (a.result.valid() && !ready(a.result))
             m_dropped.push_back(std::move(a));
     m_ahead = std::move(kept);
     topUp();
@@ -263,11 +261,11 @@ void PictureRoute::decodeAhead(const QStringList &upcoming)
 
 void PictureRoute::topUp()
 {
-    m_dropped.erase(std::remove_if(m_dropped.begin(), m_dropped.end(), [](const Ahead &a) { return Ready(a.result); }),
+    m_dropped.erase(std::remove_if(m_dropped.begin(), m_dropped.end(), [](const Ahead &a) { return ready(a.result); }),
                     m_dropped.end());
     for (Ahead &a : m_ahead) {
-        if (a.result.valid() && !a.measured && Ready(a.result)) {
-            a.bytes = BytesOf(a.result.get());
+        if (a.result.valid() && !a.measured && ready(a.result)) {
+            a.bytes = bytesOf(a.result.get());
             a.measured = true;
         }
     }
@@ -296,15 +294,15 @@ bool PictureRoute::startDecode(const QString &path, bool plugins, bool now, std:
     Ahead entry;
     entry.path = path;
     entry.plugins = plugins;
-    const bool file = platform::IsRegularFile(path);
-    const PictureHeader header = file ? ReadPictureHeader(path) : PictureHeader();
+    const bool file = platform::isRegularFile(path);
+    const PictureHeader header = file ? readPictureHeader(path) : PictureHeader();
     // A file the picture loader cannot read may still be a plug-in's.
     if (!header.ok && !(plugins && file)) {
         m_ahead.insert(m_ahead.begin() + std::ptrdiff_t(at), std::move(entry)); // shown (or dropped) on the spot
         return true;
     }
     const QSize drawSize = header.ok ? plan(header.natural) : QSize();
-    entry.bytes = header.ok ? DecodedBytes(header, drawSize) : m_pictureBytes;
+    entry.bytes = header.ok ? decodedBytes(header, drawSize) : m_pictureBytes;
     if (!now && aheadBytes() + entry.bytes > m_budget && aheadBytes() > 0)
         return false;
     auto promise = std::make_shared<std::promise<DecodedPicture>>();
@@ -312,23 +310,23 @@ bool PictureRoute::startDecode(const QString &path, bool plugins, bool now, std:
     QObject *context = m_context.get();
     const PluginStage *stage = plugins ? &m_plugins : nullptr;
     const QStringList list = plugins && m_plugins.list ? m_plugins.list() : QStringList();
-    HandingOver();
+    handingOver();
     m_pool.start(
         [promise, path, drawSize, context, stage, list, this]() mutable {
-            HandedOver();
+            handedOver();
             QElapsedTimer clock;
             clock.start();
-            DecodedPicture picture = DecodeAhead(path, drawSize, stage, list);
+            DecodedPicture picture = decodeFileAhead(path, drawSize, stage, list);
             const qint64 ms = clock.elapsed();
-            const qint64 bytes = picture.ok ? BytesOf(picture) : 0;
+            const qint64 bytes = picture.ok ? bytesOf(picture) : 0;
             promise->set_value(std::move(picture));
             promise.reset();
             // Room for the next one; the route is still there while the pool is.
-            HandingOver();
+            handingOver();
             QMetaObject::invokeMethod(
                 context,
                 [this, ms, bytes] {
-                    HandedOver();
+                    handedOver();
                     if (m_waitLoop)
                         m_waitLoop->quit(); // a step waiting for a plug-in looks again
                     noteDecode(ms, bytes);
@@ -343,7 +341,7 @@ bool PictureRoute::startDecode(const QString &path, bool plugins, bool now, std:
 
 core::RouteResult PictureRoute::showFromPlugin(const QString &path, const std::function<void()> &resetViewer)
 {
-    if (!m_plugins.decode || !platform::IsRegularFile(path))
+    if (!m_plugins.decode || !platform::isRegularFile(path))
         return core::RouteResult::Declined;
     const auto find = [&] {
         return std::find_if(m_ahead.begin(), m_ahead.end(), [&](const Ahead &a) { return a.path == path; });
@@ -353,7 +351,7 @@ core::RouteResult PictureRoute::showFromPlugin(const QString &path, const std::f
         // Not decoded ahead (the run jumped, or the plug-ins were off): now,
         // on a worker, before anything else waiting there.
         if (it != m_ahead.end()) {
-            if (it->result.valid() && !Ready(it->result))
+            if (it->result.valid() && !ready(it->result))
                 m_dropped.push_back(std::move(*it));
             m_ahead.erase(it);
         }
@@ -363,22 +361,22 @@ core::RouteResult PictureRoute::showFromPlugin(const QString &path, const std::f
     const std::shared_future<DecodedPicture> result = it->result;
     if (!result.valid())
         return core::RouteResult::Declined;
-    if (!Ready(result)) {
+    if (!ready(result)) {
         ++m_pluginWaits;
         // A quick decode (a file the plug-ins pass on to the loader, a small
         // picture) is awaited as the loader's own decode is, without running
         // events inside the step; a longer one in the event loop.
         if (result.wait_for(std::chrono::milliseconds(kPluginBlockMs)) != std::future_status::ready)
-            waitForPlugin(result);
+            waitForPlugin([&result] { return ready(result); });
     }
     DecodedPicture d = result.get();
     if (!d.ok || !d.plugin)
         return core::RouteResult::Declined; // the loader's picture, if any, stays for the loader route
     // The files ahead may have changed while it waited.
     it = find();
-    if (it != m_ahead.end() && it->result.valid() && Ready(it->result) && it->result.get().plugin)
+    if (it != m_ahead.end() && it->result.valid() && ready(it->result) && it->result.get().plugin)
         m_ahead.erase(it);
-    if (d.stamp != StampOf(path))
+    if (d.stamp != stampOf(path))
         return core::RouteResult::Declined; // changed since: the picture loader's turn
     ++m_hits;
     if (resetViewer)
@@ -386,7 +384,39 @@ core::RouteResult PictureRoute::showFromPlugin(const QString &path, const std::f
     return m_surface->loadPic(std::move(d)) ? core::RouteResult::Shown : core::RouteResult::Declined;
 }
 
-void PictureRoute::waitForPlugin(const std::shared_future<DecodedPicture> &result)
+bool PictureRoute::askWouldTake(const QString &path)
+{
+    if (!m_plugins.wouldTake)
+        return false;
+    // Asked on a worker with a host of its own and awaited as a plug-in's
+    // picture is: a plug-in that hangs in IsSupported never holds input.
+    auto promise = std::make_shared<std::promise<bool>>();
+    const std::shared_future<bool> answer = promise->get_future().share();
+    QObject *context = m_context.get();
+    const auto wouldTake = m_plugins.wouldTake;
+    const QStringList list = m_plugins.list ? m_plugins.list() : QStringList();
+    handingOver();
+    m_pool.start(
+        [promise, path, context, wouldTake, list, this] {
+            handedOver();
+            promise->set_value(wouldTake(list, path, workerSlot()));
+            handingOver();
+            QMetaObject::invokeMethod(
+                context,
+                [this] {
+                    handedOver();
+                    if (m_waitLoop)
+                        m_waitLoop->quit();
+                },
+                Qt::QueuedConnection);
+        },
+        1);
+    if (answer.wait_for(std::chrono::milliseconds(kPluginBlockMs)) != std::future_status::ready)
+        waitForPlugin([&answer] { return ready(answer); });
+    return answer.get();
+}
+
+void PictureRoute::waitForPlugin(const std::function<bool()> &ready)
 {
     // The program goes on: windows are drawn, menus open, keys and clicks
     // are taken; what would start another step of the run waits in the hold
@@ -405,7 +435,7 @@ void PictureRoute::waitForPlugin(const std::shared_future<DecodedPicture> &resul
     QEventLoop loop;
     QEventLoop *outer = m_waitLoop;
     m_waitLoop = &loop;
-    while (!Ready(result))
+    while (!ready())
         loop.exec();
     m_waitLoop = outer;
     if (shown && m_plugins.waitEnds)
@@ -435,8 +465,8 @@ void PictureRoute::prefetchNext(const core::Engine &engine)
     bool ok = true;
     double seconds = 0;
     try {
-        seconds = settings::ShowSeconds(engine.options());
-    } catch (const RuntimeError &) {
+        seconds = settings::showSeconds(engine.options());
+    } catch (const platform::RuntimeError &) {
         ok = false; // the run stops at its next step
     }
     // No step comes sooner than the tick that takes it.
@@ -447,14 +477,14 @@ void PictureRoute::prefetchNext(const core::Engine &engine)
     needs.parallel = m_parallel;
     needs.pictureBytes = m_pictureBytes;
     needs.capBytes = m_budget;
-    m_filesAhead = FilesAhead(needs);
+    m_filesAhead = filesAheadFor(needs);
     // A GIF's first frame is shown like a picture when it moves.
     const bool gifs = engine.options().checkState(opt::chkPlayAnimation) == 1;
     QStringList upcoming;
     for (const int page : engine.upcomingPages(m_filesAhead)) {
         const QString path = m.playList.path(page);
         // GIF files are shown through a plug-in, or as moving pictures.
-        const bool gif = core::DisplayExtension(path) == QLatin1String("gif");
+        const bool gif = core::displayExtension(path) == QLatin1String("gif");
         if ((!gif || gifs || usesPlugins()) && !upcoming.contains(path))
             upcoming << path;
     }

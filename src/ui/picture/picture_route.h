@@ -48,9 +48,10 @@ struct PluginStage {
     // takes it or the decode fails.
     std::function<QImage(const QStringList &list, const QString &path, int slot)> decode;
     // Whether a plug-in of the list takes the file, asked while plug-ins are
-    // off (on the user-interface thread): the note at the run's end tells
-    // what switching them on would show.
-    std::function<bool(const QString &path)> wouldTake;
+    // off, on the plug-in host of `slot` (on a worker thread, while the
+    // user-interface thread waits in the event loop): the note at the run's
+    // end tells what switching them on would show.
+    std::function<bool(const QStringList &list, const QString &path, int slot)> wouldTake;
     // Kept while a step waits for a plug-in: what would start another step.
     core::CallHold *hold = nullptr;
     // What the windows show once such a wait has lasted kPluginWaitDelayMs, and after it.
@@ -97,7 +98,7 @@ public:
     // ahead (decoded, or being decoded at their estimated size) stay within
     // aheadBudget() bytes; the nearest file is always allowed one.
     void decodeAhead(const QStringList &upcoming);
-    // Decodes ahead what the engine shows next, as many files as FilesAhead
+    // Decodes ahead what the engine shows next, as many files as filesAheadFor
     // finds the next steps need (from the interval, fast mode, the decode
     // time last measured, the decodes at once and the last picture's size
     // against aheadBudget()); nothing is kept once the run stops.
@@ -137,7 +138,11 @@ private:
     // Starts the decode of one file; false when the budget has no room for it.
     // (inserted into the files ahead at `at`; `now`: before any other waiting).
     bool startDecode(const QString &path, bool plugins, bool now, std::size_t at);
-    void waitForPlugin(const std::shared_future<DecodedPicture> &result);
+    // Runs the program's events, the hold kept, until `ready` answers true
+    // (a worker tells the wait loop when it has finished).
+    void waitForPlugin(const std::function<bool()> &ready);
+    // Whether a plug-in would take the file, asked on a worker.
+    bool askWouldTake(const QString &path);
     // Starts decodes for the wanted files, nearest first, within the limits.
     void topUp();
     int running() const;

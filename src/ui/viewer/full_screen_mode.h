@@ -2,7 +2,7 @@
 // The full-screen mode, an addition of this program: the viewer covers the
 // whole screen it is on, without frame, title or status bar, the background
 // colour around the content, and every file is sized by the rules with the
-// screen as the window (core::PlanFullScreenDraw). The pointer hides after
+// screen as the window (core::planFullScreenDraw). The pointer hides after
 // two seconds without movement over the viewer. The mode stays through the
 // run's steps, its hiding and showing, and from run to run; leaving it puts
 // the viewer back where it was, as large as it was.

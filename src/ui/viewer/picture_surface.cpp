@@ -133,7 +133,7 @@ bool PictureSurface::prepare()
     // Unscaled drawing, or stretching beyond what was decoded, needs more
     // pixels than a reduced decode holds: decode again.
     if (reduced && (!m_stretch || drawn.width() > m_image.width() || drawn.height() > m_image.height())) {
-        DecodedPicture again = DecodePicture(m_path, m_stretch ? drawn : QSize());
+        DecodedPicture again = decodePicture(m_path, m_stretch ? drawn : QSize());
         if (!again.ok || again.natural != m_natural)
             return false;
         m_image = std::move(again.image);

@@ -46,7 +46,7 @@ core::ViewerInputState ViewerInputMap::state() const
 
 bool ViewerInputMap::keyPress(QKeyEvent *event)
 {
-    const core::ViewerInputAction a = core::ViewerKeyAction(event->key(), event->modifiers(), state());
+    const core::ViewerInputAction a = core::viewerKeyAction(event->key(), event->modifiers(), state());
     if (a.kind == core::ViewerInputAction::Kind::None) {
         // The scrolling keys are the viewer's even where they do nothing.
         switch (event->key()) {
@@ -73,7 +73,7 @@ bool ViewerInputMap::wheel(QWheelEvent *event)
     if (notches == 0)
         return true;
     m_wheelAngle -= notches * 120;
-    const core::ViewerInputAction a = core::ViewerWheelAction(notches, event->modifiers(), state());
+    const core::ViewerInputAction a = core::viewerWheelAction(notches, event->modifiers(), state());
     if (a.kind == core::ViewerInputAction::Kind::Run
         && (a.command == CommandId::ZoomIn || a.command == CommandId::ZoomOut))
         m_viewer.viewTransform().setNextZoomAnchor(
@@ -84,7 +84,7 @@ bool ViewerInputMap::wheel(QWheelEvent *event)
 
 bool ViewerInputMap::doubleClick()
 {
-    const core::ViewerInputAction a = core::ViewerDoubleClickAction(state());
+    const core::ViewerInputAction a = core::viewerDoubleClickAction(state());
     if (a.kind == core::ViewerInputAction::Kind::None)
         return false;
     m_clickHide.stop(); // the first click's hide gives way to the double click

@@ -91,7 +91,7 @@ ViewerMovies::~ViewerMovies()
 void ViewerMovies::applyBackgroundColour()
 {
     // The Media Player's display back colour is the viewer's background.
-    if (const auto colour = core::BackColorOf(m_options))
+    if (const auto colour = core::backColorOf(m_options))
         m_mpView->setDisplayBackColor(
             QColor(int(*colour & 0xff), int((*colour >> 8) & 0xff), int((*colour >> 16) & 0xff)));
 }

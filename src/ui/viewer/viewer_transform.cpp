@@ -53,7 +53,7 @@ void ViewerTransform::apply(const core::ViewTransform &next, std::optional<QPoin
     if (!zoomOnly)
         return;
     // The point under the anchor stays where it was, as far as the bars reach.
-    const QPoint scroll = core::ZoomAnchoredScroll(before, content->contentRect().size(), at, area->size());
+    const QPoint scroll = core::zoomAnchoredScroll(before, content->contentRect().size(), at, area->size());
     if (QScrollBar *h = m_viewer.horizontalBar(); !h->isHidden())
         h->setValue(scroll.x());
     if (QScrollBar *v = m_viewer.verticalBar(); !v->isHidden())

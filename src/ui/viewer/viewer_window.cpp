@@ -330,7 +330,7 @@ void ViewerWindow::askFrame()
     probe.setFlags(baseFlags());
     probe.create();
     QMargins m;
-    if (!platform::x11::AskFrameExtents(&probe, m) || (m.left() + m.right() == 0 && m.top() + m.bottom() == 0))
+    if (!platform::x11::askFrameExtents(&probe, m) || (m.left() + m.right() == 0 && m.top() + m.bottom() == 0))
         return;
     m_margins = m;
     m_frame = QSize(m.left() + m.right(), m.top() + m.bottom());
@@ -340,8 +340,9 @@ void ViewerWindow::askFrame()
 void ViewerWindow::load(double leftTwips, double topTwips, double widthTwips, double heightTwips)
 {
     askFrame();
-    m_placement = QRect(twipsToPixels(leftTwips), twipsToPixels(topTwips), std::max(1, twipsToPixels(widthTwips)),
-                        std::max(1, twipsToPixels(heightTwips)));
+    m_placement =
+        QRect(platform::twipsToPixels(leftTwips), platform::twipsToPixels(topTwips),
+              std::max(1, platform::twipsToPixels(widthTwips)), std::max(1, platform::twipsToPixels(heightTwips)));
     // The frame is not known before the window manager has framed the window:
     // the client size is what is left of the whole once it is (see watchFrame).
     const QSize frame = frameExtent();
@@ -441,18 +442,18 @@ void ViewerWindow::measure()
     core::ViewerGeometry g;
     g.clientWidth = width();
     g.clientHeight = height();
-    g.windowWidthTwips = pixelsToTwips(width() + frame.width());
-    g.windowHeightTwips = pixelsToTwips(height() + frame.height());
+    g.windowWidthTwips = platform::pixelsToTwips(width() + frame.width());
+    g.windowHeightTwips = platform::pixelsToTwips(height() + frame.height());
     g.statusBarHeight = statusBarHeight();
     g.showStatusBar = statusBarShown();
     QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (s)
         g.workArea = core::WorkArea::fromRect(s->availableGeometry());
-    const core::MeasureResult r = core::MeasureViewer(g, kTwipsPerPixel, kTwipsPerPixel);
+    const core::MeasureResult r = core::measureViewer(g, platform::kTwipsPerPixel, platform::kTwipsPerPixel);
     m_metrics = r.metrics;
     m_frameUsed = frame;
     if (r.growTwips > 0)
-        resize(width(), height() + r.growTwips / kTwipsPerPixel);
+        resize(width(), height() + r.growTwips / platform::kTwipsPerPixel);
 }
 
 void ViewerWindow::setWindowSize(int windowWidth, int windowHeight)
@@ -486,11 +487,11 @@ void ViewerWindow::resizeEvent(QResizeEvent *event)
 void ViewerWindow::onResized()
 {
     layOutStatusBar();
-    const core::ViewSize v = core::RecordViewSize(width(), height(), statusBarHeight(), statusBarShown());
+    const core::ViewSize v = core::recordViewSize(width(), height(), statusBarHeight(), statusBarShown());
     m_metrics.viewWidth = v.viewWidth;
     m_metrics.viewHeight = v.viewHeight;
     if (v.growTwips > 0) {
-        resize(width(), height() + v.growTwips / kTwipsPerPixel); // runs this handler again
+        resize(width(), height() + v.growTwips / platform::kTwipsPerPixel); // runs this handler again
         return;
     }
     const core::RunModel &m = m_engine.model();
@@ -509,32 +510,32 @@ void ViewerWindow::onResized()
         m_picView->setGeometry(0, 0, std::max(0, m_metrics.viewWidth), std::max(0, m_metrics.viewHeight));
         if (content) {
             try {
-                content->setContentRect(core::FitContentToArea(
+                content->setContentRect(core::fitContentToArea(
                     m_metrics.viewWidth, m_metrics.viewHeight, m_options.isChecked(opt::chkFixHeightWidthRate),
-                    core::TurnedAspect(m.aspect, m_transform->transform().quarterTurns)));
-            } catch (const RuntimeError &) {
+                    core::turnedAspect(m.aspect, m_transform->transform().quarterTurns)));
+            } catch (const platform::RuntimeError &) {
                 // A zero-sized area or a flat content cannot be fitted: it keeps its place.
             }
         }
     } else {
         if (content)
-            UpdateScrollBars();
+            updateScrollBars();
         else
             m_picView->setGeometry(0, 0, std::max(0, m_metrics.viewWidth), std::max(0, m_metrics.viewHeight));
         m_resized = true;
     }
-    CenterContent();
+    centerContent();
     if (picture)
         m_surface->setVisible(wasVisible);
 }
 
-void ViewerWindow::UpdateScrollBars()
+void ViewerWindow::updateScrollBars()
 {
     ViewerContent *content = currentContent();
     if (!content)
         return;
     const core::ScrollBarsResult r =
-        core::UpdateScrollBars(content->contentRect().size(), m_metrics.viewWidth, m_metrics.viewHeight,
+        core::updateScrollBars(content->contentRect().size(), m_metrics.viewWidth, m_metrics.viewHeight,
                                horizontalBarHeight(), verticalBarWidth(), !m_hsb->isHidden(), !m_vsb->isHidden());
     QRect rect = content->contentRect();
     auto apply = [](QScrollBar *bar, const core::ScrollBarSetup &s) {
@@ -562,11 +563,11 @@ void ViewerWindow::UpdateScrollBars()
     m_picView->resize(std::max(0, r.contentArea.width()), std::max(0, r.contentArea.height()));
 }
 
-void ViewerWindow::CenterContent()
+void ViewerWindow::centerContent()
 {
     if (ViewerContent *c = currentContent()) {
         const QRect r = c->contentRect();
-        const QPoint p = core::CenterContent(r, m_picView->size());
+        const QPoint p = core::centerContent(r, m_picView->size());
         if (p != r.topLeft())
             c->setContentRect(QRect(p, r.size()));
     }
@@ -578,7 +579,7 @@ core::DrawPlanInput ViewerWindow::drawPlanInput(QSize natural, QSize content, fl
     in.natural = natural;
     in.content = content;
     in.aspect = aspect;
-    in.options = core::ReadSizingOptions(m_options);
+    in.options = core::readSizingOptions(m_options);
     in.metrics = m_metrics;
     in.windowAt = placement().topLeft();
     in.windowSize = size() + m_frameUsed;
@@ -590,8 +591,8 @@ core::DrawPlanInput ViewerWindow::drawPlanInput(QSize natural, QSize content, fl
 core::DrawPlan ViewerWindow::plan(const core::DrawPlanInput &input) const
 {
     if (m_fullScreen->isOn())
-        return core::PlanFullScreenDraw(input, m_fullScreen->screenRect(), m_transform->transform());
-    return core::PlanTransformedDraw(input, m_transform->transform());
+        return core::planFullScreenDraw(input, m_fullScreen->screenRect(), m_transform->transform());
+    return core::planTransformedDraw(input, m_transform->transform());
 }
 
 // A file to come is drawn by the rules (and the mode), not by the zoom or
@@ -604,12 +605,12 @@ QSize ViewerWindow::plannedDrawSize(QSize natural) const
         const float aspect = static_cast<float>(natural.height()) / static_cast<float>(natural.width());
         const core::DrawPlanInput in = drawPlanInput(natural, natural, aspect);
         const core::DrawPlan plan = m_fullScreen->isOn()
-            ? core::PlanFullScreenDraw(in, m_fullScreen->screenRect(), core::ViewTransform{})
-            : core::PlanDraw(in);
+            ? core::planFullScreenDraw(in, m_fullScreen->screenRect(), core::ViewTransform{})
+            : core::planDraw(in);
         if (!plan.stretched || plan.drawRect.isEmpty())
             return QSize();
         return plan.drawRect.size();
-    } catch (const RuntimeError &) {
+    } catch (const platform::RuntimeError &) {
         return QSize(); // the step itself will report it
     }
 }
@@ -644,7 +645,7 @@ bool ViewerWindow::setTopmost(bool on)
 {
     // Asking for the normal stacking always works; staying on top needs the
     // window manager's help, and without it the request is refused.
-    if (on && !platform::x11::WindowManagerKeepsAbove())
+    if (on && !platform::x11::windowManagerKeepsAbove())
         return false;
     m_topmost = on;
     applyFlags(baseFlags());
@@ -725,12 +726,12 @@ void ViewerWindow::sizeAndPlace()
     }
     // 5. Scroll bars, unless the resize has set them up.
     if (!m_resized)
-        UpdateScrollBars();
+        updateScrollBars();
     // 6. Origin and alignment.
     m_hsb->setValue(0);
     m_vsb->setValue(0);
     const QRect r = content->contentRect();
-    const QPoint p = core::AlignContent(r, m_picView->size());
+    const QPoint p = core::alignContent(r, m_picView->size());
     if (p != r.topLeft())
         content->setContentRect(QRect(p, r.size()));
 }
@@ -833,7 +834,7 @@ void ViewerWindow::replan()
     m_resized = false;
     try {
         sizeAndPlace();
-    } catch (const RuntimeError &) {
+    } catch (const platform::RuntimeError &) {
         // The step that showed the file has reported it already.
     }
     if (picture)
@@ -964,7 +965,7 @@ void ViewerWindow::showViewerTitlebar(bool show)
 
 void ViewerWindow::applyBackgroundColour()
 {
-    const auto colour = core::BackColorOf(m_options);
+    const auto colour = core::backColorOf(m_options);
     if (!colour)
         return;
     m_picView->background = QColor(int(*colour & 0xff), int((*colour >> 8) & 0xff), int((*colour >> 16) & 0xff));

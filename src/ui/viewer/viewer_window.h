@@ -158,8 +158,8 @@ private:
     int verticalBarWidth() const;
     void layOutStatusBar();
     void onResized();
-    void UpdateScrollBars();
-    void CenterContent();
+    void updateScrollBars();
+    void centerContent();
     void setWindowSize(int width, int height);
     void cursorWatchTick();
     void armTick();

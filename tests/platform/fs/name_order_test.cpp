@@ -12,7 +12,7 @@ namespace {
 std::vector<std::string> ordered(const std::vector<std::string> &names)
 {
     std::vector<std::string> out;
-    for (int i : NameOrder(names.size(), [&](size_t k) { return std::string_view(names[k]); }))
+    for (int i : nameOrder(names.size(), [&](size_t k) { return std::string_view(names[k]); }))
         out.push_back(names[static_cast<size_t>(i)]);
     return out;
 }

@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 using namespace soramine::platform;
-using soramine::testing::MakeFifo;
-using soramine::testing::RawNamedFile;
-using soramine::testing::ReturnsPromptly;
+using soramine::testing::makeFifo;
+using soramine::testing::rawNamedFile;
+using soramine::testing::returnsPromptly;
 using soramine::testing::TempTree;
 
 namespace {
@@ -51,33 +51,33 @@ const NameCase kNames[] = {
 TEST(NativeNames, EveryNameRoundTripsAndIsShownReadably)
 {
     for (const NameCase &c : kNames) {
-        const QString text = DecodeName(c.bytes);
-        EXPECT_EQ(EncodeName(text), c.bytes) << c.what;
-        EXPECT_EQ(HoldsRawBytes(text), c.replaced > 0) << c.what;
-        const QString shown = DisplayName(text);
+        const QString text = decodeName(c.bytes);
+        EXPECT_EQ(encodeName(text), c.bytes) << c.what;
+        EXPECT_EQ(holdsRawBytes(text), c.replaced > 0) << c.what;
+        const QString shown = displayName(text);
         EXPECT_EQ(shown.count(QChar(QChar::ReplacementCharacter)), c.replaced) << c.what;
-        EXPECT_FALSE(HoldsRawBytes(shown)) << c.what;
+        EXPECT_FALSE(holdsRawBytes(shown)) << c.what;
         if (c.replaced == 0) {
             QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
             EXPECT_EQ(text, QString(utf8.decode(c.bytes))) << c.what << ": valid UTF-8 is plain text";
             EXPECT_EQ(shown, text) << c.what;
         }
     }
-    EXPECT_EQ(DisplayName(DecodeName(QByteArray("caf\xe9.png"))), QStringLiteral("caf\uFFFD.png"));
+    EXPECT_EQ(displayName(decodeName(QByteArray("caf\xe9.png"))), QStringLiteral("caf\uFFFD.png"));
 }
 
 TEST(NativeNames, ListTextReadsBackAndNeverMeansAnotherName)
 {
     QString all;
     for (const NameCase &c : kNames) {
-        const QString text = DecodeName(c.bytes);
-        const QByteArray written = EncodeListText(text);
-        const std::optional<QString> back = DecodeListText(std::string_view(written.constData(), written.size()));
+        const QString text = decodeName(c.bytes);
+        const QByteArray written = encodeListText(text);
+        const std::optional<QString> back = decodeListText(std::string_view(written.constData(), written.size()));
         ASSERT_TRUE(back) << c.what;
-        EXPECT_EQ(EncodeName(*back), c.bytes) << c.what;
+        EXPECT_EQ(encodeName(*back), c.bytes) << c.what;
         // The same bytes come from the name's bytes directly.
         QByteArray direct;
-        AppendListTextOfName(direct, std::string_view(c.bytes.constData(), c.bytes.size()));
+        appendListTextOfName(direct, std::string_view(c.bytes.constData(), c.bytes.size()));
         EXPECT_EQ(direct, written) << c.what;
         // A name that is not UTF-8 is written in a form no valid UTF-8 (so no
         // real UTF-8 name) holds.
@@ -88,29 +88,29 @@ TEST(NativeNames, ListTextReadsBackAndNeverMeansAnotherName)
     }
     // Two names that differ on disk differ when read back, even where one's
     // bytes are another's escape.
-    const QString escaped = DecodeName(QByteArray("\xe9"));
-    const QString lookalike = DecodeName(QByteArray("\xed\xb3\xa9"));
-    EXPECT_NE(EncodeListText(escaped), EncodeListText(lookalike));
+    const QString escaped = decodeName(QByteArray("\xe9"));
+    const QString lookalike = decodeName(QByteArray("\xed\xb3\xa9"));
+    EXPECT_NE(encodeListText(escaped), encodeListText(lookalike));
     // Plain text other than list text is refused, so the caller can try Shift_JIS.
-    EXPECT_FALSE(DecodeListText("caf\xe9"));
-    EXPECT_FALSE(DecodeListText("\xed\xa0\x80"));
-    EXPECT_TRUE(DecodeListText(""));
+    EXPECT_FALSE(decodeListText("caf\xe9"));
+    EXPECT_FALSE(decodeListText("\xed\xa0\x80"));
+    EXPECT_TRUE(decodeListText(""));
 }
 
 TEST(NativeNames, FolderReadingKeepsTheBytesToOpen)
 {
     TempTree tree;
-    const QString latin1 = RawNamedFile(tree.root(), soramine::testing::kLatin1Name, "latin-1");
-    const QString sjis = RawNamedFile(tree.root(), soramine::testing::kShiftJisName, "shift_jis");
+    const QString latin1 = rawNamedFile(tree.root(), soramine::testing::kLatin1Name, "latin-1");
+    const QString sjis = rawNamedFile(tree.root(), soramine::testing::kShiftJisName, "shift_jis");
     QList<FolderEntry> entries;
-    ASSERT_TRUE(ReadFolder(tree.root(), &entries));
+    ASSERT_TRUE(readFolder(tree.root(), &entries));
     ASSERT_EQ(entries.size(), 2);
     for (const FolderEntry &e : entries) {
         const QString path = tree.root() + e.name;
         EXPECT_TRUE(path == latin1 || path == sjis);
-        EXPECT_TRUE(IsRegularFile(path));
+        EXPECT_TRUE(isRegularFile(path));
         QFile file;
-        ASSERT_TRUE(OpenRegularFile(path, file));
+        ASSERT_TRUE(openRegularFile(path, file));
         EXPECT_EQ(file.readAll(), path == latin1 ? QByteArray("latin-1") : QByteArray("shift_jis"));
     }
 }
@@ -118,7 +118,7 @@ TEST(NativeNames, FolderReadingKeepsTheBytesToOpen)
 TEST(NativeNames, OnlyRegularFilesOpenAndNothingBlocks)
 {
     TempTree tree;
-    const QString fifo = MakeFifo(tree.path(QStringLiteral("fifo")));
+    const QString fifo = makeFifo(tree.path(QStringLiteral("fifo")));
     const QString file = tree.bytes(QStringLiteral("file"), "content");
     tree.link(fifo, QStringLiteral("link-to-fifo"));
     tree.link(file, QStringLiteral("link-to-file"));
@@ -139,9 +139,9 @@ TEST(NativeNames, OnlyRegularFilesOpenAndNothingBlocks)
     };
     for (const Case &c : cases) {
         // errno belongs to the thread that called.
-        const auto [fd, err] = ReturnsPromptly("OpenRegularFile", [&] {
+        const auto [fd, err] = returnsPromptly("OpenRegularFile", [&] {
             errno = 0;
-            const int result = OpenRegularFile(c.path);
+            const int result = openRegularFile(c.path);
             return std::pair<int, int>(result, errno);
         });
         EXPECT_EQ(fd >= 0, c.opens) << c.path.toStdString();

@@ -29,30 +29,30 @@ TEST(PathFunctions, NamePartsOfAPath)
     };
     for (const TextCase &c : cases) {
         const QString path = QString::fromUtf8(c.path);
-        EXPECT_EQ(GetFileName(path), QString::fromUtf8(c.fileName)) << c.path;
-        EXPECT_EQ(GetFolderName(path), QString::fromUtf8(c.folderName)) << c.path;
-        EXPECT_EQ(GetExtension(path), QString::fromUtf8(c.extension)) << c.path;
+        EXPECT_EQ(getFileName(path), QString::fromUtf8(c.fileName)) << c.path;
+        EXPECT_EQ(getFolderName(path), QString::fromUtf8(c.folderName)) << c.path;
+        EXPECT_EQ(getExtension(path), QString::fromUtf8(c.extension)) << c.path;
     }
 }
 
 TEST(PathFunctions, TrailingSeparatorIsAddedOnceAndRemovedOnce)
 {
     QString empty;
-    EXPECT_EQ(EnsureTrailingSlash(empty), QStringLiteral("/"));
+    EXPECT_EQ(ensureTrailingSlash(empty), QStringLiteral("/"));
     EXPECT_EQ(empty, QStringLiteral("/")) << "the caller's text is rewritten too";
     QString folder = QStringLiteral("/p");
-    EXPECT_EQ(EnsureTrailingSlash(folder), QStringLiteral("/p/"));
-    EXPECT_EQ(EnsureTrailingSlash(folder), QStringLiteral("/p/"));
+    EXPECT_EQ(ensureTrailingSlash(folder), QStringLiteral("/p/"));
+    EXPECT_EQ(ensureTrailingSlash(folder), QStringLiteral("/p/"));
     QString twice = QStringLiteral("/p//");
-    EXPECT_EQ(DropTrailingSlash(twice), QStringLiteral("/p/"));
+    EXPECT_EQ(dropTrailingSlash(twice), QStringLiteral("/p/"));
     EXPECT_EQ(twice, QStringLiteral("/p/"));
 }
 
 TEST(PathFunctions, QuotesOnlyTextsWithCommasOrBlanks)
 {
-    EXPECT_EQ(QuoteIfNeeded(QStringLiteral("/p/a.jpg")), QStringLiteral("/p/a.jpg"));
-    EXPECT_EQ(QuoteIfNeeded(QStringLiteral("/p/a b.jpg")), QStringLiteral("\"/p/a b.jpg\""));
-    EXPECT_EQ(QuoteIfNeeded(QStringLiteral("a,\"b\"")), QStringLiteral("\"a,\"\"b\"\"\""));
+    EXPECT_EQ(quoteIfNeeded(QStringLiteral("/p/a.jpg")), QStringLiteral("/p/a.jpg"));
+    EXPECT_EQ(quoteIfNeeded(QStringLiteral("/p/a b.jpg")), QStringLiteral("\"/p/a b.jpg\""));
+    EXPECT_EQ(quoteIfNeeded(QStringLiteral("a,\"b\"")), QStringLiteral("\"a,\"\"b\"\"\""));
 }
 
 TEST(PathFunctions, FolderAndExistenceTests)
@@ -64,34 +64,34 @@ TEST(PathFunctions, FolderAndExistenceTests)
     tree.link(folder, QStringLiteral("link-to-folder"));
     tree.link(tree.path(QStringLiteral("missing")), QStringLiteral("dangling"));
 
-    EXPECT_FALSE(IsFolder(QString()));
-    EXPECT_FALSE(FileExists(QString()));
-    EXPECT_TRUE(IsFolder(folder));
-    EXPECT_FALSE(IsFolder(file));
-    EXPECT_TRUE(FileExists(file));
-    EXPECT_TRUE(FileExists(folder));
-    EXPECT_TRUE(IsFolder(tree.path(QStringLiteral("link-to-folder"))));
-    EXPECT_FALSE(IsFolder(tree.path(QStringLiteral("link-to-file"))));
-    EXPECT_FALSE(FileExists(tree.path(QStringLiteral("dangling"))));
-    EXPECT_FALSE(FileExists(tree.path(QStringLiteral("missing"))));
+    EXPECT_FALSE(isFolder(QString()));
+    EXPECT_FALSE(fileExists(QString()));
+    EXPECT_TRUE(isFolder(folder));
+    EXPECT_FALSE(isFolder(file));
+    EXPECT_TRUE(fileExists(file));
+    EXPECT_TRUE(fileExists(folder));
+    EXPECT_TRUE(isFolder(tree.path(QStringLiteral("link-to-folder"))));
+    EXPECT_FALSE(isFolder(tree.path(QStringLiteral("link-to-file"))));
+    EXPECT_FALSE(fileExists(tree.path(QStringLiteral("dangling"))));
+    EXPECT_FALSE(fileExists(tree.path(QStringLiteral("missing"))));
 }
 
 TEST(PathFunctions, SearchFileLooksAlongThePath)
 {
-    EXPECT_TRUE(SearchFile(QStringLiteral("sh")));
-    EXPECT_FALSE(SearchFile(QStringLiteral("no-such-program-here-4711")));
-    EXPECT_FALSE(SearchFile(QString()));
+    EXPECT_TRUE(searchFile(QStringLiteral("sh")));
+    EXPECT_FALSE(searchFile(QStringLiteral("no-such-program-here-4711")));
+    EXPECT_FALSE(searchFile(QString()));
     TempTree tree;
-    EXPECT_TRUE(SearchFile(tree.file(QStringLiteral("lib.so"))));
-    EXPECT_FALSE(SearchFile(tree.root()));
+    EXPECT_TRUE(searchFile(tree.file(QStringLiteral("lib.so"))));
+    EXPECT_FALSE(searchFile(tree.root()));
 }
 
 TEST(PathFunctions, AbsolutePathOfAnExistingPathOnly)
 {
     TempTree tree;
     const QString file = tree.file(QStringLiteral("a.jpg"));
-    EXPECT_EQ(ExistingAbsolutePath(tree.root() + QStringLiteral("./a.jpg")), file);
-    EXPECT_EQ(ExistingAbsolutePath(tree.path(QStringLiteral("b.jpg"))), QString());
+    EXPECT_EQ(existingAbsolutePath(tree.root() + QStringLiteral("./a.jpg")), file);
+    EXPECT_EQ(existingAbsolutePath(tree.path(QStringLiteral("b.jpg"))), QString());
 }
 
 } // namespace

@@ -70,7 +70,7 @@ public:
         }
         if (iface != kShortcutsInterface)
             return false;
-        const QString sender = SenderElement(message.service());
+        const QString sender = senderElement(message.service());
         if (member == QLatin1String("CreateSession")) {
             const QVariantMap options = qdbus_cast<QVariantMap>(args.value(0));
             const QString request = requestPath(sender, options);
@@ -180,7 +180,7 @@ int main(int argc, char **argv)
         else if (args[i] == QLatin1String("--bind-at-creation"))
             atCreation = args[i + 1] == QLatin1String("yes");
     }
-    RegisterWireTypes();
+    registerWireTypes();
     QDBusConnection bus = QDBusConnection::sessionBus();
     FakePortal portal(answer, version, atCreation);
     if (!bus.registerVirtualObject(kPortalPath, &portal, QDBusConnection::SubPath)

@@ -41,29 +41,31 @@ private:
 };
 const auto *const g_bus = ::testing::AddGlobalTestEnvironment(new BusEnvironment);
 
-constexpr WindowId kTarget = 0x7001;
+constexpr platform::WindowId kTarget = 0x7001;
 constexpr int kFirst = 0xC000;
 
 struct Message {
-    MessageParam wParam;
-    MessageParam lParam;
+    platform::MessageParam wParam;
+    platform::MessageParam lParam;
 };
 
 struct PortalGrabberTest : ::testing::Test {
     PortalGrabberTest()
     {
-        SetWindowProcedure(kTarget, [this](WindowId, quint32 message, MessageParam w, MessageParam l) -> MessageParam {
-            if (message == kWmHotKey)
-                received.push_back({w, l});
-            return 0;
-        });
+        platform::setWindowProcedure(kTarget,
+                                     [this](platform::WindowId, quint32 message, platform::MessageParam w,
+                                            platform::MessageParam l) -> platform::MessageParam {
+                                         if (message == platform::kWmHotKey)
+                                             received.push_back({w, l});
+                                         return 0;
+                                     });
         grabber.setShortcuts(
             [this] { return offers; },
             [](int id) {
                 return id == kFirst ? QStringLiteral("9") : id == kFirst + 1 ? QStringLiteral("10") : QString();
             });
     }
-    ~PortalGrabberTest() override { SetWindowProcedure(kTarget, nullptr); }
+    ~PortalGrabberTest() override { platform::setWindowProcedure(kTarget, nullptr); }
     std::unique_ptr<fakes::FakePortal> start(const QString &answer, const QStringList &more = {})
     {
         auto portal = std::make_unique<fakes::FakePortal>(QStringLiteral(FAKE_PORTAL), answer, more);
@@ -86,24 +88,25 @@ struct PortalGrabberTest : ::testing::Test {
     PortalKeyGrabber grabber;
 };
 
-TEST(PortalTrigger, TheShortcutsSpecificationsNames)
+TEST(portalTrigger, TheShortcutsSpecificationsNames)
 {
     const struct {
         int modifiers;
         int virtualKey;
         const char *trigger;
     } cases[] = {
-        {KeyModCtrl | KeyModAlt, 'A', "CTRL+ALT+a"},
+        {platform::KeyModCtrl | platform::KeyModAlt, 'A', "CTRL+ALT+a"},
         {0, 119, "F8"},
-        {KeyModShift, 33, "SHIFT+Prior"},
-        {KeyModWindows, '1', "LOGO+1"},
-        {KeyModAlt | KeyModCtrl | KeyModShift | KeyModWindows, 32, "CTRL+ALT+SHIFT+LOGO+space"},
+        {platform::KeyModShift, 33, "SHIFT+Prior"},
+        {platform::KeyModWindows, '1', "LOGO+1"},
+        {platform::KeyModAlt | platform::KeyModCtrl | platform::KeyModShift | platform::KeyModWindows, 32,
+         "CTRL+ALT+SHIFT+LOGO+space"},
         {0, 144, "Num_Lock"},
-        {KeyModCtrl, 200, ""},
-        {KeyModCtrl, 0, ""},
+        {platform::KeyModCtrl, 200, ""},
+        {platform::KeyModCtrl, 0, ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(platform::portal::PortalTrigger(c.modifiers, c.virtualKey), QString::fromUtf8(c.trigger))
+        EXPECT_EQ(platform::portal::portalTrigger(c.modifiers, c.virtualKey), QString::fromUtf8(c.trigger))
             << c.trigger;
 }
 
@@ -127,11 +130,11 @@ TEST_F(PortalGrabberTest, ABoundKeyActsAndANewKeyIsBoundInANewSession)
     ASSERT_TRUE(waitForMessages(1));
     ASSERT_EQ(received.size(), 1U);
     EXPECT_EQ(received[0].wParam, kFirst);
-    EXPECT_EQ(received[0].lParam, MakeLong(3, 'A'));
+    EXPECT_EQ(received[0].lParam, platform::makeLong(3, 'A'));
 
     // A key the last binding did not ask for: the session ends and all are
     // bound again in a new one of the same name, the grabbed one with its key.
-    ASSERT_TRUE(grabber.grab(kTarget, kFirst + 1, KeyModCtrl, 'B'));
+    ASSERT_TRUE(grabber.grab(kTarget, kFirst + 1, platform::KeyModCtrl, 'B'));
     EXPECT_EQ(grabber.sessionCount(), 2);
     calls = portal->calls();
     ASSERT_EQ(calls.size(), 5) << qPrintable(calls.join(QLatin1Char('\n')));
@@ -143,7 +146,7 @@ TEST_F(PortalGrabberTest, ABoundKeyActsAndANewKeyIsBoundInANewSession)
     portal->press(QStringLiteral("10"));
     ASSERT_TRUE(waitForMessages(2));
     EXPECT_EQ(received[1].wParam, kFirst + 1);
-    EXPECT_EQ(received[1].lParam, MakeLong(KeyModCtrl, 'B'));
+    EXPECT_EQ(received[1].lParam, platform::makeLong(platform::KeyModCtrl, 'B'));
 
     // Released: a press does nothing, and with nothing grabbed the session ends.
     EXPECT_TRUE(grabber.release(kTarget, kFirst + 1));
@@ -178,13 +181,16 @@ TEST_F(PortalGrabberTest, NoPortalAnEmptyListOrARefusalBindsNothing)
         const char *name;
         const char *answer; // nullptr: no portal on the bus
         QStringList more;
-        GrabRefusal refusal;
+        platform::GrabRefusal refusal;
     } cases[] = {
-        {"no portal", nullptr, {}, GrabRefusal::NoAnswer},
-        {"no global shortcuts", "all", {QStringLiteral("--version"), QStringLiteral("0")}, GrabRefusal::NoAnswer},
-        {"an empty list", "empty", {}, GrabRefusal::Declined},
-        {"the user said no", "cancel", {}, GrabRefusal::Cancelled},
-        {"refused", "refuse", {}, GrabRefusal::Declined},
+        {"no portal", nullptr, {}, platform::GrabRefusal::NoAnswer},
+        {"no global shortcuts",
+         "all",
+         {QStringLiteral("--version"), QStringLiteral("0")},
+         platform::GrabRefusal::NoAnswer},
+        {"an empty list", "empty", {}, platform::GrabRefusal::Declined},
+        {"the user said no", "cancel", {}, platform::GrabRefusal::Cancelled},
+        {"refused", "refuse", {}, platform::GrabRefusal::Declined},
     };
     for (const auto &c : cases) {
         PortalKeyGrabber g;
@@ -204,7 +210,7 @@ TEST_F(PortalGrabberTest, AShortcutListedWithoutATriggerIsNotBound)
     const auto portal = start(QStringLiteral("untriggered"));
     ASSERT_TRUE(grabber.bindOffers()) << "the portal binds this program's shortcuts";
     EXPECT_FALSE(grabber.grab(kTarget, kFirst, 3, 'A'));
-    EXPECT_EQ(grabber.lastRefusal(), GrabRefusal::Declined);
+    EXPECT_EQ(grabber.lastRefusal(), platform::GrabRefusal::Declined);
 }
 
 // A key the desktop does not bind, or that the user says no to, is refused;
@@ -215,12 +221,12 @@ TEST_F(PortalGrabberTest, ARefusedKeyLeavesTheGrabbedOnes)
     ASSERT_TRUE(grabber.bindOffers());
     ASSERT_TRUE(grabber.grab(kTarget, kFirst, 3, 'A'));
     EXPECT_FALSE(grabber.grab(kTarget, kFirst + 1, 0, 112));
-    EXPECT_EQ(grabber.lastRefusal(), GrabRefusal::Declined);
+    EXPECT_EQ(grabber.lastRefusal(), platform::GrabRefusal::Declined);
 
     // Cancelled: the grabbed key is bound again in a session of its own.
     portal->setAnswer(QStringLiteral("once:cancel"));
     EXPECT_FALSE(grabber.grab(kTarget, kFirst + 1, 0, 113));
-    EXPECT_EQ(grabber.lastRefusal(), GrabRefusal::Cancelled);
+    EXPECT_EQ(grabber.lastRefusal(), platform::GrabRefusal::Cancelled);
     EXPECT_EQ(grabber.sessionCount(), 4);
     const QStringList calls = portal->calls();
     ASSERT_FALSE(calls.isEmpty());

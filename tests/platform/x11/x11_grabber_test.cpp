@@ -16,19 +16,19 @@
 #include <xcb/xproto.h>
 
 using namespace soramine;
-using soramine::testing::WaitUntil;
+using soramine::testing::waitUntil;
 
 namespace {
 
-constexpr WindowId kTarget = 0x7001;
+constexpr platform::WindowId kTarget = 0x7001;
 const QString kHelper = QStringLiteral(SORAMINE_GRAB_HELPER);
 
-void Xdotool(const QStringList &args)
+void xdotool(const QStringList &args)
 {
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0) << args.join(QLatin1Char(' ')).toStdString();
 }
 
-QStringList Probe(const char *keysym, int mask)
+QStringList probe(const char *keysym, int mask)
 {
     QProcess p;
     p.start(kHelper, {QStringLiteral("probe"), QString::fromLatin1(keysym), QString::number(mask)});
@@ -41,16 +41,18 @@ struct X11GrabberTest : ::testing::Test {
     {
         grabber = platform::x11::X11KeyGrabber::create();
         ASSERT_TRUE(grabber) << "not on X11";
-        SetWindowProcedure(kTarget, [this](WindowId, quint32 m, MessageParam w, MessageParam l) -> MessageParam {
-            if (m == kWmHotKey)
-                presses.append({int(w), int(l)});
-            return 0;
-        });
+        platform::setWindowProcedure(kTarget,
+                                     [this](platform::WindowId, quint32 m, platform::MessageParam w,
+                                            platform::MessageParam l) -> platform::MessageParam {
+                                         if (m == platform::kWmHotKey)
+                                             presses.append({int(w), int(l)});
+                                         return 0;
+                                     });
     }
     void TearDown() override
     {
         grabber.reset();
-        SetWindowProcedure(kTarget, nullptr);
+        platform::setWindowProcedure(kTarget, nullptr);
     }
     std::unique_ptr<platform::x11::X11KeyGrabber> grabber;
     QList<QPair<int, int>> presses;
@@ -60,44 +62,44 @@ TEST_F(X11GrabberTest, AGrabbedCombinationArrivesAlsoWithNumLockOn)
 {
     ASSERT_NE(grabber->numLockMask(), 0) << "the server's keyboard has Num Lock on a modifier";
     ASSERT_TRUE(grabber->grab(kTarget, 0xC001, 3, 'A'));
-    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
-    ASSERT_TRUE(WaitUntil([this] { return presses.size() == 1; }));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
+    ASSERT_TRUE(waitUntil([this] { return presses.size() == 1; }));
     EXPECT_EQ(presses[0].first, 0xC001);
-    EXPECT_EQ(presses[0].second, MakeLong(3, 'A'));
+    EXPECT_EQ(presses[0].second, platform::makeLong(3, 'A'));
 
-    Xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
-    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
-    EXPECT_TRUE(WaitUntil([this] { return presses.size() == 2; })) << "Num Lock on";
-    Xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock")});
-    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
-    EXPECT_TRUE(WaitUntil([this] { return presses.size() == 3; })) << "Caps Lock with Num Lock";
-    Xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
-    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
-    EXPECT_TRUE(WaitUntil([this] { return presses.size() == 4; })) << "Caps Lock alone";
-    Xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
+    EXPECT_TRUE(waitUntil([this] { return presses.size() == 2; })) << "Num Lock on";
+    xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock")});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
+    EXPECT_TRUE(waitUntil([this] { return presses.size() == 3; })) << "Caps Lock with Num Lock";
+    xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
+    EXPECT_TRUE(waitUntil([this] { return presses.size() == 4; })) << "Caps Lock alone";
+    xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock")});
 
     // Other modifiers are another combination.
-    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+shift+a")});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+shift+a")});
     EXPECT_TRUE(grabber->release(kTarget, 0xC001));
     EXPECT_FALSE(grabber->release(kTarget, 0xC001));
-    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
     // The server delivers key events in order: once a later grabbed key has
     // arrived, the two before it would have arrived first.
     ASSERT_TRUE(grabber->grab(kTarget, 0xC007, 3, 'C'));
-    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+c")});
-    ASSERT_TRUE(WaitUntil([this] { return !presses.isEmpty() && presses.last().first == 0xC007; }));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+c")});
+    ASSERT_TRUE(waitUntil([this] { return !presses.isEmpty() && presses.last().first == 0xC007; }));
     EXPECT_EQ(presses.size(), 5) << "neither Shift+Ctrl+Alt+A nor a released key arrive";
 }
 
 TEST_F(X11GrabberTest, EveryKeyCodeOfTheKeySymIsGrabbed)
 {
     ASSERT_TRUE(grabber->grab(kTarget, 0xC002, 0, 42)); // Print
-    const QStringList probed = Probe("0xff61", 0);
+    const QStringList probed = probe("0xff61", 0);
     ASSERT_FALSE(probed.isEmpty());
     for (const QString &line : probed)
         EXPECT_TRUE(line.endsWith(QLatin1String(" busy"))) << line.toStdString();
     EXPECT_TRUE(grabber->release(kTarget, 0xC002));
-    for (const QString &line : Probe("0xff61", 0))
+    for (const QString &line : probe("0xff61", 0))
         EXPECT_TRUE(line.endsWith(QLatin1String(" ok"))) << "released: " << line.toStdString();
 }
 
@@ -117,7 +119,7 @@ TEST_F(X11GrabberTest, ACombinationHeldElsewhereFailsAndLeavesNothingGrabbed)
     ASSERT_TRUE(holder.waitForFinished(10000));
     // The variants grabbed before the refusal were let go again.
     for (int mask : {ctrlAlt, ctrlAlt | XCB_MOD_MASK_LOCK, ctrlAlt | XCB_MOD_MASK_LOCK | grabber->numLockMask()}) {
-        for (const QString &line : Probe("0x62", mask))
+        for (const QString &line : probe("0x62", mask))
             EXPECT_TRUE(line.endsWith(QLatin1String(" ok"))) << mask << ": " << line.toStdString();
     }
     // Free now, so it can be grabbed.
@@ -129,12 +131,12 @@ TEST_F(X11GrabberTest, AfterAKeyboardMappingChangeTheKeyIsGrabbedAgain)
     ASSERT_TRUE(grabber->grab(kTarget, 0xC006, 3, 'A'));
     // xdotool maps a spare key code for a key sym the keyboard lacks, and
     // takes it back afterwards: two mapping changes.
-    Xdotool({QStringLiteral("key"), QStringLiteral("braille_dots_1")});
-    ASSERT_TRUE(WaitUntil([this] { return grabber->mappingChanges() >= 1; })) << "no mapping change seen";
-    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
-    EXPECT_TRUE(WaitUntil([this] { return presses.size() == 1; }));
+    xdotool({QStringLiteral("key"), QStringLiteral("braille_dots_1")});
+    ASSERT_TRUE(waitUntil([this] { return grabber->mappingChanges() >= 1; })) << "no mapping change seen";
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
+    EXPECT_TRUE(waitUntil([this] { return presses.size() == 1; }));
     EXPECT_TRUE(grabber->release(kTarget, 0xC006));
-    for (const QString &line : Probe("0x61", XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1))
+    for (const QString &line : probe("0x61", XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1))
         EXPECT_TRUE(line.endsWith(QLatin1String(" ok"))) << line.toStdString();
 }
 
@@ -151,21 +153,21 @@ TEST_F(X11GrabberTest, NumLockMovedToAnotherModifierStillLetsTheKeyArrive)
         return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     };
     ASSERT_TRUE(moveNumLock(5)); // Mod3
-    ASSERT_TRUE(WaitUntil([this] { return grabber->numLockMask() == XCB_MOD_MASK_3; }));
-    Xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
-    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
-    EXPECT_TRUE(WaitUntil([this] { return presses.size() == 1; })) << "Num Lock on, now on Mod3";
-    Xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
-    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
-    EXPECT_TRUE(WaitUntil([this] { return presses.size() == 2; })) << "Num Lock off";
+    ASSERT_TRUE(waitUntil([this] { return grabber->numLockMask() == XCB_MOD_MASK_3; }));
+    xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
+    EXPECT_TRUE(waitUntil([this] { return presses.size() == 1; })) << "Num Lock on, now on Mod3";
+    xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
+    EXPECT_TRUE(waitUntil([this] { return presses.size() == 2; })) << "Num Lock off";
     EXPECT_TRUE(grabber->release(kTarget, 0xC008));
     // Nothing is left grabbed with the old Num Lock bit or the new one.
     for (int mask : {XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_2,
                      XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_3})
-        for (const QString &line : Probe("0x61", mask))
+        for (const QString &line : probe("0x61", mask))
             EXPECT_TRUE(line.endsWith(QLatin1String(" ok"))) << mask << ": " << line.toStdString();
     ASSERT_TRUE(moveNumLock(4)); // back to Mod2 for the tests after this one
-    EXPECT_TRUE(WaitUntil([this] { return grabber->numLockMask() == XCB_MOD_MASK_2; }));
+    EXPECT_TRUE(waitUntil([this] { return grabber->numLockMask() == XCB_MOD_MASK_2; }));
 }
 
 TEST_F(X11GrabberTest, RefusedGrabs)
@@ -187,14 +189,14 @@ TEST(X11Keys, KeyCodesAndModifiers)
                 {36, 0xff50},  {37, 0xff51},  {38, 0xff52},  {39, 0xff53},  {40, 0xff54}, {42, 0xff61}, {44, 0},
                 {45, 0xff63},  {46, 0xffff},  {144, 0xff7f}, {145, 0xff14}, {0, 0},       {'0', 0}};
     for (const auto &k : keys)
-        EXPECT_EQ(platform::x11::KeysymForVirtualKey(k.virtualKey), k.keysym) << k.virtualKey;
-    EXPECT_EQ(platform::x11::ModifierMaskForBits(1, XCB_MOD_MASK_4), XCB_MOD_MASK_1);
-    EXPECT_EQ(platform::x11::ModifierMaskForBits(2, XCB_MOD_MASK_4), XCB_MOD_MASK_CONTROL);
-    EXPECT_EQ(platform::x11::ModifierMaskForBits(4, XCB_MOD_MASK_4), XCB_MOD_MASK_SHIFT);
-    EXPECT_EQ(platform::x11::ModifierMaskForBits(8, XCB_MOD_MASK_3), XCB_MOD_MASK_3) << "Super where the map puts it";
+        EXPECT_EQ(platform::x11::keysymForVirtualKey(k.virtualKey), k.keysym) << k.virtualKey;
+    EXPECT_EQ(platform::x11::modifierMaskForBits(1, XCB_MOD_MASK_4), XCB_MOD_MASK_1);
+    EXPECT_EQ(platform::x11::modifierMaskForBits(2, XCB_MOD_MASK_4), XCB_MOD_MASK_CONTROL);
+    EXPECT_EQ(platform::x11::modifierMaskForBits(4, XCB_MOD_MASK_4), XCB_MOD_MASK_SHIFT);
+    EXPECT_EQ(platform::x11::modifierMaskForBits(8, XCB_MOD_MASK_3), XCB_MOD_MASK_3) << "Super where the map puts it";
     // The lock variants, as masks: Caps Lock and Num Lock each alone and both.
     const auto variants = [](quint16 numLock) {
-        const QVarLengthArray<quint16, 4> v = platform::x11::LockVariants(numLock);
+        const QVarLengthArray<quint16, 4> v = platform::x11::lockVariants(numLock);
         QList<quint16> list(v.begin(), v.end());
         std::sort(list.begin(), list.end());
         return list;

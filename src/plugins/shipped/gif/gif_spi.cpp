@@ -18,7 +18,7 @@ struct Memory {
     std::size_t at = 0;
 };
 
-int ReadMemory(GifFileType *gif, GifByteType *out, int length)
+int readMemory(GifFileType *gif, GifByteType *out, int length)
 {
     auto *m = static_cast<Memory *>(gif->UserData);
     const std::size_t n = std::min(std::size_t(std::max(length, 0)), m->data->size() - m->at);
@@ -50,7 +50,7 @@ struct Frame {
 
 // An extension block; a graphic control block sets the next frame's
 // transparent index.
-int32_t ReadExtension(GifFileType *gif, int *transparent)
+int32_t readExtension(GifFileType *gif, int *transparent)
 {
     int code = 0;
     GifByteType *block = nullptr;
@@ -65,7 +65,7 @@ int32_t ReadExtension(GifFileType *gif, int *transparent)
 }
 
 // The frame's rows, in their place also when the file stores them interlaced.
-int32_t ReadPixels(GifFileType *gif, Frame *frame)
+int32_t readPixels(GifFileType *gif, Frame *frame)
 {
     const int width = frame->desc.Width;
     const int height = frame->desc.Height;
@@ -88,14 +88,14 @@ int32_t ReadPixels(GifFileType *gif, Frame *frame)
     return SPI_ALL_RIGHT;
 }
 
-int32_t ReadFirstFrame(GifFileType *gif, Frame *frame)
+int32_t readFirstFrame(GifFileType *gif, Frame *frame)
 {
     for (;;) {
         GifRecordType type;
         if (DGifGetRecordType(gif, &type) != GIF_OK || type == TERMINATE_RECORD_TYPE)
             return SPI_OUT_OF_ORDER; // broken, or no picture in it
         if (type == EXTENSION_RECORD_TYPE) {
-            if (const int32_t r = ReadExtension(gif, &frame->transparent); r != SPI_ALL_RIGHT)
+            if (const int32_t r = readExtension(gif, &frame->transparent); r != SPI_ALL_RIGHT)
                 return r;
             continue;
         }
@@ -108,13 +108,13 @@ int32_t ReadFirstFrame(GifFileType *gif, Frame *frame)
         if (!frame->map || frame->desc.Width <= 0 || frame->desc.Height <= 0 || frame->desc.Left < 0
             || frame->desc.Top < 0 || std::int64_t(frame->desc.Width) * frame->desc.Height > kMaxPixels)
             return SPI_OUT_OF_ORDER;
-        return ReadPixels(gif, frame);
+        return readPixels(gif, frame);
     }
 }
 
 // The logical screen in its background colour with the frame on it; a
 // screen smaller than the frame grows to hold it.
-int32_t Compose(const GifFileType *gif, const Frame &frame, void **info, void **bits)
+int32_t compose(const GifFileType *gif, const Frame &frame, void **info, void **bits)
 {
     const GifImageDesc &d = frame.desc;
     const int width = std::max(gif->SWidth, d.Left + d.Width);
@@ -150,18 +150,18 @@ int32_t Compose(const GifFileType *gif, const Frame &frame, void **info, void **
     return SPI_ALL_RIGHT;
 }
 
-int32_t Decode(const std::vector<std::uint8_t> &data, void **info, void **bits)
+int32_t decode(const std::vector<std::uint8_t> &data, void **info, void **bits)
 {
     Memory memory{&data};
     int error = 0;
-    GifFileType *gif = DGifOpen(&memory, ReadMemory, &error);
+    GifFileType *gif = DGifOpen(&memory, readMemory, &error);
     if (!gif)
         return SPI_NOT_SUPPORT;
     const Closer closer{gif};
     Frame frame;
-    if (const int32_t r = ReadFirstFrame(gif, &frame); r != SPI_ALL_RIGHT)
+    if (const int32_t r = readFirstFrame(gif, &frame); r != SPI_ALL_RIGHT)
         return r;
-    return Compose(gif, frame, info, bits);
+    return compose(gif, frame, info, bits);
 }
 
 } // namespace
@@ -170,20 +170,20 @@ extern "C" {
 
 int32_t GetPluginInfo(int32_t infono, char *buf, int32_t buflen)
 {
-    return AnswerInfo(kInfo, int(sizeof kInfo / sizeof *kInfo), infono, buf, buflen);
+    return answerInfo(kInfo, int(sizeof kInfo / sizeof *kInfo), infono, buf, buflen);
 }
 
 int32_t IsSupported(const char *, int32_t fd)
 {
     char head[6];
-    return ReadHead(fd, head, sizeof head) == sizeof head
+    return readHead(fd, head, sizeof head) == sizeof head
         && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0);
 }
 
 int32_t GetPicture(const char *buf, int64_t len, uint32_t flag, void **info, void **bits, SpiProgressCallback progress,
                    intptr_t data)
 {
-    return AnswerPicture(buf, len, flag, info, bits, progress, data, Decode);
+    return answerPicture(buf, len, flag, info, bits, progress, data, decode);
 }
 
 } // extern "C"

@@ -32,7 +32,7 @@ struct Context {
     }
 };
 
-bool Supported(const std::uint8_t *head, std::size_t size)
+bool supported(const std::uint8_t *head, std::size_t size)
 {
     if (size < 12)
         return false;
@@ -46,9 +46,9 @@ bool Supported(const std::uint8_t *head, std::size_t size)
             || std::strcmp(mime, "image/heif") == 0);
 }
 
-int32_t Decode(const std::vector<std::uint8_t> &data, void **info, void **bits)
+int32_t decode(const std::vector<std::uint8_t> &data, void **info, void **bits)
 {
-    if (!Supported(data.data(), std::min<std::size_t>(data.size(), 64)))
+    if (!supported(data.data(), std::min<std::size_t>(data.size(), 64)))
         return SPI_NOT_SUPPORT;
     Context c;
     if (!c.context)
@@ -94,19 +94,19 @@ extern "C" {
 
 int32_t GetPluginInfo(int32_t infono, char *buf, int32_t buflen)
 {
-    return AnswerInfo(kInfo, int(sizeof kInfo / sizeof *kInfo), infono, buf, buflen);
+    return answerInfo(kInfo, int(sizeof kInfo / sizeof *kInfo), infono, buf, buflen);
 }
 
 int32_t IsSupported(const char *, int32_t fd)
 {
     std::uint8_t head[64];
-    return Supported(head, ReadHead(fd, head, sizeof head));
+    return supported(head, readHead(fd, head, sizeof head));
 }
 
 int32_t GetPicture(const char *buf, int64_t len, uint32_t flag, void **info, void **bits, SpiProgressCallback progress,
                    intptr_t data)
 {
-    return AnswerPicture(buf, len, flag, info, bits, progress, data, Decode);
+    return answerPicture(buf, len, flag, info, bits, progress, data, decode);
 }
 
 } // extern "C"

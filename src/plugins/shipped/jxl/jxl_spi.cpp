@@ -15,7 +15,7 @@ namespace {
 
 const char *const kInfo[] = {"00IN", "JPEG XL plug-in for Soramine 1.0 (libjxl)", "*.jxl", "JPEG XL"};
 
-bool Supported(const std::uint8_t *head, std::size_t size)
+bool supported(const std::uint8_t *head, std::size_t size)
 {
     const JxlSignature s = JxlSignatureCheck(head, size);
     return s == JXL_SIG_CODESTREAM || s == JXL_SIG_CONTAINER;
@@ -34,7 +34,7 @@ struct Decoder {
 };
 
 // The upright RGBA pixels over white, as a 24-bit picture.
-int32_t ToDib(const std::vector<std::uint8_t> &pixels, int width, int height, void **info, void **bits)
+int32_t toDib(const std::vector<std::uint8_t> &pixels, int width, int height, void **info, void **bits)
 {
     Dib24 dib;
     if (!dib.create(width, height))
@@ -47,7 +47,7 @@ int32_t ToDib(const std::vector<std::uint8_t> &pixels, int width, int height, vo
 
 // The picture's size once its orientation is applied (orientations 5 to 8
 // turn it a quarter); false when it is empty or too large.
-bool UprightSize(const JxlBasicInfo &basic, int *width, int *height)
+bool uprightSize(const JxlBasicInfo &basic, int *width, int *height)
 {
     if (basic.xsize == 0 || basic.ysize == 0 || std::uint64_t(basic.xsize) * basic.ysize > std::uint64_t(kMaxPixels))
         return false;
@@ -57,9 +57,9 @@ bool UprightSize(const JxlBasicInfo &basic, int *width, int *height)
     return true;
 }
 
-int32_t Decode(const std::vector<std::uint8_t> &data, void **info, void **bits)
+int32_t decode(const std::vector<std::uint8_t> &data, void **info, void **bits)
 {
-    if (!Supported(data.data(), data.size()))
+    if (!supported(data.data(), data.size()))
         return SPI_NOT_SUPPORT;
     Decoder d;
     if (!d.decoder || JxlDecoderSubscribeEvents(d.decoder, JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS)
@@ -77,7 +77,7 @@ int32_t Decode(const std::vector<std::uint8_t> &data, void **info, void **bits)
         const JxlDecoderStatus status = JxlDecoderProcessInput(d.decoder);
         if (status == JXL_DEC_BASIC_INFO) {
             JxlBasicInfo basic{};
-            if (JxlDecoderGetBasicInfo(d.decoder, &basic) != JXL_DEC_SUCCESS || !UprightSize(basic, &width, &height))
+            if (JxlDecoderGetBasicInfo(d.decoder, &basic) != JXL_DEC_SUCCESS || !uprightSize(basic, &width, &height))
                 return SPI_OUT_OF_ORDER;
             if (d.runner)
                 JxlResizableParallelRunnerSetThreads(
@@ -91,7 +91,7 @@ int32_t Decode(const std::vector<std::uint8_t> &data, void **info, void **bits)
             if (JxlDecoderSetImageOutBuffer(d.decoder, &format, pixels.data(), pixels.size()) != JXL_DEC_SUCCESS)
                 return SPI_OUT_OF_ORDER;
         } else if (status == JXL_DEC_FULL_IMAGE) {
-            return ToDib(pixels, width, height, info, bits); // the first frame is the picture
+            return toDib(pixels, width, height, info, bits); // the first frame is the picture
         } else {
             return SPI_OUT_OF_ORDER; // an error, cut short, or ended without a frame
         }
@@ -104,19 +104,19 @@ extern "C" {
 
 int32_t GetPluginInfo(int32_t infono, char *buf, int32_t buflen)
 {
-    return AnswerInfo(kInfo, int(sizeof kInfo / sizeof *kInfo), infono, buf, buflen);
+    return answerInfo(kInfo, int(sizeof kInfo / sizeof *kInfo), infono, buf, buflen);
 }
 
 int32_t IsSupported(const char *, int32_t fd)
 {
     std::uint8_t head[16];
-    return Supported(head, ReadHead(fd, head, sizeof head));
+    return supported(head, readHead(fd, head, sizeof head));
 }
 
 int32_t GetPicture(const char *buf, int64_t len, uint32_t flag, void **info, void **bits, SpiProgressCallback progress,
                    intptr_t data)
 {
-    return AnswerPicture(buf, len, flag, info, bits, progress, data, Decode);
+    return answerPicture(buf, len, flag, info, bits, progress, data, decode);
 }
 
 } // extern "C"
