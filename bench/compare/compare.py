@@ -443,9 +443,10 @@ def wakeups_and_cpu(pid):
     return switches, int(fields[11]) + int(fields[12])
 
 
-def measure_cpu(viewer, workdir, watcher, folder, seconds=10.0, show=None):
+def measure_cpu(viewer, workdir, watcher, folder, seconds=10.0, show=None, first=0, pause=False):
     """(wake-ups a second, CPU ms a second) with one picture on display and nothing due, or with show
-    (seconds a picture) in a slideshow at that interval."""
+    (seconds a picture) in a slideshow at that interval; `first` is the colour of what is shown first;
+    with pause, the run is paused (this program's viewer key P) once it is shown."""
     desk = Desktop(workdir, watcher)
     try:
         if show is None:
@@ -463,10 +464,12 @@ def measure_cpu(viewer, workdir, watcher, folder, seconds=10.0, show=None):
             p = None
         if p is None:
             return None
-        c = colour(0)
+        c = colour(first)
         if desk.ask(f"wait {c[0]} {c[1]} {c[2]} 20000")[0] != "ok":
             stop(p)
             return None
+        if pause:
+            subprocess.run(["xdotool", "key", "p"], env=desk.env, check=False)
         time.sleep(1.0)  # what follows the first picture (a decode ahead, the frame) is over
         w0, c0 = wakeups_and_cpu(p.pid)
         time.sleep(seconds)
@@ -632,6 +635,17 @@ def main():
             if res:
                 add("2 s show of 1920×1080 pictures: wake-ups (/s)", v, res[0])
                 add("2 s show of 1920×1080 pictures: CPU (ms/s)", v, res[1])
+            if not isinstance(v, Soramine):
+                continue
+            # Paused (the viewer's P): a picture of the show, and a movie that was playing.
+            res = measure_cpu(v, workdir, watcher, hd, show=2, pause=True)
+            if res:
+                add("2 s show, paused: wake-ups (/s)", v, res[0])
+            clips = os.path.join(os.path.dirname(hd), "clips")
+            res = measure_cpu(v, workdir, watcher, clips, first=5, pause=True)
+            if res:
+                add("a movie on display, paused: wake-ups (/s)", v, res[0])
+                add("a movie on display, paused: CPU (ms/s)", v, res[1])
     for r in range(0 if args.idle_only or args.cpu_only else args.runs):
         for v in present:
             one_file = None

@@ -198,6 +198,8 @@ void Application::wireMusic()
 void Application::wireRoutes()
 {
     m_engine->setMovies(m_playback.get());
+    QObject::connect(m_playback.get(), &media::MoviePlayback::playingChanged, m_engine.get(),
+                     [this] { m_engine->movieStateChanged(); });
     m_engine->setBgm(&m_bgmBand->controller());
 
     m_routes.animation = m_viewer->animationRoute();
@@ -270,7 +272,7 @@ void Application::wireWindows()
             m_main->applyMainTopmost();
     });
     QObject::connect(m_main.get(), &ui::MainWindow::viewerTopmostRequested, m_viewer.get(),
-                     [this] { m_viewer->applyTopmost(); });
+                     [this] { m_viewer->applyViewerTopmost(); });
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::topmostRefused, m_main.get(),
                      [this] { m_main->sayTopmostRefused(); });
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainFocusRequested, m_main.get(), [this] {

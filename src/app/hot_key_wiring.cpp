@@ -49,6 +49,7 @@ HotKeyWiring::HotKeyWiring(core::Engine &engine, core::commands::CommandBus &com
                            std::unique_ptr<platform::portal::PortalKeyGrabber> portal)
     : m_main(main), m_store(store), m_system(std::move(systemWide)), m_portal(std::move(portal))
 {
+    const bool systemWideGrabs = m_system != nullptr;
     if (!m_system)
         m_system = std::make_unique<platform::NoKeyGrabber>();
     m_local = std::make_unique<ui::LocalHotKeys>();
@@ -64,6 +65,7 @@ HotKeyWiring::HotKeyWiring(core::Engine &engine, core::commands::CommandBus &com
         m_registry.get(), &input::HotKeyRegistry::hotKey, &main,
         [this](core::commands::CommandId command) { m_dispatch->dispatch(command); }, Qt::QueuedConnection);
     m_page = std::make_unique<ui::HotKeyPage>(*main.optionPages(), engine.options(), store, prompt, *m_registry);
+    m_page->setSystemWideGrabs(systemWideGrabs);
     m_page->setLocalModeChanged([this](bool local) { setLocal(local); });
     main.setBeforeExit([this] { release(); });
     if (m_portal) {

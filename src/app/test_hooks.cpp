@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QWidget>
 
@@ -15,78 +16,86 @@ namespace soramine::app {
 
 namespace {
 
-// Notes every menu that is shown or hidden, so that a test presses an item's
-// key only once its menu is open.
-class MenuLog : public QObject {
+void appendLine(const QString &path, const QByteArray &line)
+{
+    QFile f(path);
+    if (f.open(QIODevice::Append | QIODevice::WriteOnly))
+        f.write(line + '\n');
+}
+
+// An application event filter that appends the line `lineOf` makes of an
+// event to a file (nothing for an empty line).
+class EventLog : public QObject {
 public:
-    MenuLog(const QString &path, QObject *parent) : QObject(parent), m_path(path) {}
+    using LineOf = QByteArray (*)(QObject *watched, QEvent *event);
+    EventLog(const QString &path, LineOf lineOf, QObject *parent) : QObject(parent), m_path(path), m_lineOf(lineOf) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::Hide)
-            return false;
-        auto *menu = qobject_cast<QMenu *>(watched);
-        if (!menu)
-            return false;
-        QString name = menu->objectName();
-        if (name.isEmpty())
-            name = menu->title();
-        if (name.isEmpty() && menu->parent())
-            name = menu->parent()->objectName();
-        QFile f(m_path);
-        if (f.open(QIODevice::Append | QIODevice::WriteOnly))
-            f.write((type == QEvent::Show ? "show " : "hide ") + name.toUtf8() + '\n');
+        const QByteArray line = m_lineOf(watched, event);
+        if (!line.isEmpty())
+            appendLine(m_path, line);
         return false;
     }
 
 private:
     QString m_path;
+    LineOf m_lineOf;
 };
 
-// Notes the viewer's client size at each resize and the picture area's at
-// each paint, so that a test sees whether the viewer was laid out again
-// after its first paint.
-class LayoutLog : public QObject {
-public:
-    LayoutLog(const QString &path, QObject *parent) : QObject(parent), m_path(path) {}
+// Every menu that is shown or hidden, so that a test presses an item's key
+// only once its menu is open.
+QByteArray menuLine(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    auto *menu = qobject_cast<QMenu *>(watched);
+    if ((type != QEvent::Show && type != QEvent::Hide) || !menu)
+        return {};
+    QString name = menu->objectName();
+    if (name.isEmpty())
+        name = menu->title();
+    if (name.isEmpty() && menu->parent())
+        name = menu->parent()->objectName();
+    return (type == QEvent::Show ? "show " : "hide ") + name.toUtf8();
+}
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::Paint && type != QEvent::Resize && type != QEvent::Show)
-            return false;
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (!widget)
-            return false;
-        const QString name = widget->objectName();
-        if (type == QEvent::Show) {
-            if (name == QLatin1String("frmOptions") && widget->isWindow()) {
-                QFile f(m_path);
-                if (f.open(QIODevice::Append | QIODevice::WriteOnly))
-                    f.write(widget->isMinimized() ? "main shown minimised\n" : "main shown\n");
-            }
-            return false;
-        }
-        const bool area = type == QEvent::Paint && name == QLatin1String("picView");
-        const bool viewer = type == QEvent::Resize && name == QLatin1String("frmView") && widget->isWindow();
-        if (!area && !viewer)
-            return false;
-        QFile f(m_path);
-        if (f.open(QIODevice::Append | QIODevice::WriteOnly))
-            f.write(QStringLiteral("%1 %2x%3\n")
-                        .arg(area ? QStringLiteral("paint") : QStringLiteral("resize"))
-                        .arg(widget->width())
-                        .arg(widget->height())
-                        .toUtf8());
-        return false;
+// The viewer's client size at each resize and the picture area's at each
+// paint, so that a test sees whether the viewer was laid out again after
+// its first paint; and the main window being shown.
+QByteArray layoutLine(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if ((type != QEvent::Paint && type != QEvent::Resize && type != QEvent::Show) || !widget)
+        return {};
+    const QString name = widget->objectName();
+    if (type == QEvent::Show) {
+        if (name == QLatin1String("frmOptions") && widget->isWindow())
+            return widget->isMinimized() ? "main shown minimised" : "main shown";
+        return {};
     }
+    const bool area = type == QEvent::Paint && name == QLatin1String("picView");
+    const bool viewer = type == QEvent::Resize && name == QLatin1String("frmView") && widget->isWindow();
+    if (!area && !viewer)
+        return {};
+    return QStringLiteral("%1 %2x%3")
+        .arg(area ? QStringLiteral("paint") : QStringLiteral("resize"))
+        .arg(widget->width())
+        .arg(widget->height())
+        .toUtf8();
+}
 
-private:
-    QString m_path;
-};
+// The text of every named label when it comes into view (a page of the main
+// window, a note shown only on some desktops).
+QByteArray labelLine(QObject *watched, QEvent *event)
+{
+    auto *label = qobject_cast<QLabel *>(watched);
+    if (event->type() != QEvent::Show || !label || label->objectName().isEmpty() || !label->isVisible())
+        return {};
+    return label->objectName().toUtf8() + '\t'
+        + label->text().replace(QLatin1Char('\n'), QLatin1String("\\n")).toUtf8();
+}
 
 } // namespace
 
@@ -107,28 +116,29 @@ void installTestHooks(core::Engine &engine)
             if (line == *last)
                 return;
             *last = line;
-            QFile f(stateLog);
-            if (f.open(QIODevice::Append | QIODevice::WriteOnly))
-                f.write(line.toUtf8() + '\n');
+            appendLine(stateLog, line.toUtf8());
         });
     }
 
     const QString focusLog = qEnvironmentVariable("SORAMINE_FOCUS_LOG");
     if (!focusLog.isEmpty()) {
         QObject::connect(qApp, &QApplication::focusChanged, qApp, [focusLog](QWidget *, QWidget *now) {
-            QFile f(focusLog);
-            if (now && f.open(QIODevice::Append | QIODevice::WriteOnly))
-                f.write("focus=" + now->objectName().toUtf8() + '\n');
+            if (now)
+                appendLine(focusLog, "focus=" + now->objectName().toUtf8());
         });
     }
 
     const QString menuLog = qEnvironmentVariable("SORAMINE_MENU_LOG");
     if (!menuLog.isEmpty())
-        qApp->installEventFilter(new MenuLog(menuLog, qApp));
+        qApp->installEventFilter(new EventLog(menuLog, menuLine, qApp));
 
     const QString layoutLog = qEnvironmentVariable("SORAMINE_LAYOUT_LOG");
     if (!layoutLog.isEmpty())
-        qApp->installEventFilter(new LayoutLog(layoutLog, qApp));
+        qApp->installEventFilter(new EventLog(layoutLog, layoutLine, qApp));
+
+    const QString labelLog = qEnvironmentVariable("SORAMINE_LABEL_LOG");
+    if (!labelLog.isEmpty())
+        qApp->installEventFilter(new EventLog(labelLog, labelLine, qApp));
 }
 
 } // namespace soramine::app

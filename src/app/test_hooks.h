@@ -13,7 +13,9 @@
 //   SORAMINE_LAYOUT_LOG a file that gets "resize WxH" for each resize of the
 //                       viewer, "paint WxH" for each paint of its picture
 //                       area and "main shown" (or "main shown minimised")
-//                       when the main window is shown.
+//                       when the main window is shown;
+//   SORAMINE_LABEL_LOG  a file that gets "<object name><tab><text>" each
+//                       time a named label comes into view.
 namespace soramine::core {
 class Engine;
 }

@@ -20,7 +20,7 @@ namespace {
 class NullViewer : public ViewerPort {
 public:
     void moveContentToOrigin() override {}
-    void applyTopmost() override {}
+    void applyViewerTopmost() override {}
     void measure() override {}
     void hideScrollBars() override {}
     void resetMovies() override {}
@@ -130,7 +130,7 @@ void Engine::startShow()
     m_model.runState = Running;
     if (m_model.inTray)
         m_model.trayPicture = TrayPicture::Pause;
-    m_viewer->applyTopmost();
+    m_viewer->applyViewerTopmost();
     m_viewer->measure();
     m_viewer->setTickTimerEnabled(true);
     m_model.clockRunning = true;
@@ -443,11 +443,13 @@ void Engine::tick()
 int Engine::msUntilTickDue() const
 {
     const RunModel &m = m_model;
-    if (m.pendingMove || (m_services.hold && m_services.hold->isHeld()) || m.isMovieShown() || m.waitMovieEnd)
+    if (m.pendingMove || (m_services.hold && m_services.hold->isHeld()))
         return kTickMs;
+    // With the clock standing a tick only moves the slider of a movie that
+    // plays (the user can play it while the run is paused).
     if (!m.clockRunning)
-        return kNoTickDue;
-    if (m.has(Nonestop))
+        return m.isMovieShown() && m_movies->isMoviePlaying() ? kTickMs : kNoTickDue;
+    if (m.isMovieShown() || m.waitMovieEnd || m.has(Nonestop))
         return kTickMs;
     const float now = m_services.clock->timeOfDay();
     const float start = now < m.showStart ? m.showStart - 86400.0f : m.showStart;

@@ -110,10 +110,14 @@ public:
     // in a non-stop run or while the hold is held; until the step's
     // deadline with a picture on display, but at most kLongestTickMs (the
     // time of day can be set, the interval changed); kNoTickDue while the
-    // display clock stands (paused, hidden, in the tray), when only an
-    // operation of the run can make a tick do something, and that operation
-    // asks for the tick again (ViewerPort::setTickTimerEnabled).
+    // display clock stands (paused, hidden, in the tray) and no movie
+    // plays, when only an operation of the run can make a tick do
+    // something, and that operation asks for the tick again
+    // (ViewerPort::setTickTimerEnabled), or movieStateChanged does.
     int msUntilTickDue() const;
+    // The movie on display started or stopped playing: the tick is armed
+    // again for what that asks of it.
+    void movieStateChanged() { retick(); }
     static constexpr int kLongestTickMs = 1000;
     static constexpr int kNoTickDue = -1;
 

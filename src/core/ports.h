@@ -15,7 +15,7 @@ public:
     // Moves the content area and the players to the viewer's top-left corner.
     virtual void moveContentToOrigin() = 0;
     // Applies the always-on-top option to the viewer.
-    virtual void applyTopmost() = 0;
+    virtual void applyViewerTopmost() = 0;
     // Records the window metrics the sizing rules use.
     virtual void measure() = 0;
     virtual void hideScrollBars() = 0;
@@ -37,7 +37,8 @@ public:
     virtual void showContent(DisplayKind kind) = 0;
     virtual void setViewerVisible(bool visible) = 0;
     virtual bool isViewerVisible() const = 0;
-    // The slideshow tick (every 50 ms while enabled) and the cursor watch.
+    // The slideshow tick (armed while enabled, see Engine::msUntilTickDue)
+    // and the cursor watch.
     virtual void setTickTimerEnabled(bool enabled) = 0;
     virtual bool isTickTimerEnabled() const = 0;
     virtual void setCursorWatchEnabled(bool enabled) = 0;
@@ -88,6 +89,8 @@ public:
     virtual void setMovieBarEnabled(bool enabled) = 0;
     // Puts the player's position (whole seconds) on the movie slider.
     virtual void updateSlider() = 0;
+    // The movie on display plays (its time moves on, its slider with it).
+    virtual bool isMoviePlaying() const { return false; }
 };
 
 class BgmPort {

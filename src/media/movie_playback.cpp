@@ -32,8 +32,9 @@ MoviePlayback::MoviePlayback(core::MovieState &movie, const core::RunModel &mode
     connect(&m_mp, &MediaPlayer::endOfStream, this, [this] { m_movie.movieEnded = true; });
     connect(&m_mp, &MediaPlayer::error, this, [this] {
         m_movie.movieError = true;
-        if (m_watch.isActive() && m_model.displayKind == DisplayKind::MediaPlayerMovie)
+        if (m_watching && m_model.displayKind == DisplayKind::MediaPlayerMovie)
             m_errorWhileShown = true;
+        followPlayState();
     });
     connect(&m_mp, &MediaPlayer::openStateChanged, this, &MoviePlayback::mediaOpenStateChanged);
     connect(&m_mp, &MediaPlayer::playStateChanged, this,
@@ -155,14 +156,59 @@ void MoviePlayback::movieShown()
 
 void MoviePlayback::startWatch()
 {
-    m_lastLook = m_lastProgress = m_clock.timeOfDay();
-    m_lastFrames = -1;
-    m_lastPosition = -1;
+    m_watching = true;
     m_errorWhileShown = false;
-    m_watch.start();
+    m_watch.stop();
+    followPlayState();
 }
 
-void MoviePlayback::stopWatch() { m_watch.stop(); }
+void MoviePlayback::stopWatch()
+{
+    m_watching = false;
+    m_watch.stop();
+    followPlayState();
+}
+
+bool MoviePlayback::progressExpected() const
+{
+    // The player is meant to be moving on: it plays, or it stopped on an
+    // error (a list may go on with its next entry; an idle player will not).
+    if (m_errorWhileShown)
+        return true;
+    if (m_model.displayKind == DisplayKind::MediaPlayerMovie)
+        return m_mp.playState() == MediaPlayState::Playing;
+    if (m_model.displayKind == DisplayKind::RealPlayerMovie) {
+        const RealPlayState s = m_ra.playState();
+        return s == RealPlayState::Playing || s == RealPlayState::Contacting || s == RealPlayState::Buffering;
+    }
+    return false;
+}
+
+bool MoviePlayback::isMoviePlaying() const
+{
+    return (m_model.displayKind == DisplayKind::MediaPlayerMovie && m_mp.playState() == MediaPlayState::Playing)
+        || (m_model.displayKind == DisplayKind::RealPlayerMovie && m_ra.playState() == RealPlayState::Playing);
+}
+
+// The watch's timer runs while the movie is meant to move on; the wait
+// starts afresh each time it is, as when the movie was shown.
+void MoviePlayback::followPlayState()
+{
+    const bool run = m_watching && progressExpected();
+    if (run && !m_watch.isActive()) {
+        m_lastLook = m_lastProgress = m_clock.timeOfDay();
+        m_lastFrames = -1;
+        m_lastPosition = -1;
+        m_watch.start();
+    } else if (!run) {
+        m_watch.stop();
+    }
+    const bool playing = isMoviePlaying();
+    if (playing != m_wasPlaying) {
+        m_wasPlaying = playing;
+        Q_EMIT playingChanged();
+    }
+}
 
 void MoviePlayback::movieFailed()
 {
@@ -177,21 +223,15 @@ void MoviePlayback::watchTick()
     // meanwhile) says nothing about the movie: the wait starts again.
     const bool late = elapsedSeconds(m_lastLook, now) > 1.0f;
     m_lastLook = now;
-    // The player is meant to be moving on: it plays, or it stopped on an
-    // error (a list may go on with its next entry; an idle player will not).
-    bool expected = m_errorWhileShown;
+    const bool expected = progressExpected();
     qint64 frames = 0;
     double position = 0;
     double rate = 1.0;
     if (m_model.displayKind == DisplayKind::MediaPlayerMovie) {
-        expected = expected || m_mp.playState() == MediaPlayState::Playing;
         frames = m_mp.framesRendered();
         position = m_mp.currentPosition();
         rate = m_mp.rate();
     } else if (m_model.displayKind == DisplayKind::RealPlayerMovie) {
-        const RealPlayState s = m_ra.playState();
-        expected =
-            expected || s == RealPlayState::Playing || s == RealPlayState::Contacting || s == RealPlayState::Buffering;
         frames = m_ra.framesRendered();
         position = static_cast<double>(m_ra.position()) / 1000.0;
     } else {
@@ -224,6 +264,7 @@ void MoviePlayback::mediaOpenStateChanged()
 
 void MoviePlayback::mediaPlayStateChanged(int newState)
 {
+    followPlayState();
     if (!m_controls)
         return;
     if (newState == static_cast<int>(MediaPlayState::Playing))
@@ -252,14 +293,16 @@ void MoviePlayback::realPositionChanged(qint64 positionMs)
 void MoviePlayback::realError(const QString &message)
 {
     m_movie.movieError = true;
-    if (m_watch.isActive() && m_model.displayKind == DisplayKind::RealPlayerMovie)
+    if (m_watching && m_model.displayKind == DisplayKind::RealPlayerMovie)
         m_errorWhileShown = true;
+    followPlayState();
     if (m_caption)
         m_caption(message);
 }
 
 void MoviePlayback::realPlayStateChanged(int newState)
 {
+    followPlayState();
     if (!m_controls)
         return;
     if (newState == static_cast<int>(RealPlayState::Playing))

@@ -69,6 +69,8 @@ public:
     // slower rate allows longer).
     static constexpr int kStallSeconds = 5;
     void setStallSeconds(double seconds) { m_stallSeconds = seconds; }
+    // The watch looks at the movie now and then (it plays, or an error came).
+    bool isWatchRunning() const { return m_watch.isActive(); }
     // Where a RealPlayer error's message goes (the viewer's caption).
     void setCaptionSink(std::function<void(const QString &)> sink) { m_caption = std::move(sink); }
 
@@ -114,9 +116,12 @@ public:
     bool isMovieBarEnabled() const override;
     void setMovieBarEnabled(bool enabled) override;
     void updateSlider() override;
+    bool isMoviePlaying() const override;
 
 Q_SIGNALS:
     void sliderToolTipChanged(const QString &tip);
+    // The movie on display started or stopped playing.
+    void playingChanged();
 
 private:
     void mediaOpenStateChanged();
@@ -126,9 +131,13 @@ private:
     void realError(const QString &message);
     void realPlayStateChanged(int newState);
     bool wholeSecondsSinceExceed(float start, int seconds) const;
-    // The watch over the movie on display (from movieShown to the next step).
+    // The watch over the movie on display (from movieShown to the next
+    // step). Its timer runs only while the movie is meant to move on (it
+    // plays, or a player error came): a paused movie is never judged.
     void startWatch();
     void stopWatch();
+    void followPlayState();
+    bool progressExpected() const;
     void watchTick();
     void movieFailed();
 
@@ -145,6 +154,8 @@ private:
     QString m_sliderTip;
 
     QTimer m_watch;
+    bool m_watching = false;   // between movieShown and the next step
+    bool m_wasPlaying = false; // what playingChanged last said
     double m_stallSeconds = kStallSeconds;
     float m_lastLook = 0;           // when the watch last looked
     float m_lastProgress = 0;       // when it last saw the movie move on, or began to expect it

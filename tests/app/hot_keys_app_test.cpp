@@ -189,25 +189,29 @@ TEST_F(HotKeyPageTest, AWaylandSessionSaysWhereTheKeysAct)
 TEST_F(HotKeyPageTest, EveryRefusalSaysWhy)
 {
     const QString failed = QStringLiteral("登録に失敗しました。\n");
+    const char *held = "この組み合わせは、ほかのプログラム（ウィンドウ マネージャーなど）が使っています。";
     const struct Case {
         const char *name;
         platform::SessionKind session;
+        bool systemWideGrabs;        // false: native Wayland
         bool takenByAnotherFunction; // Ctrl+Alt+A is already 次の画像へ's
         const char *reason;
     } cases[] = {
-        {"a Wayland session", platform::SessionKind::Wayland, false,
+        {"a Wayland session", platform::SessionKind::Wayland, false, false,
          "Wayland "
          "のセッションでは、ほかのプログラムの上で効くホットキーは登録できません。「ソラミネのウィンドウだけで使う」を"
          "付けてください。"},
-        {"held by another program", platform::SessionKind::X11, false,
-         "この組み合わせは、ほかのプログラム（ウィンドウ マネージャーなど）が使っています。"},
-        {"another function's", platform::SessionKind::Wayland, true,
+        {"held by another program", platform::SessionKind::X11, true, false, held},
+        // XWayland grabs keys from its other clients, which may hold one.
+        {"held by another client of XWayland", platform::SessionKind::Wayland, true, false, held},
+        {"another function's", platform::SessionKind::Wayland, false, true,
          "この組み合わせは、ほかの操作に割り当てられています。"},
     };
     for (const Case &c : cases) {
         store.write(settings::key::MainHotKeyLocal, QStringLiteral("False"));
         store.setValue(QStringLiteral("HotKey"), kNext, QStringLiteral("65,3"));
         page.setSessionKind(c.session);
+        page.setSystemWideGrabs(c.systemWideGrabs);
         page.initHotKeyPage();
         pages.hotKeyFunctionList()->setCurrentRow(1);
         if (c.takenByAnotherFunction) {

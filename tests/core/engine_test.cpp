@@ -966,4 +966,41 @@ TEST_F(EngineMovieTest, SliderFollowsAMediaPlayerMovieWithAKnownLength)
     EXPECT_EQ(movies.sliderUpdates, 10);
 }
 
+// A movie on display keeps the tick at its pace only while something can
+// move: the run's clock, or the movie itself when the user plays it while
+// the run is paused. A paused or hidden movie lets the tick sleep.
+TEST_F(EngineMovieTest, APausedMovieLetsTheTickSleep)
+{
+    makeMixed();
+    start();
+    run(2.05f);
+    ASSERT_EQ(model.displayKind, DisplayKind::MediaPlayerMovie);
+    movies.state.movieLength = 10;
+    EXPECT_EQ(engine->msUntilTickDue(), Engine::kTickMs) << "playing";
+
+    engine->pauseShow();
+    EXPECT_FALSE(movies.playing);
+    EXPECT_EQ(engine->msUntilTickDue(), Engine::kNoTickDue) << "paused";
+    EXPECT_EQ(runAsleep(60), 0);
+
+    // The movie bar's play button while the run stays paused.
+    movies.playMovie();
+    viewer.tickArms = 0;
+    engine->movieStateChanged();
+    EXPECT_EQ(viewer.tickArms, 1) << "the movie playing asks for the tick";
+    movies.sliderUpdates = 0;
+    EXPECT_EQ(runAsleep(0.5), 10);
+    EXPECT_EQ(movies.sliderUpdates, 10) << "its slider follows it";
+    movies.pauseMovie();
+    engine->movieStateChanged();
+    EXPECT_EQ(runAsleep(60), 0) << "paused again";
+    EXPECT_EQ(model.displayKind, DisplayKind::MediaPlayerMovie) << "the paused run stayed on the movie";
+
+    engine->resumeShow();
+    EXPECT_TRUE(movies.playing);
+    EXPECT_EQ(engine->msUntilTickDue(), Engine::kTickMs) << "resumed";
+    engine->hideViewer(true);
+    EXPECT_EQ(engine->msUntilTickDue(), Engine::kNoTickDue) << "hidden";
+}
+
 } // namespace

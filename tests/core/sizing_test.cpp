@@ -148,6 +148,23 @@ TEST(ViewerSizeLimits, FollowTheOptionsInOrder)
     EXPECT_EQ(errorOf([&] { viewerSizeLimits(bad, metrics(), 0, 0); }), 0);
 }
 
+// A fractional coordinate (a profile can hold one) is whole pixels for the
+// size limit as for the placement, so the limit ends at the work area's edge
+// from where the window is put.
+TEST(viewerSizeLimits, AFixedCoordinateIsReadAsThePlacementReadsIt)
+{
+    ViewerMetrics m = metrics();
+    m.workArea = WorkArea{0, 0, 1280, 1024};
+    SizingOptions o;
+    o.fixForm = true;
+    o.fixXText = QStringLiteral("200.5");
+    o.fixYText = QStringLiteral("101.5");
+    const TwipsPoint at = placeViewer(o, m, {}, 300 * 15, 200 * 15);
+    EXPECT_EQ(at.left, 200 * 15); // halves to even
+    EXPECT_EQ(at.top, 102 * 15);
+    EXPECT_EQ(viewerSizeLimits(o, m, 0, 0), QSize(1280 - 200 + 1, 1024 - 102 + 1));
+}
+
 struct SizeCase {
     const char *name;
     QSize content, maximum;

@@ -19,7 +19,8 @@
 # Every change of the run state is appended to $E2E_STATE as one line:
 #   state=<flags> page=<n> count=<n> kind=<display kind> tray=<0|1> picture=<0 Play,1 Pause,2 Stop>
 # Every menu shown or hidden is appended to $E2E_MENUS ("show <name>",
-# "hide <name>"; the menu's object name, else its title).
+# "hide <name>"; the menu's object name, else its title), and every named
+# label that comes into view to $E2E_LABELS ("<name><tab><text>").
 set -u
 
 E2E_NAME=$(basename "$0" .sh)
@@ -29,6 +30,7 @@ E2E_ANSWERS=$E2E_DIR/answers.txt
 E2E_STATE=$E2E_DIR/state.log
 E2E_FOCUS=$E2E_DIR/focus.log
 E2E_MENUS=$E2E_DIR/menus.log
+E2E_LABELS=$E2E_DIR/labels.log
 E2E_ARTIFACTS=${E2E_ARTIFACTS:-$E2E_DIR/artifacts}
 E2E_PIDS=()
 E2E_APP_PID=
@@ -65,15 +67,22 @@ e2e_cleanup() {
   return 0
 }
 
-e2e_setup() {
+# e2e_prepare: the test's folder and empty logs; failures in sub-shells end
+# the test (e2e_setup does it; a test on another desktop calls it itself).
+e2e_prepare() {
   mkdir -p "$E2E_DIR" "$E2E_ARTIFACTS"
   : > "$E2E_PROMPTS"
   : > "$E2E_STATE"
   : > "$E2E_FOCUS"
   : > "$E2E_MENUS"
+  : > "$E2E_LABELS"
   [ -f "$E2E_ANSWERS" ] || : > "$E2E_ANSWERS"
   trap e2e_cleanup EXIT
   trap 'e2e_fail "(see the failure above)"' USR1
+}
+
+e2e_setup() {
+  e2e_prepare
   # Xvfb picks a free display itself; when another server takes the same
   # one at the same moment, it is started again. A server starting beside
   # ours can also take the display's socket from under it after our first
@@ -150,7 +159,7 @@ e2e_start() {
   # job, which would have SIGINT and SIGQUIT ignored (and the program keeps
   # a signal ignored that it was started with ignored).
   SORAMINE_PROMPT_LOG=$E2E_PROMPTS SORAMINE_PROMPT_ANSWERS=$E2E_ANSWERS SORAMINE_STATE_LOG=$E2E_STATE SORAMINE_FOCUS_LOG=$E2E_FOCUS \
-    SORAMINE_MENU_LOG=$E2E_MENUS env --default-signal=INT,QUIT "$SORAMINE_BIN" "$@" >>"$E2E_DIR/app.log" 2>&1 &
+    SORAMINE_MENU_LOG=$E2E_MENUS SORAMINE_LABEL_LOG=$E2E_LABELS env --default-signal=INT,QUIT "$SORAMINE_BIN" "$@" >>"$E2E_DIR/app.log" 2>&1 &
   E2E_APP_PID=$!
   E2E_PIDS+=($E2E_APP_PID)
 }
@@ -276,11 +285,14 @@ e2e_focused() { tail -n 1 "$E2E_FOCUS" 2>/dev/null | sed 's/^focus=//'; }
 
 # e2e_tab_to NAME [MAX]: presses Tab until the widget named NAME has the focus.
 e2e_tab_to() {
-  local i
+  local i mark
   for i in $(seq 1 "${2:-40}"); do
     [ "$(e2e_focused)" = "$1" ] && return 0
-    xdotool key Tab
-    sleep 0.15
+    # Each press once the one before has moved the focus (a busy program
+    # would take several at once and pass the widget).
+    mark=$(wc -l <"$E2E_FOCUS")
+    e2e_key Tab
+    e2e_wait_until 5 bash -c "[ \$(wc -l <'$E2E_FOCUS') -gt $mark ]" || true
   done
   [ "$(e2e_focused)" = "$1" ] || e2e_fail "Tab never reached $1 (last: $(e2e_focused))"
 }
@@ -380,11 +392,29 @@ e2e_expect_state_since() {
 # (the one in $E2E_ARTIFACTS may be another run's of the same test).
 e2e_shot() { echo "$E2E_DIR/shots/$E2E_NAME-$1.png"; }
 
+# e2e_hold_grab KEYSYM MODIFIERS...: another X client (SORAMINE_GRAB_HELPER)
+# grabs the key with each modifier mask and holds it until the test ends or
+# e2e_release_grab.
+e2e_hold_grab() {
+  local fifo=$E2E_DIR/helper.in
+  rm -f "$fifo"
+  mkfifo "$fifo"
+  "$SORAMINE_GRAB_HELPER" hold "$@" <"$fifo" >"$E2E_DIR/helper.out" 2>&1 &
+  E2E_PIDS+=($!)
+  exec 7>"$fifo"
+  e2e_wait_until 10 grep -q ready "$E2E_DIR/helper.out" || e2e_fail "the helper did not grab $*"
+}
+e2e_release_grab() { exec 7>&-; }
+
+# e2e_capture FILE: the whole screen into FILE (another desktop's library
+# replaces it).
+e2e_capture() { import -window root "$1" 2>/dev/null; }
+
 e2e_screenshot() {
   local shot
   shot=$(e2e_shot "$1")
   mkdir -p "$E2E_ARTIFACTS" "$E2E_DIR/shots"
-  import -window root "$shot" 2>/dev/null || return 1
+  e2e_capture "$shot" || return 1
   # Into the artifacts whole (renamed there), never half written.
   cp "$shot" "$E2E_ARTIFACTS/.$E2E_NAME-$1.png.$$" && mv -f "$E2E_ARTIFACTS/.$E2E_NAME-$1.png.$$" "$E2E_ARTIFACTS/$E2E_NAME-$1.png"
 }

@@ -97,6 +97,8 @@ protected:
         engine->setViewer(viewer.get());
         engine->setMainWindow(&mainWindow);
         engine->setMovies(playback.get());
+        QObject::connect(playback.get(), &media::MoviePlayback::playingChanged, engine.get(),
+                         [this] { engine->movieStateChanged(); });
         engine->setBgm(bgm.get());
         engine->setRoutes({nullptr, viewer->pictureRoute(), realRoute.get(), mediaRoute.get()});
         options.setText(opt::txtMinutes, QStringLiteral("1"));
@@ -669,9 +671,19 @@ TEST_F(MovieRun, APausedMovieIsNoStall)
     playback->setStallSeconds(1);
     start({clip("h264.mp4")});
     ASSERT_EQ(model.displayKind, core::DisplayKind::MediaPlayerMovie);
+    EXPECT_TRUE(waitUntil([&] { return playback->isWatchRunning(); })) << "playing, it is watched";
     engine->pauseShow();
     ASSERT_EQ(mp().playState(), MediaPlayState::Paused);
     runEvents(2500);
+    // Nothing wakes the program for a paused movie: neither the watch nor the tick.
+    EXPECT_FALSE(playback->isWatchRunning());
+    EXPECT_EQ(viewer->armedTickMs(), -1);
+    // Played from the movie bar while the run stays paused, its slider moves again.
+    playback->moviePlayCommand();
+    EXPECT_TRUE(waitUntil([&] { return viewer->armedTickMs() == core::Engine::kTickMs; }));
+    EXPECT_TRUE(playback->isWatchRunning());
+    playback->moviePauseCommand();
+    EXPECT_TRUE(waitUntil([&] { return !playback->isWatchRunning() && viewer->armedTickMs() == -1; }));
     engine->resumeShow();
     engine->tick();
     EXPECT_EQ(shown(), clip("h264.mp4"));

@@ -12,7 +12,7 @@ namespace soramine::fakes {
 class FakeViewer : public core::ViewerPort {
 public:
     void moveContentToOrigin() override { calls << QStringLiteral("origin"); }
-    void applyTopmost() override { calls << QStringLiteral("topmost"); }
+    void applyViewerTopmost() override { calls << QStringLiteral("topmost"); }
     void measure() override { calls << QStringLiteral("measure"); }
     void hideScrollBars() override { calls << QStringLiteral("hide bars"); }
     void resetMovies() override
@@ -93,9 +93,22 @@ public:
     void movieShown() override { state.ignoreMovieEnd = false; }
     bool isSliderDragged() const override { return sliderDragged; }
     void setRate(double r) override { rate = r; }
-    void playMovie() override { calls << QStringLiteral("play"); }
-    void pauseMovie() override { calls << QStringLiteral("pause"); }
-    void closeMovies() override { calls << QStringLiteral("close"); }
+    void playMovie() override
+    {
+        calls << QStringLiteral("play");
+        playing = true;
+    }
+    void pauseMovie() override
+    {
+        calls << QStringLiteral("pause");
+        playing = false;
+    }
+    void closeMovies() override
+    {
+        calls << QStringLiteral("close");
+        playing = false;
+    }
+    bool isMoviePlaying() const override { return playing; }
     bool isMovieBarEnabled() const override { return barEnabled; }
     void setMovieBarEnabled(bool e) override { barEnabled = e; }
     void updateSlider() override { ++sliderUpdates; }
@@ -105,6 +118,7 @@ public:
     double rate = 0;
     bool barEnabled = false;
     int sliderUpdates = 0;
+    bool playing = false; // played and not paused or closed since
 };
 
 class FakeBgm : public core::BgmPort {

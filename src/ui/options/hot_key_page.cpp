@@ -247,7 +247,7 @@ QString HotKeyPage::refusalReason() const
         }
         return QStringLiteral("デスクトップ（ポータル）がこのキーを登録しませんでした。");
     }
-    if (m_session == platform::SessionKind::Wayland)
+    if (m_session == platform::SessionKind::Wayland && !m_systemWideGrabs)
         return QStringLiteral("Wayland のセッションでは、ほかのプログラムの上で効くホットキーは登録できません。"
                               "「ソラミネのウィンドウだけで使う」を付けてください。");
     return QStringLiteral("この組み合わせは、ほかのプログラム（ウィンドウ マネージャーなど）が使っています。");

@@ -69,6 +69,9 @@ public:
     // none). Set before initHotKeyPage.
     void setPortal(const platform::KeyGrabber *portal);
     bool hasPortal() const { return m_session == platform::SessionKind::Wayland && m_portal; }
+    // Whether the platform grabs system-wide keys at all (X11, XWayland);
+    // where it does not, a refusal of a system-wide key names the session.
+    void setSystemWideGrabs(bool grabs) { m_systemWideGrabs = grabs; }
 
 private:
     bool bindSelected();
@@ -88,6 +91,7 @@ private:
     platform::SessionKind m_session = platform::currentSessionKind();
     const platform::KeyGrabber *m_portal = nullptr;
     QString m_windowsOnlyNote; // the note's text without the portal
+    bool m_systemWideGrabs = true;
 };
 
 } // namespace soramine::ui

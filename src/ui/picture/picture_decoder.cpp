@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QImageIOHandler>
 #include <QImageReader>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <QTransform>
 
 #include <algorithm>
@@ -776,7 +779,29 @@ qint64 decodedBytes(const PictureHeader &header, QSize drawSize)
     return most + kReaderOverhead;
 }
 
-DecodedPicture decodePicture(const QString &path, QSize drawSize)
+namespace {
+
+// Qt's smooth scaling splits a picture of more than 64 K pixels over its
+// global thread pool unless it is called on one of that pool's threads: run
+// there, the whole scale is done by one thread.
+QImage scaledSmoothly(const QImage &image, QSize size, ScaleThreads threads)
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    if (threads == ScaleThreads::Spread || pool->contains(QThread::currentThread()))
+        return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage scaled;
+    QSemaphore done;
+    pool->start([&] {
+        scaled = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        done.release();
+    });
+    done.acquire();
+    return scaled;
+}
+
+} // namespace
+
+DecodedPicture decodePicture(const QString &path, QSize drawSize, ScaleThreads threads)
 {
     DecodedPicture out;
     out.path = path;
@@ -858,7 +883,7 @@ DecodedPicture decodePicture(const QString &path, QSize drawSize)
     // drawing it larger, or unscaled, decodes again.
     if (drawSize.isValid() && !drawSize.isEmpty() && drawSize != image.size() && drawSize.width() <= image.width()
         && drawSize.height() <= image.height()) {
-        QImage scaled = image.scaled(drawSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage scaled = scaledSmoothly(image, drawSize, threads);
         if (scaled.isNull())
             return out;
         image = std::move(scaled);

@@ -69,8 +69,12 @@ struct DecodedPicture {
 // Decodes the picture. When `drawSize` is valid and smaller than the natural
 // size, only the picture smoothly scaled to `drawSize` is kept (the
 // full-size image goes once that is made; a JPEG or WebP is decoded smaller
-// to begin with).
-DecodedPicture decodePicture(const QString &path, QSize drawSize = QSize());
+// to begin with). Qt spreads the smooth scaling of a large picture over
+// every thread of its global pool; a decode that nobody waits for (one
+// ahead) asks for OneThread and scales on one thread, waking no others.
+enum class ScaleThreads { Spread, OneThread };
+DecodedPicture decodePicture(const QString &path, QSize drawSize = QSize(),
+                             ScaleThreads threads = ScaleThreads::Spread);
 
 // The most decodePicture(path, drawSize) holds at once for a picture with
 // this header, in bytes: the file's bytes while they are judged, the

@@ -93,7 +93,7 @@ DecodedPicture decodeFileAhead(const QString &path, QSize drawSize, const Plugin
         if (core::displayExtension(path) == QLatin1String("gif"))
             return DecodedPicture();
     }
-    return decodePicture(path, drawSize);
+    return decodePicture(path, drawSize, ScaleThreads::OneThread);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "ui/viewer/viewer_transform.h"
 #include "platform/errors.h"
 #include "platform/units.h"
+#include "platform/x11/pointer_motion_watch.h"
 #include "platform/x11/window_manager.h"
 #include "settings/options_model.h"
 
@@ -178,8 +179,10 @@ ViewerWindow::ViewerWindow(core::Engine &engine, settings::OptionsModel &options
         m_engine.tick();
         armTick();
     });
-    m_cursorWatch.setInterval(50);
+    m_cursorWatch.setInterval(kCursorLookMs);
     connect(&m_cursorWatch, &QTimer::timeout, this, &ViewerWindow::cursorWatchTick);
+    m_cursorBackstop.setInterval(kCursorBackstopMs);
+    connect(&m_cursorBackstop, &QTimer::timeout, this, &ViewerWindow::cursorWatchTick);
     m_frameWatch.setInterval(100);
     connect(&m_frameWatch, &QTimer::timeout, this, &ViewerWindow::watchFrame);
 
@@ -625,7 +628,7 @@ void ViewerWindow::moveContentToOrigin()
             c->setContentRect(QRect(QPoint(0, 0), c->contentRect().size()));
 }
 
-void ViewerWindow::applyTopmost()
+void ViewerWindow::applyViewerTopmost()
 {
     const settings::CheckKey option = opt::chkAlwaysOnTop;
     if (m_options.checkState(option) == 1) {
@@ -901,12 +904,37 @@ void ViewerWindow::armTick()
     m_tick.start(due);
 }
 
+// Where the display tells of the pointer's moves the watch sleeps until one
+// comes; each look comes kCursorLookMs after the move that asked for it,
+// however many moves come meanwhile, and one every kCursorBackstopMs. Elsewhere
+// it looks every kCursorLookMs.
 void ViewerWindow::setCursorWatchEnabled(bool enabled)
 {
-    if (enabled)
-        m_cursorWatch.start();
-    else
+    m_cursorWatchOn = enabled;
+    if (!enabled) {
         m_cursorWatch.stop();
+        m_cursorBackstop.stop();
+        if (m_pointerMoves)
+            m_pointerMoves->stop();
+        return;
+    }
+    if (!m_pointerMoves) {
+        auto *moves = new platform::x11::PointerMotionWatch(this);
+        connect(moves, &platform::x11::PointerMotionWatch::moved, this, [this] {
+            if (m_cursorWatchOn && !m_cursorWatch.isActive())
+                m_cursorWatch.start();
+        });
+        m_pointerMoves = moves;
+    }
+    const bool told = m_pointerMoves->start();
+    m_cursorWatch.setSingleShot(told);
+    m_cursorWatch.start(); // one look in any case: the pointer may have moved before the watch began
+    if (told) {
+        m_cursorBackstop.start();
+    } else {
+        delete m_pointerMoves;
+        m_pointerMoves = nullptr;
+    }
 }
 
 void ViewerWindow::cursorWatchTick()

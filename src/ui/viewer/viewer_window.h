@@ -27,6 +27,10 @@ namespace soramine::settings {
 class OptionsModel;
 }
 
+namespace soramine::platform::x11 {
+class PointerMotionWatch;
+}
+
 namespace soramine::ui {
 
 class PictureSurface;
@@ -106,7 +110,7 @@ public:
 
     // ViewerPort
     void moveContentToOrigin() override;
-    void applyTopmost() override;
+    void applyViewerTopmost() override;
     void measure() override;
     void hideScrollBars() override;
     void resetMovies() override;
@@ -125,12 +129,15 @@ public:
     // sleeps until the run asks for it again (or is not enabled).
     int armedTickMs() const { return m_tick.isActive() ? m_tick.interval() : -1; }
     void setCursorWatchEnabled(bool enabled) override;
-    bool isCursorWatchEnabled() const { return m_cursorWatch.isActive(); }
+    bool isCursorWatchEnabled() const { return m_cursorWatchOn; }
+    // The watch asks where the pointer is at a steady pace (no word of the
+    // pointer's moves on this display) rather than after each move.
+    bool isCursorWatchPolling() const { return m_cursorWatchOn && !m_pointerMoves; }
 
 Q_SIGNALS:
     // The option asks for always-on-top that the window manager cannot keep.
     void topmostRefused();
-    // ApplyViewerTopmost with the option off: the main window applies its own
+    // applyViewerTopmost with the option off: the main window applies its own
     // setting; then the main window takes the focus when it is shown normally.
     void mainTopmostRequested();
     void mainFocusRequested();
@@ -191,7 +198,17 @@ private:
     QLabel *m_fileName;
     QTimer m_tick; // single shot, armed for as long as nothing is due
     bool m_tickEnabled = false;
+    // While the viewer is hidden by the mouse: a look where the pointer is,
+    // kCursorLookMs after a move of the pointer (or every kCursorLookMs
+    // where moves are not reported), and every kCursorBackstopMs for a
+    // pointer put elsewhere by a program (a warp is no device's move and is
+    // not reported).
+    static constexpr int kCursorLookMs = 50;
+    static constexpr int kCursorBackstopMs = 1000;
     QTimer m_cursorWatch;
+    QTimer m_cursorBackstop;
+    bool m_cursorWatchOn = false;
+    platform::x11::PointerMotionWatch *m_pointerMoves = nullptr;
     QTimer m_frameWatch;
     int m_frameWatchTicks = 0;
     int m_resizeEvents = 0;

@@ -59,7 +59,7 @@ TEST_P(Transfer, IntoAFolderWithoutTrailingSlashThroughTheStoredFunction)
     store.setValue(settings::key::FileFunctions.name(), QStringLiteral("4"),
                    (moves() ? QStringLiteral("mv|") : QStringLiteral("cp|")) + tree.path(QStringLiteral("keep")));
     FileFunctions functions(store, ops, prompt);
-    EXPECT_TRUE(functions.execute(4, file));
+    EXPECT_TRUE(functions.executeFunction(4, file));
     EXPECT_EQ(contents(keep + QStringLiteral("花 火.jpg")), "picture");
     EXPECT_EQ(QFile::exists(file), !moves());
     EXPECT_EQ(entries(keep), QStringList{QStringLiteral("花 火.jpg")});

@@ -46,12 +46,7 @@ xdotool key ctrl+alt+b
 e2e_expect_state '^state=1 page=2 ' 10
 
 # Another client holds Ctrl+Alt+C (with every lock variant): binding it fails.
-fifo=$E2E_DIR/helper.in
-mkfifo "$fifo"
-"$SORAMINE_GRAB_HELPER" hold 0x63 0x0c 0x0e 0x1c 0x1e <"$fifo" >"$E2E_DIR/helper.out" 2>&1 &
-E2E_PIDS+=($!)
-exec 7>"$fifo"
-e2e_wait_until 10 grep -q ready "$E2E_DIR/helper.out" || e2e_fail "the helper did not grab Ctrl+Alt+C"
+e2e_hold_grab 0x63 0x0c 0x0e 0x1c 0x1e
 focus_window "$main"
 e2e_tab_to lstHotKey
 e2e_key Down             # C; Alt and Ctrl stay checked
@@ -61,7 +56,7 @@ e2e_key space
 e2e_expect_prompt $'\t登録に失敗しました。' 10
 grep -q $'exclamation' "$E2E_PROMPTS" || e2e_fail "the failure is not a warning"
 [ "$(stored 前の画像へ)" = "66,3" ] || e2e_fail "the old binding was not kept: '$(stored 前の画像へ)'"
-exec 7>&-
+e2e_release_grab
 
 # Ctrl+Alt+Q: "ソラミネの終了".
 focus_window "$other"

@@ -19,9 +19,13 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QThread>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <zlib.h>
 
 using namespace soramine::ui;
@@ -142,6 +146,58 @@ TEST_F(PictureFiles, ADrawnSmallerJpegIsDecodedSmallerButKeepsItsNaturalSize)
     EXPECT_LT(between.image.width(), 1600);
     // Drawn larger than natural: the whole picture.
     EXPECT_EQ(decodePicture(path("good.jpg"), QSize(3200, 2400)).image.size(), QSize(1600, 1200));
+}
+
+// How often each thread of this process has gone to sleep so far.
+std::map<QString, long> sleepsByThread()
+{
+    std::map<QString, long> out;
+    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(QStringLiteral("/proc/self/task/%1/status").arg(task));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                out[task] = line.mid(24).trimmed().toLong();
+    }
+    return out;
+}
+
+// A decode nobody waits for scales on one thread: Qt would spread a large
+// picture's scaling over every thread of its global pool and wake them all
+// for each picture of a show. Counted by the threads that woke during the
+// decode, apart from the one that asked for it.
+TEST_F(PictureFiles, ADecodeAheadScalesOnOneThread)
+{
+    write(path("large.png"), encoded(gradient(2400, 1600), "PNG"));
+    const auto wokenDuring = [&](ScaleThreads threads) {
+        const std::map<QString, long> before = sleepsByThread();
+        std::map<QString, long> after;
+        bool ok = false;
+        pid_t workerId = 0;
+        std::thread worker([&] {
+            workerId = gettid();
+            const DecodedPicture d = decodePicture(path("large.png"), QSize(300, 200), threads);
+            ok = d.ok && d.image.size() == QSize(300, 200);
+            after = sleepsByThread(); // before this thread ends
+        });
+        worker.join();
+        EXPECT_TRUE(ok);
+        // Neither the worker nor this thread, which waits for it.
+        after.erase(QString::number(workerId));
+        after.erase(QString::number(getpid()));
+        int woken = 0;
+        for (const auto &[task, sleeps] : after) {
+            const auto was = before.find(task);
+            if (was == before.end() || was->second != sleeps)
+                ++woken;
+        }
+        return woken;
+    };
+    EXPECT_LE(wokenDuring(ScaleThreads::OneThread), 1);
+    if (QThread::idealThreadCount() >= 4) {
+        EXPECT_GE(wokenDuring(ScaleThreads::Spread), 2) << "what the count tells apart";
+    }
 }
 
 // A still WebP is decoded by libwebp: the same pixels as Qt's reader gives

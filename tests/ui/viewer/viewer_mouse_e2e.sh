@@ -21,8 +21,30 @@ e2e_wait_until 5 bash -c "! xdotool search --all --onlyvisible --pid $E2E_APP_PI
 xdotool mousemove $((x + 50)) $((y + 50))
 sleep 1
 window_visible a400x300 && e2e_fail "the viewer came back while the pointer was over its place"
-xdotool mousemove $((x + w + 100)) $((y + h + 100))
+# While the pointer stands still the watch sleeps: the user-interface
+# thread wakes for its one look a second, not twenty times (a count of
+# wake-ups, whatever the machine's load).
+woken() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$E2E_APP_PID/task/$E2E_APP_PID/status"; }
+w0=$(woken)
+sleep 3
+w1=$(woken)
+e2e_log "user-interface thread woke $((w1 - w0)) times in 3 s while hidden"
+[ $((w1 - w0)) -le 15 ] || e2e_fail "the hidden viewer's watch woke $((w1 - w0)) times in 3 s"
+# Moves of the pointer device (XTest's, as a mouse's) are reported: small
+# steps over the place keep it away, the step out brings it back.
+xdotool mousemove_relative 20 20
+sleep 0.5
+window_visible a400x300 && e2e_fail "the viewer came back on a move over its place"
+xdotool mousemove_relative $((w + 100)) $((h + 100))
 e2e_wait_until 5 window_visible a400x300 || e2e_fail "the viewer did not return when the pointer left"
+# A pointer a program puts elsewhere (no device moved) is found too.
+xdotool mousemove $((x + 200)) $((y + 150))
+sleep 0.3
+xdotool click 1
+e2e_wait_until 5 bash -c "! xdotool search --all --onlyvisible --pid $E2E_APP_PID --name a400x300 | grep -q ." \
+  || e2e_fail "a second left click did not hide the viewer"
+xdotool mousemove $((x + w + 100)) $((y + h + 100))
+e2e_wait_until 5 window_visible a400x300 || e2e_fail "the viewer did not return when the pointer was put outside"
 
 # The right button opens the pop-up menu; Escape closes it and the run goes on.
 xdotool mousemove $((x + 200)) $((y + 150))
