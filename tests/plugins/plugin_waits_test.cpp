@@ -17,6 +17,7 @@
 #include "platform/prompt.h"
 #include "support/event_waits.h"
 #include "support/qt_printers.h"
+#include "support/temp_tree.h"
 #include "ui/dialogs/busy_wait.h"
 #include "ui/mainwindow/main_window.h"
 #include "ui/picture/picture_route.h"
@@ -37,6 +38,7 @@
 #include <gtest/gtest.h>
 
 using namespace soramine;
+using soramine::testing::writeFile;
 
 namespace {
 
@@ -62,13 +64,6 @@ void writeRunSettings(const char *plugin, const QByteArray &extra, bool pluginsO
     settings.write("[Main]\nSettingList=（標準）\nSettingName=（標準）\n[Options]\nchkUseSusiePlugin="
                    + QByteArray(pluginsOn ? "1" : "0") + "\nSusiePlugin1=" SORAMINE_TEST_SPI_DIR "/"
                    + QByteArray(plugin) + ".spi\noptNoSort=False\noptSortByFileName=True\n" + extra + "; end\n");
-}
-
-// Writes a file of BYTES at PATH: whether it was written.
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // A 40 x 30 dark cyan PNG at PATH, for the picture loader: whether it was written.
