@@ -39,8 +39,10 @@ public:
             return;
         m_bus.disconnect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"), this,
                          SLOT(activated(QDBusMessage)));
+        // Waited for: the next session has the same name, and KDE's portal
+        // loses the keys of one made while the old one is still ending.
         m_bus.call(QDBusMessage::createMethodCall(kPortalService, m_handle, kSessionInterface, QStringLiteral("Close")),
-                   QDBus::NoBlock);
+                   QDBus::Block, PortalKeyGrabber::kCallTimeoutMs);
     }
 
     // Opens the session and binds the shortcuts: the bound ones, or nothing
