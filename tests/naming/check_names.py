@@ -124,23 +124,27 @@ def check_folder(root, src):
     problems = []
     for folder, _, files in os.walk(src):
         for name in sorted(files):
-            if not name.endswith(('.cpp', '.h', '.c')):
-                continue
-            path = os.path.join(folder, name)
-            rel = os.path.relpath(path, root).replace(os.sep, '/')
-            if rel in SKIPPED_FILES:
-                continue
-            with open(path, encoding='utf-8', errors='replace') as f:
-                text = f.read()
-            for line, word in declarations(text):
-                if word not in ALLOWED and not word.startswith('BM_'):  # a benchmark's name
-                    problems.append(f'{rel}:{line}: {word} is a function: name it lowerCamel')
-            tagged = {}
-            for kind, word, line in tokens(text):
-                if kind == 'id' and TYPE_TAG.match(word):
-                    tagged.setdefault(word, line)
-            for word, line in tagged.items():
-                problems.append(f'{rel}:{line}: {word} carries a type tag: name it for what it holds')
+            if name.endswith(('.cpp', '.h', '.c')):
+                problems += check_file(root, os.path.join(folder, name))
+    return problems
+
+
+def check_file(root, path):
+    problems = []
+    rel = os.path.relpath(path, root).replace(os.sep, '/')
+    if rel in SKIPPED_FILES:
+        return problems
+    with open(path, encoding='utf-8', errors='replace') as f:
+        text = f.read()
+    for line, word in declarations(text):
+        if word not in ALLOWED and not word.startswith('BM_'):  # a benchmark's name
+            problems.append(f'{rel}:{line}: {word} is a function: name it lowerCamel')
+    tagged = {}
+    for kind, word, line in tokens(text):
+        if kind == 'id' and TYPE_TAG.match(word):
+            tagged.setdefault(word, line)
+    for word, line in tagged.items():
+        problems.append(f'{rel}:{line}: {word} carries a type tag: name it for what it holds')
     return problems
 
 
