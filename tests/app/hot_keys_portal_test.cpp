@@ -10,6 +10,7 @@
 #include "input/hot_keys/hot_key_tables.h"
 #include "platform/config_location.h"
 #include "platform/prompt.h"
+#include "support/event_waits.h"
 #include "support/private_bus.h"
 #include "ui/mainwindow/main_window.h"
 #include "ui/options/hot_key_page.h"
@@ -17,7 +18,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -33,29 +33,11 @@ namespace {
 
 // The bus before the application and anything that uses it; a Wayland
 // session, whatever desktop the tests run on.
-class BusEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        m_bus = std::make_unique<fakes::PrivateSessionBus>();
-        ASSERT_TRUE(m_bus->running()) << "dbus-daemon did not start";
-        qputenv("WAYLAND_DISPLAY", "wayland-soramine-test");
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override
-    {
-        m_app.reset();
-        m_bus.reset();
-    }
-
-private:
-    int m_argc = 1;
-    char m_arg0[5] = "test";
-    char *m_argv[2] = {m_arg0, nullptr};
-    std::unique_ptr<fakes::PrivateSessionBus> m_bus;
-    std::unique_ptr<QApplication> m_app;
+struct WaylandSession {
+    WaylandSession() { qputenv("WAYLAND_DISPLAY", "wayland-soramine-test"); }
 };
-const auto *const g_bus = ::testing::AddGlobalTestEnvironment(new BusEnvironment);
+const WaylandSession g_wayland;
+const auto *const g_bus = ::testing::AddGlobalTestEnvironment(new fakes::PrivateBusEnvironment<QApplication>);
 
 const QString kNextId = QString::number(static_cast<int>(CommandId::NextFile));
 
@@ -126,9 +108,7 @@ TEST_F(PortalProgramTest, ThePortalsKeysActOutsideTheProgramsWindows)
     int ran = 0;
     bus.setHandler(CommandId::NextFile, [&ran] { ++ran; });
     portal->press(kNextId);
-    const QDeadlineTimer deadline(20000);
-    while (ran == 0 && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(soramine::testing::waitUntil([&ran] { return ran > 0; }, 20000));
     EXPECT_EQ(ran, 1);
 
     // A new binding through the page is bound by the portal too.

@@ -30,8 +30,9 @@ MANAGER_OPERATIONS = {
 TEST_HOOKS = {'SetUp', 'TearDown', 'SetUpTestSuite', 'TearDownTestSuite', 'PrintTo', 'LLVMFuzzerTestOneInput',
               'LLVMFuzzerInitialize'}
 ALLOWED = PLUGIN_EXPORTS | MANAGER_OPERATIONS | TEST_HOOKS
-# Files in another platform's style as a whole: the Windows host is C
-# against the Win32 API.
+# Files in another style as a whole: the Windows host and the Windows test
+# plug-in are C against the Win32 API; pixel_watch.c declares the X11
+# functions it calls.
 SKIPPED_FILES = {'src/plugins/host/win_host.c', 'tests/plugins/win_test_spi.c', 'bench/compare/pixel_watch.c'}
 FOLDERS = ('src', 'tests', 'bench', 'fuzz', 'help')
 
@@ -48,7 +49,7 @@ TOKEN = re.compile(r'''
   | (?P<op>::|&&|->|[^\sA-Za-z0-9_])
 ''', re.S | re.X | re.M)
 # What may stand before a constructor as before a function.
-SPECIFIERS = {'inline', 'constexpr', 'consteval', 'constinit', 'static', 'virtual', 'friend', 'extern', '[[nodiscard]]'}
+SPECIFIERS = {'inline', 'constexpr', 'consteval', 'constinit', 'static', 'virtual', 'friend', 'extern'}
 # Type tags on variable and parameter names (strPath, blnSubFolder): a name says what it holds.
 TYPE_TAG = re.compile(r'^(str|bln|lng|dbl|sng|dat|byt|boo)[A-Z]')
 UPPER = re.compile(r'^[A-Z](?=[A-Za-z0-9_]*[a-z])')  # not an ALL_CAPS macro

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace soramine::fakes {
@@ -56,6 +57,31 @@ private:
     QTemporaryDir m_dir;
     QProcess m_daemon;
     QByteArray m_address;
+};
+
+// The bus and then the application (QCoreApplication or QApplication) of a
+// test program, made before the first test and ended after the last.
+template <class Application>
+class PrivateBusEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        m_bus = std::make_unique<PrivateSessionBus>();
+        ASSERT_TRUE(m_bus->running()) << "dbus-daemon did not start";
+        m_app = std::make_unique<Application>(m_argc, m_argv);
+    }
+    void TearDown() override
+    {
+        m_app.reset();
+        m_bus.reset();
+    }
+
+private:
+    int m_argc = 1;
+    char m_arg0[5] = "test";
+    char *m_argv[2] = {m_arg0, nullptr};
+    std::unique_ptr<PrivateSessionBus> m_bus;
+    std::unique_ptr<Application> m_app;
 };
 
 // The fake portal (tests/platform/portal/fake_portal.cpp) with an answer:

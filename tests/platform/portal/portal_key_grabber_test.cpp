@@ -18,28 +18,7 @@ using platform::portal::PortalShortcut;
 namespace {
 
 // The bus comes before the application and anything that uses the bus.
-class BusEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        m_bus = std::make_unique<fakes::PrivateSessionBus>();
-        ASSERT_TRUE(m_bus->running()) << "dbus-daemon did not start";
-        m_app = std::make_unique<QCoreApplication>(m_argc, m_argv);
-    }
-    void TearDown() override
-    {
-        m_app.reset();
-        m_bus.reset();
-    }
-
-private:
-    int m_argc = 1;
-    char m_arg0[5] = "test";
-    char *m_argv[2] = {m_arg0, nullptr};
-    std::unique_ptr<fakes::PrivateSessionBus> m_bus;
-    std::unique_ptr<QCoreApplication> m_app;
-};
-const auto *const g_bus = ::testing::AddGlobalTestEnvironment(new BusEnvironment);
+const auto *const g_bus = ::testing::AddGlobalTestEnvironment(new fakes::PrivateBusEnvironment<QCoreApplication>);
 
 constexpr platform::WindowId kTarget = 0x7001;
 constexpr int kFirst = 0xC000;
