@@ -157,6 +157,14 @@ def build_million(root):
 
 
 # ---------------------------------------------------------------- desktop
+def build_watcher(workdir):
+    """Compiles the pixel watcher into workdir: its path."""
+    watcher = os.path.join(workdir, "pixel_watch")
+    run(["cc", "-O2", "-o", watcher, os.path.join(HERE, "pixel_watch.c"), "-lX11",
+         "/usr/lib/x86_64-linux-gnu/libXtst.so.6"])
+    return watcher
+
+
 class Desktop:
     """A private Xvfb + openbox, with the pixel watcher attached."""
 
@@ -398,27 +406,36 @@ def measure_main_window(viewer, workdir, watcher):
         desk.close()
 
 
+def start_fast_show(viewer, desk, folder, loop=False):
+    """Starts the viewer's slideshow of folder at its shortest interval (ours in fast mode; with loop, ours loops
+    over the folder) and waits for the first picture: the process, or None (no show, or no picture)."""
+    if isinstance(viewer, Soramine):
+        viewer.loop = loop
+        try:
+            p, _ = viewer.launch(desk, "fit", folder)
+        finally:
+            viewer.loop = False
+    elif viewer.show is None:
+        return None
+    else:
+        p = subprocess.Popen(viewer.show(folder), env=desk.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    c = colour(0)
+    if desk.ask(f"wait {c[0]} {c[1]} {c[2]} 20000")[0] != "ok":
+        stop(p)
+        return None
+    if isinstance(viewer, Soramine):
+        time.sleep(0.5)
+        desk.ask("keywait F7 0 0 0 1")  # fast mode on (早送り)
+    return p
+
+
 def measure_show(viewer, workdir, watcher, folder, seconds=8.0):
     """Pictures drawn per second in a slideshow at the viewer's shortest interval."""
     desk = Desktop(workdir, watcher)
     try:
-        if isinstance(viewer, Soramine):
-            p, _ = viewer.launch(desk, "fit", folder)
-            c = colour(0)
-            if desk.ask(f"wait {c[0]} {c[1]} {c[2]} 20000")[0] != "ok":
-                stop(p)
-                return None
-            time.sleep(0.5)
-            desk.ask("keywait F7 0 0 0 1")  # fast mode on (早送り)
-        else:
-            if viewer.show is None:
-                return None
-            p = subprocess.Popen(viewer.show(folder), env=desk.env, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL)
-            c = colour(0)
-            if desk.ask(f"wait {c[0]} {c[1]} {c[2]} 20000")[0] != "ok":
-                stop(p)
-                return None
+        p = start_fast_show(viewer, desk, folder)
+        if p is None:
+            return None
         n = int(desk.ask(f"count {seconds}")[1])
         hwm = vm(p.pid, "VmHWM")
         stop(p)
@@ -485,27 +502,9 @@ def measure_soak(viewer, workdir, watcher, folder, minutes, sample_s=10.0):
     """RSS over a long show at the shortest interval, looping over the folder: [(pictures shown, RSS MB)]."""
     desk = Desktop(workdir, watcher)
     try:
-        if isinstance(viewer, Soramine):
-            viewer.loop = True
-            try:
-                p, _ = viewer.launch(desk, "fit", folder)
-            finally:
-                viewer.loop = False
-            c = colour(0)
-            if desk.ask(f"wait {c[0]} {c[1]} {c[2]} 20000")[0] != "ok":
-                stop(p)
-                return None
-            time.sleep(0.5)
-            desk.ask("keywait F7 0 0 0 1")  # fast mode on (早送り)
-        else:
-            if viewer.show is None:
-                return None
-            p = subprocess.Popen(viewer.show(folder), env=desk.env, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL)
-            c = colour(0)
-            if desk.ask(f"wait {c[0]} {c[1]} {c[2]} 20000")[0] != "ok":
-                stop(p)
-                return None
+        p = start_fast_show(viewer, desk, folder, loop=True)
+        if p is None:
+            return None
         shown, samples = 0, [(0, vm(p.pid, "VmRSS"))]
         end = time.monotonic() + minutes * 60
         while time.monotonic() < end and p.poll() is None:
@@ -590,9 +589,7 @@ def main():
                     help="only the soak: a show at the shortest interval for MINUTES, RSS growth per 1,000 pictures")
     args = ap.parse_args()
     workdir = tempfile.mkdtemp(prefix="soramine-compare-")
-    watcher = os.path.join(workdir, "pixel_watch")
-    run(["cc", "-O2", "-o", watcher, os.path.join(HERE, "pixel_watch.c"), "-lX11",
-         "/usr/lib/x86_64-linux-gnu/libXtst.so.6"])
+    watcher = build_watcher(workdir)
     if not args.idle_only:
         print("building the corpus in", args.corpus, "…", file=sys.stderr)
         build_corpus(args.corpus, min(os.cpu_count() or 2, 6), args.start_only, args.cpu_only)

@@ -18,7 +18,7 @@ Run through bench/plugins/run.sh (a Release build); see docs/PERFORMANCE.md.
 import argparse, os, statistics, subprocess, sys, tempfile, time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "compare"))
-from compare import Desktop, colour, make_picture, run, stop  # noqa: E402
+from compare import Desktop, build_watcher, colour, make_picture, run, stop  # noqa: E402
 
 SIZE = "3264x2448"  # 8 MP, a phone's photo
 
@@ -133,10 +133,7 @@ def main():
     ap.add_argument("--rounds", type=int, default=2)
     args = ap.parse_args()
     workdir = tempfile.mkdtemp(prefix="soramine-heic-")
-    watcher = os.path.join(workdir, "pixel_watch")
-    here = os.path.dirname(os.path.abspath(__file__))
-    run(["cc", "-O2", "-o", watcher, os.path.join(here, "..", "compare", "pixel_watch.c"), "-lX11",
-         "/usr/lib/x86_64-linux-gnu/libXtst.so.6"])
+    watcher = build_watcher(workdir)
     folders = corpus(args.corpus, args.count)
     results = {k: {"step": [], "next": [], "menu": [], "idle": [], "early": 0} for k in folders}
     for _ in range(args.rounds):

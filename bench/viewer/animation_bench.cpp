@@ -5,14 +5,7 @@
 // what playing all its frames holds at most against one frame's bytes.
 //
 //   bench_animation [runs]       (offscreen platform unless QT_QPA_PLATFORM is set)
-#include "core/engine.h"
-#include "platform/prompt.h"
-#include "platform/services.h"
-#include "settings/options_model.h"
-#include "ui/picture/animation_route.h"
-#include "ui/picture/picture_route.h"
-#include "ui/viewer/picture_surface.h"
-#include "ui/viewer/viewer_window.h"
+#include "viewer_rig.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,12 +23,6 @@
 using namespace soramine;
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // Frame `n` of a scene: a gradient and shapes that move, in 256 colours.
 QImage scene(int n)
@@ -114,34 +101,12 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    core::RunModel model;
-    settings::OptionsModel options;
-    platform::ScriptedPrompt prompt;
-    platform::SystemClock clock;
-    platform::StdRandom random;
-    platform::QtEventPump events;
-    core::Engine engine(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
-    ui::ViewerWindow viewer(engine, options);
-    core::DisplayRoutes routes;
-    routes.animation = viewer.animationRoute();
-    routes.picture = viewer.pictureRoute();
-    engine.setRoutes(routes);
-    engine.setViewer(&viewer);
-    options.setChecked(opt::chkShowStatusbar, false);
-    options.setChecked(opt::chkFixFormSize, true);
-    options.setChecked(opt::chkStretchImage, true);
-    options.setChecked(opt::chkFixHeightWidthRate, true);
-    options.setText(opt::txtMinutes, QStringLiteral("1000"));
-    viewer.resize(1280, 1024);
-
-    int painted = 0;
-    viewer.surface()->setPaintedHandler([&] { ++painted; });
-    const auto waitDrawn = [&](int was) {
-        QElapsedTimer guard;
-        guard.start();
-        while (painted == was && guard.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    };
+    bench::ViewerRig rig(bench::ViewerRig::Routes::PictureAndAnimation);
+    core::RunModel &model = rig.model;
+    core::Engine &engine = rig.engine;
+    ui::ViewerWindow &viewer = rig.viewer;
+    const int &painted = rig.painted;
+    const auto waitDrawn = [&](int was) { rig.waitDrawn(was); };
     // Shows `path` (after another file, when `ahead`, so its decode ahead
     // has had the time it needs) and measures ShowNextFile until it is drawn.
     const auto once = [&](const QString &path, bool ahead) {
@@ -184,7 +149,7 @@ int main(int argc, char **argv)
             ts.push_back(once(still, ahead));
             tp.push_back(once(png, ahead));
         }
-        const double m = median(tm), s = median(ts), p = median(tp);
+        const double m = bench::median(tm), s = bench::median(ts), p = bench::median(tp);
         std::printf("  %s\n", ahead ? "from the decode ahead:" : "decoded on the spot:");
         std::printf("    moving GIF, first frame : %8.2f ms\n", m);
         // On the spot the same frame takes the same time; from the decode
@@ -210,11 +175,10 @@ int main(int argc, char **argv)
     const double ms = double(all.nsecsElapsed()) / 1e6;
     std::printf("all %d frames decoded in turn: %.1f ms a frame (the file asks for 40 ms)\n", frames,
                 ms / (frames - 1));
-    std::printf("  held while playing: at most %lld MiB (AnimationBytes), one frame %lld MiB, cap %lld MiB\n",
+    std::printf("  held while playing: at most %lld MiB (animationBytes), one frame %lld MiB, cap %lld MiB\n",
                 static_cast<long long>(ui::animationBytes(QSize(1920, 1080)) >> 20),
                 static_cast<long long>((qint64(1920) * 1080 * 4) >> 20),
                 static_cast<long long>(ui::AnimationRoute::budget() >> 20));
     engine.stopShow();
-    engine.setViewer(nullptr);
     return 0;
 }

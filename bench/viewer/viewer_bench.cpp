@@ -4,13 +4,7 @@
 // such pictures against the tick bound of 20 files a second.
 //
 //   bench_viewer [runs]       (offscreen platform unless QT_QPA_PLATFORM is set)
-#include "core/engine.h"
-#include "platform/prompt.h"
-#include "platform/services.h"
-#include "settings/options_model.h"
-#include "ui/picture/picture_route.h"
-#include "ui/viewer/picture_surface.h"
-#include "ui/viewer/viewer_window.h"
+#include "viewer_rig.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,12 +27,6 @@
 using namespace soramine;
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // A photo-like 6000 x 4000 picture: gradients, shapes and grain.
 QImage makePhoto()
@@ -99,35 +87,13 @@ int main(int argc, char **argv)
     }
     const QString djpeg = QStandardPaths::findExecutable(QStringLiteral("djpeg"));
 
-    core::RunModel model;
-    settings::OptionsModel options;
-    platform::ScriptedPrompt prompt;
-    platform::SystemClock clock;
-    platform::StdRandom random;
-    platform::QtEventPump events;
-    core::Engine engine(model, core::EngineServices{&options, &prompt, &clock, &random, &events});
-    ui::ViewerWindow viewer(engine, options);
-    core::DisplayRoutes routes;
-    routes.picture = viewer.pictureRoute();
-    engine.setRoutes(routes);
-    engine.setViewer(&viewer);
-
     // The window keeps a 1280 x 1024 client area; the picture is fitted into it.
-    options.setChecked(opt::chkShowStatusbar, false);
-    options.setChecked(opt::chkFixFormSize, true);
-    options.setChecked(opt::chkStretchImage, true);
-    options.setChecked(opt::chkFixHeightWidthRate, true);
-    options.setText(opt::txtMinutes, QStringLiteral("1000"));
-    viewer.resize(1280, 1024);
-
-    int painted = 0;
-    viewer.surface()->setPaintedHandler([&] { ++painted; });
-    auto waitDrawn = [&](int before) {
-        QElapsedTimer guard;
-        guard.start();
-        while (painted == before && guard.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    };
+    bench::ViewerRig rig(bench::ViewerRig::Routes::Picture);
+    core::RunModel &model = rig.model;
+    core::Engine &engine = rig.engine;
+    ui::ViewerWindow &viewer = rig.viewer;
+    const int &painted = rig.painted;
+    const auto waitDrawn = [&](int was) { rig.waitDrawn(was); };
 
     // One picture, no decode ahead (the list has nothing after it).
     model.playList.add(photo);
@@ -157,7 +123,7 @@ int main(int argc, char **argv)
         }
     }
 
-    const double o = median(ours), f = median(full), q = median(quarter);
+    const double o = bench::median(ours), f = bench::median(full), q = bench::median(quarter);
     std::printf("24-megapixel JPEG (6000x4000, %lld bytes) in a 1280x1024 window, median of %d runs\n",
                 static_cast<long long>(QFile(photo).size()), runs);
     std::printf("  ours, ShowNextFile to drawn : %8.1f ms (decoded at %dx%d)\n", o, decoded.width(), decoded.height());
@@ -212,6 +178,5 @@ int main(int argc, char **argv)
     std::printf("  decode ahead: %d at once, at most %lld MiB held (bound %lld MiB)\n",
                 viewer.pictureRoute()->aheadParallel(), static_cast<long long>(mostAhead >> 20),
                 static_cast<long long>(viewer.pictureRoute()->aheadBudget() >> 20));
-    engine.setViewer(nullptr);
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "app/hot_key_wiring.h"
 #include "app/list_windows_wiring.h"
 #include "app/test_hooks.h"
+#include "platform/portal/portal_key_grabber.h"
+#include "platform/session_kind.h"
 #include "platform/x11/x11_key_grabber.h"
 
 #include "media/bgm_player.h"
@@ -244,9 +246,13 @@ void Application::wireFileFunctions()
 
 void Application::wireHotKeys()
 {
-    // System-wide hot keys where the platform has key grabs (X11), else none.
+    // System-wide hot keys where the platform has key grabs (X11), else none;
+    // in a Wayland session the desktop portal's, when it binds them.
+    std::unique_ptr<platform::portal::PortalKeyGrabber> portal;
+    if (platform::currentSessionKind() == platform::SessionKind::Wayland)
+        portal = platform::portal::PortalKeyGrabber::create();
     m_hotKeys = std::make_unique<HotKeyWiring>(*m_engine, m_commands, *m_main, *m_viewer, *m_store, m_prompt,
-                                               platform::x11::X11KeyGrabber::create());
+                                               platform::x11::X11KeyGrabber::create(), std::move(portal));
     // The start-up prepares the hot-key page after the layout.
     m_mainForm->setHotKeyPagePreparation([this] { m_hotKeys->prepare(); });
 }
@@ -266,7 +272,7 @@ void Application::wireWindows()
             m_main->applyMainTopmost();
     });
     QObject::connect(m_main.get(), &ui::MainWindow::viewerTopmostRequested, m_viewer.get(),
-                     [this] { m_viewer->applyTopmost(); });
+                     [this] { m_viewer->applyViewerTopmost(); });
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::topmostRefused, m_main.get(),
                      [this] { m_main->sayTopmostRefused(); });
     QObject::connect(m_viewer.get(), &ui::ViewerWindow::mainFocusRequested, m_main.get(), [this] {

@@ -14,7 +14,7 @@ bool runFileFunctionOnShow(input::FileFunctions &functions, const core::RunModel
         return false;
     // A copy: the function asks questions, and the run may move on meanwhile.
     const QString path = model.playList.path(model.page);
-    return functions.execute(number, path);
+    return functions.executeFunction(number, path);
 }
 
 QStringList popupFunctionTexts(const settings::SettingsStore &store)

@@ -3,8 +3,12 @@
 #include "core/commands/command_bus.h"
 #include "core/engine.h"
 #include "input/hot_keys/hot_key_registry.h"
+#include "input/hot_keys/hot_key_settings.h"
 #include "platform/key_grabber.h"
 #include "platform/message_hooks.h"
+#include "platform/portal/portal_key_grabber.h"
+#include "settings/option_keys.h"
+#include "settings/settings_store.h"
 #include "ui/mainwindow/main_window.h"
 #include "ui/mainwindow/local_hot_keys.h"
 #include "ui/options/hot_key_page.h"
@@ -41,8 +45,9 @@ bool stepUnderWay(const ui::MainWindow &main)
 
 HotKeyWiring::HotKeyWiring(core::Engine &engine, core::commands::CommandBus &commands, ui::MainWindow &main,
                            ui::ViewerWindow &viewer, settings::SettingsStore &store, platform::Prompt &prompt,
-                           std::unique_ptr<platform::KeyGrabber> systemWide)
-    : m_main(main), m_store(store), m_system(std::move(systemWide))
+                           std::unique_ptr<platform::KeyGrabber> systemWide,
+                           std::unique_ptr<platform::portal::PortalKeyGrabber> portal)
+    : m_main(main), m_store(store), m_system(std::move(systemWide)), m_portal(std::move(portal))
 {
     const bool systemWideGrabs = m_system != nullptr;
     if (!m_system)
@@ -63,6 +68,24 @@ HotKeyWiring::HotKeyWiring(core::Engine &engine, core::commands::CommandBus &com
     m_page->setSystemWideGrabs(systemWideGrabs);
     m_page->setLocalModeChanged([this](bool local) { setLocal(local); });
     main.setBeforeExit([this] { release(); });
+    if (m_portal) {
+        // Each hot-key function is a shortcut of the desktop's, its id the
+        // command's number, its description the function's caption.
+        const auto shortcutId = [](core::commands::CommandId c) { return QString::number(static_cast<int>(c)); };
+        m_portal->setShortcuts(
+            [this, shortcutId] {
+                QList<platform::portal::PortalShortcut> offers;
+                for (core::commands::CommandId f : core::commands::hotKeyFunctions()) {
+                    const input::HotKeyBinding b = input::storedHotKey(m_store, f);
+                    offers.append({shortcutId(f), core::commands::hotKeyCaption(f), b.modifiers, b.virtualKey});
+                }
+                return offers;
+            },
+            [this, shortcutId](int id) {
+                const std::optional<core::commands::CommandId> c = m_names.command(id);
+                return c ? shortcutId(*c) : QString();
+            });
+    }
 }
 
 HotKeyWiring::~HotKeyWiring()
@@ -82,8 +105,11 @@ void HotKeyWiring::prepare()
                                  [](platform::WindowId, quint32, platform::MessageParam,
                                     platform::MessageParam) -> platform::MessageParam { return 0; });
     m_registry->setTarget(m_target);
-    // The settings are read by now.
-    m_grabber->setLocal(ui::storedHotKeyLocal(m_store));
+    // The settings are read by now. The portal is asked unless the user chose
+    // the program's own windows.
+    if (!settings::parseStoredBoolean(m_store.read(settings::key::MainHotKeyLocal)).value_or(false))
+        askPortal();
+    m_grabber->setLocal(ui::storedHotKeyLocal(m_store, platform::currentSessionKind(), m_portalInForce));
     m_page->initHotKeyPage();
 }
 
@@ -99,8 +125,22 @@ void HotKeyWiring::setLocal(bool local)
     if (m_released || m_grabber->isLocal() == local)
         return;
     m_registry->releaseAll();
+    if (!local)
+        askPortal();
     m_grabber->setLocal(local);
     m_page->registerStoredHotKeys();
+}
+
+void HotKeyWiring::askPortal()
+{
+    if (!m_portal || m_portalAsked)
+        return;
+    m_portalAsked = true;
+    if (!m_portal->bindOffers())
+        return; // the window-local keys, as without a portal
+    m_portalInForce = true;
+    m_grabber->setSystemWide(*m_portal);
+    m_page->setPortal(m_portal.get());
 }
 
 } // namespace soramine::app

@@ -16,6 +16,9 @@ class NoKeyGrabber;
 class Prompt;
 } // namespace platform
 } // namespace soramine
+namespace soramine::platform::portal {
+class PortalKeyGrabber;
+}
 namespace soramine::core {
 class Engine;
 }
@@ -60,10 +63,15 @@ bool stepUnderWay(const ui::MainWindow &main);
 class HotKeyWiring {
 public:
     // systemWide is the platform's grabber; nullptr where there is none
-    // (every system-wide registration then fails).
+    // (every system-wide registration then fails). portal, in a Wayland
+    // session, is the desktop portal's: the first time system-wide keys are
+    // wanted it is asked to bind the functions, and when it binds them it
+    // takes systemWide's place (and own-window keys are no longer the
+    // default).
     HotKeyWiring(core::Engine &engine, core::commands::CommandBus &commands, ui::MainWindow &main,
                  ui::ViewerWindow &viewer, settings::SettingsStore &store, platform::Prompt &prompt,
-                 std::unique_ptr<platform::KeyGrabber> systemWide);
+                 std::unique_ptr<platform::KeyGrabber> systemWide,
+                 std::unique_ptr<platform::portal::PortalKeyGrabber> portal = nullptr);
     ~HotKeyWiring();
 
     // The main window calls it while it loads: hooks the main window, fills the
@@ -75,13 +83,19 @@ public:
     input::HotKeyRegistry &registry() { return *m_registry; }
     HotKeyCommands &commands() { return *m_commands; }
     input::HotKeyDispatch &dispatch() { return *m_dispatch; }
+    // Whether the desktop portal's keys are the system-wide ones.
+    bool portalInForce() const { return m_portalInForce; }
 
 private:
     void setLocal(bool local);
+    void askPortal();
 
     ui::MainWindow &m_main;
     settings::SettingsStore &m_store;
     std::unique_ptr<platform::KeyGrabber> m_system;
+    std::unique_ptr<platform::portal::PortalKeyGrabber> m_portal;
+    bool m_portalAsked = false;
+    bool m_portalInForce = false;
     std::unique_ptr<ui::LocalHotKeys> m_local;
     std::unique_ptr<ui::SwitchableKeyGrabber> m_grabber;
     input::HotKeyNameTable m_names;

@@ -20,7 +20,7 @@ namespace {
 class NullViewer : public ViewerPort {
 public:
     void moveContentToOrigin() override {}
-    void applyTopmost() override {}
+    void applyViewerTopmost() override {}
     void measure() override {}
     void hideScrollBars() override {}
     void resetMovies() override {}
@@ -130,7 +130,7 @@ void Engine::startShow()
     m_model.runState = Running;
     if (m_model.inTray)
         m_model.trayPicture = TrayPicture::Pause;
-    m_viewer->applyTopmost();
+    m_viewer->applyViewerTopmost();
     m_viewer->measure();
     m_viewer->setTickTimerEnabled(true);
     m_model.clockRunning = true;

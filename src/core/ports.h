@@ -15,7 +15,7 @@ public:
     // Moves the content area and the players to the viewer's top-left corner.
     virtual void moveContentToOrigin() = 0;
     // Applies the always-on-top option to the viewer.
-    virtual void applyTopmost() = 0;
+    virtual void applyViewerTopmost() = 0;
     // Records the window metrics the sizing rules use.
     virtual void measure() = 0;
     virtual void hideScrollBars() = 0;

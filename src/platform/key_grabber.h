@@ -11,6 +11,11 @@ namespace soramine::platform {
 // Modifier bits and key codes as stored ("65,3" is Ctrl+Alt+A).
 enum KeyModifier { KeyModAlt = 1, KeyModCtrl = 2, KeyModShift = 4, KeyModWindows = 8 };
 
+// Why a grab failed, as far as the grabber can tell: Declined, the desktop
+// would not bind the key; Cancelled, the user said no to it; NoAnswer, the
+// desktop's service did not answer.
+enum class GrabRefusal { Unknown, Declined, Cancelled, NoAnswer };
+
 class KeyGrabber {
 public:
     virtual ~KeyGrabber() = default;
@@ -20,6 +25,8 @@ public:
     virtual bool grab(WindowId target, int id, int modifiers, int virtualKey) = 0;
     // Fails when nothing is grabbed under that identifier.
     virtual bool release(WindowId target, int id) = 0;
+    // Why the last grab that failed did; Unknown where the grabber cannot tell.
+    virtual GrabRefusal lastRefusal() const { return GrabRefusal::Unknown; }
 };
 
 // Where the platform cannot grab keys (Wayland without XWayland): every grab fails.

@@ -231,6 +231,25 @@ e2e_tray_icon() {
   return 1
 }
 
+# e2e_start_into_tray REGEX ARGS...: starts the program with ARGS for a run
+# that goes into the tray of a tray host already running, until the run's
+# first line shows it there (matches REGEX). The program looks for the tray
+# when the run starts: a host that is mapped but does not yet own the tray is
+# seen in the log (tray=0), and the program is started again (five times at
+# the most). Sets E2E_START_MARK to the state mark before the start kept.
+e2e_start_into_tray() {
+  local re=$1 attempt; shift
+  for attempt in 1 2 3 4 5; do
+    E2E_START_MARK=$(e2e_state_mark)
+    e2e_start "$@"
+    e2e_expect_state_since "$E2E_START_MARK" '^state=1 page=1 .* tray=[01]' 20
+    tail -n +$((E2E_START_MARK + 1)) "$E2E_STATE" | grep -q -E -- "$re" && return 0
+    e2e_log "the tray was not ready yet (attempt $attempt)"
+    kill "$E2E_APP_PID"; wait "$E2E_APP_PID" 2>/dev/null
+  done
+  e2e_expect_state_since "$E2E_START_MARK" "$re" 1
+}
+
 # e2e_movie_in_viewer FILE SHOT WIDTH HEIGHT: starts the program with the
 # movie FILE, waits for the viewer named after it until its client area
 # holds WIDTH x HEIGHT, and takes the screenshot SHOT (the first frames may

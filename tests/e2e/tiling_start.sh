@@ -13,17 +13,9 @@ e2e_pictures "$pics" a.png=320x200 b.png=200x300 c.png=240x240
 # The default settings, but one second a picture.
 e2e_settings '[Main]' 'SettingList=（標準）' 'SettingName=（標準）' '[Options]' txtMinutes=1
 
-# i3's bar holds the tray. The program looks for the tray when the run
-# starts: a bar that does not yet own the tray is seen in the log (tray=0),
-# and the program is started again.
-for attempt in 1 2 3 4 5; do
-  mark=$(e2e_state_mark)
-  e2e_start "$pics"
-  e2e_expect_state_since "$mark" '^state=1 page=1 .* tray=[01]' 20
-  tail -n +$((mark + 1)) "$E2E_STATE" | grep -q -E '^state=1 page=1 .* tray=1' && break
-  e2e_log "the tray was not ready yet (attempt $attempt)"
-  kill "$E2E_APP_PID"; wait "$E2E_APP_PID" 2>/dev/null
-done
+# i3's bar holds the tray.
+e2e_start_into_tray '^state=1 page=1 .* tray=1' "$pics"
+mark=$E2E_START_MARK
 e2e_expect_state_since "$mark" '^state=1 page=3 .* tray=1' 20
 since() { tail -n +$((mark + 1)) "$E2E_STATE"; }
 since | grep -q -E '^state=3 |^state=1 page=[1-9].* tray=0' \

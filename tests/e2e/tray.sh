@@ -29,18 +29,7 @@ kill "$E2E_APP_PID"; wait "$E2E_APP_PID" 2>/dev/null
 trayer --edge top --align right --widthtype request --height 32 --SetDockType true >"$E2E_DIR/trayer.log" 2>&1 &
 E2E_PIDS+=($!)
 e2e_wait_until 20 bash -c "xdotool search --onlyvisible --name '^panel$' | grep -q ." || e2e_fail "the tray host did not start"
-# The program looks for the tray when the run starts: a tray host that is
-# mapped but does not yet own the tray is seen in the log (tray=0), and the
-# program is started again.
-for attempt in 1 2 3 4 5; do
-  mark=$(e2e_state_mark)
-  e2e_start "$pics"
-  e2e_expect_state_since "$mark" '^state=1 page=1 .* tray=[01]' 20
-  tail -n +$((mark + 1)) "$E2E_STATE" | grep -q -E '^state=1 page=1 .* tray=1 picture=1$' && break
-  e2e_log "the tray was not ready yet (attempt $attempt)"
-  kill "$E2E_APP_PID"; wait "$E2E_APP_PID" 2>/dev/null
-done
-e2e_expect_state_since "$mark" '^state=1 page=1 .* tray=1 picture=1$' 1
+e2e_start_into_tray '^state=1 page=1 .* tray=1 picture=1$' "$pics"
 tray_windows() {
   local w
   for w in $(xdotool search --classname soramine 2>/dev/null); do

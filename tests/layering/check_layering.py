@@ -14,6 +14,7 @@ TABLE = {
     'platform':      ('',                   'platform'),
     'platform/fs':   ('',                   'platform/fs'),
     'platform/x11':  ('Gui',                'platform'),
+    'platform/portal': ('DBus',             'platform'),
     'settings':      ('',                   'settings platform'),
     'core':          ('',                   'core settings platform'),
     'core/commands': ('',                   'core/commands'),
@@ -58,7 +59,7 @@ QBasicTimer QDirIterator QFileDevice QTimeZone QDate QPoint QLine QLineF QChar Q
 QScopedPointer QVector QStack QQueue QMultiHash QCache QRegularExpressionMatch QStringConverter QStringEncoder
 QStringTokenizer QUuid QMutexLocker QAtomicInt QEasingCurve QPropertyAnimation QVariantAnimation QItemSelectionModel
 QAbstractItemModel QModelIndex QSortFilterProxyModel QStringListModel QSocketDescriptor QSystemSemaphore QKeyCombination
-Qt QFlags QtMath QtNumeric QtAlgorithms QMetaEnum'''.split())
+Qt QFlags QtMath QtNumeric QtAlgorithms QMetaEnum QVariantMap'''.split())
 GUI = set('''QAction QCloseEvent QColor QCursor QDesktopServices QDragEnterEvent QDropEvent QFileSystemModel QFocusEvent
 QGuiApplication QIcon QIconEngine QImage QImageIOHandler QImageReader QImageWriter QKeyEvent QKeySequence QMouseEvent
 QOffscreenSurface QOpenGLContext QOpenGLFunctions QPainter QPainterPath QPixmap QResizeEvent QScreen QShortcut
@@ -78,6 +79,9 @@ QListWidgetItem QPlainTextEdit QTextEdit QWidgetAction QRubberBand QSizeGrip QTo
 QGraphicsView QGraphicsScene QItemDelegate QProxyStyle QCommonStyle QAbstractItemDelegate QStyleFactory'''.split())
 OPENGL = set('''QOpenGLFramebufferObject QOpenGLShaderProgram QOpenGLBuffer QOpenGLTexture QOpenGLVertexArrayObject
 QOpenGLPaintDevice QOpenGLWindow QOpenGLDebugLogger'''.split())
+DBUS = set('''QDBusArgument QDBusConnection QDBusConnectionInterface QDBusMessage QDBusMetaType QDBusObjectPath
+QDBusVariant QDBusVirtualObject QDBusError QDBusReply QDBusPendingCall QDBusPendingReply QDBusPendingCallWatcher
+QDBusInterface QDBusAbstractAdaptor QDBusContext QDBusServiceWatcher'''.split())
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 
@@ -85,7 +89,7 @@ def qt_module(header):
     """The Qt module of a header, or None when the check does not know it."""
     if header.startswith('Qt') and '/' in header:
         return header.split('/')[0][2:]
-    for module, headers in (('Core', CORE), ('Gui', GUI), ('Widgets', WIDGETS), ('OpenGL', OPENGL)):
+    for module, headers in (('Core', CORE), ('Gui', GUI), ('Widgets', WIDGETS), ('OpenGL', OPENGL), ('DBus', DBUS)):
         if header in headers:
             return module
     return None

@@ -17,6 +17,7 @@
 #include "platform/prompt.h"
 #include "support/event_waits.h"
 #include "support/qt_printers.h"
+#include "support/temp_tree.h"
 #include "ui/dialogs/busy_wait.h"
 #include "ui/mainwindow/main_window.h"
 #include "ui/picture/picture_route.h"
@@ -37,6 +38,7 @@
 #include <gtest/gtest.h>
 
 using namespace soramine;
+using soramine::testing::writeFile;
 
 namespace {
 
@@ -64,6 +66,27 @@ void writeRunSettings(const char *plugin, const QByteArray &extra, bool pluginsO
                    + QByteArray(plugin) + ".spi\noptNoSort=False\noptSortByFileName=True\n" + extra + "; end\n");
 }
 
+// A 40 x 30 dark cyan PNG at PATH, for the picture loader: whether it was written.
+bool writeLoaderPicture(const QString &path)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    return picture.save(path, "PNG");
+}
+
+// Each test starts the program with the test plug-in kit and its own
+// settings file; both are gone after it, however it ended.
+class PluginWaits : public ::testing::Test {
+protected:
+    void SetUp() override { qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT); }
+    void TearDown() override
+    {
+        qunsetenv("SORAMINE_PLUGIN_KIT");
+        qunsetenv("SORAMINE_PLUGIN_TIMEOUT_MS");
+        QFile::remove(platform::settingsFilePath());
+    }
+};
+
 // A window that counts the keys the window system gives it.
 class KeyWindow : public QWindow {
 public:
@@ -73,20 +96,13 @@ protected:
     void keyPressEvent(QKeyEvent *) override { ++keys; }
 };
 
-TEST(PluginWaits, WhileAPluginHangsTheWindowsAreDrawnAndTheRunWaitsForIt)
+TEST_F(PluginWaits, WhileAPluginHangsTheWindowsAreDrawnAndTheRunWaitsForIt)
 {
     QTemporaryDir pictures;
     ASSERT_TRUE(pictures.isValid());
-    {
-        QFile hangs(pictures.filePath(QStringLiteral("a.good")));
-        ASSERT_TRUE(hangs.open(QIODevice::WriteOnly));
-        hangs.write("GOOD picture");
-    }
-    QImage picture(40, 30, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    ASSERT_TRUE(picture.save(pictures.filePath(QStringLiteral("b.png"))));
+    ASSERT_TRUE(writeFile(pictures.filePath(QStringLiteral("a.good")), "GOOD picture"));
+    ASSERT_TRUE(writeLoaderPicture(pictures.filePath(QStringLiteral("b.png"))));
     ASSERT_NO_FATAL_FAILURE(writeRunSettings("hang", "txtMinutes=0.01\n"));
-    qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
     qputenv("SORAMINE_PLUGIN_TIMEOUT_MS", "1500");
 
     platform::ScriptedPrompt prompt;
@@ -144,27 +160,16 @@ TEST(PluginWaits, WhileAPluginHangsTheWindowsAreDrawnAndTheRunWaitsForIt)
     EXPECT_TRUE(soramine::testing::waitUntil([&] { return application.isExiting(); }));
     EXPECT_TRUE(pausedAfter);
     EXPECT_EQ(application.callHold().deferred(), 0);
-
-    qunsetenv("SORAMINE_PLUGIN_KIT");
-    qunsetenv("SORAMINE_PLUGIN_TIMEOUT_MS");
-    QFile::remove(platform::settingsFilePath());
 }
 
-TEST(PluginWaits, TheViewerShowsTheLastPictureUntilThePluginHasTheNextOne)
+TEST_F(PluginWaits, TheViewerShowsTheLastPictureUntilThePluginHasTheNextOne)
 {
     QTemporaryDir pictures;
     ASSERT_TRUE(pictures.isValid());
-    QImage picture(40, 30, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    ASSERT_TRUE(picture.save(pictures.filePath(QStringLiteral("a.png"))));
+    ASSERT_TRUE(writeLoaderPicture(pictures.filePath(QStringLiteral("a.png"))));
     const QString slow = pictures.filePath(QStringLiteral("b.good"));
-    {
-        QFile gated(slow);
-        ASSERT_TRUE(gated.open(QIODevice::WriteOnly));
-        gated.write("GOOD picture");
-    }
+    ASSERT_TRUE(writeFile(slow, "GOOD picture"));
     ASSERT_NO_FATAL_FAILURE(writeRunSettings("gated", "txtMinutes=1000\ntxtBackColor=FFFFFF\n"));
-    qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
     qputenv("SORAMINE_PLUGIN_TIMEOUT_MS", "60000"); // the gate opens long before
 
     platform::ScriptedPrompt prompt;
@@ -226,13 +231,9 @@ TEST(PluginWaits, TheViewerShowsTheLastPictureUntilThePluginHasTheNextOne)
     if (now.rect().contains(last.center()) && !next.contains(last.center())) {
         EXPECT_NE(now.pixelColor(last.center()), QColor(Qt::darkCyan)) << "the last picture has gone";
     }
-
-    qunsetenv("SORAMINE_PLUGIN_KIT");
-    qunsetenv("SORAMINE_PLUGIN_TIMEOUT_MS");
-    QFile::remove(platform::settingsFilePath());
 }
 
-TEST(PluginWaits, ASlowPluginsPicturesAreDecodedAheadAndShownAtTheInterval)
+TEST_F(PluginWaits, ASlowPluginsPicturesAreDecodedAheadAndShownAtTheInterval)
 {
     // Each picture takes the plug-in 0.4 s; a step comes every 2 s. Only
     // the first step waits for its picture (nothing was decoded before the
@@ -241,13 +242,9 @@ TEST(PluginWaits, ASlowPluginsPicturesAreDecodedAheadAndShownAtTheInterval)
     ASSERT_TRUE(pictures.isValid());
     const QStringList names{QStringLiteral("a.good"), QStringLiteral("b.good"), QStringLiteral("c.good"),
                             QStringLiteral("d.good")};
-    for (const QString &name : names) {
-        QFile f(pictures.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("GOOD picture");
-    }
+    for (const QString &name : names)
+        ASSERT_TRUE(writeFile(pictures.filePath(name), "GOOD picture"));
     ASSERT_NO_FATAL_FAILURE(writeRunSettings("slow", "txtMinutes=2\n"));
-    qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
 
     platform::ScriptedPrompt prompt;
     app::Application application(prompt);
@@ -270,20 +267,14 @@ TEST(PluginWaits, ASlowPluginsPicturesAreDecodedAheadAndShownAtTheInterval)
     EXPECT_EQ(route.pluginWaits(), 1) << "only the first step waited for the plug-in";
     EXPECT_GE(route.prefetchHits(), 3);
     EXPECT_TRUE(prompt.boxes().isEmpty());
-
-    qunsetenv("SORAMINE_PLUGIN_KIT");
-    QFile::remove(platform::settingsFilePath());
 }
 
-TEST(PluginWaits, APluginThatHangsWhileItLoadsIsNamedOnceAndTheRunGoesOnWithoutIt)
+TEST_F(PluginWaits, APluginThatHangsWhileItLoadsIsNamedOnceAndTheRunGoesOnWithoutIt)
 {
     QTemporaryDir pictures;
     ASSERT_TRUE(pictures.isValid());
-    for (const char *name : {"a.good", "b.good", "c.good"}) {
-        QFile f(pictures.filePath(QLatin1String(name)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("GOOD picture");
-    }
+    for (const char *name : {"a.good", "b.good", "c.good"})
+        ASSERT_TRUE(writeFile(pictures.filePath(QLatin1String(name)), "GOOD picture"));
     QDir().mkpath(platform::settingsFolder());
     QFile settings(platform::settingsFilePath());
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -292,7 +283,6 @@ TEST(PluginWaits, APluginThatHangsWhileItLoadsIsNamedOnceAndTheRunGoesOnWithoutI
                    "SusiePlugin2=" SORAMINE_TEST_SPI_DIR "/good.spi\n"
                    "optNoSort=False\noptSortByFileName=True\ntxtMinutes=0.01\n; end\n");
     settings.close();
-    qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
     qputenv("SORAMINE_PLUGIN_TIMEOUT_MS", "1000");
 
     platform::ScriptedPrompt prompt;
@@ -308,29 +298,18 @@ TEST(PluginWaits, APluginThatHangsWhileItLoadsIsNamedOnceAndTheRunGoesOnWithoutI
     EXPECT_GE(shown, 3) << "every file shown by the next plug-in";
     ASSERT_EQ(prompt.boxes().size(), 1) << prompt.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(prompt.boxes().at(0).text.contains(QStringLiteral("stuckload.spi")));
-
-    qunsetenv("SORAMINE_PLUGIN_KIT");
-    qunsetenv("SORAMINE_PLUGIN_TIMEOUT_MS");
-    QFile::remove(platform::settingsFilePath());
 }
 
-TEST(PluginWaits, WhileAPluginHangsOverWhetherItWouldTakeAFileInputIsTaken)
+TEST_F(PluginWaits, WhileAPluginHangsOverWhetherItWouldTakeAFileInputIsTaken)
 {
     // Plug-ins are off; the file no loader reads is asked of the listed
     // plug-in for the note at the run's end, and the plug-in hangs in
     // IsSupported until the time-out.
     QTemporaryDir pictures;
     ASSERT_TRUE(pictures.isValid());
-    {
-        QFile odd(pictures.filePath(QStringLiteral("a.odd")));
-        ASSERT_TRUE(odd.open(QIODevice::WriteOnly));
-        odd.write("not a picture");
-    }
-    QImage picture(40, 30, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    ASSERT_TRUE(picture.save(pictures.filePath(QStringLiteral("b.png"))));
+    ASSERT_TRUE(writeFile(pictures.filePath(QStringLiteral("a.odd")), "not a picture"));
+    ASSERT_TRUE(writeLoaderPicture(pictures.filePath(QStringLiteral("b.png"))));
     ASSERT_NO_FATAL_FAILURE(writeRunSettings("stucklook", "txtMinutes=0.01\n", false));
-    qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
     qputenv("SORAMINE_PLUGIN_TIMEOUT_MS", "1500");
 
     platform::ScriptedPrompt prompt;
@@ -369,10 +348,6 @@ TEST(PluginWaits, WhileAPluginHangsOverWhetherItWouldTakeAFileInputIsTaken)
     EXPECT_FALSE(pausedEarly) << "the run's command waited for the answer";
     EXPECT_EQ(application.callHold().deferred(), 0);
     EXPECT_EQ(model.droppedForPlugins, 0) << "the plug-in did not answer";
-
-    qunsetenv("SORAMINE_PLUGIN_KIT");
-    qunsetenv("SORAMINE_PLUGIN_TIMEOUT_MS");
-    QFile::remove(platform::settingsFilePath());
 }
 
 } // namespace
@@ -382,18 +357,13 @@ namespace {
 // With plug-ins off, the files only a listed plug-in takes are dropped;
 // when the run ends, the main window's status bar says how many and that
 // switching plug-ins on would show them.
-TEST(PluginWaits, FilesAPluginSwitchedOffWouldShowAreNotedAtTheRunsEnd)
+TEST_F(PluginWaits, FilesAPluginSwitchedOffWouldShowAreNotedAtTheRunsEnd)
 {
     QTemporaryDir pictures;
     ASSERT_TRUE(pictures.isValid());
-    for (const char *name : {"a.good", "c.GOOD"}) {
-        QFile f(pictures.filePath(QString::fromLatin1(name)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("GOOD picture");
-    }
-    QImage picture(40, 30, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    ASSERT_TRUE(picture.save(pictures.filePath(QStringLiteral("b.png"))));
+    for (const char *name : {"a.good", "c.GOOD"})
+        ASSERT_TRUE(writeFile(pictures.filePath(QString::fromLatin1(name)), "GOOD picture"));
+    ASSERT_TRUE(writeLoaderPicture(pictures.filePath(QStringLiteral("b.png"))));
     QDir().mkpath(platform::settingsFolder());
     QFile settings(platform::settingsFilePath());
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -401,7 +371,6 @@ TEST(PluginWaits, FilesAPluginSwitchedOffWouldShowAreNotedAtTheRunsEnd)
                    "SusiePlugin1=" SORAMINE_TEST_SPI_DIR "/good.spi\noptNoSort=False\noptSortByFileName=True\n"
                    "txtMinutes=0.01\nchkLoop=0\n; end\n");
     settings.close();
-    qputenv("SORAMINE_PLUGIN_KIT", SORAMINE_TEST_KIT);
 
     platform::ScriptedPrompt prompt;
     app::Application application(prompt);
@@ -416,6 +385,6 @@ TEST(PluginWaits, FilesAPluginSwitchedOffWouldShowAreNotedAtTheRunsEnd)
               QStringLiteral("表示できないファイルを 2 個飛ばしました。そのうち 2 個（good）は、「Susie」ページの"
                              "「Susie Plug-inを使って画像を表示する」をオンにすると表示できます。"));
     EXPECT_TRUE(prompt.boxes().isEmpty()) << prompt.texts().join(QLatin1Char(' ')).toStdString();
-    qunsetenv("SORAMINE_PLUGIN_KIT");
 }
+
 } // namespace

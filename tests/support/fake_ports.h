@@ -12,7 +12,7 @@ namespace soramine::fakes {
 class FakeViewer : public core::ViewerPort {
 public:
     void moveContentToOrigin() override { calls << QStringLiteral("origin"); }
-    void applyTopmost() override { calls << QStringLiteral("topmost"); }
+    void applyViewerTopmost() override { calls << QStringLiteral("topmost"); }
     void measure() override { calls << QStringLiteral("measure"); }
     void hideScrollBars() override { calls << QStringLiteral("hide bars"); }
     void resetMovies() override

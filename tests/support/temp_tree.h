@@ -25,6 +25,13 @@ inline QByteArray contents(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// Writes a file of `bytes` at `path`, replacing one there: whether all were written.
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
 // Every entry of a folder, so a test sees left-over temporary files.
 inline QStringList entries(const QString &folder)
 {

@@ -37,7 +37,7 @@ FunctionOperation functionFromCode(const QString &code)
 
 StoredFunction splitFunctionValue(const QString &value) { return {value.left(2), value.mid(3)}; }
 
-bool FileFunctions::execute(int number, const QString &path)
+bool FileFunctions::executeFunction(int number, const QString &path)
 {
     if (m_running || number < 0 || number > 9 || path.isEmpty() || path.contains(QLatin1String("://")))
         return false;

@@ -1,6 +1,6 @@
 #pragma once
 // The ten file functions: "Function"/"0" … "9" of the settings hold a
-// two-letter code, "|" and a path ("CP|/home/me/keep/"). ExecuteFunction
+// two-letter code, "|" and a path ("CP|/home/me/keep/"). executeFunction
 // carries one out on one file through the file-operations port. The play
 // list is never changed: a file moved or trashed is dropped by the run when
 // it comes round again and can no longer be shown.
@@ -45,7 +45,7 @@ public:
     // still running (its questions and progress let events, and so hot keys,
     // through). A file that no longer exists is an error for a copy, move or
     // trash; a program to start still gets its path.
-    bool execute(int number, const QString &path);
+    bool executeFunction(int number, const QString &path);
 
 private:
     const settings::SettingsStore &m_store;

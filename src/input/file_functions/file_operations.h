@@ -1,7 +1,7 @@
 #pragma once
 // What the file functions do to a file: copy or move it into a folder, put
 // it into the trash, open it with a program. FileOperationsPort is what
-// ExecuteFunction calls; LocalFileOperations carries the operations out on
+// executeFunction calls; LocalFileOperations carries the operations out on
 // this machine with the program's own questions, progress and error boxes.
 #include <QByteArray>
 #include <QString>

@@ -42,25 +42,29 @@ private:
 };
 
 // Grabs through whichever of two grabbers the user chose (system-wide or the
-// program's own windows). Switch only while nothing is grabbed.
+// program's own windows). Switch, or change the system-wide one, only while
+// nothing is grabbed.
 class SwitchableKeyGrabber : public platform::KeyGrabber {
 public:
     SwitchableKeyGrabber(platform::KeyGrabber &systemWide, platform::KeyGrabber &local)
-        : m_system(systemWide), m_local(local)
+        : m_system(&systemWide), m_local(local)
     {}
     void setLocal(bool local) { m_useLocal = local; }
     bool isLocal() const { return m_useLocal; }
+    void setSystemWide(platform::KeyGrabber &systemWide) { m_system = &systemWide; }
     bool grab(platform::WindowId target, int id, int modifiers, int virtualKey) override
     {
-        return (m_useLocal ? m_local : m_system).grab(target, id, modifiers, virtualKey);
+        return current().grab(target, id, modifiers, virtualKey);
     }
-    bool release(platform::WindowId target, int id) override
+    bool release(platform::WindowId target, int id) override { return current().release(target, id); }
+    platform::GrabRefusal lastRefusal() const override
     {
-        return (m_useLocal ? m_local : m_system).release(target, id);
+        return m_useLocal ? m_local.lastRefusal() : m_system->lastRefusal();
     }
 
 private:
-    platform::KeyGrabber &m_system;
+    platform::KeyGrabber &current() { return m_useLocal ? m_local : *m_system; }
+    platform::KeyGrabber *m_system;
     platform::KeyGrabber &m_local;
     bool m_useLocal = false;
 };

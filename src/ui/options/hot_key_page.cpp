@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -64,10 +65,10 @@ public:
 };
 } // namespace
 
-bool storedHotKeyLocal(const settings::SettingsStore &store, platform::SessionKind session)
+bool storedHotKeyLocal(const settings::SettingsStore &store, platform::SessionKind session, bool portal)
 {
     return settings::parseStoredBoolean(store.read(settings::key::MainHotKeyLocal))
-        .value_or(session == platform::SessionKind::Wayland);
+        .value_or(session == platform::SessionKind::Wayland && !portal);
 }
 
 HotKeyPage::HotKeyPage(OptionPages &pages, settings::OptionsModel &options, settings::SettingsStore &store,
@@ -97,10 +98,9 @@ void HotKeyPage::initHotKeyPage()
 {
     if (m_local) {
         const QSignalBlocker block(m_local);
-        m_local->setChecked(storedHotKeyLocal(m_store, m_session));
+        m_local->setChecked(storedHotKeyLocal(m_store, m_session, hasPortal()));
     }
-    if (QWidget *note = m_pages.hotKeyWaylandNote())
-        note->setVisible(m_session == platform::SessionKind::Wayland);
+    showSessionNote();
     registerStoredHotKeys();
     showBoundKeys();
     QListWidget *functions = m_pages.hotKeyFunctionList();
@@ -109,6 +109,26 @@ void HotKeyPage::initHotKeyPage()
             showHotKeySetting(functionOf(*functions->item(0)));
         else
             functions->setCurrentRow(0);
+    }
+}
+
+void HotKeyPage::setPortal(const platform::KeyGrabber *portal)
+{
+    m_portal = portal;
+    showSessionNote();
+}
+
+// In a Wayland session the page says where its keys act.
+void HotKeyPage::showSessionNote()
+{
+    if (auto *note = qobject_cast<QLabel *>(m_pages.hotKeyWaylandNote())) {
+        if (m_windowsOnlyNote.isEmpty())
+            m_windowsOnlyNote = note->text();
+        note->setText(
+            hasPortal() ? QStringLiteral("Wayland のセッションでは、ホットキーをデスクトップ（ポータル）に登録します。"
+                                         "デスクトップの設定でキーが変わることがあります。")
+                        : m_windowsOnlyNote);
+        note->setVisible(m_session == platform::SessionKind::Wayland);
     }
 }
 
@@ -217,6 +237,16 @@ QString HotKeyPage::refusalReason() const
     const bool local = m_local && m_local->isChecked();
     if (local)
         return QStringLiteral("このキーはソラミネのウィンドウでは使えません。");
+    if (hasPortal()) {
+        switch (m_portal->lastRefusal()) {
+        case platform::GrabRefusal::Cancelled: return QStringLiteral("デスクトップの確認で登録が取り消されました。");
+        case platform::GrabRefusal::NoAnswer:
+            return QStringLiteral("デスクトップ（ポータル）から応答がありませんでした。");
+        case platform::GrabRefusal::Declined:
+        case platform::GrabRefusal::Unknown: break;
+        }
+        return QStringLiteral("デスクトップ（ポータル）がこのキーを登録しませんでした。");
+    }
     if (m_session == platform::SessionKind::Wayland && !m_systemWideGrabs)
         return QStringLiteral("Wayland のセッションでは、ほかのプログラムの上で効くホットキーは登録できません。"
                               "「ソラミネのウィンドウだけで使う」を付けてください。");

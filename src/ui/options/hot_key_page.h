@@ -16,11 +16,10 @@
 class QCheckBox;
 class QListWidgetItem;
 
-namespace soramine {
-namespace platform {
+namespace soramine::platform {
+class KeyGrabber;
 class Prompt;
-} // namespace platform
-} // namespace soramine
+} // namespace soramine::platform
 namespace soramine::settings {
 class OptionsModel;
 class SettingsStore;
@@ -34,10 +33,10 @@ namespace soramine::ui {
 class OptionPages;
 
 // The stored choice of the program's own windows; when absent, on in a
-// Wayland session (where system-wide keys act only in the program's windows
-// anyway) and off elsewhere.
+// Wayland session without the desktop portal's keys (where system-wide keys
+// act only in the program's windows anyway) and off elsewhere.
 bool storedHotKeyLocal(const settings::SettingsStore &store,
-                       platform::SessionKind session = platform::currentSessionKind());
+                       platform::SessionKind session = platform::currentSessionKind(), bool portal = false);
 
 class HotKeyPage : public QObject {
     Q_OBJECT
@@ -65,12 +64,18 @@ public:
     // The session the page speaks of (the current one unless a test says
     // otherwise); set before initHotKeyPage.
     void setSessionKind(platform::SessionKind session) { m_session = session; }
+    // In a Wayland session: the system-wide keys come through the desktop
+    // portal's grabber, which says why it refused a key (nullptr: there are
+    // none). Set before initHotKeyPage.
+    void setPortal(const platform::KeyGrabber *portal);
+    bool hasPortal() const { return m_session == platform::SessionKind::Wayland && m_portal; }
     // Whether the platform grabs system-wide keys at all (X11, XWayland);
     // where it does not, a refusal of a system-wide key names the session.
     void setSystemWideGrabs(bool grabs) { m_systemWideGrabs = grabs; }
 
 private:
     bool bindSelected();
+    void showSessionNote();
     QString refusalReason() const;
     void showBoundKeys();
     // The command of an item of the function list (its data, not its caption).
@@ -84,6 +89,8 @@ private:
     QCheckBox *m_local = nullptr;
     std::function<void(bool)> m_localChanged;
     platform::SessionKind m_session = platform::currentSessionKind();
+    const platform::KeyGrabber *m_portal = nullptr;
+    QString m_windowsOnlyNote; // the note's text without the portal
     bool m_systemWideGrabs = true;
 };
 

@@ -6,14 +6,15 @@
 #include <QFile>
 #include <QImageIOHandler>
 #include <QImageReader>
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <QTransform>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <turbojpeg.h>
 #include <webp/decode.h>
@@ -789,13 +790,21 @@ QImage scaledSmoothly(const QImage &image, QSize size, ScaleThreads threads)
     QThreadPool *pool = QThreadPool::globalInstance();
     if (threads == ScaleThreads::Spread || pool->contains(QThread::currentThread()))
         return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // A mutex and a condition, not a QSemaphore: the hand-over of the picture
+    // is then seen by the race checker, which cannot look inside Qt.
     QImage scaled;
-    QSemaphore done;
+    std::mutex lock;
+    std::condition_variable doneChanged;
+    bool done = false;
     pool->start([&] {
-        scaled = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        done.release();
+        QImage result = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const std::lock_guard<std::mutex> hold(lock);
+        scaled = std::move(result);
+        done = true;
+        doneChanged.notify_one();
     });
-    done.acquire();
+    std::unique_lock<std::mutex> hold(lock);
+    doneChanged.wait(hold, [&] { return done; });
     return scaled;
 }
 

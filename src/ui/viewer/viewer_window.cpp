@@ -628,7 +628,7 @@ void ViewerWindow::moveContentToOrigin()
             c->setContentRect(QRect(QPoint(0, 0), c->contentRect().size()));
 }
 
-void ViewerWindow::applyTopmost()
+void ViewerWindow::applyViewerTopmost()
 {
     const settings::CheckKey option = opt::chkAlwaysOnTop;
     if (m_options.checkState(option) == 1) {

@@ -110,7 +110,7 @@ public:
 
     // ViewerPort
     void moveContentToOrigin() override;
-    void applyTopmost() override;
+    void applyViewerTopmost() override;
     void measure() override;
     void hideScrollBars() override;
     void resetMovies() override;
@@ -137,7 +137,7 @@ public:
 Q_SIGNALS:
     // The option asks for always-on-top that the window manager cannot keep.
     void topmostRefused();
-    // ApplyViewerTopmost with the option off: the main window applies its own
+    // applyViewerTopmost with the option off: the main window applies its own
     // setting; then the main window takes the focus when it is shown normally.
     void mainTopmostRequested();
     void mainFocusRequested();

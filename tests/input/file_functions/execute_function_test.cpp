@@ -67,7 +67,7 @@ TEST_P(ExecuteFunctionTable, CallsTheOperationWithTheDestination)
     RecordingOperations ops;
     platform::ScriptedPrompt prompt;
     FileFunctions functions(store, ops, prompt);
-    EXPECT_EQ(functions.execute(3, file), c.result);
+    EXPECT_EQ(functions.executeFunction(3, file), c.result);
     const QString expected = QString::fromUtf8(c.expected).arg(file, tree.root());
     EXPECT_EQ(ops.calls, expected.isEmpty() ? QStringList() : QStringList{expected});
     EXPECT_TRUE(prompt.boxes().isEmpty());
@@ -85,9 +85,9 @@ TEST(ExecuteFunction, UrlsAndOtherNumbersDoNothing)
     RecordingOperations ops;
     platform::ScriptedPrompt prompt;
     FileFunctions functions(store, ops, prompt);
-    EXPECT_FALSE(functions.execute(1, QStringLiteral("http://example.com/a.jpg")));
-    EXPECT_FALSE(functions.execute(1, QString()));
-    EXPECT_FALSE(functions.execute(10, tree.file(QStringLiteral("here.jpg"))));
+    EXPECT_FALSE(functions.executeFunction(1, QStringLiteral("http://example.com/a.jpg")));
+    EXPECT_FALSE(functions.executeFunction(1, QString()));
+    EXPECT_FALSE(functions.executeFunction(10, tree.file(QStringLiteral("here.jpg"))));
     EXPECT_TRUE(ops.calls.isEmpty());
     EXPECT_TRUE(prompt.boxes().isEmpty());
 }
@@ -114,7 +114,7 @@ TEST(ExecuteFunction, AFileGoneMeanwhileIsAnErrorButAProgramStillGetsItsPath)
         RecordingOperations ops;
         platform::ScriptedPrompt prompt;
         FileFunctions functions(store, ops, prompt);
-        EXPECT_FALSE(functions.execute(1, gone));
+        EXPECT_FALSE(functions.executeFunction(1, gone));
         EXPECT_EQ(ops.calls, c.call.isEmpty() ? QStringList() : QStringList{c.call});
         EXPECT_EQ(prompt.texts(), c.text.isEmpty() ? QStringList() : QStringList{c.text});
         EXPECT_EQ(prompt.boxes().value(0).icon,
@@ -133,8 +133,8 @@ TEST(ExecuteFunction, EmptyTargetOfCopyAndMoveIsRefused)
     RecordingOperations ops;
     platform::ScriptedPrompt prompt;
     FileFunctions functions(store, ops, prompt);
-    EXPECT_FALSE(functions.execute(0, file));
-    EXPECT_FALSE(functions.execute(1, file));
+    EXPECT_FALSE(functions.executeFunction(0, file));
+    EXPECT_FALSE(functions.executeFunction(1, file));
     EXPECT_TRUE(ops.calls.isEmpty());
     EXPECT_EQ(prompt.texts(), (QStringList{kNoTarget.arg(kWordCopy), kNoTarget.arg(kWordMove)}));
     EXPECT_EQ(prompt.boxes().value(0).icon, platform::PromptIcon::Error);
@@ -153,7 +153,7 @@ TEST(ExecuteFunction, AFunctionAskedForWhileOneRunsDoesNothing)
     public:
         bool deleteFile(const QString &p) override
         {
-            inner = functions->execute(1, p);
+            inner = functions->executeFunction(1, p);
             return RecordingOperations::deleteFile(p);
         }
         FileFunctions *functions = nullptr;
@@ -161,11 +161,11 @@ TEST(ExecuteFunction, AFunctionAskedForWhileOneRunsDoesNothing)
     } reentering;
     FileFunctions outer(store, reentering, prompt);
     reentering.functions = &outer;
-    EXPECT_TRUE(outer.execute(0, file));
+    EXPECT_TRUE(outer.executeFunction(0, file));
     EXPECT_FALSE(reentering.inner);
     EXPECT_EQ(reentering.calls, QStringList{QStringLiteral("trash ") + file});
     // And once it has ended the next one runs.
-    EXPECT_TRUE(outer.execute(1, file));
+    EXPECT_TRUE(outer.executeFunction(1, file));
 }
 
 TEST(FunctionCodes, ExactCodesOnly)

@@ -24,6 +24,7 @@ using namespace soramine;
 using namespace soramine::input;
 using soramine::testing::contents;
 using soramine::testing::entries;
+using soramine::testing::writeFile;
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST_P(Transfer, IntoAFolderWithoutTrailingSlashThroughTheStoredFunction)
     store.setValue(settings::key::FileFunctions.name(), QStringLiteral("4"),
                    (moves() ? QStringLiteral("mv|") : QStringLiteral("cp|")) + tree.path(QStringLiteral("keep")));
     FileFunctions functions(store, ops, prompt);
-    EXPECT_TRUE(functions.execute(4, file));
+    EXPECT_TRUE(functions.executeFunction(4, file));
     EXPECT_EQ(contents(keep + QStringLiteral("花 火.jpg")), "picture");
     EXPECT_EQ(QFile::exists(file), !moves());
     EXPECT_EQ(entries(keep), QStringList{QStringLiteral("花 火.jpg")});
@@ -197,11 +198,7 @@ TEST_P(Transfer, AcrossFileSystemsKeepsTimeAndPermissions)
     if (statOf(shm.path()).st_dev == statOf(tree.root()).st_dev)
         GTEST_SKIP() << "/dev/shm is on the temporary folder's file system";
     const QString file = shm.path() + QStringLiteral("/clip 1.mp4");
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(3 * 1024 * 1024 + 17, 'x'));
-    }
+    ASSERT_TRUE(writeFile(file, QByteArray(3 * 1024 * 1024 + 17, 'x')));
     ::chmod(QFile::encodeName(file).constData(), 0640);
     const struct timespec times[2] = {{1'000'000'000, 0}, {1'234'567'890, 123'456'789}};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
@@ -241,11 +238,7 @@ TEST_P(Transfer, CancelledCopyLeavesNothingUnderAnyName)
     ASSERT_TRUE(shm.isValid());
     // Through /dev/shm the move copies too.
     const QString file = shm.path() + QStringLiteral("/big.mp4");
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(5 * 1024 * 1024, 'y'));
-    }
+    ASSERT_TRUE(writeFile(file, QByteArray(5 * 1024 * 1024, 'y')));
     const QString existing = tree.bytes(QStringLiteral("keep/big.mp4"), "old");
     CancellingProgress progress;
     progress.cancelAt = 2;
@@ -306,10 +299,6 @@ TEST_P(Transfer, SourceThatChangesMidwayIsNeverLostNorHalfCopied)
     const QString keep = tree.folder(QStringLiteral("keep"));
     const QString destination = keep + QStringLiteral("big.mp4");
     const QByteArray original(4 * 1024 * 1024 + 5, 'o');
-    const auto write = [](const QString &path, const QByteArray &bytes) {
-        QFile f(path);
-        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-    };
     MeddlingProgress progress;
     ops.setProgress(&progress);
     ops.setProgressThreshold(1024 * 1024);
@@ -331,7 +320,7 @@ TEST_P(Transfer, SourceThatChangesMidwayIsNeverLostNorHalfCopied)
         // move leaves the new one where it is.
         {"replaced",
          [&] {
-             write(file + QStringLiteral(".other"), "another file");
+             writeFile(file + QStringLiteral(".other"), "another file");
              ::rename(QFile::encodeName(file + QStringLiteral(".other")).constData(),
                       QFile::encodeName(file).constData());
          },
@@ -341,7 +330,7 @@ TEST_P(Transfer, SourceThatChangesMidwayIsNeverLostNorHalfCopied)
         SCOPED_TRACE(c.name);
         prompt.clear();
         QFile::remove(destination);
-        ASSERT_TRUE(write(file, original));
+        ASSERT_TRUE(writeFile(file, original));
         progress.meddle = c.meddle;
         EXPECT_EQ(run(file, destination), c.done);
         EXPECT_EQ(prompt.texts(), c.text.isEmpty() ? QStringList() : QStringList{c.text});
@@ -358,11 +347,7 @@ TEST_P(Transfer, DiskFullHalfwayLeavesTheOldFileAndNoPart)
     QTemporaryDir shm(QStringLiteral("/dev/shm/soramine-test-XXXXXX"));
     ASSERT_TRUE(shm.isValid());
     const QString file = shm.path() + QStringLiteral("/big.mp4");
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(3 * 1024 * 1024, 'z'));
-    }
+    ASSERT_TRUE(writeFile(file, QByteArray(3 * 1024 * 1024, 'z')));
     const QString existing = tree.bytes(QStringLiteral("keep/big.mp4"), "old");
     prompt.answer(platform::PromptAnswer::Yes);
     struct rlimit old {};
@@ -441,11 +426,9 @@ TEST_P(Transfer, ASourceSwappedDuringTheQuestionIsRefusedAndNothingChanges)
              "link"},
             {"another file",
              [&] {
-                 QFile f(file + QStringLiteral(".other"));
-                 ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                 f.write("another");
-                 f.close();
-                 ::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(file).constData());
+                 ASSERT_TRUE(writeFile(file + QStringLiteral(".other"), "another"));
+                 ::rename(QFile::encodeName(file + QStringLiteral(".other")).constData(),
+                          QFile::encodeName(file).constData());
              },
              "file"},
         };
@@ -454,10 +437,7 @@ TEST_P(Transfer, ASourceSwappedDuringTheQuestionIsRefusedAndNothingChanges)
             asking.clear();
             ::unlink(QFile::encodeName(file).constData());
             tree.bytes(QStringLiteral("keep/a.jpg"), "old");
-            QFile f(file);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("new");
-            f.close();
+            ASSERT_TRUE(writeFile(file, "new"));
             asking.meddle = c.swap;
             asking.answer(platform::PromptAnswer::Yes);
             EXPECT_FALSE(GetParam() == Kind::Copy ? local.copyFile(file, destination)
@@ -489,10 +469,7 @@ TEST_P(Transfer, ALinkIsTakenAsTheFileItNamesAndOnlyTheLinkIsRemoved)
         QFile::remove(destination);
         QDir().mkpath(folder + QStringLiteral("pictures"));
         const QString target = folder + QStringLiteral("pictures/a.jpg");
-        QFile f(target);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("picture");
-        f.close();
+        ASSERT_TRUE(writeFile(target, "picture"));
         const QString link = folder + QStringLiteral("link.jpg");
         ASSERT_EQ(::symlink("pictures/a.jpg", QFile::encodeName(link).constData()), 0);
 
@@ -538,9 +515,7 @@ TEST_P(Transfer, ALinkAtTheDestinationIsAskedAboutAndNeverWrittenThrough)
         EXPECT_EQ(kindOf(tree.path(QStringLiteral("nowhere.jpg"))), QStringLiteral("missing"));
         if (!moves())
             continue;
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("new");
+        ASSERT_TRUE(writeFile(file, "new"));
     }
 }
 

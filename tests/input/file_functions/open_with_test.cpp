@@ -55,7 +55,7 @@ TEST(OpenWith, PathIsOneArgumentForAProgramPathWithABlank)
     qputenv("QT_QPA_PLATFORM", "xcb");
     ops.setOwnEnvironment({QStringLiteral("QT_QPA_PLATFORM")});
     FileFunctions functions(store, ops, prompt);
-    EXPECT_FALSE(functions.execute(9, file)); // a start is never reported as done
+    EXPECT_FALSE(functions.executeFunction(9, file)); // a start is never reported as done
     qputenv("QT_QPA_PLATFORM", before);
     EXPECT_EQ(waitForFile(out), "count=1\n[" + QFile::encodeName(file) + "]\nqpa=unset\n<end>\n");
     EXPECT_TRUE(prompt.boxes().isEmpty());

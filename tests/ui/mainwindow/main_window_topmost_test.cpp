@@ -28,7 +28,7 @@ protected:
         // As the program wires them.
         QObject::connect(window.get(), &ui::MainWindow::viewerTopmostRequested, viewerWindow.get(), [this] {
             ++viewerRequests;
-            viewerWindow->applyTopmost();
+            viewerWindow->applyViewerTopmost();
         });
         QObject::connect(viewerWindow.get(), &ui::ViewerWindow::topmostRefused, window.get(),
                          [this] { window->sayTopmostRefused(); });
@@ -62,7 +62,7 @@ TEST_F(TopmostTest, TheRefusalIsSaidOnce)
     EXPECT_EQ(prompt.texts(), QStringList{said});
     onTop->trigger();
     options.setCheckState(opt::chkAlwaysOnTop, 1);
-    viewerWindow->applyTopmost();
+    viewerWindow->applyViewerTopmost();
     EXPECT_EQ(prompt.texts(), QStringList{said});
 }
 

@@ -43,6 +43,27 @@ using soramine::ui::ViewerWindow;
 
 namespace {
 
+// A window of the program's own that hot keys are bound to: the ids of the
+// hot keys that reach it, in turn, for as long as it lives.
+struct HotKeyTarget {
+    explicit HotKeyTarget(platform::WindowId window) : id(window)
+    {
+        platform::setWindowProcedure(id,
+                                     [this](platform::WindowId, quint32 m, platform::MessageParam w,
+                                            platform::MessageParam) -> platform::MessageParam {
+                                         if (m == platform::kWmHotKey)
+                                             pressed.append(int(w));
+                                         return 0;
+                                     });
+    }
+    ~HotKeyTarget() { platform::setWindowProcedure(id, nullptr); }
+    HotKeyTarget(const HotKeyTarget &) = delete;
+    HotKeyTarget &operator=(const HotKeyTarget &) = delete;
+
+    const platform::WindowId id;
+    QList<int> pressed;
+};
+
 class ViewerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -163,19 +184,12 @@ TEST_F(ViewerTest, AWidePictureScrollsWithTheArrowKeys)
 TEST_F(ViewerTest, HotKeysOfTheProgramsWindowsWinOverScrollKeys)
 {
     // Right and Down bound as keys of the program's own windows.
-    constexpr platform::WindowId kTarget = 0x8001;
-    QList<int> pressed;
-    platform::setWindowProcedure(kTarget,
-                                 [&pressed](platform::WindowId, quint32 m, platform::MessageParam w,
-                                            platform::MessageParam) -> platform::MessageParam {
-                                     if (m == platform::kWmHotKey)
-                                         pressed.append(int(w));
-                                     return 0;
-                                 });
+    HotKeyTarget target(0x8001);
+    QList<int> &pressed = target.pressed;
     ui::LocalHotKeys local;
     local.addWindow(viewer.get());
-    ASSERT_TRUE(local.grab(kTarget, 1, 0, 39)); // →
-    ASSERT_TRUE(local.grab(kTarget, 2, 0, 40)); // ↓
+    ASSERT_TRUE(local.grab(target.id, 1, 0, 39)); // →
+    ASSERT_TRUE(local.grab(target.id, 2, 0, 40)); // ↓
     start({picture(QStringLiteral("wide.png"), 2000, 100)});
     viewer->show();
     viewer->activateWindow();
@@ -200,12 +214,11 @@ TEST_F(ViewerTest, HotKeysOfTheProgramsWindowsWinOverScrollKeys)
     }
 
     // Once released, the key scrolls again.
-    EXPECT_TRUE(local.release(kTarget, 1));
+    EXPECT_TRUE(local.release(target.id, 1));
     pressed.clear();
     QTest::keyClick(area, Qt::Key_Right);
     EXPECT_EQ(h->value(), 1);
     EXPECT_TRUE(pressed.isEmpty());
-    platform::setWindowProcedure(kTarget, nullptr);
 }
 
 TEST_F(ViewerTest, ZoomedContentBeyond32767PixelsScrolls)
@@ -812,18 +825,11 @@ TEST_F(ViewerKeysTest, KeysAndTheWheelStepThroughTheRun)
 // A key of the program's own windows bound to → wins over the viewer's →.
 TEST_F(ViewerKeysTest, AHotKeyOnTheSameKeyWins)
 {
-    constexpr platform::WindowId kTarget = 0x8002;
-    QList<int> pressed;
-    platform::setWindowProcedure(kTarget,
-                                 [&pressed](platform::WindowId, quint32 m, platform::MessageParam w,
-                                            platform::MessageParam) -> platform::MessageParam {
-                                     if (m == platform::kWmHotKey)
-                                         pressed.append(int(w));
-                                     return 0;
-                                 });
+    HotKeyTarget target(0x8002);
+    const QList<int> &pressed = target.pressed;
     ui::LocalHotKeys local;
     local.addWindow(viewer.get());
-    ASSERT_TRUE(local.grab(kTarget, 1, 0, 39)); // →
+    ASSERT_TRUE(local.grab(target.id, 1, 0, 39)); // →
     start(pictures(3));
     viewer->show();
     viewer->activateWindow();
@@ -833,11 +839,10 @@ TEST_F(ViewerKeysTest, AHotKeyOnTheSameKeyWins)
     EXPECT_EQ(model.page, 1);
     QTest::keyClick(viewer.get(), Qt::Key_Space); // not bound: the viewer's
     EXPECT_EQ(model.page, 2);
-    EXPECT_TRUE(local.release(kTarget, 1));
+    EXPECT_TRUE(local.release(target.id, 1));
     QTest::keyClick(viewer.get(), Qt::Key_Right);
     EXPECT_EQ(model.page, 3);
     EXPECT_EQ(pressed, QList<int>{1});
-    platform::setWindowProcedure(kTarget, nullptr);
 }
 
 TEST_F(ViewerKeysTest, WithTheAdditionsOffOnlyTheScrollingKeysAct)
