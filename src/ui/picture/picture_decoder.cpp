@@ -810,7 +810,8 @@ QImage scaledSmoothly(const QImage &image, QSize size, ScaleThreads threads)
 
 } // namespace
 
-DecodedPicture decodePicture(const QString &path, QSize drawSize, ScaleThreads threads)
+DecodedPicture decodePicture(const QString &path, QSize drawSize, ScaleThreads threads,
+                             const std::atomic<bool> *waitedFor)
 {
     DecodedPicture out;
     out.path = path;
@@ -892,7 +893,8 @@ DecodedPicture decodePicture(const QString &path, QSize drawSize, ScaleThreads t
     // drawing it larger, or unscaled, decodes again.
     if (drawSize.isValid() && !drawSize.isEmpty() && drawSize != image.size() && drawSize.width() <= image.width()
         && drawSize.height() <= image.height()) {
-        QImage scaled = scaledSmoothly(image, drawSize, threads);
+        const bool waited = waitedFor && waitedFor->load();
+        QImage scaled = scaledSmoothly(image, drawSize, waited ? ScaleThreads::Spread : threads);
         if (scaled.isNull())
             return out;
         image = std::move(scaled);
