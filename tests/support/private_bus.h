@@ -90,7 +90,9 @@ private:
 // "untriggered" lists every shortcut with no trigger, "silent" never
 // answers a binding; "once:" before an answer gives it to the next binding
 // only, then "all". Its calls are recorded, and it presses a
-// shortcut on request.
+// shortcut on request. Held ("--hold answer", or hold()), it keeps the
+// answers to its sessions and bindings until released; "--hold call" keeps
+// the calls' replies too.
 class FakePortal {
 public:
     static constexpr const char *kControl = "org.soramine.test.FakePortal";
@@ -135,6 +137,9 @@ public:
     QStringList calls() const { return control(QStringLiteral("Calls")).arguments().value(0).toStringList(); }
     void press(const QString &shortcutId) const { control(QStringLiteral("Activate"), {shortcutId}); }
     void setAnswer(const QString &answer) const { control(QStringLiteral("SetAnswer"), {answer}); }
+    void hold(const QString &what = QStringLiteral("answer")) const { control(QStringLiteral("Hold"), {what}); }
+    // Gives what was held, and holds no more.
+    void release() const { control(QStringLiteral("Release")); }
 
 private:
     QProcess m_process;
