@@ -16,6 +16,12 @@ void tuneHeapForPictures()
     // A fixed threshold (setting one turns the moving one off): blocks of
     // 1 MiB and more are mapped; the pixels of a 512 x 512 picture and up.
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    // No fast bins: a small block freed goes back into its arena's free
+    // memory at once. A long list's sort keys are made on worker threads,
+    // each in its own arena, and freed later by the main thread; kept in fast
+    // bins they never merge, no arena but the main one is ever shrunk, and
+    // the keys' memory (about 8 MB for 100,000 names) stays with the process.
+    mallopt(M_MXFAST, 0);
 #endif
 }
 
