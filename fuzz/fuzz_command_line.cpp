@@ -26,14 +26,14 @@ class FakeHost : public app::StartHost {
 public:
     bool setSetting(const QString &name, bool onlyExist) override
     {
-        calls << QStringLiteral("SetSetting:") + name;
+        calls << QStringLiteral("setSetting:") + name;
         FUZZ_CHECK(onlyExist, "a profile was made up from the command line");
         return name == QStringLiteral("旅行");
     }
     void startStopCommand() override { calls << QStringLiteral("StartStop"); }
     bool readBookmark(const QString &path) override
     {
-        calls << QStringLiteral("ReadBookmark:") + path;
+        calls << QStringLiteral("readBookmark:") + path;
         return path.endsWith(QLatin1String(".smb"));
     }
     QStringList calls;
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString message = texts.value(0);
     const core::PlayList &list = rig.model.playList;
     if (!platform::fileExists(argument)) {
-        FUZZ_CHECK(!host.calls.isEmpty() && host.calls[0] == QStringLiteral("SetSetting:") + argument,
+        FUZZ_CHECK(!host.calls.isEmpty() && host.calls[0] == QStringLiteral("setSetting:") + argument,
                    "an unknown name was not taken as a profile: %s", shown.c_str());
         if (argument == QStringLiteral("旅行"))
             FUZZ_CHECK(host.calls.size() == 2 && texts.isEmpty(), "the profile did not start");
@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                    shown.c_str());
         return 0;
     }
-    FUZZ_CHECK(!host.calls.isEmpty() && host.calls[0] == QStringLiteral("ReadBookmark:") + path,
+    FUZZ_CHECK(!host.calls.isEmpty() && host.calls[0] == QStringLiteral("readBookmark:") + path,
                "a file was not offered as a bookmark first: %s", shown.c_str());
     if (path.endsWith(QLatin1String(".smb"))) {
         FUZZ_CHECK(host.calls.size() == 1 && texts.isEmpty() && rig.model.isStopped(), "more than the bookmark");

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::string text;
         int fd = -2;
         const int got = host::receiveMessage(pair[1], &request, sizeof request, &text, &fd);
-        FUZZ_CHECK(got >= -1 && got <= 1, "ReceiveMessage gave %d", got);
+        FUZZ_CHECK(got >= -1 && got <= 1, "receiveMessage gave %d", got);
         FUZZ_CHECK(fd == -1, "a descriptor came out of nowhere");
         if (got == 1)
             FUZZ_CHECK(text.size() <= host::kMaxText, "a text of %zu bytes", text.size());

@@ -175,7 +175,7 @@ int main(int argc, char **argv)
     const double ms = double(all.nsecsElapsed()) / 1e6;
     std::printf("all %d frames decoded in turn: %.1f ms a frame (the file asks for 40 ms)\n", frames,
                 ms / (frames - 1));
-    std::printf("  held while playing: at most %lld MiB (AnimationBytes), one frame %lld MiB, cap %lld MiB\n",
+    std::printf("  held while playing: at most %lld MiB (animationBytes), one frame %lld MiB, cap %lld MiB\n",
                 static_cast<long long>(ui::animationBytes(QSize(1920, 1080)) >> 20),
                 static_cast<long long>((qint64(1920) * 1080 * 4) >> 20),
                 static_cast<long long>(ui::AnimationRoute::budget() >> 20));

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QSignalBlocker>
 
 namespace soramine::app {
 
@@ -116,6 +117,9 @@ void HotKeyWiring::prepare()
 void HotKeyWiring::release()
 {
     m_released = true;
+    // An answer of the portal's that comes now is dropped.
+    if (m_portal)
+        m_portal->abandon();
     m_registry->unhook();
     m_registry->releaseAll();
 }
@@ -131,16 +135,37 @@ void HotKeyWiring::setLocal(bool local)
     m_page->registerStoredHotKeys();
 }
 
+// The portal is asked in the background: the start goes on with the keys
+// as without it (the program's own windows in a Wayland session), and the
+// portal's take over when it binds the functions. An answer that binds
+// nothing, or none, changes nothing.
 void HotKeyWiring::askPortal()
 {
     if (!m_portal || m_portalAsked)
         return;
     m_portalAsked = true;
-    if (!m_portal->bindOffers())
-        return; // the window-local keys, as without a portal
+    m_portalAsking = true;
+    m_portal->bindOffersLater([this](bool bound) {
+        m_portalAsking = false;
+        if (bound && !m_released)
+            portalBound();
+    });
+}
+
+void HotKeyWiring::portalBound()
+{
     m_portalInForce = true;
+    m_registry->releaseAll();
     m_grabber->setSystemWide(*m_portal);
     m_page->setPortal(m_portal.get());
+    // With the portal's keys, own-window keys are no longer the default.
+    const bool local = ui::storedHotKeyLocal(m_store, platform::currentSessionKind(), true);
+    m_grabber->setLocal(local);
+    if (QCheckBox *box = m_page->localBox()) {
+        const QSignalBlocker block(box);
+        box->setChecked(local);
+    }
+    m_page->registerStoredHotKeys();
 }
 
 } // namespace soramine::app

@@ -65,9 +65,9 @@ public:
     // systemWide is the platform's grabber; nullptr where there is none
     // (every system-wide registration then fails). portal, in a Wayland
     // session, is the desktop portal's: the first time system-wide keys are
-    // wanted it is asked to bind the functions, and when it binds them it
-    // takes systemWide's place (and own-window keys are no longer the
-    // default).
+    // wanted it is asked, in the background, to bind the functions, and when
+    // it binds them it takes systemWide's place (and own-window keys are no
+    // longer the default).
     HotKeyWiring(core::Engine &engine, core::commands::CommandBus &commands, ui::MainWindow &main,
                  ui::ViewerWindow &viewer, settings::SettingsStore &store, platform::Prompt &prompt,
                  std::unique_ptr<platform::KeyGrabber> systemWide,
@@ -85,16 +85,20 @@ public:
     input::HotKeyDispatch &dispatch() { return *m_dispatch; }
     // Whether the desktop portal's keys are the system-wide ones.
     bool portalInForce() const { return m_portalInForce; }
+    // Whether the desktop portal has been asked and has not answered yet.
+    bool portalAsking() const { return m_portalAsking; }
 
 private:
     void setLocal(bool local);
     void askPortal();
+    void portalBound();
 
     ui::MainWindow &m_main;
     settings::SettingsStore &m_store;
     std::unique_ptr<platform::KeyGrabber> m_system;
     std::unique_ptr<platform::portal::PortalKeyGrabber> m_portal;
     bool m_portalAsked = false;
+    bool m_portalAsking = false;
     bool m_portalInForce = false;
     std::unique_ptr<ui::LocalHotKeys> m_local;
     std::unique_ptr<ui::SwitchableKeyGrabber> m_grabber;

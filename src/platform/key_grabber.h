@@ -13,8 +13,8 @@ enum KeyModifier { KeyModAlt = 1, KeyModCtrl = 2, KeyModShift = 4, KeyModWindows
 
 // Why a grab failed, as far as the grabber can tell: Declined, the desktop
 // would not bind the key; Cancelled, the user said no to it; NoAnswer, the
-// desktop's service did not answer.
-enum class GrabRefusal { Unknown, Declined, Cancelled, NoAnswer };
+// desktop's service did not answer; Ended, the program ended the wait for it.
+enum class GrabRefusal { Unknown, Declined, Cancelled, NoAnswer, Ended };
 
 class KeyGrabber {
 public:

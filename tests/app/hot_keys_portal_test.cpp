@@ -2,7 +2,9 @@
 // fake one on a private session bus): bound through the portal, a press runs
 // the command and the page says where the keys come from; a portal that
 // binds nothing, or none at all, leaves the window-local keys with the
-// page's Wayland texts; a refusal gives its reason on the second line.
+// page's Wayland texts; a refusal gives its reason on the second line. A
+// portal that keeps its answer holds neither the start nor the user's
+// input, and its late answer still brings its keys.
 #include "app/application.h"
 #include "app/hot_key_wiring.h"
 #include "core/commands/command_bus.h"
@@ -10,6 +12,7 @@
 #include "input/hot_keys/hot_key_tables.h"
 #include "platform/config_location.h"
 #include "platform/prompt.h"
+#include "support/event_waits.h"
 #include "support/private_bus.h"
 #include "ui/mainwindow/main_window.h"
 #include "ui/options/hot_key_page.h"
@@ -17,12 +20,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -33,29 +38,11 @@ namespace {
 
 // The bus before the application and anything that uses it; a Wayland
 // session, whatever desktop the tests run on.
-class BusEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        m_bus = std::make_unique<fakes::PrivateSessionBus>();
-        ASSERT_TRUE(m_bus->running()) << "dbus-daemon did not start";
-        qputenv("WAYLAND_DISPLAY", "wayland-soramine-test");
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override
-    {
-        m_app.reset();
-        m_bus.reset();
-    }
-
-private:
-    int m_argc = 1;
-    char m_arg0[5] = "test";
-    char *m_argv[2] = {m_arg0, nullptr};
-    std::unique_ptr<fakes::PrivateSessionBus> m_bus;
-    std::unique_ptr<QApplication> m_app;
+struct WaylandSession {
+    WaylandSession() { qputenv("WAYLAND_DISPLAY", "wayland-soramine-test"); }
 };
-const auto *const g_bus = ::testing::AddGlobalTestEnvironment(new BusEnvironment);
+const WaylandSession g_wayland;
+const auto *const g_bus = ::testing::AddGlobalTestEnvironment(new fakes::PrivateBusEnvironment<QApplication>);
 
 const QString kNextId = QString::number(static_cast<int>(CommandId::NextFile));
 
@@ -69,11 +56,13 @@ int keyRow(const QString &caption)
 }
 
 struct PortalProgramTest : ::testing::Test {
-    // Starts the program over a portal with that answer (none: no portal).
-    void startProgram(const char *answer)
+    // Starts the program over a portal with that answer (none: no portal),
+    // and waits for the portal's answer unless it holds it.
+    void startProgram(const char *answer, const QStringList &more = {})
     {
         if (answer)
-            portal = std::make_unique<fakes::FakePortal>(QStringLiteral(FAKE_PORTAL), QString::fromLatin1(answer));
+            portal =
+                std::make_unique<fakes::FakePortal>(QStringLiteral(FAKE_PORTAL), QString::fromLatin1(answer), more);
         QDir().mkpath(platform::settingsFolder());
         QFile f(platform::settingsFilePath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -81,6 +70,9 @@ struct PortalProgramTest : ::testing::Test {
         f.close();
         application = std::make_unique<app::Application>(prompt);
         application->load();
+        if (!more.contains(QStringLiteral("--hold"))) {
+            ASSERT_TRUE(soramine::testing::waitUntil([this] { return !application->hotKeys().portalAsking(); }, 20000));
+        }
     }
     void TearDown() override
     {
@@ -98,6 +90,22 @@ struct PortalProgramTest : ::testing::Test {
         pages().hotKeyList()->setCurrentRow(keyRow(QStringLiteral("F1")));
         prompt.clear();
         pages().button(QStringLiteral("cmdHotKey_Save"))->click();
+    }
+
+    // Whether the portal was asked for a session (and has not answered, when held).
+    bool sessionAsked() const
+    {
+        return !portal->calls().filter(QRegularExpression(QStringLiteral("^session "))).isEmpty();
+    }
+    // Presses Ctrl+Alt+A in the active main window: the stored key of 次の画像へ.
+    bool pressInMainWindow()
+    {
+        QWidget &main = application->mainWindow();
+        main.activateWindow();
+        if (!soramine::testing::waitUntil([&main] { return main.isActiveWindow(); }))
+            return false;
+        QTest::keyClick(&main, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+        return true;
     }
 
     platform::ScriptedPrompt prompt;
@@ -126,9 +134,7 @@ TEST_F(PortalProgramTest, ThePortalsKeysActOutsideTheProgramsWindows)
     int ran = 0;
     bus.setHandler(CommandId::NextFile, [&ran] { ++ran; });
     portal->press(kNextId);
-    const QDeadlineTimer deadline(20000);
-    while (ran == 0 && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(soramine::testing::waitUntil([&ran] { return ran > 0; }, 20000));
     EXPECT_EQ(ran, 1);
 
     // A new binding through the page is bound by the portal too.
@@ -164,6 +170,20 @@ TEST_F(PortalProgramTest, NoPortalOrAnEmptyAnswerLeavesTheWindowLocalKeys)
     }
 }
 
+// The start's answer binds the functions but not the stored key: the key is
+// asked for again, and refused, with the portal in force and nothing said.
+TEST_F(PortalProgramTest, AStoredKeyThePortalLeavesOutIsNotBound)
+{
+    startProgram(qPrintable(QStringLiteral("drop=") + kNextId));
+    app::HotKeyWiring &hotKeys = application->hotKeys();
+    EXPECT_TRUE(hotKeys.portalInForce());
+    EXPECT_TRUE(hotKeys.registry().commands().isEmpty());
+    EXPECT_TRUE(pages().hotKeyFunctionList()->item(0)->data(ui::HotKeyPage::kBoundKeyRole).toString().isEmpty());
+    EXPECT_TRUE(prompt.texts().isEmpty());
+    bindF1();
+    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("登録しました。")});
+}
+
 TEST_F(PortalProgramTest, ARefusalOfThePortalSaysWhy)
 {
     startProgram("all");
@@ -182,6 +202,107 @@ TEST_F(PortalProgramTest, ARefusalOfThePortalSaysWhy)
     }
     EXPECT_EQ(application->hotKeys().registry().commands(), QList<CommandId>{CommandId::NextFile})
         << "the key bound before stays";
+}
+
+// The desktop may show the user a dialog first, and the user may leave it
+// open: the program starts at once with the keys of its own windows, takes
+// input meanwhile, and the portal's keys take over when it answers.
+TEST_F(PortalProgramTest, TheStartDoesNotWaitForThePortal)
+{
+    startProgram("all", {QStringLiteral("--hold"), QStringLiteral("answer")});
+    app::HotKeyWiring &hotKeys = application->hotKeys();
+    ASSERT_TRUE(soramine::testing::waitUntil([this] { return sessionAsked(); }, 20000));
+    EXPECT_TRUE(hotKeys.portalAsking());
+    EXPECT_FALSE(hotKeys.portalInForce());
+    EXPECT_TRUE(application->mainWindow().isVisible());
+    EXPECT_TRUE(localBox()->isChecked()) << "the program's own windows, as without a portal";
+    EXPECT_TRUE(note()->text().contains(QStringLiteral("ソラミネのウィンドウが手前にあるときだけ効きます")))
+        << qPrintable(note()->text());
+
+    // The window's key runs its command while the portal says nothing.
+    core::commands::CommandBus &bus = application->commands();
+    int ran = 0;
+    bus.setHandler(CommandId::NextFile, [&ran] { ++ran; });
+    ASSERT_TRUE(pressInMainWindow());
+    EXPECT_TRUE(soramine::testing::waitUntil([&ran] { return ran > 0; }));
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(hotKeys.portalAsking());
+
+    // The late answer: the portal's keys, the page as with a prompt answer.
+    portal->release();
+    ASSERT_TRUE(soramine::testing::waitUntil([&hotKeys] { return hotKeys.portalInForce(); }, 20000));
+    EXPECT_FALSE(localBox()->isChecked());
+    EXPECT_TRUE(note()->text().contains(QStringLiteral("デスクトップ（ポータル）に登録します")))
+        << qPrintable(note()->text());
+    EXPECT_EQ(hotKeys.registry().commands(), QList<CommandId>{CommandId::NextFile});
+    EXPECT_EQ(pages().hotKeyFunctionList()->item(0)->data(ui::HotKeyPage::kBoundKeyRole).toString(),
+              QStringLiteral("Ctrl+Alt+A"));
+    EXPECT_EQ(portal->calls().size(), 2) << "one binding for the start";
+    portal->press(kNextId);
+    EXPECT_TRUE(soramine::testing::waitUntil([&ran] { return ran > 1; }, 20000));
+    EXPECT_EQ(ran, 2);
+    EXPECT_TRUE(prompt.texts().isEmpty()) << qPrintable(prompt.texts().join(QLatin1Char('\n')));
+}
+
+// A portal that never answers, or hangs on its calls: the program ends at
+// once, and the answer that comes after is nobody's.
+TEST_F(PortalProgramTest, TheProgramEndsWhileThePortalHasNotAnswered)
+{
+    for (const char *hold : {"answer", "call"}) {
+        startProgram("all", {QStringLiteral("--hold"), QString::fromLatin1(hold)});
+        ASSERT_TRUE(soramine::testing::waitUntil([this] { return sessionAsked(); }, 20000)) << hold;
+        ASSERT_TRUE(application->hotKeys().portalAsking()) << hold;
+        application->quitOnSignal();
+        EXPECT_TRUE(application->isExiting()) << hold;
+        application.reset();
+        portal->release();
+        EXPECT_TRUE(portal->calls().size() >= 1) << hold; // the portal still answers
+        EXPECT_TRUE(prompt.texts().isEmpty()) << hold;
+        TearDown();
+    }
+}
+
+// A key bound on the page waits for the desktop with the windows taking
+// input and the page's button off; the program may end meanwhile, and then
+// says nothing of the binding.
+TEST_F(PortalProgramTest, ABindingOnThePageWaitsWithoutHoldingTheWindows)
+{
+    startProgram("all");
+    app::HotKeyWiring &hotKeys = application->hotKeys();
+    ASSERT_TRUE(hotKeys.portalInForce());
+    core::commands::CommandBus &bus = application->commands();
+    int ran = 0;
+    bus.setHandler(CommandId::NextFile, [&ran] { ++ran; });
+    QPushButton *save = pages().button(QStringLiteral("cmdHotKey_Save"));
+
+    portal->hold();
+    bool seen = false;
+    QTimer::singleShot(0, &application->mainWindow(), [&] {
+        seen = true;
+        EXPECT_FALSE(save->isEnabled());
+        EXPECT_FALSE(localBox()->isEnabled());
+        // Input is taken: a timer, and a click of the main window's own.
+        EXPECT_TRUE(bus.run(CommandId::NextFile));
+        portal->release();
+    });
+    bindF1();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("登録しました。")});
+    EXPECT_EQ(hotKeys.registry().commands(), (QList<CommandId>{CommandId::NextFile, CommandId::PreviousFile}));
+
+    // The program ends during the wait: the wait ends, and nothing is said.
+    portal->hold();
+    QTimer::singleShot(0, &application->mainWindow(), [&] { application->quitOnSignal(); });
+    pages().hotKeyFunctionList()->setCurrentRow(2);
+    pages().hotKeyList()->setCurrentRow(keyRow(QStringLiteral("F2")));
+    prompt.clear();
+    save->click();
+    EXPECT_TRUE(application->isExiting());
+    EXPECT_TRUE(prompt.texts().isEmpty()) << qPrintable(prompt.texts().join(QLatin1Char('\n')));
+    application.reset();
+    portal->release();
 }
 
 } // namespace

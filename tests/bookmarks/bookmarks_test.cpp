@@ -497,7 +497,7 @@ TEST_F(BookmarksTest, FifoAndDeviceAreNoBookmarkAndDoNotBlock)
 {
     const QString fifo = soramine::testing::makeFifo(inDir(QStringLiteral("fifo.smb")));
     for (const QString &path : {fifo, QStringLiteral("/dev/zero")}) {
-        EXPECT_FALSE(soramine::testing::returnsPromptly("ReadBookmark", [&] { return bookmarks.readBookmark(path); }))
+        EXPECT_FALSE(soramine::testing::returnsPromptly("readBookmark", [&] { return bookmarks.readBookmark(path); }))
             << path.toStdString();
     }
     EXPECT_TRUE(profiles.calls.isEmpty());

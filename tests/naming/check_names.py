@@ -30,8 +30,9 @@ MANAGER_OPERATIONS = {
 TEST_HOOKS = {'SetUp', 'TearDown', 'SetUpTestSuite', 'TearDownTestSuite', 'PrintTo', 'LLVMFuzzerTestOneInput',
               'LLVMFuzzerInitialize'}
 ALLOWED = PLUGIN_EXPORTS | MANAGER_OPERATIONS | TEST_HOOKS
-# Files in another platform's style as a whole: the Windows host is C
-# against the Win32 API.
+# Files in another style as a whole: the Windows host and the Windows test
+# plug-in are C against the Win32 API; pixel_watch.c declares the X11
+# functions it calls.
 SKIPPED_FILES = {'src/plugins/host/win_host.c', 'tests/plugins/win_test_spi.c', 'bench/compare/pixel_watch.c'}
 FOLDERS = ('src', 'tests', 'bench', 'fuzz', 'help')
 
@@ -48,7 +49,7 @@ TOKEN = re.compile(r'''
   | (?P<op>::|&&|->|[^\sA-Za-z0-9_])
 ''', re.S | re.X | re.M)
 # What may stand before a constructor as before a function.
-SPECIFIERS = {'inline', 'constexpr', 'consteval', 'constinit', 'static', 'virtual', 'friend', 'extern', '[[nodiscard]]'}
+SPECIFIERS = {'inline', 'constexpr', 'consteval', 'constinit', 'static', 'virtual', 'friend', 'extern'}
 # Type tags on variable and parameter names (strPath, blnSubFolder): a name says what it holds.
 TYPE_TAG = re.compile(r'^(str|bln|lng|dbl|sng|dat|byt|boo)[A-Z]')
 UPPER = re.compile(r'^[A-Z](?=[A-Za-z0-9_]*[a-z])')  # not an ALL_CAPS macro
@@ -124,23 +125,27 @@ def check_folder(root, src):
     problems = []
     for folder, _, files in os.walk(src):
         for name in sorted(files):
-            if not name.endswith(('.cpp', '.h', '.c')):
-                continue
-            path = os.path.join(folder, name)
-            rel = os.path.relpath(path, root).replace(os.sep, '/')
-            if rel in SKIPPED_FILES:
-                continue
-            with open(path, encoding='utf-8', errors='replace') as f:
-                text = f.read()
-            for line, word in declarations(text):
-                if word not in ALLOWED and not word.startswith('BM_'):  # a benchmark's name
-                    problems.append(f'{rel}:{line}: {word} is a function: name it lowerCamel')
-            tagged = {}
-            for kind, word, line in tokens(text):
-                if kind == 'id' and TYPE_TAG.match(word):
-                    tagged.setdefault(word, line)
-            for word, line in tagged.items():
-                problems.append(f'{rel}:{line}: {word} carries a type tag: name it for what it holds')
+            if name.endswith(('.cpp', '.h', '.c')):
+                problems += check_file(root, os.path.join(folder, name))
+    return problems
+
+
+def check_file(root, path):
+    problems = []
+    rel = os.path.relpath(path, root).replace(os.sep, '/')
+    if rel in SKIPPED_FILES:
+        return problems
+    with open(path, encoding='utf-8', errors='replace') as f:
+        text = f.read()
+    for line, word in declarations(text):
+        if word not in ALLOWED and not word.startswith('BM_'):  # a benchmark's name
+            problems.append(f'{rel}:{line}: {word} is a function: name it lowerCamel')
+    tagged = {}
+    for kind, word, line in tokens(text):
+        if kind == 'id' and TYPE_TAG.match(word):
+            tagged.setdefault(word, line)
+    for word, line in tagged.items():
+        problems.append(f'{rel}:{line}: {word} carries a type tag: name it for what it holds')
     return problems
 
 

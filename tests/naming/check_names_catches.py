@@ -57,7 +57,7 @@ with tempfile.TemporaryDirectory() as tmp:
         with open(path, 'a', encoding='utf-8') as f:
             f.write('\n' + text + '\n')
         try:
-            return check_names.check(tmp)
+            return check_names.check_file(tmp, path)
         finally:
             with open(path, 'w', encoding='utf-8') as f:
                 f.write(before)

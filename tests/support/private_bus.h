@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace soramine::fakes {
@@ -58,13 +59,40 @@ private:
     QByteArray m_address;
 };
 
+// The bus and then the application (QCoreApplication or QApplication) of a
+// test program, made before the first test and ended after the last.
+template <class Application>
+class PrivateBusEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        m_bus = std::make_unique<PrivateSessionBus>();
+        ASSERT_TRUE(m_bus->running()) << "dbus-daemon did not start";
+        m_app = std::make_unique<Application>(m_argc, m_argv);
+    }
+    void TearDown() override
+    {
+        m_app.reset();
+        m_bus.reset();
+    }
+
+private:
+    int m_argc = 1;
+    char m_arg0[5] = "test";
+    char *m_argv[2] = {m_arg0, nullptr};
+    std::unique_ptr<PrivateSessionBus> m_bus;
+    std::unique_ptr<Application> m_app;
+};
+
 // The fake portal (tests/platform/portal/fake_portal.cpp) with an answer:
 // "all" binds every shortcut offered, "empty" none, "cancel" and "refuse"
 // end the binding with responses 1 and 2, "drop=ID" binds all but one,
 // "untriggered" lists every shortcut with no trigger, "silent" never
 // answers a binding; "once:" before an answer gives it to the next binding
 // only, then "all". Its calls are recorded, and it presses a
-// shortcut on request.
+// shortcut on request. Held ("--hold answer", or hold()), it keeps the
+// answers to its sessions and bindings until released; "--hold call" keeps
+// the calls' replies too.
 class FakePortal {
 public:
     static constexpr const char *kControl = "org.soramine.test.FakePortal";
@@ -109,6 +137,9 @@ public:
     QStringList calls() const { return control(QStringLiteral("Calls")).arguments().value(0).toStringList(); }
     void press(const QString &shortcutId) const { control(QStringLiteral("Activate"), {shortcutId}); }
     void setAnswer(const QString &answer) const { control(QStringLiteral("SetAnswer"), {answer}); }
+    void hold(const QString &what = QStringLiteral("answer")) const { control(QStringLiteral("Hold"), {what}); }
+    // Gives what was held, and holds no more.
+    void release() const { control(QStringLiteral("Release")); }
 
 private:
     QProcess m_process;

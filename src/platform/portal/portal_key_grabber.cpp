@@ -4,7 +4,9 @@
 #include "portal_wire.h"
 
 #include <QDBusConnection>
-#include <QDBusVariant>
+#include <QDBusMessage>
+#include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 #include <optional>
 
@@ -69,24 +71,36 @@ void PortalKeyGrabber::setShortcuts(Offers offers, ShortcutOf shortcutOf)
     m_shortcutOf = std::move(shortcutOf);
 }
 
-bool PortalKeyGrabber::offersShortcuts()
+bool PortalKeyGrabber::bindOffers()
 {
-    if (m_offered)
-        return true;
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        kPortalService, kPortalPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get.setArguments({kShortcutsInterface, QStringLiteral("version")});
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, kCallTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()
-        || reply.arguments().at(0).value<QDBusVariant>().variant().toUInt() < 1) {
-        m_refusal = GrabRefusal::NoAnswer;
+    if (m_loop)
         return false;
-    }
-    m_offered = true;
-    return true;
+    return bind(QString(), QString()) && !m_bound.isEmpty();
 }
 
-bool PortalKeyGrabber::bindOffers() { return bind(QString(), QString()) && !m_bound.isEmpty(); }
+void PortalKeyGrabber::bindOffersLater(std::function<void(bool)> done)
+{
+    bindLater(QString(), QString(), [this, done = std::move(done)](bool bound) {
+        // Called back from the event loop, not from inside the session's
+        // handler: the caller may bind again (and so end that session).
+        const bool any = bound && !m_bound.isEmpty();
+        QTimer::singleShot(0, &m_context, [this, serial = m_serial, any, done] {
+            if (serial == m_serial)
+                done(any);
+        });
+    });
+}
+
+void PortalKeyGrabber::abandon()
+{
+    ++m_serial;
+    if (!m_opening && !m_loop)
+        return;
+    m_opening.reset();
+    m_refusal = GrabRefusal::Ended;
+    if (m_loop)
+        m_loop->quit();
+}
 
 const PortalKeyGrabber::Grab *PortalKeyGrabber::grabOf(const QString &shortcutId) const
 {
@@ -95,27 +109,72 @@ const PortalKeyGrabber::Grab *PortalKeyGrabber::grabOf(const QString &shortcutId
     return it == m_grabs.end() ? nullptr : &*it;
 }
 
+// Binds every offered shortcut, waiting for the answer and for the grabbed
+// keys bound again after a refusal.
+bool PortalKeyGrabber::bind(const QString &wantedId, const QString &wantedTrigger)
+{
+    std::optional<bool> result;
+    bindLater(wantedId, wantedTrigger, [&result](bool bound) { result = bound; });
+    waitForBindings();
+    return result.value_or(false);
+}
+
+// The wait takes the user's input: the windows go on working while the
+// desktop shows its dialog. It ends with the bindings, with abandon, or with
+// the application's exit (which ends every event loop); a binding then still
+// under way is dropped.
+void PortalKeyGrabber::waitForBindings()
+{
+    while (m_opening) {
+        QEventLoop loop;
+        m_loop = &loop;
+        m_woken = false;
+        loop.exec();
+        m_loop = nullptr;
+        if (!m_woken) {
+            m_opening.reset();
+            m_refusal = GrabRefusal::Ended;
+            return;
+        }
+    }
+}
+
+namespace {
+
+// Records an answer's shortcuts: each bound, and the trigger it was asked
+// with where it has a key.
+void takeBound(const WireShortcuts &bound, const QHash<QString, QString> &asked, QList<QPair<QString, QString>> &listed,
+               QHash<QString, QString> &keyed)
+{
+    for (const WireShortcut &s : bound) {
+        if (!asked.contains(s.id))
+            continue; // not one of ours
+        const QString how = s.info.value(QStringLiteral("trigger_description")).toString();
+        listed.append({s.id, how});
+        // Listed with no trigger, where a key was asked for: no key acts
+        // (KDE's keeps the key a shortcut first had, none once its session
+        // ended, whatever is asked later).
+        if (how.isEmpty() && s.info.contains(QStringLiteral("trigger_description")) && !asked.value(s.id).isEmpty())
+            continue;
+        keyed.insert(s.id, asked.value(s.id));
+    }
+}
+
+} // namespace
+
 // Binds every offered shortcut in a new session: the wanted one with the
 // wanted trigger, the grabbed ones with theirs, the rest with their stored
 // keys. The session's name is always the same, so the old session ends
 // first; when the new one binds nothing, the grabbed keys are bound again
-// without the wanted one.
-bool PortalKeyGrabber::bind(const QString &wantedId, const QString &wantedTrigger)
+// without the wanted one. A binding under way is dropped with its answer.
+void PortalKeyGrabber::bindLater(const QString &wantedId, const QString &wantedTrigger, std::function<void(bool)> done,
+                                 const QString &closing)
 {
-    if (!m_offers || !offersShortcuts())
-        return false;
-    if (!open(wantedId, wantedTrigger)) {
-        const GrabRefusal refusal = m_refusal;
-        if (!wantedId.isEmpty() && !m_grabs.isEmpty())
-            open(QString(), QString());
-        m_refusal = refusal;
-        return false;
+    m_opening.reset();
+    if (!m_offers) {
+        done(false);
+        return;
     }
-    return true;
-}
-
-bool PortalKeyGrabber::open(const QString &wantedId, const QString &wantedTrigger)
-{
     WireShortcuts offered;
     QHash<QString, QString> asked;
     for (const PortalShortcut &s : m_offers()) {
@@ -130,30 +189,39 @@ bool PortalKeyGrabber::open(const QString &wantedId, const QString &wantedTrigge
         offered.append({s.id, info});
         asked.insert(s.id, trigger);
     }
+    const QString old = m_session ? m_session->takeHandle() : closing;
     m_session.reset();
     m_bound.clear();
     m_asked.clear();
     ++m_sessions;
-    auto session = std::make_unique<PortalSession>(*this);
-    const std::optional<WireShortcuts> bound = session->open(offered);
-    if (!bound || bound->isEmpty()) {
-        m_refusal = bound ? GrabRefusal::Declined : session->refusal();
-        return false;
-    }
-    m_session = std::move(session);
-    for (const WireShortcut &s : std::as_const(*bound)) {
-        if (!asked.contains(s.id))
-            continue; // not one of ours
-        const QString how = s.info.value(QStringLiteral("trigger_description")).toString();
-        m_bound.append({s.id, how});
-        // Listed with no trigger, where a key was asked for: no key acts
-        // (KDE's keeps the key a shortcut first had, none once its session
-        // ended, whatever is asked later).
-        if (how.isEmpty() && s.info.contains(QStringLiteral("trigger_description")) && !asked.value(s.id).isEmpty())
-            continue;
-        m_asked.insert(s.id, asked.value(s.id));
-    }
-    return true;
+    m_opening = std::make_unique<PortalSession>(*this);
+    m_opening->open(offered, !m_offered, old,
+                    [this, asked, wantedId, done = std::move(done)](std::optional<WireShortcuts> bound) {
+                        // Kept until the next binding: its call is on the stack.
+                        std::unique_ptr<PortalSession> session = std::move(m_opening);
+                        if (!bound || bound->isEmpty()) {
+                            m_refusal = bound ? GrabRefusal::Declined : session->refusal();
+                            const QString handle = session->takeHandle();
+                            m_spent = std::move(session);
+                            if (!wantedId.isEmpty() && !m_grabs.isEmpty()) {
+                                const GrabRefusal refusal = m_refusal;
+                                bindLater(
+                                    QString(), QString(), [this, refusal](bool) { m_refusal = refusal; }, handle);
+                            } else if (!handle.isEmpty()) {
+                                QDBusConnection::sessionBus().send(QDBusMessage::createMethodCall(
+                                    kPortalService, handle, kSessionInterface, QStringLiteral("Close")));
+                            }
+                            done(false);
+                        } else {
+                            m_session = std::move(session);
+                            takeBound(*bound, asked, m_bound, m_asked);
+                            done(true);
+                        }
+                        if (m_loop) {
+                            m_woken = true;
+                            m_loop->quit();
+                        }
+                    });
 }
 
 bool PortalKeyGrabber::grab(platform::WindowId target, int id, int modifiers, int virtualKey)
@@ -170,6 +238,10 @@ bool PortalKeyGrabber::grab(platform::WindowId target, int id, int modifiers, in
         return m_session && m_asked.contains(shortcut) && m_asked.value(shortcut) == trigger;
     };
     if (!boundAsAsked()) {
+        if (m_loop) { // another grab waits for the portal
+            m_refusal = GrabRefusal::NoAnswer;
+            return false;
+        }
         if (!bind(shortcut, trigger))
             return false;
         if (!boundAsAsked()) {

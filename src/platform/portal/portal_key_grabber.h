@@ -12,11 +12,14 @@
 // did not bind for its function binds every shortcut again in a new session
 // (the desktop may show the user a dialog). The shortcuts are offered when
 // the session is made too; a portal that binds them then (KDE's) is not asked
-// to bind them again. The waits for the portal's answers run a local event
-// loop without user input.
+// to bind them again. The portal is asked in the background; only a grab
+// that needs a new binding waits for it, in a local event loop that goes on
+// taking the user's input.
 #include "platform/key_grabber.h"
 
+#include <QEventLoop>
 #include <QHash>
+#include <QObject>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -57,8 +60,19 @@ public:
     // Whether the portal offers global shortcuts (version 1 or later) and
     // binds the offered ones: true when its answer lists any. Binding nothing
     // (an empty answer) means the desktop does not give this program global
-    // shortcuts.
+    // shortcuts. Asked in the background: done is called with the answer,
+    // and never once the grabber is gone, abandon is called or another
+    // binding is asked meanwhile (a portal that never answers never calls it
+    // but with false after kResponseTimeoutMs).
+    void bindOffersLater(std::function<void(bool)> done);
+    // The same, waited for.
     bool bindOffers();
+    // Drops the binding under way and its answer, and ends a wait for it
+    // (the program is ending): the grab waiting fails with GrabRefusal::Ended.
+    void abandon();
+    // Whether a binding is under way; whether a grab waits for it.
+    bool bindingUnderWay() const { return m_opening != nullptr; }
+    bool waiting() const { return m_loop != nullptr; }
 
     bool grab(platform::WindowId target, int id, int modifiers, int virtualKey) override;
     bool release(platform::WindowId target, int id) override;
@@ -83,15 +97,22 @@ private:
         int virtualKey = 0;
         QString shortcut;
     };
-    bool offersShortcuts();
     bool bind(const QString &wantedId, const QString &wantedTrigger);
-    bool open(const QString &wantedId, const QString &wantedTrigger);
+    void bindLater(const QString &wantedId, const QString &wantedTrigger, std::function<void(bool)> done,
+                   const QString &closing = QString());
+    void waitForBindings();
     void activated(const QString &shortcutId);
     const Grab *grabOf(const QString &shortcutId) const;
 
     Offers m_offers;
     ShortcutOf m_shortcutOf;
-    std::unique_ptr<PortalSession> m_session;
+    std::unique_ptr<PortalSession> m_session; // the bound one
+    std::unique_ptr<PortalSession> m_opening; // the binding under way
+    std::unique_ptr<PortalSession> m_spent;   // the last that bound nothing (gone at the next)
+    QEventLoop *m_loop = nullptr;             // a grab's wait
+    bool m_woken = false;                     // the wait ended by an answer
+    int m_serial = 0;                         // of the last binding asked or abandoned
+    QObject m_context;                        // of the answers called back later
     QList<Grab> m_grabs;
     QList<QPair<QString, QString>> m_bound;
     // Per bound shortcut id: the trigger it was offered with.

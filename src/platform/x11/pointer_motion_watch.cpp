@@ -4,13 +4,37 @@
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <sys/uio.h>
 #include <xcb/xcb.h>
-#include <xcb/xinput.h>
+#include <xcb/xcbext.h>
 
 namespace soramine::platform::x11 {
 
 namespace {
+
+// The one XInput 2 request and event the watch needs, spoken on the wire
+// (the X Input Extension protocol, version 2.0): the client library of the
+// extension would be one more library mapped for two numbers and a struct.
+xcb_extension_t xinput = {"XInputExtension", 0};
+constexpr uint8_t kSelectEvents = 46; // XISelectEvents
+constexpr uint16_t kRawMotion = 17;   // XI_RawMotion
+constexpr uint16_t kAllMasterDevices = 1;
+
+struct SelectEventsRequest {
+    uint8_t majorOpcode;
+    uint8_t minorOpcode;
+    uint16_t length;
+    uint32_t window;
+    uint16_t numMasks;
+    uint16_t pad;
+    // one mask: its device, its length in 4-byte units, its bits
+    uint16_t deviceId;
+    uint16_t maskLength;
+    uint8_t bits[4]; // bit n of the mask is bit n % 8 of byte n / 8
+};
+static_assert(sizeof(SelectEventsRequest) == 20);
 
 xcb_connection_t *connection()
 {
@@ -25,7 +49,7 @@ xcb_connection_t *connection()
 PointerMotionWatch::PointerMotionWatch(QObject *parent) : QObject(parent)
 {
     if (xcb_connection_t *c = connection()) {
-        const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xcb_input_id);
+        const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xinput);
         if (ext && ext->present)
             m_opcode = ext->major_opcode;
     }
@@ -46,15 +70,19 @@ bool PointerMotionWatch::select(bool on)
         return false;
     // Our own entry for the master devices: Qt's selections on the root
     // window are made for all devices and stay as they are.
-    struct {
-        xcb_input_event_mask_t head;
-        uint32_t bits;
-    } mask{};
-    mask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
-    mask.head.mask_len = 1;
-    mask.bits = on ? uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_MOTION) : 0u;
-    xcb_generic_error_t *error =
-        xcb_request_check(c, xcb_input_xi_select_events_checked(c, screen->root, 1, &mask.head));
+    SelectEventsRequest request{};
+    request.window = screen->root;
+    request.numMasks = 1;
+    request.deviceId = kAllMasterDevices;
+    request.maskLength = 1;
+    if (on)
+        request.bits[kRawMotion / 8] = uint8_t(1u << (kRawMotion % 8));
+    iovec parts[3]{}; // xcb may use the two before the request
+    parts[2].iov_base = &request;
+    parts[2].iov_len = sizeof request;
+    const xcb_protocol_request_t kind{1, &xinput, kSelectEvents, 1};
+    const xcb_void_cookie_t cookie{xcb_send_request(c, XCB_REQUEST_CHECKED, parts + 2, &kind)};
+    xcb_generic_error_t *error = xcb_request_check(c, cookie);
     const bool ok = error == nullptr;
     std::free(error);
     return ok;
@@ -88,7 +116,7 @@ bool PointerMotionWatch::nativeEventFilter(const QByteArray &eventType, void *me
     if ((event->response_type & 0x7f) != XCB_GE_GENERIC)
         return false;
     const auto *ge = static_cast<const xcb_ge_generic_event_t *>(message);
-    if (ge->extension == m_opcode && ge->event_type == XCB_INPUT_RAW_MOTION)
+    if (ge->extension == m_opcode && ge->event_type == kRawMotion)
         Q_EMIT moved();
     return false; // Qt sees every event as before
 }

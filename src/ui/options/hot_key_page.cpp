@@ -132,7 +132,11 @@ void HotKeyPage::showSessionNote()
     }
 }
 
-void HotKeyPage::registerStoredHotKeys() { input::registerStoredHotKeys(m_store, m_registry); }
+void HotKeyPage::registerStoredHotKeys()
+{
+    input::registerStoredHotKeys(m_store, m_registry);
+    showBoundKeys();
+}
 
 core::commands::CommandId HotKeyPage::functionOf(const QListWidgetItem &item)
 {
@@ -206,7 +210,22 @@ void HotKeyPage::showBoundKeys()
 
 bool HotKeyPage::saveHotKeyFromPage()
 {
-    if (bindSelected()) {
+    // The desktop portal may take its time (it may show the user a dialog);
+    // the windows take input meanwhile, but the page binds one key at a time.
+    QPushButton *save = m_pages.hotKeySaveButton();
+    if (save)
+        save->setEnabled(false);
+    if (m_local)
+        m_local->setEnabled(false);
+    const bool bound = bindSelected();
+    if (save)
+        save->setEnabled(true);
+    if (m_local)
+        m_local->setEnabled(true);
+    // The program ended the wait: it is ending, and says nothing more.
+    if (!bound && hasPortal() && m_portal->lastRefusal() == platform::GrabRefusal::Ended)
+        return false;
+    if (bound) {
         m_prompt.message(QStringLiteral("登録しました。"), platform::PromptIcon::Information);
         return true;
     }
@@ -243,6 +262,7 @@ QString HotKeyPage::refusalReason() const
         case platform::GrabRefusal::NoAnswer:
             return QStringLiteral("デスクトップ（ポータル）から応答がありませんでした。");
         case platform::GrabRefusal::Declined:
+        case platform::GrabRefusal::Ended:
         case platform::GrabRefusal::Unknown: break;
         }
         return QStringLiteral("デスクトップ（ポータル）がこのキーを登録しませんでした。");

@@ -6,14 +6,15 @@
 #include <QFile>
 #include <QImageIOHandler>
 #include <QImageReader>
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <QTransform>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <turbojpeg.h>
 #include <webp/decode.h>
@@ -789,19 +790,28 @@ QImage scaledSmoothly(const QImage &image, QSize size, ScaleThreads threads)
     QThreadPool *pool = QThreadPool::globalInstance();
     if (threads == ScaleThreads::Spread || pool->contains(QThread::currentThread()))
         return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // A mutex and a condition, not a QSemaphore: the hand-over of the picture
+    // is then seen by the race checker, which cannot look inside Qt.
     QImage scaled;
-    QSemaphore done;
+    std::mutex lock;
+    std::condition_variable doneChanged;
+    bool done = false;
     pool->start([&] {
-        scaled = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        done.release();
+        QImage result = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const std::lock_guard<std::mutex> hold(lock);
+        scaled = std::move(result);
+        done = true;
+        doneChanged.notify_one();
     });
-    done.acquire();
+    std::unique_lock<std::mutex> hold(lock);
+    doneChanged.wait(hold, [&] { return done; });
     return scaled;
 }
 
 } // namespace
 
-DecodedPicture decodePicture(const QString &path, QSize drawSize, ScaleThreads threads)
+DecodedPicture decodePicture(const QString &path, QSize drawSize, ScaleThreads threads,
+                             const std::atomic<bool> *waitedFor)
 {
     DecodedPicture out;
     out.path = path;
@@ -883,7 +893,8 @@ DecodedPicture decodePicture(const QString &path, QSize drawSize, ScaleThreads t
     // drawing it larger, or unscaled, decodes again.
     if (drawSize.isValid() && !drawSize.isEmpty() && drawSize != image.size() && drawSize.width() <= image.width()
         && drawSize.height() <= image.height()) {
-        QImage scaled = scaledSmoothly(image, drawSize, threads);
+        const bool waited = waitedFor && waitedFor->load();
+        QImage scaled = scaledSmoothly(image, drawSize, waited ? ScaleThreads::Spread : threads);
         if (scaled.isNull())
             return out;
         image = std::move(scaled);

@@ -15,6 +15,8 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
+
 namespace soramine::ui {
 
 // What identifies the file a picture came from, to tell whether a picture
@@ -71,10 +73,11 @@ struct DecodedPicture {
 // full-size image goes once that is made; a JPEG or WebP is decoded smaller
 // to begin with). Qt spreads the smooth scaling of a large picture over
 // every thread of its global pool; a decode that nobody waits for (one
-// ahead) asks for OneThread and scales on one thread, waking no others.
+// ahead) asks for OneThread and scales on one thread, waking no others,
+// unless `waitedFor` says by then that the user waits for it after all.
 enum class ScaleThreads { Spread, OneThread };
-DecodedPicture decodePicture(const QString &path, QSize drawSize = QSize(),
-                             ScaleThreads threads = ScaleThreads::Spread);
+DecodedPicture decodePicture(const QString &path, QSize drawSize = QSize(), ScaleThreads threads = ScaleThreads::Spread,
+                             const std::atomic<bool> *waitedFor = nullptr);
 
 // The most decodePicture(path, drawSize) holds at once for a picture with
 // this header, in bytes: the file's bytes while they are judged, the

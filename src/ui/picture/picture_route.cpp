@@ -77,7 +77,8 @@ int workerSlot()
 
 // One decode ahead: with the plug-ins first when `list` is given (a GIF
 // file goes to no other decoder), else the picture loader.
-DecodedPicture decodeFileAhead(const QString &path, QSize drawSize, const PluginStage *plugins, const QStringList &list)
+DecodedPicture decodeFileAhead(const QString &path, QSize drawSize, const PluginStage *plugins, const QStringList &list,
+                               const std::atomic<bool> *waitedFor)
 {
     if (plugins) {
         DecodedPicture d;
@@ -93,7 +94,7 @@ DecodedPicture decodeFileAhead(const QString &path, QSize drawSize, const Plugin
         if (core::displayExtension(path) == QLatin1String("gif"))
             return DecodedPicture();
     }
-    return decodePicture(path, drawSize, ScaleThreads::OneThread);
+    return decodePicture(path, drawSize, ScaleThreads::OneThread, waitedFor);
 }
 
 } // namespace
@@ -191,6 +192,7 @@ std::optional<DecodedPicture> PictureRoute::takeDecodedAhead(const QString &path
     if (ahead == m_ahead.end())
         return std::nullopt;
     std::shared_future<DecodedPicture> result = std::move(ahead->result);
+    ahead->waitedFor->store(true);
     m_ahead.erase(ahead);
     if (!result.valid())
         return std::nullopt;
@@ -307,16 +309,17 @@ bool PictureRoute::startDecode(const QString &path, bool plugins, bool now, std:
         return false;
     auto promise = std::make_shared<std::promise<DecodedPicture>>();
     entry.result = promise->get_future().share();
+    entry.waitedFor->store(now); // a decode for now is waited for from the start
     QObject *context = m_context.get();
     const PluginStage *stage = plugins ? &m_plugins : nullptr;
     const QStringList list = plugins && m_plugins.list ? m_plugins.list() : QStringList();
     handingOver();
     m_pool.start(
-        [promise, path, drawSize, context, stage, list, this]() mutable {
+        [promise, path, drawSize, context, stage, list, waitedFor = entry.waitedFor, this]() mutable {
             handedOver();
             QElapsedTimer clock;
             clock.start();
-            DecodedPicture picture = decodeFileAhead(path, drawSize, stage, list);
+            DecodedPicture picture = decodeFileAhead(path, drawSize, stage, list, waitedFor.get());
             const qint64 ms = clock.elapsed();
             const qint64 bytes = picture.ok ? bytesOf(picture) : 0;
             promise->set_value(std::move(picture));
@@ -362,6 +365,7 @@ core::RouteResult PictureRoute::showFromPlugin(const QString &path, const std::f
     if (!result.valid())
         return core::RouteResult::Declined;
     if (!ready(result)) {
+        it->waitedFor->store(true);
         ++m_pluginWaits;
         // A quick decode (a file the plug-ins pass on to the loader, a small
         // picture) is awaited as the loader's own decode is, without running

@@ -154,6 +154,8 @@ private:
         qint64 bytes = 0;                          // estimated while running, then what the picture takes
         bool measured = false;                     // bytes are the decoded picture's own
         bool plugins = false;                      // offered to the plug-ins first
+        // Set when a step waits for the decode: it then scales as fast as it can.
+        std::shared_ptr<std::atomic<bool>> waitedFor = std::make_shared<std::atomic<bool>>(false);
     };
     PictureSink *m_surface;
     std::function<QSize(QSize)> m_planner;

@@ -116,13 +116,13 @@ class FakeHost : public StartHost {
 public:
     bool setSetting(const QString &name, bool onlyExist) override
     {
-        calls << QStringLiteral("SetSetting:") + name + (onlyExist ? QStringLiteral(":1") : QStringLiteral(":0"));
+        calls << QStringLiteral("setSetting:") + name + (onlyExist ? QStringLiteral(":1") : QStringLiteral(":0"));
         return profiles.contains(name) || !onlyExist;
     }
     void startStopCommand() override { calls << QStringLiteral("StartStop"); }
     bool readBookmark(const QString &path) override
     {
-        calls << QStringLiteral("ReadBookmark:") + path;
+        calls << QStringLiteral("readBookmark:") + path;
         return path.endsWith(QLatin1String(".smb"));
     }
     QStringList profiles{QStringLiteral("（標準）"), QStringLiteral("旅行")};
@@ -225,7 +225,7 @@ TEST_F(StartTest, PictureArgumentStartsAtThatPictureInASortedFolder)
               (QStringList{QStringLiteral("c.jpg"), QStringLiteral("b.jpg"), QStringLiteral("A.jpg"),
                            QStringLiteral(".hidden.png")}));
     EXPECT_EQ(shownName(), QStringLiteral("b.jpg"));
-    EXPECT_EQ(host.calls, QStringList{QStringLiteral("ReadBookmark:") + folder + QStringLiteral("/b.jpg")});
+    EXPECT_EQ(host.calls, QStringList{QStringLiteral("readBookmark:") + folder + QStringLiteral("/b.jpg")});
 }
 
 TEST_F(StartTest, APictureNamedInBytesThatAreNotUtf8StartsTheRunAtIt)
@@ -275,18 +275,18 @@ TEST_F(StartTest, BookmarkFileIsReadFirst)
     const QString smb = dir.path() + QStringLiteral("/run.smb");
     touch(smb);
     actOnCommandLine(smb, context);
-    EXPECT_EQ(host.calls, QStringList{QStringLiteral("ReadBookmark:") + smb});
+    EXPECT_EQ(host.calls, QStringList{QStringLiteral("readBookmark:") + smb});
     EXPECT_EQ(model.runState, 0);
 }
 
 TEST_F(StartTest, UnknownNamesAreProfileNames)
 {
     actOnCommandLine(QStringLiteral("旅行"), context);
-    EXPECT_EQ(host.calls, (QStringList{QStringLiteral("SetSetting:旅行:1"), QStringLiteral("StartStop")}));
+    EXPECT_EQ(host.calls, (QStringList{QStringLiteral("setSetting:旅行:1"), QStringLiteral("StartStop")}));
 
     host.calls.clear();
     actOnCommandLine(QStringLiteral(" /uninstall"), context);
-    EXPECT_EQ(host.calls, QStringList{QStringLiteral("SetSetting:/uninstall:1")});
+    EXPECT_EQ(host.calls, QStringList{QStringLiteral("setSetting:/uninstall:1")});
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("設定が見つかりませんでした。\n/uninstall"));
     EXPECT_EQ(prompt.boxes()[0].icon, platform::PromptIcon::Exclamation);

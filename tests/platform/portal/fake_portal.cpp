@@ -1,7 +1,10 @@
 // A desktop portal with only the global shortcuts (version 1) for tests, on
 // the session bus: sessions, one binding each, answered through request
 // objects as the portal does, and the presses of its shortcuts on request
-// (org.soramine.test.FakePortal: Activate, SetAnswer, Calls).
+// (org.soramine.test.FakePortal: Activate, SetAnswer, Calls, Hold, Release).
+// Held, it keeps its answers to sessions and bindings (a dialog the user
+// leaves open: "answer") or its replies too (a portal that hangs: "call")
+// until told to give them.
 #include "platform/portal/portal_wire.h"
 
 #include <QCoreApplication>
@@ -16,6 +19,9 @@
 #include <QStringList>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
+#include <utility>
+#include <vector>
 
 using namespace soramine::platform::portal;
 
@@ -23,8 +29,8 @@ namespace {
 
 class FakePortal : public QDBusVirtualObject {
 public:
-    FakePortal(QString answer, uint version, bool atCreation)
-        : m_answer(std::move(answer)), m_version(version), m_atCreation(atCreation)
+    FakePortal(QString answer, uint version, bool atCreation, QString hold)
+        : m_answer(std::move(answer)), m_version(version), m_atCreation(atCreation), m_hold(std::move(hold))
     {}
 
     QString introspect(const QString &) const override { return QString(); }
@@ -46,28 +52,8 @@ public:
             m_bound.remove(message.path());
             return connection.send(message.createReply());
         }
-        if (iface == QLatin1String("org.soramine.test.FakePortal")) {
-            if (member == QLatin1String("Calls"))
-                return connection.send(message.createReply(m_calls));
-            if (member == QLatin1String("SetAnswer")) {
-                m_answer = args.value(0).toString();
-                return connection.send(message.createReply());
-            }
-            if (member == QLatin1String("Activate")) {
-                // Every open session that bound the shortcut hears of it.
-                const QString id = args.value(0).toString();
-                for (auto it = m_bound.cbegin(); it != m_bound.cend(); ++it) {
-                    if (!it.value().contains(id))
-                        continue;
-                    QDBusMessage s =
-                        QDBusMessage::createSignal(kPortalPath, kShortcutsInterface, QStringLiteral("Activated"));
-                    s << QVariant::fromValue(QDBusObjectPath(it.key())) << id << QVariant::fromValue(qulonglong(0))
-                      << QVariantMap();
-                    connection.send(s);
-                }
-                return connection.send(message.createReply());
-            }
-        }
+        if (iface == QLatin1String("org.soramine.test.FakePortal"))
+            return control(message, connection);
         if (iface != kShortcutsInterface)
             return false;
         const QString sender = senderElement(message.service());
@@ -85,8 +71,7 @@ public:
                 const WireShortcuts bound = take(session, offered, QStringLiteral("create "));
                 results.insert(QStringLiteral("shortcuts"), QVariant::fromValue(bound));
             }
-            connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
-            respond(connection, message.service(), request, 0, results);
+            deliver(connection, message, request, 0, results);
             return true;
         }
         if (member == QLatin1String("BindShortcuts")) {
@@ -96,11 +81,12 @@ public:
             const QString request = requestPath(sender, qdbus_cast<QVariantMap>(args.value(3)));
             const WireShortcuts bound = take(session, offered, QStringLiteral("bind "));
             const QString answer = m_lastAnswer;
-            connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
-            if (answer == QLatin1String("silent"))
+            if (answer == QLatin1String("silent")) {
+                connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
                 return true;
+            }
             const uint code = answer == QLatin1String("cancel") ? 1 : answer == QLatin1String("refuse") ? 2 : 0;
-            respond(connection, message.service(), request, code,
+            deliver(connection, message, request, code,
                     code ? QVariantMap() : QVariantMap{{QStringLiteral("shortcuts"), QVariant::fromValue(bound)}});
             return true;
         }
@@ -108,6 +94,45 @@ public:
     }
 
 private:
+    // The test's own interface.
+    bool control(const QDBusMessage &message, const QDBusConnection &connection)
+    {
+        const QString member = message.member();
+        const QVariantList args = message.arguments();
+        if (member == QLatin1String("Calls"))
+            return connection.send(message.createReply(m_calls));
+        if (member == QLatin1String("Hold")) {
+            m_hold = args.value(0).toString();
+            return connection.send(message.createReply());
+        }
+        if (member == QLatin1String("Release")) {
+            m_hold.clear();
+            const std::vector<std::function<void()>> held = std::exchange(m_held, {});
+            for (const auto &give : held)
+                give();
+            return connection.send(message.createReply());
+        }
+        if (member == QLatin1String("SetAnswer")) {
+            m_answer = args.value(0).toString();
+            return connection.send(message.createReply());
+        }
+        if (member == QLatin1String("Activate")) {
+            // Every open session that bound the shortcut hears of it.
+            const QString id = args.value(0).toString();
+            for (auto it = m_bound.cbegin(); it != m_bound.cend(); ++it) {
+                if (!it.value().contains(id))
+                    continue;
+                QDBusMessage s =
+                    QDBusMessage::createSignal(kPortalPath, kShortcutsInterface, QStringLiteral("Activated"));
+                s << QVariant::fromValue(QDBusObjectPath(it.key())) << id << QVariant::fromValue(qulonglong(0))
+                  << QVariantMap();
+                connection.send(s);
+            }
+            return connection.send(message.createReply());
+        }
+        return false;
+    }
+
     // Records a binding and answers it as told: the shortcuts bound.
     WireShortcuts take(const QString &session, const WireShortcuts &offered, const QString &what)
     {
@@ -143,6 +168,30 @@ private:
         return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
             .arg(sender, options.value(QStringLiteral("handle_token")).toString());
     }
+    // The call's reply and the request's answer, now or when released.
+    void deliver(const QDBusConnection &connection, const QDBusMessage &message, const QString &request, uint code,
+                 const QVariantMap &results)
+    {
+        const auto reply = [connection, message, request] {
+            QDBusConnection(connection).send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+        };
+        const auto answer = [connection, to = message.service(), request, code, results] {
+            respond(connection, to, request, code, results);
+        };
+        if (m_hold == QLatin1String("call")) {
+            message.setDelayedReply(true);
+            m_held.emplace_back([reply, answer] {
+                reply();
+                answer();
+            });
+            return;
+        }
+        reply();
+        if (m_hold == QLatin1String("answer"))
+            m_held.emplace_back(answer);
+        else
+            answer();
+    }
     // The answer comes after the call's reply, as the portal's does.
     static void respond(const QDBusConnection &connection, const QString &to, const QString &request, uint code,
                         const QVariantMap &results)
@@ -158,8 +207,10 @@ private:
     QString m_answer;
     uint m_version;
     bool m_atCreation;
-    QString m_lastAnswer;                  // the answer the last binding had
-    QHash<QString, QSet<QString>> m_bound; // per open session
+    QString m_hold;                            // "", "answer" or "call"
+    std::vector<std::function<void()>> m_held; // what a release gives
+    QString m_lastAnswer;                      // the answer the last binding had
+    QHash<QString, QSet<QString>> m_bound;     // per open session
     QStringList m_calls;
 };
 
@@ -171,6 +222,7 @@ int main(int argc, char **argv)
     QString answer = QStringLiteral("all");
     uint version = 1;
     bool atCreation = false;
+    QString hold;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--answer"))
@@ -179,10 +231,12 @@ int main(int argc, char **argv)
             version = args[i + 1].toUInt();
         else if (args[i] == QLatin1String("--bind-at-creation"))
             atCreation = args[i + 1] == QLatin1String("yes");
+        else if (args[i] == QLatin1String("--hold"))
+            hold = args[i + 1];
     }
     registerWireTypes();
     QDBusConnection bus = QDBusConnection::sessionBus();
-    FakePortal portal(answer, version, atCreation);
+    FakePortal portal(answer, version, atCreation, hold);
     if (!bus.registerVirtualObject(kPortalPath, &portal, QDBusConnection::SubPath)
         || !bus.registerService(kPortalService)) {
         std::fprintf(stderr, "fake_portal: cannot take the portal's name\n");

@@ -1,7 +1,8 @@
 // The portal's grabber end to end over D-Bus, against a fake portal on a
 // private session bus: what it offers the desktop (ids, captions, preferred
 // triggers), a bound key and its press, a new key in a new session, and the
-// answers that leave it without keys (no portal, an empty list, a refusal).
+// answers that leave it without keys (no portal, an empty list, a refusal);
+// a binding in the background and its answers that come too late.
 #include "platform/message_hooks.h"
 #include "platform/portal/portal_key_grabber.h"
 #include "support/private_bus.h"
@@ -10,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 using namespace soramine;
 using platform::portal::PortalKeyGrabber;
@@ -18,28 +20,7 @@ using platform::portal::PortalShortcut;
 namespace {
 
 // The bus comes before the application and anything that uses the bus.
-class BusEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        m_bus = std::make_unique<fakes::PrivateSessionBus>();
-        ASSERT_TRUE(m_bus->running()) << "dbus-daemon did not start";
-        m_app = std::make_unique<QCoreApplication>(m_argc, m_argv);
-    }
-    void TearDown() override
-    {
-        m_app.reset();
-        m_bus.reset();
-    }
-
-private:
-    int m_argc = 1;
-    char m_arg0[5] = "test";
-    char *m_argv[2] = {m_arg0, nullptr};
-    std::unique_ptr<fakes::PrivateSessionBus> m_bus;
-    std::unique_ptr<QCoreApplication> m_app;
-};
-const auto *const g_bus = ::testing::AddGlobalTestEnvironment(new BusEnvironment);
+const auto *const g_bus = ::testing::AddGlobalTestEnvironment(new fakes::PrivateBusEnvironment<QCoreApplication>);
 
 constexpr platform::WindowId kTarget = 0x7001;
 constexpr int kFirst = 0xC000;
@@ -235,6 +216,76 @@ TEST_F(PortalGrabberTest, ARefusedKeyLeavesTheGrabbedOnes)
     portal->press(QStringLiteral("9"));
     ASSERT_TRUE(waitForMessages(1));
     EXPECT_EQ(received[0].wParam, kFirst);
+}
+
+// The start's binding is asked in the background: nothing waits for the
+// portal, and its answer, when it comes, is the binding.
+TEST_F(PortalGrabberTest, ABindingInTheBackgroundAnswersWhenThePortalDoes)
+{
+    const auto portal = start(QStringLiteral("all"), {QStringLiteral("--hold"), QStringLiteral("answer")});
+    std::optional<bool> answer;
+    grabber.bindOffersLater([&answer](bool bound) { answer = bound; });
+    EXPECT_TRUE(grabber.bindingUnderWay());
+    const QDeadlineTimer deadline(20000);
+    while (portal->calls().isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(portal->calls().size(), 1) << "the session asked for, its answer held";
+    EXPECT_FALSE(answer);
+    portal->release();
+    while (!answer && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(*answer);
+    EXPECT_FALSE(grabber.bindingUnderWay());
+    EXPECT_EQ(grabber.boundShortcuts().size(), 2);
+    ASSERT_TRUE(grabber.grab(kTarget, kFirst, 3, 'A'));
+    EXPECT_EQ(grabber.sessionCount(), 1);
+}
+
+// An answer nobody waits for any more is dropped: the grabber ended, the
+// binding was abandoned, or a new one was asked meanwhile.
+TEST_F(PortalGrabberTest, AStaleAnswerIsDropped)
+{
+    const auto portal = start(QStringLiteral("all"), {QStringLiteral("--hold"), QStringLiteral("call")});
+    int answers = 0;
+    const auto settle = [&portal](int calls) {
+        const QDeadlineTimer deadline(20000);
+        while (portal->calls().size() < calls && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return portal->calls().size() >= calls;
+    };
+    {
+        auto gone = std::make_unique<PortalKeyGrabber>();
+        gone->setShortcuts([this] { return offers; }, [](int) { return QStringLiteral("9"); });
+        gone->bindOffersLater([&answers](bool) { ++answers; });
+        ASSERT_TRUE(settle(1));
+        gone.reset(); // the program ends with the call outstanding
+    }
+    grabber.bindOffersLater([&answers](bool) { ++answers; });
+    ASSERT_TRUE(settle(2));
+    grabber.abandon();
+    EXPECT_FALSE(grabber.bindingUnderWay());
+    std::optional<bool> last;
+    grabber.bindOffersLater([&last](bool bound) { last = bound; });
+    ASSERT_TRUE(settle(3));
+    portal->release();
+    const QDeadlineTimer deadline(20000);
+    while (!last && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(*last) << "the last binding asked is the one that counts";
+    EXPECT_EQ(answers, 0);
+    // A new binding drops the one under way.
+    portal->hold(QStringLiteral("answer"));
+    grabber.bindOffersLater([&answers](bool) { ++answers; });
+    grabber.bindOffersLater([&last](bool bound) { last = bound; });
+    last.reset();
+    portal->release();
+    while (!last && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(*last);
+    EXPECT_EQ(answers, 0);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <QThread>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <map>
 #include <sys/stat.h>
 #include <thread>
@@ -165,19 +166,19 @@ std::map<QString, long> sleepsByThread()
 
 // A decode nobody waits for scales on one thread: Qt would spread a large
 // picture's scaling over every thread of its global pool and wake them all
-// for each picture of a show. Counted by the threads that woke during the
+// for each picture of a show. Once a step waits for it, it spreads again. Counted by the threads that woke during the
 // decode, apart from the one that asked for it.
 TEST_F(PictureFiles, ADecodeAheadScalesOnOneThread)
 {
     write(path("large.png"), encoded(gradient(2400, 1600), "PNG"));
-    const auto wokenDuring = [&](ScaleThreads threads) {
+    const auto wokenDuring = [&](ScaleThreads threads, const std::atomic<bool> *waitedFor = nullptr) {
         const std::map<QString, long> before = sleepsByThread();
         std::map<QString, long> after;
         bool ok = false;
         pid_t workerId = 0;
         std::thread worker([&] {
             workerId = gettid();
-            const DecodedPicture d = decodePicture(path("large.png"), QSize(300, 200), threads);
+            const DecodedPicture d = decodePicture(path("large.png"), QSize(300, 200), threads, waitedFor);
             ok = d.ok && d.image.size() == QSize(300, 200);
             after = sleepsByThread(); // before this thread ends
         });
@@ -195,8 +196,11 @@ TEST_F(PictureFiles, ADecodeAheadScalesOnOneThread)
         return woken;
     };
     EXPECT_LE(wokenDuring(ScaleThreads::OneThread), 1);
+    const std::atomic<bool> notWaitedFor{false}, waitedFor{true};
+    EXPECT_LE(wokenDuring(ScaleThreads::OneThread, &notWaitedFor), 1);
     if (QThread::idealThreadCount() >= 4) {
         EXPECT_GE(wokenDuring(ScaleThreads::Spread), 2) << "what the count tells apart";
+        EXPECT_GE(wokenDuring(ScaleThreads::OneThread, &waitedFor), 2) << "a step waits for it: as fast as it can";
     }
 }
 
