@@ -166,6 +166,10 @@ void HotKeyWiring::portalBound()
         box->setChecked(local);
     }
     m_page->registerStoredHotKeys();
+    // The user chose the program's own windows meanwhile: the desktop keeps
+    // its keys until they are wanted.
+    if (local)
+        m_portal->endIdleSession();
 }
 
 } // namespace soramine::app

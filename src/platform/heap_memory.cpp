@@ -1,5 +1,9 @@
 #include "platform/heap_memory.h"
 
+// Any C library header says which C library this is (__GLIBC__); without
+// one, both functions below would silently do nothing.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

@@ -244,6 +244,28 @@ TEST_F(PortalProgramTest, TheStartDoesNotWaitForThePortal)
     EXPECT_TRUE(prompt.texts().isEmpty()) << qPrintable(prompt.texts().join(QLatin1Char('\n')));
 }
 
+// The user chooses the program's own windows before the portal answers:
+// the choice holds, and the desktop gets its keys back.
+TEST_F(PortalProgramTest, TheOwnWindowsChosenBeforeTheAnswerStayChosen)
+{
+    startProgram("all", {QStringLiteral("--hold"), QStringLiteral("answer")});
+    app::HotKeyWiring &hotKeys = application->hotKeys();
+    ASSERT_TRUE(soramine::testing::waitUntil([this] { return sessionAsked(); }, 20000));
+    localBox()->setChecked(false);
+    localBox()->setChecked(true); // stored: the user's choice
+    portal->release();
+    ASSERT_TRUE(soramine::testing::waitUntil([&hotKeys] { return hotKeys.portalInForce(); }, 20000));
+    EXPECT_TRUE(localBox()->isChecked());
+    EXPECT_EQ(hotKeys.registry().commands(), QList<CommandId>{CommandId::NextFile});
+    ASSERT_TRUE(soramine::testing::waitUntil(
+        [this] { return !portal->calls().filter(QRegularExpression(QStringLiteral("^close "))).isEmpty(); }, 20000))
+        << qPrintable(portal->calls().join(QLatin1Char('\n')));
+    int ran = 0;
+    application->commands().setHandler(CommandId::NextFile, [&ran] { ++ran; });
+    ASSERT_TRUE(pressInMainWindow());
+    EXPECT_TRUE(soramine::testing::waitUntil([&ran] { return ran > 0; }));
+}
+
 // A portal that never answers, or hangs on its calls: the program ends at
 // once, and the answer that comes after is nobody's.
 TEST_F(PortalProgramTest, TheProgramEndsWhileThePortalHasNotAnswered)

@@ -2,6 +2,7 @@
 // the settings location.
 #include "platform/config_location.h"
 #include "platform/errors.h"
+#include "platform/heap_memory.h"
 #include "platform/prompt.h"
 #include "platform/services.h"
 #include "platform/single_instance.h"
@@ -15,6 +16,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cstdlib>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace soramine;
 
@@ -253,5 +258,26 @@ TEST(Random, NumbersLookedAtAheadAreTheOnesTakenNext)
     plain.seed(7);
     EXPECT_EQ(r.next(), plain.next());
 }
+
+// The heap's tuning takes effect: a block of 1 MiB and more is mapped from
+// the system, even after a larger block was freed (the C library's default
+// would have raised its threshold to that block's size and kept the next one
+// in the heap, where it stays when freed).
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+TEST(HeapMemory, BlocksOfAMebibyteAreMappedAfterALargerOneWasFreed)
+{
+    platform::tuneHeapForPictures();
+    void *volatile larger = std::malloc(size_t{8} << 20);
+    ASSERT_NE(larger, nullptr);
+    std::free(larger);
+    const size_t mappedBefore = mallinfo2().hblkhd;
+    void *volatile block = std::malloc(size_t{2} << 20);
+    ASSERT_NE(block, nullptr);
+    const size_t mappedWith = mallinfo2().hblkhd;
+    std::free(block);
+    EXPECT_GE(mappedWith - mappedBefore, size_t{2} << 20);
+    platform::releaseFreeHeap(); // callable at any time
+}
+#endif
 
 } // namespace

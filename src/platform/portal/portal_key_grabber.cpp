@@ -253,6 +253,15 @@ bool PortalKeyGrabber::grab(platform::WindowId target, int id, int modifiers, in
     return true;
 }
 
+void PortalKeyGrabber::endIdleSession()
+{
+    if (!m_grabs.isEmpty())
+        return;
+    m_session.reset();
+    m_bound.clear();
+    m_asked.clear();
+}
+
 bool PortalKeyGrabber::release(platform::WindowId, int id)
 {
     const auto it = std::find_if(m_grabs.begin(), m_grabs.end(), [id](const Grab &g) { return g.id == id; });
@@ -260,11 +269,7 @@ bool PortalKeyGrabber::release(platform::WindowId, int id)
         return false;
     m_grabs.erase(it);
     // With nothing grabbed the desktop gets its keys back: the session ends.
-    if (m_grabs.isEmpty()) {
-        m_session.reset();
-        m_bound.clear();
-        m_asked.clear();
-    }
+    endIdleSession();
     return true;
 }
 

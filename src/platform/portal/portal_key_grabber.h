@@ -70,6 +70,9 @@ public:
     // Drops the binding under way and its answer, and ends a wait for it
     // (the program is ending): the grab waiting fails with GrabRefusal::Ended.
     void abandon();
+    // Ends the session when nothing is grabbed (the desktop has its keys
+    // back); a later grab binds again.
+    void endIdleSession();
     // Whether a binding is under way; whether a grab waits for it.
     bool bindingUnderWay() const { return m_opening != nullptr; }
     bool waiting() const { return m_loop != nullptr; }

@@ -785,6 +785,9 @@ namespace {
 // Qt's smooth scaling splits a picture of more than 64 K pixels over its
 // global thread pool unless it is called on one of that pool's threads: run
 // there, the whole scale is done by one thread.
+// A picture larger than a 4K screen.
+constexpr qint64 kSpreadPixels = 8 * 1024 * 1024;
+
 QImage scaledSmoothly(const QImage &image, QSize size, ScaleThreads threads)
 {
     QThreadPool *pool = QThreadPool::globalInstance();
@@ -893,7 +896,10 @@ DecodedPicture decodePicture(const QString &path, QSize drawSize, ScaleThreads t
     // drawing it larger, or unscaled, decodes again.
     if (drawSize.isValid() && !drawSize.isEmpty() && drawSize != image.size() && drawSize.width() <= image.width()
         && drawSize.height() <= image.height()) {
-        const bool waited = waitedFor && waitedFor->load();
+        // Spread again only for a large picture a step waits for (a PNG or
+        // TIFF photograph decoded whole): spreading the many small scales of
+        // a fast show that waits for its decodes kept 40 MB more resident.
+        const bool waited = waitedFor && waitedFor->load() && qint64(image.width()) * image.height() > kSpreadPixels;
         QImage scaled = scaledSmoothly(image, drawSize, waited ? ScaleThreads::Spread : threads);
         if (scaled.isNull())
             return out;

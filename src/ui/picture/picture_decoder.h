@@ -74,7 +74,8 @@ struct DecodedPicture {
 // to begin with). Qt spreads the smooth scaling of a large picture over
 // every thread of its global pool; a decode that nobody waits for (one
 // ahead) asks for OneThread and scales on one thread, waking no others,
-// unless `waitedFor` says by then that the user waits for it after all.
+// unless `waitedFor` says by then that the user waits for it after all and
+// the picture is larger than a 4K screen.
 enum class ScaleThreads { Spread, OneThread };
 DecodedPicture decodePicture(const QString &path, QSize drawSize = QSize(), ScaleThreads threads = ScaleThreads::Spread,
                              const std::atomic<bool> *waitedFor = nullptr);

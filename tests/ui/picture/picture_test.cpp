@@ -166,11 +166,12 @@ std::map<QString, long> sleepsByThread()
 
 // A decode nobody waits for scales on one thread: Qt would spread a large
 // picture's scaling over every thread of its global pool and wake them all
-// for each picture of a show. Once a step waits for it, it spreads again. Counted by the threads that woke during the
+// for each picture of a show. Once a step waits for a picture larger than
+// a 4K screen, it spreads again. Counted by the threads that woke during the
 // decode, apart from the one that asked for it.
 TEST_F(PictureFiles, ADecodeAheadScalesOnOneThread)
 {
-    write(path("large.png"), encoded(gradient(2400, 1600), "PNG"));
+    write(path("large.png"), encoded(gradient(3600, 2400), "PNG")); // larger than a 4K screen
     const auto wokenDuring = [&](ScaleThreads threads, const std::atomic<bool> *waitedFor = nullptr) {
         const std::map<QString, long> before = sleepsByThread();
         std::map<QString, long> after;
@@ -178,8 +179,8 @@ TEST_F(PictureFiles, ADecodeAheadScalesOnOneThread)
         pid_t workerId = 0;
         std::thread worker([&] {
             workerId = gettid();
-            const DecodedPicture d = decodePicture(path("large.png"), QSize(300, 200), threads, waitedFor);
-            ok = d.ok && d.image.size() == QSize(300, 200);
+            const DecodedPicture d = decodePicture(path("large.png"), QSize(360, 240), threads, waitedFor);
+            ok = d.ok && d.image.size() == QSize(360, 240);
             after = sleepsByThread(); // before this thread ends
         });
         worker.join();
