@@ -11,6 +11,40 @@ AnimationRoute::AnimationRoute(AnimationSink *sink, PictureRoute *pictures) : m_
 
 qint64 AnimationRoute::budget() { return PictureRoute::kAheadBudget; }
 
+namespace {
+
+// A still picture, or one whose first frame is cut short (nothing says it
+// moves), goes to the other routes as ever.
+bool moves(const AnimationInfo &info)
+{
+    return info.kind != AnimationInfo::Kind::None && info.frames() > 0 && (info.frames() > 1 || info.truncated);
+}
+
+} // namespace
+
+bool AnimationRoute::takes(const AnimationInfo &info)
+{
+    return moves(info) && info.carried && animationBytes(info.canvas) <= budget();
+}
+
+DecodedPicture AnimationRoute::decodeFirstFrame(const QString &path, QSize drawSize)
+{
+    DecodedPicture first;
+    first.path = path;
+    first.stamp = stampOf(path);
+    first.request = drawSize;
+    const AnimationInfo info = inspectAnimation(path);
+    if (!takes(info))
+        return first;
+    first.natural = info.canvas;
+    FrameStream frames(path, info);
+    FrameStream::Frame frame = frames.next(drawSize);
+    first.ok = frame.index == 0 && stampOf(path) == first.stamp;
+    first.image = std::move(frame.image);
+    first.scaled = std::move(frame.scaled);
+    return first;
+}
+
 core::RouteResult AnimationRoute::accept(const QString &path) { return acceptKeepingShown(path, {}); }
 
 core::RouteResult AnimationRoute::acceptKeepingShown(const QString &path, const std::function<void()> &resetViewer)
@@ -18,9 +52,7 @@ core::RouteResult AnimationRoute::acceptKeepingShown(const QString &path, const 
     if (!platform::isRegularFile(path))
         return core::RouteResult::Declined;
     const AnimationInfo info = inspectAnimation(path);
-    // A still picture, or one whose first frame is cut short (nothing says
-    // it moves): the other routes as ever.
-    if (info.kind == AnimationInfo::Kind::None || info.frames() == 0 || (info.frames() == 1 && !info.truncated))
+    if (!moves(info))
         return core::RouteResult::Declined;
     if (!info.carried)
         return core::RouteResult::Refused; // a canvas its file cannot carry: nothing of it is allocated

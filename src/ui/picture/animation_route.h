@@ -42,6 +42,12 @@ public:
 
     // The most an animation may take while it plays (animationBytes).
     static qint64 budget();
+    // Whether the route shows a file of this structure (a refused one is not).
+    static bool takes(const AnimationInfo &info);
+    // The first frame of a file the route shows, decoded as the route
+    // decodes it (Qt's reader, the first frame's bytes only) for the decode
+    // ahead; not ok for any other file.
+    static DecodedPicture decodeFirstFrame(const QString &path, QSize drawSize);
 
 private:
     AnimationSink *m_sink;

@@ -9,6 +9,7 @@
 #include "settings/option_values.h"
 #include "settings/options_model.h"
 #include "ui/picture/ahead_plan.h"
+#include "ui/picture/animation_route.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -75,11 +76,19 @@ int workerSlot()
     return slot;
 }
 
-// One decode ahead: with the plug-ins first when `list` is given (a GIF
-// file goes to no other decoder), else the picture loader.
+// One decode ahead: a moving picture's first frame as the animation route
+// decodes it when `moving` (a plug-in would decode the same frame slower,
+// and the picture loader would read the whole file); then with the
+// plug-ins first when `list` is given (a GIF file goes to no other
+// decoder), else the picture loader.
 DecodedPicture decodeFileAhead(const QString &path, QSize drawSize, const PluginStage *plugins, const QStringList &list,
-                               const std::atomic<bool> *waitedFor)
+                               const std::atomic<bool> *waitedFor, bool moving)
 {
+    if (moving) {
+        DecodedPicture first = AnimationRoute::decodeFirstFrame(path, drawSize);
+        if (first.ok)
+            return first;
+    }
     if (plugins) {
         DecodedPicture d;
         d.path = path;
@@ -313,13 +322,15 @@ bool PictureRoute::startDecode(const QString &path, bool plugins, bool now, std:
     QObject *context = m_context.get();
     const PluginStage *stage = plugins ? &m_plugins : nullptr;
     const QStringList list = plugins && m_plugins.list ? m_plugins.list() : QStringList();
+    // A decode for now is the plug-ins' route's: the animation route has declined the file.
+    const bool moving = m_animationsPlay && !now;
     handingOver();
     m_pool.start(
-        [promise, path, drawSize, context, stage, list, waitedFor = entry.waitedFor, this]() mutable {
+        [promise, path, drawSize, context, stage, list, waitedFor = entry.waitedFor, moving, this]() mutable {
             handedOver();
             QElapsedTimer clock;
             clock.start();
-            DecodedPicture picture = decodeFileAhead(path, drawSize, stage, list, waitedFor.get());
+            DecodedPicture picture = decodeFileAhead(path, drawSize, stage, list, waitedFor.get(), moving);
             const qint64 ms = clock.elapsed();
             const qint64 bytes = picture.ok ? bytesOf(picture) : 0;
             promise->set_value(std::move(picture));
@@ -484,6 +495,7 @@ void PictureRoute::prefetchNext(const core::Engine &engine)
     m_filesAhead = filesAheadFor(needs);
     // A GIF's first frame is shown like a picture when it moves.
     const bool gifs = engine.options().checkState(opt::chkPlayAnimation) == 1;
+    m_animationsPlay = gifs;
     QStringList upcoming;
     for (const int page : engine.upcomingPages(m_filesAhead)) {
         const QString path = m.playList.path(page);

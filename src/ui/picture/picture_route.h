@@ -170,6 +170,8 @@ private:
     int m_filesAhead = 1;
     qint64 m_decodeMs = 0;     // the decodes ahead just measured, smoothed
     qint64 m_pictureBytes = 0; // what the last picture decoded ahead takes
+    // Moving pictures are played: their first frames are decoded ahead as the animation route decodes them.
+    bool m_animationsPlay = false;
     PluginStage m_plugins;
     std::unique_ptr<PluginPart> m_pluginPart;
     QEventLoop *m_waitLoop = nullptr; // a step waits for a plug-in's picture

@@ -25,6 +25,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 using namespace soramine::ui;
@@ -318,6 +319,55 @@ TEST_F(AnimationTest, TheDecodeAheadPreparesTheFirstFrame)
     surface.animation().setFrozen(true);
     ASSERT_TRUE(surface.animation().stepNow());
     EXPECT_EQ(centre(surface.image()), kColours[1]) << "the frame on display came again";
+    rig.engine->stopShow();
+}
+
+// With the plug-ins on, a moving GIF's first frame is decoded ahead as its
+// frames are (the plug-in is not asked, and the frames go on from it); with
+// moving pictures not played the plug-in decodes the file ahead as ever.
+TEST_F(AnimationTest, TheDecodeAheadLeavesAMovingGifToItsFramesWithPluginsOn)
+{
+    const QString still = path("a.png"), moving = path("b.gif");
+    ASSERT_TRUE(QImage(32, 32, QImage::Format_RGB32).save(still));
+    makeGif(moving, {});
+    soramine::fakes::EngineRig rig;
+    rig.model.playList.add(still);
+    rig.model.playList.add(moving);
+    rig.options.setText(soramine::opt::txtMinutes, QStringLiteral("10"));
+    rig.model.nextPage = 1;
+    rig.engine->startShow();
+    QWidget target;
+    PictureSurface surface(&target);
+    surface.setVisible(true);
+    PictureRoute pictures(&surface);
+    AnimationRoute route(&surface, &pictures);
+    std::atomic<int> asked{0};
+    PluginStage stage;
+    stage.enabled = [] { return true; };
+    stage.list = [] { return QStringList{QStringLiteral("fake.spi")}; };
+    stage.decode = [&asked](const QStringList &, const QString &, int) {
+        ++asked;
+        QImage grey(64, 48, QImage::Format_RGB32);
+        grey.fill(qRgb(128, 128, 128));
+        return grey;
+    };
+    pictures.setPluginStage(stage);
+    for (const bool playing : {false, true}) {
+        asked = 0;
+        rig.options.setChecked(soramine::opt::chkPlayAnimation, playing);
+        pictures.prefetchNext(*rig.engine);
+        pictures.waitForPrefetch();
+        ASSERT_TRUE(pictures.aheadPaths().contains(moving)) << (playing ? "playing" : "not playing");
+        EXPECT_EQ(asked.load(), playing ? 0 : 1) << (playing ? "playing" : "not playing");
+        if (!playing)
+            pictures.decodeAhead({});
+    }
+    ASSERT_EQ(route.accept(moving), RouteResult::Shown);
+    EXPECT_EQ(pictures.prefetchHits(), 1);
+    EXPECT_EQ(centre(surface.image()), kColours[0]);
+    surface.animation().setFrozen(true);
+    ASSERT_TRUE(surface.animation().stepNow());
+    EXPECT_EQ(centre(surface.image()), kColours[1]);
     rig.engine->stopShow();
 }
 
