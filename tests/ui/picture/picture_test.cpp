@@ -150,10 +150,16 @@ TEST_F(PictureFiles, ADrawnSmallerJpegIsDecodedSmallerButKeepsItsNaturalSize)
 }
 
 // How often each thread of this process has gone to sleep so far.
+// The sleeps of each thread of Qt's global pool, the threads a scale may
+// spread over. Only those: a sanitizer's own background thread wakes on a
+// timer of its own and would be counted as woken by the scale.
 std::map<QString, long> sleepsByThread()
 {
     std::map<QString, long> out;
     for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (!name.open(QIODevice::ReadOnly) || name.readAll().trimmed() != "Thread (pooled)")
+            continue;
         QFile status(QStringLiteral("/proc/self/task/%1/status").arg(task));
         if (!status.open(QIODevice::ReadOnly))
             continue;
