@@ -50,6 +50,16 @@ void handingOver() {}
 void handedOver() {}
 #endif
 
+// Starts a task on the pool once the task is whole: the race checker is
+// told of the hand-over after the task's captures are written, not before.
+template <typename Task>
+void startHandedOver(QThreadPool &pool, Task &&task, int priority)
+{
+    std::function<void()> job(std::forward<Task>(task));
+    handingOver();
+    pool.start(std::move(job), priority);
+}
+
 // Whether a picture decoded for one draw size serves another.
 bool serves(const DecodedPicture &d, QSize drawSize)
 {
@@ -324,8 +334,8 @@ bool PictureRoute::startDecode(const QString &path, bool plugins, bool now, std:
     const QStringList list = plugins && m_plugins.list ? m_plugins.list() : QStringList();
     // A decode for now is the plug-ins' route's: the animation route has declined the file.
     const bool moving = m_animationsPlay && !now;
-    handingOver();
-    m_pool.start(
+    startHandedOver(
+        m_pool,
         [promise, path, drawSize, context, stage, list, waitedFor = entry.waitedFor, moving, this]() mutable {
             handedOver();
             QElapsedTimer clock;
@@ -410,8 +420,8 @@ bool PictureRoute::askWouldTake(const QString &path)
     QObject *context = m_context.get();
     const auto wouldTake = m_plugins.wouldTake;
     const QStringList list = m_plugins.list ? m_plugins.list() : QStringList();
-    handingOver();
-    m_pool.start(
+    startHandedOver(
+        m_pool,
         [promise, path, context, wouldTake, list, this] {
             handedOver();
             promise->set_value(wouldTake(list, path, workerSlot()));
