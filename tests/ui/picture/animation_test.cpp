@@ -288,6 +288,45 @@ TEST_F(AnimationTest, TheSurfacePlaysTheFramesInTurnAndStandsStillWhenFrozen)
     EXPECT_FALSE(surface.animation().isTimerActive());
 }
 
+// A show of a still picture and then a moving GIF, with the picture and
+// animation routes on one surface, for the decode-ahead cases.
+struct AheadShow {
+    AheadShow(const QString &still, const QString &moving)
+    {
+        rig.model.playList.add(still);
+        rig.model.playList.add(moving);
+        rig.options.setText(soramine::opt::txtMinutes, QStringLiteral("10"));
+        rig.model.nextPage = 1;
+        rig.engine->startShow();
+        surface.setVisible(true);
+    }
+    ~AheadShow() { rig.engine->stopShow(); }
+    // The route takes the GIF from the decode ahead: its first frame on
+    // display, and the frames go on with the second.
+    void expectFramesFromTheFirst(const QString &moving)
+    {
+        ASSERT_EQ(route.accept(moving), RouteResult::Shown);
+        EXPECT_EQ(pictures.prefetchHits(), 1);
+        EXPECT_EQ(centre(surface.image()), kColours[0]);
+        surface.animation().setFrozen(true);
+        ASSERT_TRUE(surface.animation().stepNow());
+        EXPECT_EQ(centre(surface.image()), kColours[1]) << "the frame on display came again";
+    }
+    struct Parts {
+        soramine::fakes::EngineRig &rig;
+        PictureSurface &surface;
+        PictureRoute &pictures;
+        AnimationRoute &route;
+    };
+    Parts parts() { return {rig, surface, pictures, route}; }
+
+    soramine::fakes::EngineRig rig;
+    QWidget target;
+    PictureSurface surface{&target};
+    PictureRoute pictures{&surface};
+    AnimationRoute route{&surface, &pictures};
+};
+
 // While moving pictures play, the decode ahead prepares a GIF's first frame
 // like any picture's (and leaves GIFs alone otherwise); the route takes it
 // from there, and the frames go on with the second one.
@@ -296,30 +335,15 @@ TEST_F(AnimationTest, TheDecodeAheadPreparesTheFirstFrame)
     const QString still = path("a.png"), moving = path("b.gif");
     ASSERT_TRUE(QImage(32, 32, QImage::Format_RGB32).save(still));
     makeGif(moving, {});
-    soramine::fakes::EngineRig rig;
-    rig.model.playList.add(still);
-    rig.model.playList.add(moving);
-    rig.options.setText(soramine::opt::txtMinutes, QStringLiteral("10"));
-    rig.model.nextPage = 1;
-    rig.engine->startShow();
-    QWidget target;
-    PictureSurface surface(&target);
-    surface.setVisible(true);
-    PictureRoute pictures(&surface);
-    AnimationRoute route(&surface, &pictures);
+    AheadShow show(still, moving);
+    auto [rig, surface, pictures, route] = show.parts();
     for (const bool on : {false, true}) {
         rig.options.setChecked(soramine::opt::chkPlayAnimation, on);
         pictures.prefetchNext(*rig.engine);
         EXPECT_EQ(pictures.aheadPaths().contains(moving), on) << (on ? "playing" : "not playing");
     }
     pictures.waitForPrefetch();
-    ASSERT_EQ(route.accept(moving), RouteResult::Shown);
-    EXPECT_EQ(pictures.prefetchHits(), 1);
-    EXPECT_EQ(centre(surface.image()), kColours[0]);
-    surface.animation().setFrozen(true);
-    ASSERT_TRUE(surface.animation().stepNow());
-    EXPECT_EQ(centre(surface.image()), kColours[1]) << "the frame on display came again";
-    rig.engine->stopShow();
+    show.expectFramesFromTheFirst(moving);
 }
 
 // With the plug-ins on, a moving GIF's first frame is decoded ahead as its
@@ -330,17 +354,8 @@ TEST_F(AnimationTest, TheDecodeAheadLeavesAMovingGifToItsFramesWithPluginsOn)
     const QString still = path("a.png"), moving = path("b.gif");
     ASSERT_TRUE(QImage(32, 32, QImage::Format_RGB32).save(still));
     makeGif(moving, {});
-    soramine::fakes::EngineRig rig;
-    rig.model.playList.add(still);
-    rig.model.playList.add(moving);
-    rig.options.setText(soramine::opt::txtMinutes, QStringLiteral("10"));
-    rig.model.nextPage = 1;
-    rig.engine->startShow();
-    QWidget target;
-    PictureSurface surface(&target);
-    surface.setVisible(true);
-    PictureRoute pictures(&surface);
-    AnimationRoute route(&surface, &pictures);
+    AheadShow show(still, moving);
+    auto [rig, surface, pictures, route] = show.parts();
     std::atomic<int> asked{0};
     PluginStage stage;
     stage.enabled = [] { return true; };
@@ -362,13 +377,7 @@ TEST_F(AnimationTest, TheDecodeAheadLeavesAMovingGifToItsFramesWithPluginsOn)
         if (!playing)
             pictures.decodeAhead({});
     }
-    ASSERT_EQ(route.accept(moving), RouteResult::Shown);
-    EXPECT_EQ(pictures.prefetchHits(), 1);
-    EXPECT_EQ(centre(surface.image()), kColours[0]);
-    surface.animation().setFrozen(true);
-    ASSERT_TRUE(surface.animation().stepNow());
-    EXPECT_EQ(centre(surface.image()), kColours[1]);
-    rig.engine->stopShow();
+    show.expectFramesFromTheFirst(moving);
 }
 
 // In the viewer a moving picture runs its frame timer only while the run
