@@ -37,8 +37,8 @@ struct PortalShortcut {
     int virtualKey = 0;
 };
 
-// A key as the shortcuts specification writes a trigger ("CTRL+ALT+a",
-// "F8", "SHIFT+Prior"); empty for a key it has no name for.
+// A key written as a portal trigger ("CTRL+ALT+a", "F8", "SHIFT+Prior");
+// empty for a key it has no name for.
 QString portalTrigger(int modifiers, int virtualKey);
 
 class PortalSession;

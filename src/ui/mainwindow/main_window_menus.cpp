@@ -196,7 +196,7 @@ void MainWindow::buildToolbar()
             m_cmbSetting->setObjectName(QStringLiteral("cmbSetting"));
             m_cmbSetting->addItem(QStringLiteral("（標準）"));
             m_cmbSetting->setFixedWidth(2000 / 15);
-            m_cmbSetting->setWhatsThis(whatsThisText(QStringLiteral("cmbSetting")));
+            m_cmbSetting->setWhatsThis(whatsThisText(m_cmbSetting->objectName()));
             m_cmbSetting->installEventFilter(new ComboLock(m_cmbSetting));
             QAction *holder = m_toolbar->addWidget(m_cmbSetting);
             holder->setObjectName(QStringLiteral("tbr_setting"));

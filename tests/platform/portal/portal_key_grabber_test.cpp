@@ -69,7 +69,7 @@ struct PortalGrabberTest : ::testing::Test {
     PortalKeyGrabber grabber;
 };
 
-TEST(portalTrigger, TheShortcutsSpecificationsNames)
+TEST(portalTrigger, ThePortalsTriggerNames)
 {
     const struct {
         int modifiers;
